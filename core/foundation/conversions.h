@@ -1,0 +1,70 @@
+#pragma once
+// Number and text conversions, the keyword hash and the script string literals
+// that every other part of the system uses. Texts are 8-bit (Windows-1252) bytes.
+#include <bitset>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+// Returned by DecStrToInt64 for text that is not a decimal number.
+inline constexpr std::int64_t InvalidNumber = std::numeric_limits<std::int64_t>::min();
+
+// The keyword hash: sum of (1-based position x character code), modulo 2^32,
+// the position taken modulo 65536. Callers upper-case keywords first.
+[[nodiscard]] std::uint32_t StringHash(std::string_view text);
+
+[[nodiscard]] int HexDigitValue(char c);
+[[nodiscard]] std::int32_t HexStrToInt(std::string_view text);
+[[nodiscard]] std::int64_t HexStrToInt64(std::string_view text);
+[[nodiscard]] std::int32_t BinStrToInt(std::string_view text);
+[[nodiscard]] std::int64_t BinStrToInt64(std::string_view text);
+// Script operand numbers: $ or 0x hex, 0b binary, else strict signed decimal
+// (-2147483648 when that fails).
+[[nodiscard]] std::int64_t NumberToInt64(std::string_view text);
+[[nodiscard]] std::int64_t DecStrToInt64(std::string_view text);
+// Locale-independent decimal floating-point reading; malformed text gives 0 or
+// the value of its valid prefix.
+[[nodiscard]] double DotStrToFloat(std::string_view text);
+
+[[nodiscard]] std::uint8_t HexPairToByte(char high, char low);
+[[nodiscard]] std::string ByteToHexPair(std::uint8_t b);
+
+// Exactly `bits` characters 0/1; throws std::runtime_error for a bit count outside 1..32.
+[[nodiscard]] std::string IntToBinStr(std::int64_t value, int bits);
+
+[[nodiscard]] std::string RemoveBlanks(std::string_view text);
+void TrimLeftChars(std::string &text, const std::bitset<256> &chars);
+[[nodiscard]] int CountChar(std::string_view text, char c);
+[[nodiscard]] bool Contains(std::string_view text, std::string_view part);
+// Field n (from 1) of the text split at every separator; empty when out of range.
+[[nodiscard]] std::string GetField(std::string_view text, char separator, int n);
+
+// The set of characters written inside quoted parts by TextToScriptString.
+[[nodiscard]] const std::bitset<256> &PrintableChars();
+
+// Decodes a string literal of quoted parts and # codes; throws std::runtime_error
+// for #0x without digits.
+[[nodiscard]] std::string ScriptStringToText(std::string_view literal);
+// Writes text as a string literal; radix 2, 16 or anything else (decimal) for # codes.
+[[nodiscard]] std::string TextToScriptString(std::string_view text, int radix);
+
+// ASCII case helpers used for the system's case-insensitive name comparisons.
+[[nodiscard]] std::string UpperCase(std::string_view text);
+[[nodiscard]] std::string LowerCase(std::string_view text);
+[[nodiscard]] bool SameText(std::string_view a, std::string_view b);
+
+// printf-style formatting into a std::string (the system's message formats).
+[[nodiscard]] std::string Format(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// The program's version information (build-time values).
+[[nodiscard]] std::string GetVersionInfoValue(std::string_view key);
+[[nodiscard]] std::string GetProductVersion();
+[[nodiscard]] std::string GetProductNameAndVersion();
+[[nodiscard]] std::string GetLegalCopyright();
+[[nodiscard]] std::string GetVersionComments();
+[[nodiscard]] std::string GetLegalTrademarks();
