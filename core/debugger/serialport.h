@@ -1,0 +1,28 @@
+#pragma once
+// A byte pipe to the device. Writes queue bytes in order; received bytes are
+// handed to the receiver on the event thread.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The line settings of the one serial port: the port is named by the user
+// ("COM7", "ttyUSB0", a device path, or "simulator").
+struct TPortSettings {
+    std::string portName;
+    std::int32_t baudRate = 9600;
+};
+
+class ISerialPort {
+public:
+    virtual ~ISerialPort() = default;
+    virtual void open(const TPortSettings &settings) = 0; // throws std::runtime_error on failure
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual void putChar(std::uint8_t b) = 0;
+    virtual void putString(std::string_view s) = 0;
+    virtual void flushIn() = 0;
+    virtual void flushOut() = 0;
+    std::function<void(std::span<const std::uint8_t>)> onReceive;
+};
