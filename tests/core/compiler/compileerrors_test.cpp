@@ -1,0 +1,86 @@
+#include "compiler/compileerrors.h"
+#include "compiler/typecodes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class CompileErrorsTest : public testing::Test {
+protected:
+    void SetUp() override { CompileState().clear(); }
+    void TearDown() override { CompileState().clear(); }
+};
+
+TEST_F(CompileErrorsTest, ECompileAppendsLineEnd)
+{
+    EXPECT_STREQ(ECompile::Create("Bad").what(), "Bad\r\n");
+    EXPECT_STREQ(ECompile::CreateFmt("Variable \"%s\" already declared", std::string("x")).what(),
+                 "Variable \"x\" already declared\r\n");
+    EXPECT_STREQ(ECompile::CreateFmt("Script (%d bytes) exceeds target limits (%d byte).", 120, 100).what(),
+                 "Script (120 bytes) exceeds target limits (100 byte).\r\n");
+}
+
+TEST_F(CompileErrorsTest, ScriptErrorPrefixDependsOnPass)
+{
+    struct Case { int pass; std::string expected; };
+    const Case cases[] = {
+        {2, "Pass 2 - Unknown command \"FOO\""},
+        {3, "Unknown command \"FOO\""},
+        {0, "Unknown command \"FOO\""},
+    };
+    for (const Case &c : cases) {
+        CompileState().FPass = c.pass;
+        EXPECT_EQ(EScriptError::CreateFmt("Unknown command \"%s\"", "FOO").what(), c.expected) << c.pass;
+    }
+    CompileState().FPass = 1;
+    EXPECT_EQ(std::string(EScriptError::CreateFmt("Unknown command \"%s\"", "FOO").what()).rfind("Pass 1 - Line ", 0), 0u);
+}
+
+TEST_F(CompileErrorsTest, ScriptErrorTextIsTakenLiterally)
+{
+    // A keyword such as % in a value list must not be read as a conversion.
+    const std::string message = EScriptError::Create("  - %s\r\n").what();
+    EXPECT_NE(message.find("  - %s\r\n\r\n"), std::string::npos);
+}
+
+struct RecordingSink : ICompilerMessages {
+    std::vector<std::string> notes, warnings;
+    void Note(const std::string &text) override { notes.push_back(text); }
+    void Warning(const std::string &text) override { warnings.push_back(text); }
+};
+
+TEST_F(CompileErrorsTest, NotesAndWarningsReachTheSinkOnlyWhenSet)
+{
+    CompilerNote("lost");
+    RecordingSink sink;
+    CompileState().Messages = &sink;
+    CompilerNote("n");
+    CompilerWarning("w");
+    EXPECT_EQ(sink.notes, std::vector<std::string>{"n"});
+    EXPECT_EQ(sink.warnings, std::vector<std::string>{"w"});
+}
+
+struct TypeCodeCase { std::uint32_t code; std::uint8_t size; const char *name; };
+const TypeCodeCase TypeCodeCases[] = {
+    {752, 4, "LONG"}, {763, 2, "WORD"}, {772, 1, "BYTE"}, {1139, 4, "unknown"},
+    {1563, 0, "BUFFER"}, {806, 0, "BPTR"}, {828, 0, "XPTR"}, {2036, 0, "unknown"}, {1060, 0, "unknown"},
+};
+class TypeCodeTest : public testing::TestWithParam<TypeCodeCase> {};
+TEST_P(TypeCodeTest, SizeAndName)
+{
+    EXPECT_EQ(VariableSizeFromTypeHashcode(GetParam().code), GetParam().size);
+    EXPECT_EQ(TypeNameFromHashCode(GetParam().code), GetParam().name);
+}
+INSTANTIATE_TEST_SUITE_P(Codes, TypeCodeTest, testing::ValuesIn(TypeCodeCases));
+
+TEST(TypeCodes, AreTheKeywordHashes)
+{
+    EXPECT_EQ(StringHash("PARAMVALUE"), tcPARAMVALUE);
+    EXPECT_EQ(StringHash("VARIABLE"), tcVARIABLE);
+    EXPECT_EQ(StringHash("ADDRESS"), tcADDRESS);
+    EXPECT_EQ(StringHash("BUFFER"), tcBUFFER);
+}
+
+} // namespace
