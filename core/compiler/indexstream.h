@@ -1,0 +1,49 @@
+#pragma once
+// A growable byte container addressed by a 16-bit index, with a separately kept
+// used size, a checksummed hexadecimal string form and bit-field access.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TIndexStream {
+public:
+    // The highest position a 16-bit index can address.
+    static constexpr std::int64_t MaxIndex = 65535;
+
+    explicit TIndexStream(std::size_t initialSize = 0);
+
+    [[nodiscard]] std::size_t Size() const { return FData.size(); }
+    // Changes the current size; new bytes are 0.
+    void SetSize(std::size_t size) { FData.resize(size, 0); }
+
+    // The number of meaningful bytes from the start. Setting it above the
+    // current size grows the stream with zero bytes, so the used bytes always exist.
+    [[nodiscard]] std::int32_t UseSize() const { return FUseSize; }
+    void SetUseSize(std::int32_t useSize);
+
+    void SetByteIDX(std::int64_t index, std::uint8_t value);
+    [[nodiscard]] std::uint8_t GetByteIDX(std::int64_t index) const;
+
+    // The used bytes as hexadecimal pairs, "-" and the byte sum.
+    [[nodiscard]] std::string AsString() const;
+    void SetAsString(std::string_view text);
+
+    // Bit fields: bit 0 is the most significant bit of byte 0.
+    void ClearBits(std::uint32_t firstBit, std::uint32_t bitCount);
+    [[nodiscard]] std::uint32_t BitsToValue(std::uint32_t firstBit, std::uint32_t bitCount) const;
+    void ValueToBits(std::uint32_t value, std::uint32_t firstBit, std::uint32_t bitCount);
+
+    // The file's bytes replace the stream; the used size becomes the file's size.
+    void LoadFromfile(const std::string &fileName);
+
+    [[nodiscard]] const std::vector<std::uint8_t> &Bytes() const { return FData; }
+    [[nodiscard]] std::vector<std::uint8_t> &Bytes() { return FData; }
+
+private:
+    std::vector<std::uint8_t> FData;
+    std::int32_t FUseSize = 0;
+};
+
+// Reads a whole file as bytes; throws std::runtime_error when it cannot be read.
+[[nodiscard]] std::vector<std::uint8_t> ReadFileBytes(const std::string &fileName);
