@@ -1,0 +1,415 @@
+#include "language/profilfile.h"
+
+#include "foundation/conversions.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+// Names of the token kinds, in the order of TTokenType.
+constexpr std::array<const char *, ttNone + 1> TokenTypeNames = {
+    "ttReservedWord", "ttToken", "ttAssign", "ttParenthesisOpen", "ttParenthesisClose",
+    "ttBraceOpen", "ttBraceClose", "ttBracketOpen", "ttBracketClose", "ttComma",
+    "ttColon", "ttEqual", "ttSemicolon", "ttRange", "ttRaute",
+    "ttLess", "ttGreater", "ttDollar", "ttParagraph", "ttAmpersand",
+    "ttPercent", "ttQuote", "ttDoubleQuote", "ttDoubleQuoteString", "ttSlash",
+    "ttBackSlash", "ttAsterik", "ttPlus", "ttMinus", "ttTilde",
+    "ttPipe", "ttQuestion", "ttDot", "ttMark", "ttNumber",
+    "ttFloat", "ttEndOfFile", "ttNone"};
+
+// Character classes of the scanner, one bit each.
+enum : std::uint8_t {
+    ccSpace = 1,      // skipped between tokens, ends a # part
+    ccIdentStart = 2, // letters, underscore and the umlauts
+    ccDigit = 4,      // 0-9
+    ccHex = 8,        // 0-9 A-F a-f
+    ccOctal = 16,     // 0-7
+    ccBinary = 32     // 0 1
+};
+
+constexpr std::array<std::uint8_t, 256> makeClasses()
+{
+    std::array<std::uint8_t, 256> classes{};
+    for (int c : {8, 9, 10, 13, 27, 32})
+        classes[c] |= ccSpace;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] |= ccIdentStart;
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[c] |= ccIdentStart;
+    for (int c : {int('_'), 196, 214, 220, 223, 228, 246, 252})
+        classes[c] |= ccIdentStart;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] |= ccDigit | ccHex;
+    for (int c = 'A'; c <= 'F'; ++c)
+        classes[c] |= ccHex;
+    for (int c = 'a'; c <= 'f'; ++c)
+        classes[c] |= ccHex;
+    for (int c = '0'; c <= '7'; ++c)
+        classes[c] |= ccOctal;
+    classes['0'] |= ccBinary;
+    classes['1'] |= ccBinary;
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> CharClasses = makeClasses();
+
+inline bool is(char c, std::uint8_t cls)
+{
+    return (CharClasses[static_cast<unsigned char>(c)] & cls) != 0;
+}
+
+// The one-character symbols and their token kinds; 0 marks characters that are
+// not single symbols (string starts, comments, signs and unknown characters).
+constexpr std::array<std::uint8_t, 256> makeSymbols()
+{
+    std::array<std::uint8_t, 256> symbols{};
+    symbols['!'] = ttMark;
+    symbols['$'] = ttDollar;
+    symbols['%'] = ttPercent;
+    symbols['&'] = ttAmpersand;
+    symbols['\''] = ttQuote;
+    symbols['('] = ttParenthesisOpen;
+    symbols[')'] = ttParenthesisClose;
+    symbols['*'] = ttAsterik;
+    symbols[','] = ttComma;
+    symbols['.'] = ttDot;
+    symbols[':'] = ttColon;
+    symbols[';'] = ttSemicolon;
+    symbols['='] = ttEqual;
+    symbols['>'] = ttGreater;
+    symbols['?'] = ttQuestion;
+    symbols['['] = ttBracketOpen;
+    symbols[']'] = ttBracketClose;
+    symbols['{'] = ttBraceOpen;
+    symbols['|'] = ttPipe;
+    symbols['}'] = ttBraceClose;
+    return symbols;
+}
+
+constexpr std::array<std::uint8_t, 256> Symbols = makeSymbols();
+
+// Removes every CR LF pair from a string token's text.
+void removeLineBreaks(std::string &text)
+{
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < text.size(); ++in) {
+        if (text[in] == '\r' && in + 1 < text.size() && text[in + 1] == '\n') {
+            ++in;
+            continue;
+        }
+        text[out++] = text[in];
+    }
+    text.resize(out);
+}
+
+} // namespace
+
+const char *TokenTypeName(TTokenType type)
+{
+    const auto index = static_cast<std::size_t>(type);
+    return index < TokenTypeNames.size() ? TokenTypeNames[index] : "ttNone";
+}
+
+std::string TToken::CapitalValue() const
+{
+    std::string capital = Value;
+    for (char &c : capital)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return capital;
+}
+
+std::uint32_t TToken::HashCode() const
+{
+    // Same as StringHash(CapitalValue()) without building the upper-cased copy.
+    std::uint32_t sum = 0;
+    std::uint32_t position = 0;
+    for (char ch : Value) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<unsigned char>(c - 'a' + 'A');
+        position = (position + 1) & 0xFFFF;
+        sum += position * c;
+    }
+    return sum;
+}
+
+TProfilFile::TProfilFile() = default;
+
+void TProfilFile::SetFileName(const std::string &fileName)
+{
+    if (fileName.empty()) {
+        FFileName = "Editor";
+        return;
+    }
+    std::error_code error;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(fileName, error))
+        file.open(fileName, std::ios::binary);
+    if (!file.is_open())
+        throw std::runtime_error("Datei existiert nicht");
+    FFileName = fileName;
+    fMemStream.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    Reset();
+}
+
+void TProfilFile::SetText(std::string_view text)
+{
+    fMemStream.assign(text);
+    Reset();
+}
+
+void TProfilFile::Reset()
+{
+    if (fMemStream.empty() || fMemStream.back() != '\0')
+        fMemStream.push_back('\0');
+    fRead = 0;
+    fLine = 1;
+    fPosition = 1;
+    NextToken();
+}
+
+// The character `ahead` places after the read position; the buffer's closing
+// zero byte (and anything past it) reads as 0.
+char TProfilFile::peek(std::size_t ahead) const
+{
+    const std::size_t at = fRead + ahead;
+    return at < fMemStream.size() ? fMemStream[at] : '\0';
+}
+
+// Consumes one character. A CR ends the line; the LF of a CR LF pair belongs to
+// that line end and does not move the column.
+void TProfilFile::consume()
+{
+    const char c = fMemStream[fRead];
+    if (c == '\r') {
+        ++fLine;
+        fPosition = 1;
+    } else if (!(c == '\n' && fRead > 0 && fMemStream[fRead - 1] == '\r')) {
+        ++fPosition;
+    }
+    ++fRead;
+}
+
+void TProfilFile::match(TTokenType tokenType)
+{
+    if (FToken.Typ != tokenType)
+        throw std::runtime_error(Format("File %s: %s expected, %s found in Line %d col %d", FFileName.c_str(),
+                                        TokenTypeName(tokenType), TokenTypeName(FToken.Typ), FToken.Line,
+                                        FToken.Position));
+    if (FToken.Typ == ttEndOfFile)
+        return;
+    NextToken();
+}
+
+// A // comment runs up to and including the next line feed.
+void TProfilFile::skipLineComment()
+{
+    while (peek() != '\0') {
+        const char c = peek();
+        consume();
+        if (c == '\n')
+            return;
+    }
+}
+
+// A <! comment runs up to and including the next -->.
+void TProfilFile::skipTagComment()
+{
+    consume();
+    consume();
+    while (peek() != '\0') {
+        if (peek() == '-' && peek(1) == '-' && peek(2) == '>') {
+            consume();
+            consume();
+            consume();
+            return;
+        }
+        consume();
+    }
+}
+
+void TProfilFile::setSymbol(TTokenType type)
+{
+    FToken.Typ = type;
+    FToken.Value.assign(1, peek());
+    consume();
+}
+
+void TProfilFile::scanIdentifier()
+{
+    const std::size_t start = fRead;
+    while (is(peek(), ccIdentStart | ccDigit))
+        consume();
+    FToken.Typ = ttToken;
+    FToken.Value.assign(fMemStream, start, fRead - start);
+}
+
+// An unsigned number: decimal, or hexadecimal, binary or octal after 0x, 0b or
+// 0o (lower-case letters only); a point and a further run of digits of the same
+// set make it a float.
+void TProfilFile::scanNumber()
+{
+    const std::size_t start = fRead;
+    std::uint8_t digits = ccDigit;
+    if (peek() == '0') {
+        const char prefix = peek(1);
+        if (prefix == 'x')
+            digits = ccHex;
+        else if (prefix == 'b')
+            digits = ccBinary;
+        else if (prefix == 'o')
+            digits = ccOctal;
+        if (digits != ccDigit) {
+            consume();
+            consume();
+        }
+    }
+    while (is(peek(), digits))
+        consume();
+    FToken.Typ = ttNumber;
+    if (peek() == '.') {
+        consume();
+        while (is(peek(), digits))
+            consume();
+        FToken.Typ = ttFloat;
+    }
+    FToken.Value.assign(fMemStream, start, fRead - start);
+}
+
+// A + or - directly followed by a decimal digit: sign, decimal digits and an
+// optional fraction, never a prefix.
+void TProfilFile::scanSignedNumber()
+{
+    const std::size_t start = fRead;
+    consume();
+    while (is(peek(), ccDigit))
+        consume();
+    FToken.Typ = ttNumber;
+    if (peek() == '.') {
+        consume();
+        while (is(peek(), ccDigit))
+            consume();
+        FToken.Typ = ttFloat;
+    }
+    FToken.Value.assign(fMemStream, start, fRead - start);
+}
+
+// A double quote, anything up to the next double quote, and that quote.
+void TProfilFile::scanQuotedPart(int startLine)
+{
+    const std::size_t start = fRead;
+    consume();
+    while (peek() != '"') {
+        if (peek() == '\0')
+            throw std::runtime_error(Format("String not terminated in Line %d", startLine));
+        consume();
+    }
+    consume();
+    FToken.Value.append(fMemStream, start, fRead - start);
+}
+
+// A # and everything up to white space, a closing parenthesis or the end.
+void TProfilFile::scanHashPart()
+{
+    const std::size_t start = fRead;
+    consume();
+    for (char c = peek(); c != '\0' && c != ')' && !is(c, ccSpace); c = peek())
+        consume();
+    FToken.Value.append(fMemStream, start, fRead - start);
+}
+
+// A string token: quoted parts directly after one another, optionally closed by
+// one # part; a # part alone is a token as well.
+void TProfilFile::scanString()
+{
+    if (fMode == smQuotes)
+        throw std::runtime_error("Mode \"smQuotes\" is not supported!");
+    const int startLine = fLine;
+    FToken.Typ = ttDoubleQuoteString;
+    FToken.Value.clear();
+    while (peek() == '"')
+        scanQuotedPart(startLine);
+    if (peek() == '#')
+        scanHashPart();
+    removeLineBreaks(FToken.Value);
+}
+
+void TProfilFile::NextToken()
+{
+    for (;;) {
+        const char c = peek();
+        FToken.Line = fLine;
+        FToken.Position = fPosition;
+        if (c == '\0') {
+            FToken.Typ = ttEndOfFile;
+            FToken.Value.clear();
+            return;
+        }
+        if (is(c, ccSpace)) {
+            consume();
+            continue;
+        }
+        if (is(c, ccIdentStart)) {
+            scanIdentifier();
+            return;
+        }
+        if (is(c, ccDigit)) {
+            scanNumber();
+            return;
+        }
+        switch (c) {
+        case '"':
+        case '#':
+            scanString();
+            return;
+        case '+':
+        case '-':
+            if (is(peek(1), ccDigit))
+                scanSignedNumber();
+            else
+                setSymbol(c == '+' ? ttPlus : ttMinus);
+            return;
+        case '/':
+            if (peek(1) == '/') {
+                skipLineComment();
+                continue;
+            }
+            setSymbol(ttSlash);
+            return;
+        case '<':
+            if (peek(1) == '!') {
+                skipTagComment();
+                continue;
+            }
+            setSymbol(ttLess);
+            return;
+        default:
+            break;
+        }
+        if (const auto symbol = Symbols[static_cast<unsigned char>(c)]; symbol != 0) {
+            setSymbol(static_cast<TTokenType>(symbol));
+            return;
+        }
+        // An unknown character is reported and skipped; scanning goes on.
+        consume();
+        if (onUnknownSymbol)
+            onUnknownSymbol(Format("Unknown symbol in stream \"%c\"", c));
+    }
+}
+
+TProfilFile &PrimaryScanner()
+{
+    static TProfilFile scanner;
+    return scanner;
+}
+
+TProfilFile &RuleScanner()
+{
+    static TProfilFile scanner;
+    return scanner;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The one lexical scanner of the system: profile files, syntax strings, code
+// templates and script lines become a stream of tokens with one token of lookahead.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Token kinds; the order is fixed because the names appear in messages.
+enum TTokenType {
+    ttReservedWord,      // never produced
+    ttToken,             // identifiers
+    ttAssign,            // never produced
+    ttParenthesisOpen,   // (
+    ttParenthesisClose,  // )
+    ttBraceOpen,         // {
+    ttBraceClose,        // }
+    ttBracketOpen,       // [
+    ttBracketClose,      // ]
+    ttComma,             // ,
+    ttColon,             // :
+    ttEqual,             // =
+    ttSemicolon,         // ;
+    ttRange,             // never produced
+    ttRaute,             // never produced (# starts a string token)
+    ttLess,              // < not followed by !
+    ttGreater,           // >
+    ttDollar,            // $
+    ttParagraph,         // never produced (the section sign is unknown)
+    ttAmpersand,         // &
+    ttPercent,           // %
+    ttQuote,             // apostrophe
+    ttDoubleQuote,       // never produced
+    ttDoubleQuoteString, // string tokens, starting with a double quote or #
+    ttSlash,             // / not followed by /
+    ttBackSlash,         // never produced (backslash is unknown)
+    ttAsterik,           // *
+    ttPlus,              // + not followed by a digit
+    ttMinus,             // - not followed by a digit
+    ttTilde,             // never produced (tilde is unknown)
+    ttPipe,              // |
+    ttQuestion,          // ?
+    ttDot,               // .
+    ttMark,              // !
+    ttNumber,            // integer numbers
+    ttFloat,             // numbers with a decimal point
+    ttEndOfFile,         // end of the text
+    ttNone               // no token yet
+};
+
+// The name of a token kind as messages print it ("ttToken").
+[[nodiscard]] const char *TokenTypeName(TTokenType type);
+
+enum TScanMode { smQuotes, smStrings };
+
+// The current token of a scanner.
+struct TToken {
+    TTokenType Typ = ttNone;
+    std::string Value;  // the text as written (string tokens without CR LF pairs)
+    int Line = 0;       // line of the first character, from 1
+    int Position = 0;   // column of the first character, from 1
+
+    // Value with a-z upper-cased.
+    [[nodiscard]] std::string CapitalValue() const;
+    // StringHash of CapitalValue; parsers compare keywords through it.
+    [[nodiscard]] std::uint32_t HashCode() const;
+};
+
+class TProfilFile {
+public:
+    TProfilFile();
+
+    // An empty name only selects "Editor"; otherwise the file's bytes are loaded
+    // and scanning restarts (throws "Datei existiert nicht").
+    void SetFileName(const std::string &fileName);
+    // Replaces the text (the file name is kept) and restarts scanning.
+    void SetText(std::string_view text);
+    // Starts over at the first character and scans the first token.
+    void Reset();
+    // Scans the next token into the current token.
+    void NextToken();
+    // Checks the current token's kind and advances (never past the end).
+    void match(TTokenType tokenType);
+
+    [[nodiscard]] const TToken &Token() const { return FToken; }
+    [[nodiscard]] const std::string &FileName() const { return FFileName; }
+    // Line and column of the first character not yet consumed.
+    [[nodiscard]] int Line() const { return fLine; }
+    [[nodiscard]] int Column() const { return fPosition; }
+    [[nodiscard]] const std::string &Text() const { return fMemStream; }
+
+    void SetMode(TScanMode mode) { fMode = mode; }
+    [[nodiscard]] TScanMode Mode() const { return fMode; }
+
+    // Receives "Unknown symbol in stream ..." messages; scanning goes on after them.
+    std::function<void(const std::string &message)> onUnknownSymbol;
+
+    // The current token; callers read it and advance only through match.
+    TToken FToken;
+
+private:
+    [[nodiscard]] char peek(std::size_t ahead = 0) const;
+    void consume();
+    void skipLineComment();
+    void skipTagComment();
+    void scanIdentifier();
+    void scanNumber();
+    void scanSignedNumber();
+    void scanString();
+    void scanQuotedPart(int startLine);
+    void scanHashPart();
+    void setSymbol(TTokenType type);
+
+    std::string FFileName = "Editor";
+    std::string fMemStream = std::string(1, '\0');
+    std::size_t fRead = 0; // read position: the first character not yet consumed
+    int fLine = 1;
+    int fPosition = 1;
+    TScanMode fMode = smStrings;
+};
+
+// The scanner shared by the profile loader, the profile parser and the compiler.
+TProfilFile &PrimaryScanner();
+// The scanner that reads catalogue items' syntax strings and code templates.
+TProfilFile &RuleScanner();
