@@ -38,6 +38,7 @@ public:
 
     // Adds a field given by its name, offset and type name.
     void AddParameter(std::string_view name, std::int32_t position, std::string_view typeName);
+    void addParameter(TDevParameter parameter) { Parameters.push_back(std::move(parameter)); }
     // The big-endian words at offsets 26 and 28 of the block; 8192 without a block.
     [[nodiscard]] std::uint16_t GetMaxCodeLen() const;
     [[nodiscard]] std::uint16_t GetMaxDataLen() const;
@@ -48,6 +49,8 @@ public:
     // Takes a device in profile order.
     TDevice &AddDevice(std::unique_ptr<TDevice> device);
     void AddListValue(TListValue value);
+    TDevice &addDevice(std::unique_ptr<TDevice> device) { return AddDevice(std::move(device)); }
+    void addListValue(TListValue value) { AddListValue(std::move(value)); }
 
     // Selects the first device whose ID equals byte 1 of the block and gives it
     // a copy of the block; no device matches a block shorter than two bytes.

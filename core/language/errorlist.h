@@ -15,6 +15,7 @@ class TErrorList {
 public:
     // Adds an error in profile order; the short text is cut to 255 characters.
     void Add(TError error);
+    void add(TError error) { Add(std::move(error)); }
     // The first error with the number, else DefaultError; never nothing.
     [[nodiscard]] const TError &GetError(std::uint16_t Number) const;
     [[nodiscard]] const std::vector<TError> &errors() const { return FErrors; }
