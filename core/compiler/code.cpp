@@ -1,0 +1,144 @@
+#include "compiler/code.h"
+
+#include "compiler/eerom.h"
+
+#include <ctime>
+#include <stdexcept>
+
+namespace {
+
+// Two decimal digits read as hexadecimal digits: 21 becomes 0x21.
+std::uint8_t ToBCD(int value)
+{
+    value %= 100;
+    return static_cast<std::uint8_t>((value / 10) * 16 + value % 10);
+}
+
+} // namespace
+
+TCodeDate TCodeDate::Now()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+TCode::TCode() = default;
+
+TCode::~TCode() = default;
+
+// Header: 08 17 00, century, year, month, day (BCD), user-RAM size (big-endian;
+// still the previous compilation's value here, FinishCoding writes the final one).
+void TCode::InitCoding(TEEROM &image)
+{
+    FImage = &image;
+    if (ThisDate.isZero()) {
+        if (onNoDateInfo)
+            onNoDateInfo();
+        ThisDate = TCodeDate::Now();
+    }
+    image.SetByteIDX(0, 0x08);
+    image.SetByteIDX(1, 0x17);
+    image.SetByteIDX(2, 0x00);
+    image.SetByteIDX(3, ToBCD(ThisDate.Year / 100));
+    image.SetByteIDX(4, ToBCD(ThisDate.Year % 100));
+    image.SetByteIDX(5, ToBCD(ThisDate.Month));
+    image.SetByteIDX(6, ToBCD(ThisDate.Day));
+    const std::int32_t ram = CodingState().UserRamUsage;
+    image.SetByteIDX(7, ram / 256);
+    image.SetByteIDX(8, ram % 256);
+    CodingState().NextCodeAddress = 9;
+    invalidateMap();
+}
+
+// The used size ends with the end mark.
+void TCode::FinishCoding()
+{
+    if (!FImage)
+        throw std::logic_error("TCode::FinishCoding without InitCoding");
+    const std::int32_t ram = CodingState().UserRamUsage;
+    FImage->SetByteIDX(7, ram / 256);
+    FImage->SetByteIDX(8, ram % 256);
+    const std::int32_t end = CodingState().NextCodeAddress;
+    FImage->SetByteIDX(end, 0xFF);
+    FImage->SetUseSize(end + 1);
+}
+
+TCodeItem &TCode::Add(std::unique_ptr<TCodeItem> item)
+{
+    item->FCode = this;
+    FItems.push_back(std::move(item));
+    invalidateMap();
+    return *FItems.back();
+}
+
+TCodeItem &TCode::AddAndLayOut(std::unique_ptr<TCodeItem> item)
+{
+    if (!FImage)
+        throw std::logic_error("TCode::AddAndLayOut without InitCoding");
+    TCodeItem &added = Add(std::move(item));
+    added.Pass1(*FImage);
+    return added;
+}
+
+void TCode::Pass2()
+{
+    if (!FImage)
+        throw std::logic_error("TCode::Pass2 without InitCoding");
+    for (const auto &item : FItems)
+        item->Pass2(*FImage);
+}
+
+// One walk over the items gives both maps; the first item wins on every key.
+void TCode::rebuildMap() const
+{
+    FLineIndex.clear();
+    FAddressLine.clear();
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        const TCodeItem &item = *FItems[i];
+        if (item.CodeLength <= 0)
+            continue;
+        FLineIndex.emplace(item.LineNumber, i);
+        FAddressLine.emplace(item.Address, item.LineNumber);
+    }
+    FMapValid = true;
+}
+
+const TCodeItem *TCode::firstItemOnLine(std::int32_t line) const
+{
+    if (!FMapValid)
+        rebuildMap();
+    const auto found = FLineIndex.find(line);
+    return found == FLineIndex.end() ? nullptr : FItems[found->second].get();
+}
+
+std::int32_t TCode::Address2Line(std::int64_t address) const
+{
+    if (address == 0)
+        return 0;
+    if (address < 0 || address > 65535)
+        return NoLine;
+    if (!FMapValid)
+        rebuildMap();
+    const auto found = FAddressLine.find(static_cast<std::uint16_t>(address));
+    return found == FAddressLine.end() ? NoLine : found->second;
+}
+
+std::int32_t TCode::Line2Address(std::int32_t line) const
+{
+    const TCodeItem *item = firstItemOnLine(line);
+    return item ? item->Address : NoAddress;
+}
+
+std::string TCode::Line2BincodeString(std::int32_t line) const
+{
+    const TCodeItem *item = firstItemOnLine(line);
+    if (!item || !FImage)
+        return {};
+    return item->BinCodeString(*FImage);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The code of one compilation: the laid-out commands in script order, the image
+// header and end mark, and the map between lines of the precompiled text and
+// code addresses that the editor and the debugger query.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "compiler/codeitem.h"
+
+class TEEROM;
+
+// A compilation's date and time, as the caller supplies it.
+struct TCodeDate {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+
+    [[nodiscard]] bool isZero() const { return Year == 0 && Month == 0 && Day == 0; }
+    // The current local date and time.
+    [[nodiscard]] static TCodeDate Now();
+};
+
+class TCode {
+public:
+    // Address2Line's answer for an address where no command starts.
+    static constexpr std::int32_t NoLine = -2147483647;
+    // Line2Address's answer for a line without code.
+    static constexpr std::int32_t NoAddress = -2;
+
+    TCode();
+    ~TCode();
+    TCode(const TCode &) = delete;
+    TCode &operator=(const TCode &) = delete;
+
+    // Writes the image header (08 17 00, the date, the previous user-RAM size)
+    // and puts the next code address behind it; the image is kept for the
+    // layout, completion and the queries.
+    void InitCoding(TEEROM &image);
+    // Writes the final user-RAM size and the end mark and sets the used size.
+    void FinishCoding();
+
+    // Appends an item (the list owns it) and returns it.
+    TCodeItem &Add(std::unique_ptr<TCodeItem> item);
+    // Appends an item and lays it out at the next code address (InitCoding first).
+    TCodeItem &AddAndLayOut(std::unique_ptr<TCodeItem> item);
+    // Completes every item in order (pass 2 of the compiler).
+    void Pass2();
+
+    [[nodiscard]] std::size_t Count() const { return FItems.size(); }
+    [[nodiscard]] TCodeItem &Items(std::size_t index) const { return *FItems[index]; }
+    [[nodiscard]] TEEROM *Image() const { return FImage; }
+
+    // The line of the command starting at the address: 0 for address 0, NoLine
+    // where no command with code starts (inside a command too).
+    [[nodiscard]] std::int32_t Address2Line(std::int64_t address) const;
+    // The address of the first command with code on the line, or NoAddress.
+    [[nodiscard]] std::int32_t Line2Address(std::int32_t line) const;
+    // BinCodeString of the first command with code on the line, or "".
+    [[nodiscard]] std::string Line2BincodeString(std::int32_t line) const;
+
+    // The compilation-wide values (CodingState()).
+    [[nodiscard]] static std::int32_t NextCodeAddress() { return CodingState().NextCodeAddress; }
+    [[nodiscard]] static std::int32_t UserRamUsage() { return CodingState().UserRamUsage; }
+    static void SetUserRamUsage(std::int32_t bytes) { CodingState().UserRamUsage = bytes; }
+
+    TCodeDate ThisDate;                 // date of the compilation, written into the header
+    std::function<void()> onNoDateInfo; // told when ThisDate is zero and today is used instead
+
+private:
+    friend class TCodeItem;
+    // The maps are rebuilt on the first query after items were added or laid out.
+    void invalidateMap() { FMapValid = false; }
+    void rebuildMap() const;
+    [[nodiscard]] const TCodeItem *firstItemOnLine(std::int32_t line) const;
+
+    std::vector<std::unique_ptr<TCodeItem>> FItems;
+    TEEROM *FImage = nullptr;
+    mutable bool FMapValid = false;
+    mutable std::unordered_map<std::int32_t, std::size_t> FLineIndex;     // line -> first item with code
+    mutable std::unordered_map<std::uint16_t, std::int32_t> FAddressLine; // address -> line of first item
+};

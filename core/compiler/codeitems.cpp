@@ -1,0 +1,351 @@
+#include "compiler/codeitems.h"
+
+#include "compiler/compileerrors.h"
+#include "compiler/eerom.h"
+#include "compiler/symboltable.h"
+#include "compiler/typecodes.h"
+#include "foundation/conversions.h"
+#include "language/scriptitemlist.h"
+
+#include <bit>
+#include <stdexcept>
+
+namespace {
+
+TSymbol *lookupSymbol(const std::string &name)
+{
+    return name.empty() ? nullptr : SymbolTable().lookup(name, true);
+}
+
+template <class T>
+std::unique_ptr<TSubCodeItem> make(TCodeItem *owner)
+{
+    return std::make_unique<T>(owner);
+}
+
+struct TSubCodeKind {
+    std::uint32_t code;                                    // keyword hash of the kind word
+    std::unique_ptr<TSubCodeItem> (*create)(TCodeItem *); // the class of the kind
+};
+
+// The kind words of code templates and the class each one creates.
+const TSubCodeKind SubCodeKinds[] = {
+    {tcLENGTH, make<TLengthCodeItem>},         // the length byte (also the empty kind word)
+    {tcBYTE, make<TByteCodeItem>},             // 1-byte constant or value, at most 255
+    {tcWORD, make<TWordCodeItem>},             // 2-byte constant or value, at most 65535
+    {tcLONG, make<TLongCodeItem>},             // 4-byte constant or value
+    {tcVALUE, make<TValueCodeItem>},           // a parameter's value, sized by the catalogue
+    {tcPARAMETER, make<TParameterCodeItem>},   // a parameter's number
+    {tcPARAMVALUE, make<TParamValueCodeItem>}, // a parameter value element
+    {tcSTRING, make<TStringCodeItem>},         // string or number constant for a destination
+    {tcLABEL, make<TLabelCodeItem>},           // place of the line's label, no bytes
+    {tcADDRESS, make<TAddressCodeItem>},       // a label's address
+    {tcBPTR, make<TBPTRCodeItem>},             // address of a variable read as a byte
+    {tcWPTR, make<TWPTRCodeItem>},             // ... as a word
+    {tcLPTR, make<TLPTRCodeItem>},             // ... as a long
+    {tcSPTR, make<TSPTRCodeItem>},             // ... as a string (bytes)
+    {tcXPTR, make<TXPTRCodeItem>},             // ... as the type a parameter requires
+    {tcMINTYPE, make<TMinTypeCodeItem>},       // two variables in their common type
+};
+
+} // namespace
+
+std::unique_ptr<TSubCodeItem> CreateSubCodeItem(std::string_view kindWord, TCodeItem *owner)
+{
+    const std::uint32_t code = kindWord.empty() ? tcLENGTH : StringHash(UpperCase(kindWord));
+    for (const TSubCodeKind &kind : SubCodeKinds)
+        if (kind.code == code)
+            return kind.create(owner);
+    return nullptr;
+}
+
+std::unique_ptr<TSubCodeItem> TSubCodeItem::Duplicate(TCodeItem *owner) const
+{
+    std::unique_ptr<TSubCodeItem> copy = CreateSubCodeItem(KindWord(), owner);
+    copyTemplateFields(*copy);
+    return copy;
+}
+
+void TSubCodeItem::pass1(TEEROM &) {}
+
+void TSubCodeItem::pass2(TEEROM &) {}
+
+void TSubCodeItem::copyTemplateFields(TSubCodeItem &copy) const
+{
+    copy.position = position;
+    copy.fValue = fValue;
+    copy.fOptional = fOptional;
+    copy.iEEROMSize = iEEROMSize;
+    copy.hDestinationType = hDestinationType;
+    copy.TypeDependencySymbol = TypeDependencySymbol;
+}
+
+// Multi-byte values are big-endian: the high byte comes first.
+void TSubCodeItem::writeValue(TEEROM &image, std::int64_t value) const
+{
+    switch (iEEROMSize) {
+    case 1:
+        image.SetByteIDX(position, value);
+        break;
+    case 2:
+        image.SetByteIDX(position, value >> 8);
+        image.SetByteIDX(position + 1, value);
+        break;
+    case 4:
+        image.SetByteIDX(position, value >> 24);
+        image.SetByteIDX(position + 1, value >> 16);
+        image.SetByteIDX(position + 2, value >> 8);
+        image.SetByteIDX(position + 3, value);
+        break;
+    default:
+        break;
+    }
+}
+
+// A template constant that names no symbol is hexadecimal, with or without 0x or $.
+std::int64_t TSubCodeItem::constantValue()
+{
+    iSymbol = lookupSymbol(fValue);
+    return iSymbol ? iSymbol->Value : HexStrToInt(fValue);
+}
+
+TLengthCodeItem::TLengthCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 1; }
+
+// The length byte counts the bytes that follow it, so a command holds at most 256 bytes.
+void TLengthCodeItem::pass2(TEEROM &image)
+{
+    if (FOwner->CodeLength > 256)
+        throw EScriptError::CreateFmt("Size (%d) of command exceeds maximum size (256) of a command!",
+                                      FOwner->CodeLength);
+    writeValue(image, FOwner->CodeLength - 1);
+}
+
+namespace {
+
+// Refuses element values above the limit; negative values pass and are written as their low bytes.
+void checkRange(const TSymbol *symbol, std::int64_t limit)
+{
+    if (symbol && symbol->Value > limit)
+        throw EScriptError::CreateFmt("Value \"%lld\" is out of possible range 0-%lld!",
+                                      static_cast<long long>(symbol->Value), static_cast<long long>(limit));
+}
+
+} // namespace
+
+TByteCodeItem::TByteCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 1; }
+
+void TByteCodeItem::pass1(TEEROM &image)
+{
+    const std::int64_t value = constantValue();
+    checkRange(iSymbol, 255);
+    writeValue(image, value);
+}
+
+void TWordCodeItem::pass1(TEEROM &image)
+{
+    const std::int64_t value = constantValue();
+    checkRange(iSymbol, 65535);
+    writeValue(image, value);
+}
+
+TLongCodeItem::TLongCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 4; }
+
+void TLongCodeItem::pass1(TEEROM &image) { writeValue(image, constantValue()); }
+
+// The width comes from the catalogue parameter, or from the type of the value
+// the line chose when the catalogue lists it for that parameter.
+void TValueCodeItem::pass1(TEEROM &image)
+{
+    iSymbol = lookupSymbol(fValue);
+    const TParameterItem *parameter = iSymbol ? ScriptItems().GetParamItem(iSymbol->ParamName) : nullptr;
+    if (!parameter)
+        throw EScriptError::Create("Can not produce code without an Parameter Name!.");
+    iEEROMSize = static_cast<std::int32_t>(parameter->iValueType);
+    const TValueItem *value = ScriptItems().GetValueItem(iSymbol->ReferenceValue, iSymbol->ParamName);
+    if (value && SameText(value->Parameter, iSymbol->ParamName))
+        iEEROMSize = VariableSizeFromTypeHashcode(value->iTypeHashCode);
+    writeValue(image, iSymbol->Value);
+}
+
+// Without its element symbol the parameter has no size; that is a fault of the
+// command's definition and is reported instead of guessing one.
+void TParameterCodeItem::pass1(TEEROM &image)
+{
+    iSymbol = lookupSymbol(fValue);
+    if (!iSymbol)
+        throw ECompile::CreateFmt("Parameter element \"%s\" does not exist.", fValue);
+    iEEROMSize = iSymbol->GetEEROMSize();
+    writeValue(image, iSymbol->Value);
+}
+
+void TParamValueCodeItem::pass1(TEEROM &image)
+{
+    iSymbol = lookupSymbol(fValue);
+    if (iSymbol) {
+        iEEROMSize = iSymbol->GetEEROMSize();
+        writeValue(image, iSymbol->Value);
+    } else {
+        iEEROMSize = 2;
+        writeValue(image, 0);
+    }
+}
+
+TLabelCodeItem::TLabelCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 0; }
+
+// Right after the length byte, position - 1 is the command's own address.
+void TLabelCodeItem::pass1(TEEROM &)
+{
+    if (FOwner->LabelName.empty())
+        return;
+    if (TSymbol *label = lookupSymbol(":" + FOwner->LabelName))
+        label->Value = position - 1;
+}
+
+void TAddressCodeItem::pass1(TEEROM &)
+{
+    iSymbol = lookupSymbol(fValue);
+    if (iSymbol) {
+        VariableName = iSymbol->ReferenceValue;
+        if (!iSymbol->StringValue.empty())
+            fValue = iSymbol->StringValue;
+        fBufferOffset = static_cast<std::uint16_t>(iSymbol->Index);
+    }
+    if (!TypeDependencySymbol.empty()) {
+        iSymbol = lookupSymbol(TypeDependencySymbol);
+        TypeDependencyVariable = iSymbol ? iSymbol->ReferenceValue : std::string();
+    }
+}
+
+// Labels are all known now, forward references included. While single commands
+// are inserted, labels need not exist and nothing is written.
+void TAddressCodeItem::pass2(TEEROM &image)
+{
+    if (!CompileState().iVariablesMustExist)
+        return;
+    if (const TSymbol *label = lookupSymbol(VariableName))
+        writeValue(image, label->Value);
+    else if (!VariableName.empty())
+        throw EScriptError::CreateFmt("Label \"%s\" was not defined.", VariableName);
+}
+
+// The size follows the destination variable's type; without a destination it
+// is the number of characters.
+void TStringCodeItem::pass1(TEEROM &)
+{
+    iSymbol = lookupSymbol(fValue);
+    if (iSymbol) {
+        fValue = iSymbol->ReferenceValue;
+        StrValue = iSymbol->StringValue;
+    }
+    if (TypeDependencySymbol.empty()) {
+        iEEROMSize = static_cast<std::int32_t>(fValue.size());
+        return;
+    }
+    const TSymbol *dependency = lookupSymbol(TypeDependencySymbol);
+    const TSymbol *destination = dependency ? lookupSymbol(dependency->ReferenceValue) : nullptr;
+    if (!destination) {
+        iEEROMSize = 2;
+        return;
+    }
+    FDestinationName = destination->Name;
+    hDestinationType = destination->iTypeHashCode;
+    switch (hDestinationType) {
+    case tcLONG:
+    case tcFLOAT:
+        iEEROMSize = 4;
+        break;
+    case tcWORD:
+        iEEROMSize = 2;
+        break;
+    case tcBYTE:
+        iEEROMSize = 1;
+        break;
+    case tcBUFFER:
+        if (ScriptStringToText(StrValue).empty()) { // a number constant: one byte
+            const std::int64_t number = DecStrToInt64(StrValue);
+            if (number < 0 || number > 255)
+                throw ECompile::CreateFmt("Line %d: Value %s out of range for variable %s.\r\n", FOwner->LineNumber,
+                                          fValue, FDestinationName);
+            iEEROMSize = 1;
+        } else {
+            iEEROMSize = static_cast<std::int32_t>(fValue.size());
+        }
+        break;
+    default:
+        iEEROMSize = 2;
+        break;
+    }
+}
+
+namespace {
+
+// Numbers above the destination's range are refused; negative ones pass.
+void checkStringRange(std::int64_t number, std::uint32_t limit, int line, const std::string &variable)
+{
+    if (number > static_cast<std::int64_t>(limit))
+        throw EScriptError::CreateFmt("Line %d\r\nValue \"%lld\" exceeds range of variable \"%s\" (0-%u)", line,
+                                      static_cast<long long>(number), variable, limit);
+}
+
+} // namespace
+
+// Characters go out one byte each; numbers big-endian in the destination's width.
+void TStringCodeItem::pass2(TEEROM &image)
+{
+    std::string characters = ScriptStringToText(StrValue);
+    const std::int64_t number = DecStrToInt64(StrValue);
+    const int line = FOwner->LineNumber;
+    switch (hDestinationType) {
+    case 0:
+    case tcBUFFER:
+        if (characters.empty())
+            characters = std::string(1, static_cast<char>(number & 0xFF));
+        for (std::int32_t i = 0; i < iEEROMSize; ++i)
+            image.SetByteIDX(position + i,
+                             i < static_cast<std::int32_t>(characters.size()) ? static_cast<std::uint8_t>(characters[i]) : 0);
+        break;
+    case tcLONG:
+        if (characters.empty()) {
+            checkStringRange(number, 4294967295u, line, FDestinationName);
+            writeValue(image, number);
+        } else if (characters.size() == 4) {
+            for (int i = 0; i < 4; ++i)
+                image.SetByteIDX(position + i, static_cast<std::uint8_t>(characters[i]));
+        } else {
+            throw EScriptError::CreateFmt("Line %d: Size of assigned String may only be 4 character for variable \"%s\"",
+                                          line, FDestinationName);
+        }
+        break;
+    case tcWORD:
+        if (characters.empty()) {
+            checkStringRange(number, 65535, line, FDestinationName);
+            writeValue(image, number);
+        } else if (characters.size() == 2) {
+            image.SetByteIDX(position, static_cast<std::uint8_t>(characters[0]));
+            image.SetByteIDX(position + 1, static_cast<std::uint8_t>(characters[1]));
+        } else {
+            throw EScriptError::CreateFmt(
+                "Line %d\r\nSize of assigned String must be exactly 2 character for variable \"%s\"", line,
+                FDestinationName);
+        }
+        break;
+    case tcBYTE:
+        if (characters.empty()) {
+            checkStringRange(number, 255, line, FDestinationName);
+            writeValue(image, number);
+        } else if (characters.size() == 1) {
+            image.SetByteIDX(position, static_cast<std::uint8_t>(characters[0]));
+        } else {
+            throw EScriptError::CreateFmt("Line %d\r\nSize of assigned String may only be 1 character for variable \"%s\"",
+                                          line, FDestinationName);
+        }
+        break;
+    case tcFLOAT:
+        if (!characters.empty())
+            throw EScriptError::CreateFmt("Line %d\r\nvariable \"%s\" allows only float values!", line, FDestinationName);
+        writeValue(image, std::bit_cast<std::uint32_t>(static_cast<float>(DotStrToFloat(StrValue))));
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,201 @@
+#pragma once
+// The kinds of sub-items a code template is made of: constants, element values,
+// variable and label addresses, strings, the compare type and the length byte.
+// Each writes its bytes at its position in pass 1 or, when it depends on
+// addresses or types, in pass 2.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "compiler/codeitem.h"
+
+class TEEROM;
+class TSymbol;
+
+class TSubCodeItem {
+public:
+    explicit TSubCodeItem(TCodeItem *owner) : FOwner(owner) {}
+    virtual ~TSubCodeItem() = default;
+    TSubCodeItem(const TSubCodeItem &) = delete;
+    TSubCodeItem &operator=(const TSubCodeItem &) = delete;
+
+    // A new sub-item of the same kind for the given owner, with the template
+    // fields copied (position, value text, option, size, destination type, dependency).
+    [[nodiscard]] virtual std::unique_ptr<TSubCodeItem> Duplicate(TCodeItem *owner) const;
+    // Binds the element values of the line just matched; constant kinds write here.
+    virtual void pass1(TEEROM &image);
+    // Writes what depends on addresses and types.
+    virtual void pass2(TEEROM &image);
+    // The kind word of the class ("BYTE", "XPTR", ...).
+    [[nodiscard]] virtual const char *KindWord() const = 0;
+
+    TSymbol *iSymbol = nullptr;          // symbol bound in pass 1 (not owned)
+    std::uint16_t fBufferOffset = 0;     // buffer index of a pointer operand
+    std::string fValue;                  // element name or constant text from the template
+    std::int32_t position = 0;           // image address of the first byte
+    std::int32_t iEEROMSize = 2;         // bytes the sub-item occupies
+    TCodeItem *FOwner = nullptr;         // the command that owns the sub-item
+    tCodeOption fOptional = coNonOptional;
+    std::string TypeDependencySymbol;    // element that supplies the destination type
+    std::string TypeDependencyVariable;  // text bound to that element
+    std::string VariableName;            // variable or label bound in pass 1
+    std::uint32_t hDestinationType = 0;  // type code of the destination (XPTR, STRING)
+
+protected:
+    // Copies the template fields into a fresh duplicate.
+    void copyTemplateFields(TSubCodeItem &copy) const;
+    // Writes the value at position: 1 byte, 2 or 4 bytes big-endian; other sizes write nothing.
+    void writeValue(TEEROM &image, std::int64_t value) const;
+    // The value of the symbol named fValue, or fValue read as a hexadecimal constant.
+    [[nodiscard]] std::int64_t constantValue();
+};
+
+// Creates the sub-item class for a kind word (case-insensitive; empty means
+// LENGTH); nullptr for a word that names no kind.
+[[nodiscard]] std::unique_ptr<TSubCodeItem> CreateSubCodeItem(std::string_view kindWord, TCodeItem *owner);
+
+// The length byte: the number of bytes of the command that follow it.
+class TLengthCodeItem final : public TSubCodeItem {
+public:
+    explicit TLengthCodeItem(TCodeItem *owner);
+    void pass2(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "LENGTH"; }
+};
+
+// A constant or element value of 1, 2 or 4 bytes, range-checked for BYTE and WORD.
+class TByteCodeItem final : public TSubCodeItem {
+public:
+    explicit TByteCodeItem(TCodeItem *owner);
+    void pass1(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "BYTE"; }
+};
+
+class TWordCodeItem final : public TSubCodeItem {
+public:
+    using TSubCodeItem::TSubCodeItem;
+    void pass1(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "WORD"; }
+};
+
+class TLongCodeItem final : public TSubCodeItem {
+public:
+    explicit TLongCodeItem(TCodeItem *owner);
+    void pass1(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "LONG"; }
+};
+
+// The number of a parameter's value, sized by the catalogue.
+class TValueCodeItem final : public TSubCodeItem {
+public:
+    using TSubCodeItem::TSubCodeItem;
+    void pass1(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "VALUE"; }
+};
+
+// The number of a parameter element, sized by the element symbol.
+class TParameterCodeItem final : public TSubCodeItem {
+public:
+    using TSubCodeItem::TSubCodeItem;
+    void pass1(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "PARAMETER"; }
+};
+
+// A parameter value element; 0 in 2 bytes when the element does not exist.
+class TParamValueCodeItem final : public TSubCodeItem {
+public:
+    using TSubCodeItem::TSubCodeItem;
+    void pass1(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "PARAMVALUE"; }
+};
+
+// A string or number constant, written in the form its destination needs.
+class TStringCodeItem final : public TSubCodeItem {
+public:
+    using TSubCodeItem::TSubCodeItem;
+    void pass1(TEEROM &image) override;
+    void pass2(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "STRING"; }
+
+    std::string StrValue; // the constant as written
+
+private:
+    std::string FDestinationName; // the destination variable, for messages
+};
+
+// Marks the place of the line's label: the label gets the command's address.
+class TLabelCodeItem final : public TSubCodeItem {
+public:
+    explicit TLabelCodeItem(TCodeItem *owner);
+    void pass1(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "LABEL"; }
+};
+
+// The address of a label.
+class TAddressCodeItem final : public TSubCodeItem {
+public:
+    using TSubCodeItem::TSubCodeItem;
+    void pass1(TEEROM &image) override;
+    void pass2(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "ADDRESS"; }
+};
+
+// The address of a variable operand that the device reads or writes as the
+// pointer's type; the address points at the low-order part of a wider variable.
+class TPointerCodeItem : public TSubCodeItem {
+public:
+    TPointerCodeItem(TCodeItem *owner, std::uint32_t kind);
+    void pass1(TEEROM &image) override;
+    void pass2(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override;
+
+    const std::uint32_t FKind; // BPTR, WPTR, LPTR, SPTR or XPTR
+
+private:
+    void pass2Xptr(TEEROM &image, const TSymbol &variable);
+    // The address when no variable is bound (SPTR numbers) or the error naming the operand.
+    void writeUnboundOperand(TEEROM &image);
+    std::string FElementName; // the template's element name, kept for messages
+};
+
+class TBPTRCodeItem final : public TPointerCodeItem {
+public:
+    explicit TBPTRCodeItem(TCodeItem *owner);
+};
+
+class TWPTRCodeItem final : public TPointerCodeItem {
+public:
+    explicit TWPTRCodeItem(TCodeItem *owner);
+};
+
+class TLPTRCodeItem final : public TPointerCodeItem {
+public:
+    explicit TLPTRCodeItem(TCodeItem *owner);
+};
+
+class TSPTRCodeItem final : public TPointerCodeItem {
+public:
+    explicit TSPTRCodeItem(TCodeItem *owner);
+};
+
+class TXPTRCodeItem final : public TPointerCodeItem {
+public:
+    explicit TXPTRCodeItem(TCodeItem *owner);
+};
+
+// Compares or combines two variables in their common type: two addresses and a type byte.
+class TMinTypeCodeItem final : public TSubCodeItem {
+public:
+    explicit TMinTypeCodeItem(TCodeItem *owner);
+    [[nodiscard]] std::unique_ptr<TSubCodeItem> Duplicate(TCodeItem *owner) const override;
+    void pass1(TEEROM &image) override;
+    void pass2(TEEROM &image) override;
+    [[nodiscard]] const char *KindWord() const override { return "MINTYPE"; }
+
+    TSymbol *SymbolOp1 = nullptr; // the compared variables (not owned)
+    TSymbol *SymbolOp2 = nullptr;
+    std::int32_t idx1 = 0;        // their buffer indices
+    std::int32_t idx2 = 0;
+    std::string Symbol1;          // upper-case names of the operand elements
+    std::string Symbol2;
+};

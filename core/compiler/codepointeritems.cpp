@@ -1,0 +1,350 @@
+// Pointer operands and MINTYPE: sub-items that write variable addresses in pass 2.
+#include "compiler/codeitems.h"
+
+#include "compiler/compileerrors.h"
+#include "compiler/eerom.h"
+#include "compiler/symboltable.h"
+#include "compiler/typecodes.h"
+#include "foundation/conversions.h"
+#include "language/scriptitemlist.h"
+
+#include <stdexcept>
+
+namespace {
+
+TSymbol *lookupSymbol(const std::string &name)
+{
+    return name.empty() ? nullptr : SymbolTable().lookup(name, true);
+}
+
+// Messages about a wider variable used through a narrower pointer (and back).
+constexpr const char *ByteFromLong =
+    "\r\nhigher 3 bytes of variable %s are not changed \r\nbecause variable is of type \"LONG\" and required type is \"Byte\"";
+constexpr const char *ByteFromWord =
+    "higher byte of variable %s is not changed \r\nbecause variable is of type \"Word\" and required type is \"Byte\"";
+constexpr const char *WordFromLong =
+    "\r\nhigher 2 bytes of variable %s are not changed \r\nbecause variable is of type \"LONG\" and required type is \"WORD\"";
+constexpr const char *WordFromByte =
+    "higher byte of variable %s may be changed \r\nbut is not evaluated in any further operations, \r\nbecause required "
+    "type is \"WORD\" and variable type is \"Byte\".";
+constexpr const char *LongFromWord = "Use a word variable as a long value ; it's normaly NOT safe.";
+constexpr const char *LongFromByte = "Use a byte or buffer variable as a long value; it's normaly NOT safe.";
+constexpr const char *ByteFromLongParameter = "higher 3 bytes of variable %s are not changed \r\nbecause variable is of "
+                                              "type \"LONG\" and required type is \"BYTE\" (Parameter \"%s\")";
+
+enum TMessageKind { mkWarning, mkNote };
+
+struct TPointerAdjustment {
+    std::uint32_t pointerKind;  // BPTR, WPTR or LPTR
+    std::uint32_t variableType; // declared type of the variable
+    int offset;                 // added to the address: the device reaches the low-order bytes
+    TMessageKind kind;
+    const char *message;        // %s is the variable's name
+};
+
+// Variables are big-endian in user RAM, so a narrower access points into the
+// low-order end of a wider variable and a wider access starts before a narrower one.
+constexpr TPointerAdjustment PointerAdjustments[] = {
+    {tcBPTR, tcLONG, +3, mkWarning, ByteFromLong},
+    {tcBPTR, tcWORD, +1, mkWarning, ByteFromWord},
+    {tcWPTR, tcLONG, +2, mkWarning, WordFromLong},
+    {tcWPTR, tcBYTE, -1, mkNote, WordFromByte},
+    {tcWPTR, tcBUFFER, -1, mkNote, WordFromByte},
+    {tcLPTR, tcWORD, -2, mkWarning, LongFromWord},
+    {tcLPTR, tcBYTE, -3, mkWarning, LongFromByte},
+    {tcLPTR, tcBUFFER, -3, mkWarning, LongFromByte},
+};
+
+void report(TMessageKind kind, const std::string &text)
+{
+    if (kind == mkNote)
+        CompilerNote(text);
+    else
+        CompilerWarning(text);
+}
+
+// Operand size 1, 2 or 4 as a type code; 0 for any other size.
+std::uint32_t typeOfSize(std::uint32_t size)
+{
+    switch (size) {
+    case 1:
+        return tcBYTE;
+    case 2:
+        return tcWORD;
+    case 4:
+        return tcLONG;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TPointerCodeItem::TPointerCodeItem(TCodeItem *owner, std::uint32_t kind) : TSubCodeItem(owner), FKind(kind)
+{
+    if (kind == tcSPTR)
+        hDestinationType = tcBYTE;
+}
+
+TBPTRCodeItem::TBPTRCodeItem(TCodeItem *owner) : TPointerCodeItem(owner, tcBPTR) {}
+TWPTRCodeItem::TWPTRCodeItem(TCodeItem *owner) : TPointerCodeItem(owner, tcWPTR) {}
+TLPTRCodeItem::TLPTRCodeItem(TCodeItem *owner) : TPointerCodeItem(owner, tcLPTR) {}
+TSPTRCodeItem::TSPTRCodeItem(TCodeItem *owner) : TPointerCodeItem(owner, tcSPTR) {}
+TXPTRCodeItem::TXPTRCodeItem(TCodeItem *owner) : TPointerCodeItem(owner, tcXPTR) {}
+
+const char *TPointerCodeItem::KindWord() const
+{
+    switch (FKind) {
+    case tcBPTR:
+        return "BPTR";
+    case tcWPTR:
+        return "WPTR";
+    case tcLPTR:
+        return "LPTR";
+    case tcSPTR:
+        return "SPTR";
+    default:
+        return "XPTR";
+    }
+}
+
+// Binds the variable the line named. An element that carries a constant text
+// instead binds no variable. XPTR also takes its destination type from the
+// element that the syntax rule names as its dependency.
+void TPointerCodeItem::pass1(TEEROM &)
+{
+    FElementName = fValue;
+    iSymbol = lookupSymbol(fValue);
+    if (iSymbol) {
+        if (FKind == tcXPTR) {
+            VariableName = iSymbol->ReferenceValue;
+            TypeDependencySymbol = iSymbol->ParamName;
+            if (const TSymbol *dependency = lookupSymbol(TypeDependencySymbol)) {
+                hDestinationType = dependency->iTypeHashCode;
+                TypeDependencyVariable = dependency->ReferenceValue;
+            }
+            if (!iSymbol->StringValue.empty())
+                fValue = iSymbol->StringValue;
+        } else if (!iSymbol->StringValue.empty()) {
+            fValue = iSymbol->StringValue;
+        } else {
+            VariableName = iSymbol->ReferenceValue;
+        }
+        fBufferOffset = static_cast<std::uint16_t>(iSymbol->Index & 0xFFFF);
+    }
+    if (FKind == tcWPTR && !TypeDependencySymbol.empty()) {
+        iSymbol = lookupSymbol(TypeDependencySymbol);
+        TypeDependencyVariable = iSymbol ? iSymbol->ReferenceValue : std::string();
+    }
+}
+
+// Writes the variable's address, moved to the part of the variable that the
+// device accesses. While single commands are inserted variables need not exist
+// and nothing is written.
+void TPointerCodeItem::pass2(TEEROM &image)
+{
+    const TSymbol *variable = lookupSymbol(VariableName);
+    if (FKind == tcXPTR && !iSymbol)
+        throw ECompile::CreateFmt("Variable symbol for %s not found.", VariableName);
+    if (!variable) {
+        if (!CompileState().iVariablesMustExist)
+            return;
+        if (FKind == tcXPTR)
+            throw ECompile::CreateFmt("Symbol for Variable \"%s\" not found.", VariableName);
+        writeUnboundOperand(image);
+        return;
+    }
+    if (FKind == tcXPTR) {
+        pass2Xptr(image, *variable);
+        return;
+    }
+    std::int64_t address = variable->Value + fBufferOffset;
+    for (const TPointerAdjustment &row : PointerAdjustments) {
+        if (row.pointerKind == FKind && row.variableType == variable->iTypeHashCode) {
+            address += row.offset;
+            report(row.kind, FormatMessage(row.message, variable->Name));
+            break;
+        }
+    }
+    writeValue(image, address);
+}
+
+// An SPTR operand may be a plain decimal address. Any other operand without a
+// variable has no address, and writing one would put a wrong address into the code.
+void TPointerCodeItem::writeUnboundOperand(TEEROM &image)
+{
+    if (FKind == tcSPTR && !VariableName.empty()) {
+        const std::int64_t number = DecStrToInt64(VariableName);
+        if (number != InvalidNumber) {
+            writeValue(image, number);
+            return;
+        }
+    }
+    throw ECompile::CreateFmt("Operand \"%s\" does not name a variable (\"%s\" found).", FElementName,
+                              VariableName.empty() ? fValue : VariableName);
+}
+
+// The destination type comes from the catalogue parameter that the line chose,
+// or from the variable symbol itself when that is a parameter.
+void TPointerCodeItem::pass2Xptr(TEEROM &image, const TSymbol &variable)
+{
+    const TParameterItem *parameter =
+        TypeDependencyVariable.empty() ? nullptr : ScriptItems().GetParamItem(TypeDependencyVariable);
+    std::string parameterName;
+    if (parameter) {
+        parameterName = parameter->sName;
+        if (const std::uint32_t type = typeOfSize(parameter->iValueType))
+            hDestinationType = type;
+    } else if (variable.isParameter) {
+        if (const std::uint32_t type = typeOfSize(variable.iValueSize))
+            hDestinationType = type;
+    } else if (!lookupSymbol(variable.ReferenceValue)) {
+        throw std::runtime_error("Destination variable not found");
+    }
+    std::int64_t address = variable.Value + fBufferOffset;
+    const std::uint32_t type = variable.iTypeHashCode;
+    switch (hDestinationType) {
+    case tcLONG:
+        if (type != tcLONG) {
+            static constexpr const char *NotLong = "\r\nVariable \"%s\" is actualy a \"%s\" variable and must be a LONG "
+                                                   "variable,\r\nbecause parameter \"%s\" requires a LONG value.";
+            if (parameter)
+                throw ECompile::CreateFmt(NotLong, variable.Name, TypeNameFromHashCode(type), parameterName);
+            throw ECompile::Create(FormatMessage(NotLong, variable.Name, TypeNameFromHashCode(type),
+                                                 variable.ReferenceValue) +
+                                   std::to_string(CompileState().SourceLine));
+        }
+        break;
+    case tcWORD:
+        if (type == tcLONG) {
+            address += 2;
+            CompilerNote(FormatMessage(WordFromLong, variable.Name));
+        } else if (type == tcBYTE) {
+            address -= 1;
+            CompilerNote(FormatMessage(WordFromByte, variable.Name));
+        } else if (type == tcBUFFER) {
+            throw ECompile::CreateFmt("\r\nVariable \"%s\" is actualy a \"Buffer\" variable and must be a WORD "
+                                      "variable,\r\nbecause parameter \"%s\" requires a WORD value.",
+                                      variable.Name, parameterName);
+        }
+        break;
+    case tcBYTE:
+        if (type == tcLONG) {
+            address += 3;
+            CompilerNote(FormatMessage(ByteFromLongParameter, variable.Name, TypeDependencyVariable));
+        } else if (type == tcWORD) {
+            address += 1;
+            CompilerNote(FormatMessage(ByteFromWord, variable.Name));
+        }
+        break;
+    case tcBUFFER:
+        throw ECompile::Create("Invalid destination type.");
+    default:
+        break;
+    }
+    writeValue(image, address);
+}
+
+TMinTypeCodeItem::TMinTypeCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 5; }
+
+std::unique_ptr<TSubCodeItem> TMinTypeCodeItem::Duplicate(TCodeItem *owner) const
+{
+    auto copy = std::make_unique<TMinTypeCodeItem>(owner);
+    copyTemplateFields(*copy);
+    copy->Symbol1 = Symbol1;
+    copy->Symbol2 = Symbol2;
+    return copy;
+}
+
+// Binds both compared variables through their operand elements.
+void TMinTypeCodeItem::pass1(TEEROM &)
+{
+    iEEROMSize = 5;
+    const TSymbol *element1 = lookupSymbol(Symbol1);
+    if (!element1)
+        throw EScriptError::CreateFmt("1. Symbol \"%s\" does not exist", Symbol1);
+    SymbolOp1 = lookupSymbol(element1->ReferenceValue);
+    idx1 = element1->Index;
+    if (!SymbolOp1 && CompileState().iVariablesMustExist)
+        throw EScriptError::CreateFmt("Variable 1 \"%s\" does not exist", element1->ReferenceValue);
+    const TSymbol *element2 = lookupSymbol(Symbol2);
+    if (!element2)
+        throw EScriptError::CreateFmt("2. Symbol \"%s\" does not exist", Symbol2);
+    SymbolOp2 = lookupSymbol(element2->ReferenceValue);
+    idx2 = element2->Index;
+    if (!SymbolOp2 && CompileState().iVariablesMustExist)
+        throw EScriptError::CreateFmt("Variable 2 \"%s\" does not exist", element2->ReferenceValue);
+    if (SymbolOp1 && SymbolOp2) {
+        if (SymbolOp1->iTypeHashCode == tcBUFFER || SymbolOp2->iTypeHashCode == tcBUFFER)
+            CompilerWarning("Avoid to use buffer variable in a compare operation");
+        else if (SymbolOp1->iTypeHashCode != SymbolOp2->iTypeHashCode)
+            CompilerWarning("It's dangerous to compare variables with different types");
+    }
+}
+
+namespace {
+
+// The narrowest type of the two operands decides the comparison.
+std::uint32_t commonType(std::uint32_t a, std::uint32_t b)
+{
+    auto either = [&](std::uint32_t type) { return a == type || b == type; };
+    if (either(tcBUFFER) || either(tcBYTE))
+        return tcBYTE;
+    if (either(tcWORD))
+        return tcWORD;
+    if (either(tcLONG))
+        return tcLONG;
+    if (a == tcFLOAT && b == tcFLOAT)
+        return tcFLOAT;
+    return tcBYTE;
+}
+
+// Moves a big-endian variable's address to the part of it that the common type reaches.
+std::int64_t adjustToType(std::int64_t address, std::uint32_t from, std::uint32_t to)
+{
+    const bool wide = from == tcLONG || from == tcFLOAT;
+    const bool narrow = from == tcBYTE || from == tcBUFFER;
+    switch (to) {
+    case tcBYTE:
+        return address + (wide ? 3 : from == tcWORD ? 1 : 0);
+    case tcWORD:
+        return address + (wide ? 2 : narrow ? -1 : 0);
+    case tcLONG:
+    case tcFLOAT:
+        return address + (from == tcWORD ? -2 : narrow ? -3 : 0);
+    default:
+        throw ECompile::CreateFmt("Internal Compiler Error %d!", 1001);
+    }
+}
+
+// Type byte of the common type.
+std::uint8_t typeByte(std::uint32_t type)
+{
+    switch (type) {
+    case tcWORD:
+        return 1;
+    case tcLONG:
+        return 2;
+    case tcFLOAT:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// Layout: first address (2 bytes), second address (2 bytes), type byte.
+void TMinTypeCodeItem::pass2(TEEROM &image)
+{
+    if (!SymbolOp1 || !SymbolOp2)
+        return;
+    const std::uint32_t type = commonType(SymbolOp1->iTypeHashCode, SymbolOp2->iTypeHashCode);
+    image.SetByteIDX(position + 4, typeByte(type));
+    const std::int64_t first = adjustToType(SymbolOp1->Value + idx1, SymbolOp1->iTypeHashCode, type);
+    const std::int64_t second = adjustToType(SymbolOp2->Value + idx2, SymbolOp2->iTypeHashCode, type);
+    image.SetByteIDX(position, first >> 8);
+    image.SetByteIDX(position + 1, first);
+    image.SetByteIDX(position + 2, second >> 8);
+    image.SetByteIDX(position + 3, second);
+}
