@@ -17,9 +17,12 @@
 // where the length byte counts the bytes that follow it (code + operands), so the
 // next command starts at (address + 1 + length). The program counter and every
 // label operand is the image offset of a command's length byte; the first command
-// sits at offset 9. A length byte of 0xFF where a command is expected is the end
-// mark. A command whose code the device does not know is stepped over using its
-// length byte; extra bytes after the operands of a known command are ignored.
+// sits at offset 9. The end mark stops the script like the Stop command, and so
+// does running past the end of the image (a length byte 0xFF counts as the end
+// mark unless 255 more bytes follow it). A command whose code the device does
+// not know, or whose length byte is too short for its operands, is stepped over
+// using its length byte; extra bytes after the operands of a known command are
+// ignored.
 //
 // Operand kinds used in the table below:
 //   var    2 bytes  address of a variable in user RAM (0x0000..0x7FFF); the

@@ -1,0 +1,295 @@
+// The script engine of the simulated gateway.
+#include "sim/simcpu.h"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int typeSize(std::uint8_t type) { return type <= 1 ? type + 1 : 4; }
+
+// Keeps the low bytes of a value that belong to the type.
+constexpr std::uint32_t truncate(std::uint32_t value, std::uint8_t type)
+{
+    return type == 0 ? (value & 0xFFu) : type == 1 ? (value & 0xFFFFu) : value;
+}
+
+struct TArith {
+    std::uint32_t value = 0;
+    TSimError error = TSimError::None;
+};
+
+// One arithmetic operation on two values of a common type, in the type's width.
+TArith arithmetic(std::uint8_t op, std::uint8_t type, std::uint32_t a, std::uint32_t b)
+{
+    if (type == 3) {
+        const float x = std::bit_cast<float>(a), y = std::bit_cast<float>(b);
+        switch (op) {
+        case 0: return {std::bit_cast<std::uint32_t>(x + y)};
+        case 1: return {std::bit_cast<std::uint32_t>(x - y)};
+        case 2: return {std::bit_cast<std::uint32_t>(x * y)};
+        case 3:
+            if (y == 0.0f)
+                return {0, TSimError::DivisionByZero};
+            return {std::bit_cast<std::uint32_t>(x / y)};
+        default: return {0, TSimError::WrongType};
+        }
+    }
+    const unsigned bits = static_cast<unsigned>(typeSize(type)) * 8;
+    a = truncate(a, type);
+    b = truncate(b, type);
+    const bool isSigned = type == 2;
+    const auto sa = static_cast<std::int32_t>(a), sb = static_cast<std::int32_t>(b);
+    std::uint32_t r = 0;
+    switch (op) {
+    case 0: r = a + b; break;
+    case 1: r = a - b; break;
+    case 2: r = a * b; break;
+    case 3:
+    case 8:
+        if (b == 0)
+            return {0, TSimError::DivisionByZero};
+        if (isSigned) {
+            // The one overflowing signed division wraps as the hardware would.
+            if (sa == std::numeric_limits<std::int32_t>::min() && sb == -1)
+                r = op == 3 ? a : 0;
+            else
+                r = static_cast<std::uint32_t>(op == 3 ? sa / sb : sa % sb);
+        } else {
+            r = op == 3 ? a / b : a % b;
+        }
+        break;
+    case 4: r = a & b; break;
+    case 5: r = a | b; break;
+    case 6: r = b >= bits ? 0 : a << b; break;
+    case 7: r = b >= bits ? 0 : a >> b; break;
+    case 9: r = a ^ b; break;
+    default: break;
+    }
+    return {truncate(r, type)};
+}
+
+// The comparison of a conditional jump: 0 =, 1 <>, 2 <, 3 >, 4 <=, 5 >=.
+bool compare(std::uint8_t cond, std::uint8_t type, std::uint32_t a, std::uint32_t b)
+{
+    int order = 0; // -1, 0, 1; 2 when unordered (a NaN)
+    if (type == 3) {
+        const float x = std::bit_cast<float>(a), y = std::bit_cast<float>(b);
+        order = x < y ? -1 : x > y ? 1 : x == y ? 0 : 2;
+    } else if (type == 2) {
+        const auto x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(b);
+        order = x < y ? -1 : x > y ? 1 : 0;
+    } else {
+        a = truncate(a, type);
+        b = truncate(b, type);
+        order = a < b ? -1 : a > b ? 1 : 0;
+    }
+    switch (cond) {
+    case 0: return order == 0;
+    case 1: return order != 0;
+    case 2: return order == -1;
+    case 3: return order == 1;
+    case 4: return order == -1 || order == 0;
+    case 5: return order == 1 || order == 0;
+    default: return false;
+    }
+}
+
+bool inRam(std::uint16_t address, int size) { return address + size <= SimUserRamSize; }
+
+} // namespace
+
+TSimCpu::TSimCpu() = default;
+
+void TSimCpu::load(std::vector<std::uint8_t> image)
+{
+    FImage = std::move(image);
+    clearRam();
+    restart();
+}
+
+void TSimCpu::unload()
+{
+    FImage.clear();
+    restart();
+}
+
+std::uint16_t TSimCpu::startAddress() const
+{
+    return hasImage() ? SimImageHeaderSize : 0;
+}
+
+void TSimCpu::setPc(std::uint16_t address)
+{
+    FPc = address < SimImageHeaderSize ? startAddress() : address;
+}
+
+void TSimCpu::restart()
+{
+    FCallStack.clear();
+    FPc = startAddress();
+}
+
+void TSimCpu::clearRam()
+{
+    FRam.fill(0);
+}
+
+std::uint32_t TSimCpu::peek(std::uint16_t address, int size) const
+{
+    if (!inRam(address, size))
+        return 0;
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | FRam[address + i];
+    return value;
+}
+
+void TSimCpu::poke(std::uint16_t address, int size, std::uint32_t value)
+{
+    if (!inRam(address, size))
+        return;
+    for (int i = size - 1; i >= 0; --i, value >>= 8)
+        FRam[address + i] = static_cast<std::uint8_t>(value);
+}
+
+std::uint16_t TSimCpu::word(std::size_t at) const
+{
+    return static_cast<std::uint16_t>(FImage[at] << 8 | FImage[at + 1]);
+}
+
+std::uint32_t TSimCpu::dword(std::size_t at) const
+{
+    return static_cast<std::uint32_t>(word(at)) << 16 | word(at + 2);
+}
+
+// Executes the command at the PC. The length byte decides where the next command
+// starts; the end mark, the Stop command and running off the image stop the run.
+TSimCpu::TStep TSimCpu::step()
+{
+    const std::size_t size = FImage.size();
+    const std::size_t at = FPc;
+    if (at >= size)
+        return {TOutcome::Stopped};
+    const std::size_t length = FImage[at];
+    if (at + 1 + length > size) // the end mark, or a command cut off by the image end
+        return {TOutcome::Stopped};
+    const auto next = static_cast<std::uint16_t>(at + 1 + length);
+    if (length == 0) {
+        FPc = next;
+        return {};
+    }
+    const std::uint8_t code = FImage[at + 1];
+    const std::uint8_t need = SimOpLength(static_cast<TSimOp>(code));
+    if (need == 0 || length < need) { // not a command of this set: stepped over
+        FPc = next;
+        return {};
+    }
+    return execute(code, at + 2, next);
+}
+
+// Runs one known command whose operands start at image offset `at`.
+TSimCpu::TStep TSimCpu::execute(std::uint8_t code, std::size_t at, std::uint16_t next)
+{
+    const auto fail = [](TSimError error) { return TStep{TOutcome::Failed, error, 0}; };
+    const auto jump = [&](std::uint16_t target) -> TStep {
+        if (target < SimImageHeaderSize || target >= FImage.size())
+            return fail(TSimError::JumpRange);
+        FPc = target;
+        return {};
+    };
+    TStep done;
+    switch (static_cast<TSimOp>(code)) {
+    case TSimOp::Nop:
+        break;
+    case TSimOp::Delay:
+        done.delayMs = word(at);
+        break;
+    case TSimOp::Stop:
+        return {TOutcome::Stopped};
+    case TSimOp::MoveB:
+    case TSimOp::MoveW:
+    case TSimOp::MoveL: {
+        const int size = code == 0x10 ? 1 : code == 0x11 ? 2 : 4;
+        const std::uint16_t dest = word(at);
+        if (!inRam(dest, size))
+            return fail(TSimError::AddressRange);
+        const std::uint32_t value = size == 1 ? FImage[at + 2] : size == 2 ? word(at + 2) : dword(at + 2);
+        poke(dest, size, value);
+        break;
+    }
+    case TSimOp::MoveV: {
+        const std::uint8_t type = FImage[at];
+        if (type > 3)
+            return fail(TSimError::WrongType);
+        const int size = typeSize(type);
+        const std::uint16_t dest = word(at + 1), src = word(at + 3);
+        if (!inRam(dest, size) || !inRam(src, size))
+            return fail(TSimError::AddressRange);
+        poke(dest, size, peek(src, size));
+        break;
+    }
+    case TSimOp::Call:
+        if (FCallStack.size() >= static_cast<std::size_t>(SimCallDepth))
+            return fail(TSimError::CallStack);
+        if (TStep taken = jump(word(at)); taken.outcome != TOutcome::Executed)
+            return taken;
+        FCallStack.push_back(next);
+        return {};
+    case TSimOp::Return:
+        if (FCallStack.empty())
+            return fail(TSimError::CallStack);
+        FPc = FCallStack.back();
+        FCallStack.pop_back();
+        return {};
+    case TSimOp::Goto:
+        return jump(word(at));
+    default: {
+        // The typed groups: arithmetic and conditional jumps, with a variable or
+        // a 4-byte constant as the second operand.
+        const std::uint8_t type = FImage[at];
+        if (type > 3)
+            return fail(TSimError::WrongType);
+        const int size = typeSize(type);
+        const bool isJump = code >= 0x40;
+        const bool constant = (code & 0xF0) == 0x30 || code >= 0x48;
+        const std::uint8_t op = isJump ? (code & 0x07) : (code & 0x0F);
+        if (isJump) {
+            const std::uint16_t a = word(at + 1);
+            if (!inRam(a, size))
+                return fail(TSimError::AddressRange);
+            std::uint32_t b = 0;
+            if (constant) {
+                b = dword(at + 3);
+            } else {
+                if (!inRam(word(at + 3), size))
+                    return fail(TSimError::AddressRange);
+                b = peek(word(at + 3), size);
+            }
+            const std::uint16_t label = word(at + (constant ? 7 : 5));
+            if (compare(op, type, peek(a, size), b))
+                return jump(label);
+            break;
+        }
+        const std::uint16_t dest = word(at + 1), a = word(at + 3);
+        if (!inRam(dest, size) || !inRam(a, size))
+            return fail(TSimError::AddressRange);
+        std::uint32_t b = 0;
+        if (constant) {
+            b = dword(at + 5);
+        } else {
+            if (!inRam(word(at + 5), size))
+                return fail(TSimError::AddressRange);
+            b = peek(word(at + 5), size);
+        }
+        const TArith result = arithmetic(op, type, peek(a, size), b);
+        if (result.error != TSimError::None)
+            return fail(result.error);
+        poke(dest, size, result.value);
+        break;
+    }
+    }
+    FPc = next;
+    return done;
+}
