@@ -1,8 +1,203 @@
+// veltrix-sim: serves one simulated gateway on a new pseudo-terminal until it is ended.
+#include "sim/simdevice.h"
+#include "sim/simlink.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char *Usage =
+    "usage: veltrix-sim [--link PATH] [--id N] [--max-code N] [--max-data N] [--no-handshake] [--pace]\n";
+
+volatile std::sig_atomic_t Ended = 0;
+
+void onSignal(int) { Ended = 1; }
+
+struct TOptions {
+    std::string link;
+    TSimConfig config;
+    bool pace = false;
+};
+
+// A number option: decimal, or hexadecimal with 0x; false when it is no number in range.
+bool parseNumber(const char *text, long max, long &value)
+{
+    char *end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 0);
+    return errno == 0 && end != text && *end == '\0' && value >= 0 && value <= max;
+}
+
+// Reads the command line; returns 0 to go on, else the exit status.
+int parseOptions(int argc, char **argv, TOptions &options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long value = 0;
+        if (arg == "--help") {
+            std::fputs(Usage, stdout);
+            return -1;
+        } else if (arg == "--no-handshake") {
+            options.config.handshake = false;
+        } else if (arg == "--pace") {
+            options.pace = true;
+        } else if (arg == "--link" && hasValue) {
+            options.link = argv[++i];
+        } else if (arg == "--id" && hasValue && parseNumber(argv[i + 1], 255, value)) {
+            options.config.id = static_cast<std::uint8_t>(value);
+            ++i;
+        } else if (arg == "--max-code" && hasValue && parseNumber(argv[i + 1], 65535, value)) {
+            options.config.maxCode = static_cast<std::uint16_t>(value);
+            ++i;
+        } else if (arg == "--max-data" && hasValue && parseNumber(argv[i + 1], 65535, value)) {
+            options.config.maxData = static_cast<std::uint16_t>(value);
+            ++i;
+        } else {
+            std::fprintf(stderr, "veltrix-sim: bad argument \"%s\"\n%s", argv[i], Usage);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+std::int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Opens a new pseudo-terminal in raw mode; returns the master, fills the slave's
+// path and keeps one slave descriptor open so the terminal outlives its clients.
+int openTerminal(std::string &path, int &slave)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return -1;
+    const char *name = ptsname(master);
+    if (name == nullptr)
+        return -1;
+    path = name;
+    slave = open(name, O_RDWR | O_NOCTTY);
+    if (slave < 0)
+        return -1;
+    termios tio{};
+    if (tcgetattr(slave, &tio) == 0) {
+        cfmakeraw(&tio);
+        cfsetispeed(&tio, B9600);
+        cfsetospeed(&tio, B9600);
+        tcsetattr(slave, TCSANOW, &tio);
+    }
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    return master;
+}
+
+// Makes `link` a symbolic link to the terminal; an existing symbolic link is replaced.
+bool makeLink(const std::string &link, const std::string &target)
+{
+    struct stat st {};
+    if (lstat(link.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            std::fprintf(stderr, "veltrix-sim: %s exists and is no symbolic link\n", link.c_str());
+            return false;
+        }
+        unlink(link.c_str());
+    }
+    if (symlink(target.c_str(), link.c_str()) != 0) {
+        std::fprintf(stderr, "veltrix-sim: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// The serving loop: bytes from the terminal go to the device, the device's answers
+// go back, and between them the device's clock follows the real one.
+void serve(int master, TSimLink &link)
+{
+    std::string pending; // answers the terminal did not take yet
+    while (!Ended) {
+        std::int64_t now = nowMs();
+        const std::int64_t next = link.nextEventMs();
+        int timeout = 100;
+        if (!pending.empty())
+            timeout = 5;
+        else if (next != INT64_MAX)
+            timeout = static_cast<int>(std::clamp<std::int64_t>(next - now, 0, 100));
+        pollfd fd{master, POLLIN, 0};
+        const int ready = poll(&fd, 1, timeout);
+        if (ready < 0 && errno != EINTR)
+            break;
+        now = nowMs();
+        if (ready > 0 && (fd.revents & POLLIN)) {
+            std::uint8_t buffer[512];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0)
+                link.send(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), now);
+        }
+        link.advance(now);
+        pending += link.receive(now);
+        while (!pending.empty()) {
+            const ssize_t n = write(master, pending.data(), pending.size());
+            if (n <= 0)
+                break;
+            pending.erase(0, static_cast<std::size_t>(n));
+        }
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    std::puts("usage: veltrix-sim [--link PATH] [--id N] [--max-code N] [--max-data N] [--no-handshake] [--pace]");
-    return argc > 1 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    TOptions options;
+    if (const int status = parseOptions(argc, argv, options); status != 0)
+        return status < 0 ? 0 : status;
+
+    std::string path;
+    int slave = -1;
+    const int master = openTerminal(path, slave);
+    if (master < 0) {
+        std::fprintf(stderr, "veltrix-sim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+        return 1;
+    }
+    if (!options.link.empty() && !makeLink(options.link, path))
+        return 1;
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+
+    TSimDevice device(options.config);
+    device.advance(nowMs());
+    TSimLink link(device);
+    link.setPaced(options.pace);
+    serve(master, link);
+
+    if (!options.link.empty())
+        unlink(options.link.c_str());
+    close(slave);
+    close(master);
+    return 0;
 }

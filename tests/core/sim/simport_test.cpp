@@ -1,0 +1,129 @@
+#include "sim/simport.h"
+#include "simtestimage.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+class SimPortTest : public testing::Test {
+protected:
+    SimPortTest() : port(device, pump)
+    {
+        pump.attach(port);
+        port.open({"simulator", 9600});
+        port.onReceive = [this](std::span<const std::uint8_t> bytes) {
+            received.append(bytes.begin(), bytes.end());
+            ++events;
+        };
+    }
+    bool waitFor(std::size_t count, std::int64_t timeoutMs)
+    {
+        return pump.runUntil([&] { return received.size() >= count; }, timeoutMs);
+    }
+
+    TSimDevice device;
+    TSimPump pump;
+    TSimPort port;
+    std::string received;
+    int events = 0;
+};
+
+} // namespace
+
+TEST_F(SimPortTest, AnswersArriveOnlyWhilePumping)
+{
+    port.putChar('U');
+    EXPECT_EQ(received, "");
+    ASSERT_TRUE(waitFor(108, 10));
+    EXPECT_EQ(pump.nowMs(), 1);
+    EXPECT_EQ(received.size(), 108u);
+    EXPECT_EQ(port.written(), "U");
+}
+
+TEST_F(SimPortTest, PacedLineTakesTenBitsPerByte)
+{
+    port.setPaced(true);
+    port.putChar('U'); // 1 byte out, 108 back: about 113.5 ms at 9600 baud
+    EXPECT_FALSE(waitFor(108, 112));
+    EXPECT_TRUE(waitFor(108, 2));
+}
+
+TEST_F(SimPortTest, ResetTakesVirtualTimeOnly)
+{
+    TTestImage image;
+    image.add({0x03});
+    port.putString(DownloadBytes(image.finish()));
+    ASSERT_TRUE(waitFor(3, 10));
+    EXPECT_EQ(received, "..O");
+    received.clear();
+    port.putString("E");
+    ASSERT_TRUE(waitFor(1, 10));
+    received.clear();
+
+    port.putString("R");
+    ASSERT_TRUE(waitFor(1, 50000));
+    EXPECT_EQ(received, std::string(1, '\0'));
+    pump.runFor(200);
+    port.putChar('O');
+    ASSERT_TRUE(waitFor(16, 10));
+    EXPECT_EQ(received.substr(1), "I00000900000000");
+}
+
+TEST_F(SimPortTest, ReceiveEventsAreNotReentered)
+{
+    // A handler that waits (pumps) inside the receive event, as the host's stop
+    // report handling does, still sees the bytes in order, one event at a time.
+    port.setChunkSize(1);
+    int depth = 0, deepest = 0;
+    port.onReceive = [&](std::span<const std::uint8_t> bytes) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        received.append(bytes.begin(), bytes.end());
+        ++events;
+        pump.pump();
+        --depth;
+    };
+    port.putString("M000002X");
+    ASSERT_TRUE(waitFor(21, 100));
+    EXPECT_EQ(received, "020000I00000000000000");
+    EXPECT_EQ(events, 21);
+    EXPECT_EQ(deepest, 1);
+}
+
+TEST_F(SimPortTest, PostedCallsRunInOrderOnTheNextPump)
+{
+    std::vector<int> order;
+    pump.post([&] {
+        order.push_back(1);
+        pump.post([&] { order.push_back(3); });
+    });
+    pump.post([&] { order.push_back(2); });
+    pump.pump();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    pump.pump();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(pump.pendingCalls(), 0u);
+}
+
+TEST_F(SimPortTest, FlushesAndFailures)
+{
+    port.putString("M000001");
+    port.flushIn(); // the answer is already on its way and is dropped
+    pump.runFor(5);
+    EXPECT_EQ(received, "");
+
+    port.setPaced(true);
+    port.putString("M000001");
+    port.flushOut(); // not yet on the line: the device never hears it
+    pump.runFor(50);
+    EXPECT_EQ(received, "");
+
+    port.close();
+    EXPECT_THROW(port.putChar('X'), std::runtime_error);
+    port.setBroken(true);
+    EXPECT_THROW(port.open({"simulator", 9600}), std::runtime_error);
+    EXPECT_FALSE(port.isOpen());
+}
