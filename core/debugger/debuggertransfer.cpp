@@ -1,0 +1,153 @@
+// The two binary transfers: the script image download (optionally paced by
+// the device's "." handshake) and the upload of the device information block.
+// Both close with a 16-bit sum of the data bytes, high byte first.
+#include "debugger/debugger.h"
+
+#include "compiler/eerom.h"
+#include "debugger/eventpump.h"
+#include "debugger/serialport.h"
+#include "language/devicemanager.h"
+
+namespace {
+
+constexpr std::int64_t HandshakeTimeoutMs = 2000;
+constexpr std::int64_t UploadTimeoutMs = 4000;
+// The device acknowledges after 96 bytes, then after every further 128.
+constexpr int FirstBlockCounter = 32;
+constexpr int BlockSize = 128;
+
+} // namespace
+
+// Sends "D", the size, the image bytes and their sum, then waits for the
+// device's status character: 20 ms per byte plus 15120 ms.
+bool TDebugger::SafeBinaryDownload(bool showError)
+{
+    FReceivedText.clear();
+    if (fOperationState == TOperationState::oPending)
+        return false;
+    fMessageChar = mcDownload;
+    fOperationState = TOperationState::oPending;
+    bool result = false;
+    try {
+        const std::uint16_t size = FImage ? static_cast<std::uint16_t>(FImage->UseSize()) : 0;
+        SendChar('D');
+        SendChar(static_cast<std::uint8_t>(size >> 8));
+        SendChar(static_cast<std::uint8_t>(size));
+
+        // A "." within 150 ms of the size selects handshake mode.
+        WaitMilliseconds(50);
+        const std::int64_t t1 = FPump.nowMs();
+        while (FPump.nowMs() - t1 < 100)
+            FPump.pump();
+        const bool handshake = FReceivedText.find('.') != std::string::npos;
+
+        progressShow(handshake ? "Downloading script with handshake" : "Downloading script", size - 1);
+        fOperationStart = FPump.nowMs();
+
+        // Waits until the device sent "." or 2000 ms passed; true when it came.
+        const auto awaitHandshake = [this] {
+            FReceivedText.clear();
+            const std::int64_t t0 = FPump.nowMs();
+            while (FReceivedText.find('.') == std::string::npos) {
+                if (FPump.nowMs() - t0 >= HandshakeTimeoutMs)
+                    return false;
+                FPump.pump();
+            }
+            return true;
+        };
+
+        int counter = FirstBlockCounter;
+        std::uint32_t index = 0;
+        std::uint16_t sum = 0;
+        while (fOperationState == TOperationState::oPending && index < size) {
+            const std::uint8_t b = FImage->GetByteIdx(index);
+            SendChar(b);
+            sum = static_cast<std::uint16_t>(sum + b);
+            ++counter;
+            ++index;
+            if (handshake && counter >= BlockSize && index != size) {
+                counter = 0;
+                if (!awaitHandshake())
+                    FEvents.messageBox("", "Termination after timeout", false);
+                FEvents.progressPosition((FPump.nowMs() - fOperationStart) / 2);
+            }
+        }
+        if (handshake)
+            awaitHandshake();
+
+        FPump.pump();
+        SendChar(static_cast<std::uint8_t>(sum >> 8));
+        SendChar(static_cast<std::uint8_t>(sum));
+        if (fOperationState == TOperationState::oLengthError) {
+            FPort.flushOut();
+            FEvents.messageBox("", "Length error", false);
+        }
+        const TOperationState state = WaitReply((static_cast<std::int64_t>(size) + 756) * 20);
+        result = state == TOperationState::oOK;
+        if (!result && showError)
+            ShowResultHint(state);
+    } catch (const std::exception &) {
+        result = false;
+    }
+    fMessageChar = 0;
+    return result;
+}
+
+// Sends "U" and waits up to 4000 ms for length, data and sum; a correct block
+// selects the device in the device table.
+bool TDebugger::SafeBinaryUpload(bool showError)
+{
+    UploadLength = 0;
+    UploadSum = 0;
+    fMessageChar = 'U';
+    fUploadIndex = -1;
+    fRemainingChars = 4;
+    SendChar('U');
+    fOperationState = TOperationState::oPending;
+    const TOperationState state = WaitReply(UploadTimeoutMs);
+    if (state == TOperationState::oOK)
+        DeviceManager().SetData(fDeviceEEROM);
+    fMessageChar = 0;
+    fRemainingChars = 0;
+    return state == TOperationState::oOK;
+}
+
+// One byte of the upload: length high and low, the data bytes, the sum high
+// and low. Only the first 104 data bytes are kept; all count for the sum.
+void TDebugger::HandleUploadByte(std::uint8_t b)
+{
+    --fRemainingChars;
+    switch (fUploadIndex) {
+    case -1:
+        UploadLength = static_cast<std::uint16_t>(b << 8);
+        UploadSum = 0;
+        fUploadIndex = -2;
+        break;
+    case -2:
+        UploadLength = static_cast<std::uint16_t>(UploadLength + b);
+        fRemainingChars = UploadLength + 2;
+        fUploadIndex = 0;
+        break;
+    case -3:
+        UploadLength = static_cast<std::uint16_t>(b << 8);
+        fUploadIndex = -4;
+        break;
+    case -4:
+        UploadLength = static_cast<std::uint16_t>(UploadLength + b);
+        break;
+    default:
+        if (fUploadIndex >= 0 && fUploadIndex <= 16383) {
+            UploadSum = static_cast<std::uint16_t>(UploadSum + b);
+            if (static_cast<std::size_t>(fUploadIndex) < fDeviceEEROM.size())
+                fDeviceEEROM[static_cast<std::size_t>(fUploadIndex)] = b;
+            ++fUploadIndex;
+            if (fUploadIndex == UploadLength)
+                fUploadIndex = -3;
+        }
+        break;
+    }
+    if (fRemainingChars == 0) {
+        fMessageChar = 0;
+        fOperationState = UploadLength == UploadSum ? TOperationState::oOK : TOperationState::oError;
+    }
+}

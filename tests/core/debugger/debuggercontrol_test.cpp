@@ -1,0 +1,336 @@
+// Debugger control against the simulated gateway: breakpoints, the reset
+// with its time-out and breakpoint restore, the device's own restart, the
+// queue of follow-up reads after a stop, watched variables and value hints.
+#include "debuggerlink.h"
+
+#include "compiler/eerom.h"
+#include "compiler/symboltable.h"
+#include "compiler/typecodes.h"
+#include "debugger/dbgvariable.h"
+#include "language/devicemanager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A minimal script: header, two no-operations and the end mark.
+void SmallScript(TEEROM &image)
+{
+    const std::uint8_t bytes[] = {0x08, 0x17, 0x00, 0x20, 0x26, 0x01, 0x01, 0x00, 0x40,
+                                  0x01, 0x01, 0x01, 0x01, 0xFF};
+    for (std::size_t i = 0; i < sizeof bytes; ++i)
+        image.SetByteIDX(static_cast<std::int64_t>(i), bytes[i]);
+    image.SetUseSize(sizeof bytes);
+}
+
+TVariableSymbol &AddVariableSymbol(const std::string &name, std::int64_t address, std::int32_t size, std::uint32_t type)
+{
+    auto symbol = std::make_unique<TVariableSymbol>(name);
+    symbol->Value = address;
+    symbol->Size = size;
+    symbol->iTypeHashCode = type;
+    return static_cast<TVariableSymbol &>(*SymbolTable().add(std::move(symbol)));
+}
+
+class ControlTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SymbolTable().clear();
+        DeviceManager().clear();
+        SmallScript(image);
+        link.debugger.setImage(&image);
+        link.debugger.AddressToLine = [](std::int64_t address) { return static_cast<std::int32_t>(address); };
+    }
+    void TearDown() override { SymbolTable().clear(); }
+
+    // Downloads the image and begins a run; the device reports where it stands.
+    void startRun()
+    {
+        ASSERT_TRUE(link.debugger.SafeBinaryDownload(true));
+        link.debugger.Execute();
+        link.pump.run(100);
+        ASSERT_FALSE(link.debugger.running());
+        link.port.written.clear();
+    }
+    std::shared_ptr<TDbgVariable> watch(const std::string &name)
+    {
+        auto variable = std::make_shared<TDbgVariable>(link.debugger.Memory());
+        variable->VarName = name;
+        link.debugger.AddVariable(variable);
+        return variable;
+    }
+
+    TEEROM image;
+    TSimLink link;
+    TDebugger &debugger = link.debugger;
+};
+
+TEST_F(ControlTest, ExecuteStopsTheDeviceAndEntersTheStoppedState)
+{
+    auto label = std::make_unique<TLabelSymbol>(":L1");
+    label->Value = 0x0B;
+    SymbolTable().add(std::move(label));
+    startRun();
+    ASSERT_EQ(debugger.Labels().size(), 2u); // :HardwareReset is registered with the types
+    EXPECT_EQ(debugger.Labels()[1].name, ":L1");
+    EXPECT_EQ(debugger.Labels()[1].address, "0x000B");
+    EXPECT_EQ(debugger.ProgramCounter(), 9);
+    EXPECT_EQ(link.events.lines.back(), 9);
+    EXPECT_TRUE(debugger.AsyncOperations().empty());
+    for (TDebugAction action : {TDebugAction::actStart, TDebugAction::actSingleStep, TDebugAction::actContinue,
+                                TDebugAction::actReset, TDebugAction::actProgramScript, TDebugAction::actStopDebugging})
+        EXPECT_TRUE(debugger.actionEnabled(action));
+    EXPECT_FALSE(debugger.actionEnabled(TDebugAction::actStop));
+}
+
+TEST_F(ControlTest, BreakpointNumbersAreReused)
+{
+    debugger.AddBreak(0x1A);
+    debugger.AddBreak(0x20);
+    debugger.AddBreak(0x30);
+    debugger.DeleteBreak(0x20);
+    debugger.AddBreak(0x40);
+    debugger.AddBreak(0x40); // already set: nothing sent
+    EXPECT_EQ(link.port.written, "B01001AB020020B030030B020000B020040");
+    EXPECT_EQ(debugger.GetBreakNr(0x40), 2);
+    EXPECT_EQ(debugger.GetBreakAddress(2), 0x40u);
+    EXPECT_EQ(link.device.breakpoint(2), 0x40);
+    ASSERT_EQ(link.events.breakRows.size(), 15u);
+    EXPECT_EQ(link.events.breakRows[1].address, "0x0040");
+    EXPECT_EQ(link.events.breakRows[1].line, "64");
+    EXPECT_EQ(link.events.breakRows[3].address, "-");
+    EXPECT_EQ(link.events.breakRows[3].line, " ");
+}
+
+TEST_F(ControlTest, SixteenthBreakpointBeepsAndSendsNothing)
+{
+    for (std::uint32_t n = 1; n <= 15; ++n)
+        debugger.AddBreak(0x100 + n);
+    link.port.written.clear();
+    debugger.AddBreak(0x200);
+    EXPECT_EQ(link.port.written, "");
+    EXPECT_EQ(link.events.beeps, 1);
+    EXPECT_EQ(debugger.GetBreakNr(0x10F), 15);
+}
+
+TEST_F(ControlTest, DeletingAnUnknownBreakpointShowsTheStopWindow)
+{
+    debugger.DeleteBreak(0x1A);
+    EXPECT_EQ(link.events.stops, std::vector<THintMessages>{THintMessages::hmUnknownBreak});
+    EXPECT_EQ(link.port.written, "");
+}
+
+// The device restarts in debug mode: breakpoints are forgotten on both sides
+// and sent again from the shadow table before the queued download runs.
+TEST_F(ControlTest, ResetRestoresBreakpointsThenDownloadsAndReads)
+{
+    startRun();
+    debugger.AddBreak(0x0A);
+    debugger.AddBreak(0x0B);
+    debugger.DeleteBreak(0x0A);
+    auto counter = AddVariableSymbol("counter", 0x10, 2, tcWORD);
+    watch("counter");
+    link.port.written.clear();
+    debugger.actResetExecute();
+    EXPECT_FALSE(debugger.resetRequest());
+    const std::string afterReset = link.port.written;
+    EXPECT_EQ(afterReset.substr(0, 2), "RO");
+    EXPECT_EQ(afterReset.substr(2), "B01000B");
+    EXPECT_EQ(link.device.breakpoint(1), 0x0B);
+    link.pump.run(2000);
+    const std::string &w = link.port.written;
+    const auto download = w.find('D', 9);
+    const auto memory = w.find("M000020");
+    const auto bus = w.find("MFFF001");
+    ASSERT_NE(download, std::string::npos);
+    ASSERT_NE(memory, std::string::npos);
+    ASSERT_NE(bus, std::string::npos);
+    EXPECT_LT(download, memory);
+    EXPECT_LT(memory, bus);
+    EXPECT_TRUE(debugger.AsyncOperations().empty());
+    EXPECT_FALSE(debugger.running());
+    EXPECT_TRUE(link.events.stopTexts.empty());
+    (void)counter;
+}
+
+TEST_F(ControlTest, ResetWithoutAnswerTimesOutAfter50Seconds)
+{
+    startRun();
+    debugger.AddBreak(0x0B);
+    link.device.setSilent(true);
+    const std::int64_t start = link.pump.now;
+    debugger.actResetExecute();
+    EXPECT_GE(link.pump.now - start, 50000);
+    EXPECT_LE(link.pump.now - start, 50010);
+    EXPECT_EQ(link.events.stopTexts, std::vector<std::string>{"A timeout occured on last reset operation.\r\n"
+                                                              "It may be the best to restart the device manually."});
+    EXPECT_EQ(link.events.log.back(), "stoptext:Timeout");
+    EXPECT_FALSE(debugger.resetRequest());
+    EXPECT_EQ(debugger.GetBreakNr(0x0B), 1);
+}
+
+TEST_F(ControlTest, ResetOfTheEthernetDeviceWaitsThreeSecondsAndClearsTheMirror)
+{
+    auto device = std::make_unique<TDevice>();
+    device->sName = "KT Ethernet/IP";
+    device->ID = 1;
+    DeviceManager().AddDevice(std::move(device));
+    ASSERT_TRUE(debugger.SafeBinaryUpload(false));
+    startRun();
+    debugger.Memory().SetByte(5, 9);
+    debugger.actResetExecute();
+    EXPECT_EQ(link.pump.slept, 3000);
+    EXPECT_EQ(debugger.Memory().GetByte(5), 0);
+}
+
+struct RestartCase {
+    bool downloadAgain;
+    bool activeAfter;
+};
+class RestartWarningTest : public ControlTest, public testing::WithParamInterface<RestartCase> {};
+TEST_P(RestartWarningTest, AnswerDecidesBetweenDownloadAndEndOfRun)
+{
+    startRun();
+    link.events.downloadAgain = GetParam().downloadAgain;
+    link.device.restartByItself();
+    link.pump.run(3000);
+    EXPECT_EQ(link.events.restartWarnings, 1);
+    EXPECT_EQ(debugger.active(), GetParam().activeAfter);
+    EXPECT_EQ(link.events.stops_, GetParam().activeAfter ? 0 : 1);
+    EXPECT_EQ(link.port.written.find('D') != std::string::npos, GetParam().downloadAgain);
+    EXPECT_TRUE(debugger.AsyncOperations().empty() ||
+                debugger.AsyncOperations() == TAsynchOperations{TAsynchOperation::aoWaitStop});
+}
+INSTANTIATE_TEST_SUITE_P(Answers, RestartWarningTest,
+                         testing::Values(RestartCase{true, true}, RestartCase{false, false}));
+
+TEST_F(ControlTest, StartByteOutsideARunOnlyClearsTheQueue)
+{
+    link.device.restartByItself();
+    link.pump.run(3000);
+    EXPECT_EQ(link.events.restartWarnings, 0);
+    EXPECT_EQ(link.events.states.front(), "Device started in debug mode ...");
+    EXPECT_TRUE(debugger.AsyncOperations().empty());
+}
+
+// After a step the memory of the watched variables is read block by block,
+// then the bus data; only then does the debugger count as stopped again.
+TEST_F(ControlTest, SingleStepRefreshesMarkedBlocksThenBusData)
+{
+    AddVariableSymbol("buf", 30, 40, tcBUFFER);
+    AddVariableSymbol("a", 0x44, 1, tcBYTE);
+    AddVariableSymbol("far", 0x400, 4, tcLONG);
+    startRun();
+    for (const char *name : {"buf", "a", "far", "nothere"})
+        watch(name);
+    ASSERT_EQ(debugger.WatchVariables().size(), 3u);
+    EXPECT_EQ(debugger.WatchVariables()[0]->Style, TDisplayStyle::dsHex);
+    link.events.log.clear();
+    debugger.actSingleStepExecute();
+    EXPECT_TRUE(debugger.running());
+    link.pump.run(1000);
+    EXPECT_EQ(link.port.written.substr(0, 38), "S01M000020M002020M004020M040020MFFF001");
+    EXPECT_FALSE(debugger.running());
+    EXPECT_EQ(link.events.variableRefreshes, 1);
+    EXPECT_EQ(link.events.busRefreshes, 1);
+    EXPECT_EQ(link.events.log.front(), "editor:1");
+    EXPECT_TRUE(debugger.actionEnabled(TDebugAction::actSingleStep));
+}
+
+TEST_F(ControlTest, FailedMemoryReadEndsTheRefreshWithAMessage)
+{
+    AddVariableSymbol("a", 0x44, 1, tcBYTE);
+    startRun();
+    watch("a");
+    link.device.setSilent(true);
+    debugger.MemoryRefresh();
+    EXPECT_EQ(link.events.boxes.back(), "Error reading memory from address 64 with 32 bytes");
+    EXPECT_FALSE(debugger.AsyncOperations().contains(TAsynchOperation::aoRefreshDebugMem));
+}
+
+TEST_F(ControlTest, WatchedVariableShowsItsValueAndNoVariableOtherwise)
+{
+    AddVariableSymbol("w", 0x10, 2, tcWORD);
+    auto label = std::make_unique<TLabelSymbol>(":L1");
+    SymbolTable().add(std::move(label));
+    auto w = watch("w");
+    auto l = watch(":L1");
+    debugger.Memory().SetWord(0x10, 0x1234);
+    EXPECT_EQ(w->GetValueString(), "4660");
+    EXPECT_EQ(w->GetMvString(TDisplayStyle::dsMvHex), "1234");
+    EXPECT_EQ(w->GetSize(), 2);
+    EXPECT_EQ(l->GetValueString(), "No variable");
+    SymbolTable().clear(); // a new compilation: the watched name is gone
+    EXPECT_EQ(w->GetValueString(), "No variable");
+    EXPECT_EQ(w->GetSize(), -1);
+    debugger.DeleteVariable("w");
+    EXPECT_EQ(debugger.WatchVariables().size(), 1u);
+}
+
+TEST_F(ControlTest, WatchVariableCommand)
+{
+    AddVariableSymbol("f", 0x20, 4, tcFLOAT);
+    debugger.actAddSelectedVariableExecute("nothing");
+    EXPECT_EQ(link.events.boxes, std::vector<std::string>{"Selected text is not a variable."});
+    debugger.actAddSelectedVariableExecute("f");
+    ASSERT_EQ(debugger.WatchVariables().size(), 1u);
+    EXPECT_EQ(debugger.WatchVariables()[0]->Style, TDisplayStyle::dsFloat);
+    EXPECT_EQ(link.pump.posted.size(), 1u);
+}
+
+TEST_F(ControlTest, OnlineValueHintReadsTheVariable)
+{
+    AddVariableSymbol("big", 0x40, 40, tcBUFFER);
+    AddVariableSymbol("w", 0x80, 2, tcWORD);
+    startRun();
+    link.device.cpu().ram()[0x80] = 0xBE;
+    link.device.cpu().ram()[0x81] = 0xEF;
+    debugger.actOnlineVariableExecute("w");
+    EXPECT_EQ(link.events.hintLines, (std::vector<std::string>{"w (WORD): 0x0080", "0xBEEF"}));
+    debugger.actOnlineVariableExecute("big");
+    EXPECT_EQ(link.events.hintLines[1].substr(0, 10), "0x00 0x00 ");
+    EXPECT_EQ(link.events.hintLines[1].size(), 32u * 5 + 3);
+    debugger.actOnlineVariableExecute("nothing");
+    EXPECT_EQ(link.events.hintCloses, 1);
+}
+
+TEST_F(ControlTest, ProgramScriptStoresAndReports)
+{
+    startRun();
+    debugger.actProgramScriptExecute();
+    EXPECT_EQ(link.port.written, "E");
+    EXPECT_EQ(link.events.stops.back(), THintMessages::hmStoreFileOK);
+    EXPECT_EQ(link.device.storedImage().size(), 14u);
+}
+
+TEST_F(ControlTest, ProgramScriptWhilePendingIsRefusedButStillSent)
+{
+    debugger.BeginReply('M', 66);
+    debugger.actProgramScriptExecute();
+    EXPECT_EQ(link.events.stops.front(), THintMessages::hmPendingOperation);
+}
+
+TEST_F(ControlTest, ChangePcMovesTheCurrentLine)
+{
+    startRun();
+    debugger.ChangePC(0x0B);
+    link.pump.run(50);
+    EXPECT_EQ(link.port.written, "P000BX");
+    EXPECT_EQ(debugger.ProgramCounter(), 0x0B);
+    EXPECT_EQ(link.events.lines.back(), 0x0B);
+}
+
+TEST_F(ControlTest, StopDebuggingEndsTheRun)
+{
+    startRun();
+    debugger.actStopDebuggingExecute();
+    EXPECT_FALSE(debugger.active());
+    EXPECT_EQ(link.events.stops_, 1);
+    EXPECT_EQ(link.events.states.back(), "Debugger stopped");
+    EXPECT_FALSE(debugger.actionEnabled(TDebugAction::actStopDebugging));
+    EXPECT_FALSE(debugger.actionEnabled(TDebugAction::actStop));
+    EXPECT_EQ(link.port.written, "X");
+}
+
+} // namespace

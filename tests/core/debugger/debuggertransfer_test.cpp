@@ -1,0 +1,239 @@
+// Image download (handshake pauses, checksum, final wait, device verdicts)
+// and information upload (length, data, checksum, block bound).
+#include "debuggerlink.h"
+
+#include "compiler/eerom.h"
+#include "language/devicemanager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void FillImage(TEEROM &image, int size, std::uint8_t (*byteAt)(int))
+{
+    for (int i = 0; i < size; ++i)
+        image.SetByteIDX(i, byteAt(i));
+    image.SetUseSize(size);
+}
+
+std::uint8_t Ramp(int i)
+{
+    return static_cast<std::uint8_t>(i * 7);
+}
+
+class DownloadTest : public testing::Test {
+protected:
+    void SetUp() override { link.debugger.setImage(&image); }
+    // A device that answers "." after the size and the status at the checksum.
+    void deviceAnswers(bool handshake, std::string status)
+    {
+        link.port.onWrite = [this, handshake, status](const std::string &bytes) {
+            const std::size_t written = link.port.written.size();
+            if (written == 3 && handshake)
+                link.answerAfter(20, ".");
+            if (written == 3 + static_cast<std::size_t>(image.UseSize()) + 2 && !status.empty())
+                link.answerAfter(30, status);
+        };
+    }
+    TScriptedLink link;
+    TEEROM image;
+};
+
+TEST_F(DownloadTest, WithoutHandshakeSendsSizeImageAndChecksumInOneRun)
+{
+    FillImage(image, 300, [](int) -> std::uint8_t { return 0xFF; });
+    deviceAnswers(false, "O");
+    EXPECT_TRUE(link.debugger.SafeBinaryDownload(true));
+    const std::string &w = link.port.written;
+    ASSERT_EQ(w.size(), 1u + 2 + 300 + 2);
+    EXPECT_EQ(w.substr(0, 3), std::string("D\x01\x2C"));
+    EXPECT_EQ(w.substr(303), std::string("\x2A\xD4"));
+    EXPECT_EQ(link.events.progressLabels.front(), "Downloading script");
+    EXPECT_TRUE(link.events.boxes.empty());
+    EXPECT_EQ(link.events.trace, std::vector<std::string>{"4F "}); // only the received status
+    EXPECT_EQ(link.debugger.MessageChar(), 0);
+}
+
+struct PauseCase {
+    int size;
+    std::vector<std::size_t> pausesAfter; // image bytes sent when the device was waited for
+};
+const PauseCase PauseCases[] = {
+    {96, {}},
+    {97, {96}},
+    {224, {96}},
+    {225, {96, 224}},
+    {353, {96, 224, 352}},
+};
+class HandshakePauseTest : public testing::TestWithParam<PauseCase> {};
+// A device that acknowledges only the size makes every pause end in the
+// time-out box, which records how much of the image had been sent.
+TEST_P(HandshakePauseTest, PausesAfter96AndThenEvery128BytesButNotAtTheEnd)
+{
+    TScriptedLink link;
+    TEEROM image;
+    FillImage(image, GetParam().size, Ramp);
+    link.debugger.setImage(&image);
+    link.port.onWrite = [&](const std::string &) {
+        if (link.port.written.size() == 3)
+            link.answerAfter(10, ".");
+    };
+    std::vector<std::size_t> pauses;
+    link.events.onMessageBox = [&](const std::string &text) {
+        EXPECT_EQ(text, "Termination after timeout");
+        pauses.push_back(link.port.written.size() - 3);
+    };
+    EXPECT_FALSE(link.debugger.SafeBinaryDownload(false));
+    EXPECT_EQ(pauses, GetParam().pausesAfter);
+    EXPECT_EQ(link.events.progressLabels.front(), "Downloading script with handshake");
+    EXPECT_EQ(link.port.written.size(), 3u + GetParam().size + 2);
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, HandshakePauseTest, testing::ValuesIn(PauseCases));
+
+
+TEST_F(DownloadTest, HandshakeDownloadToTheSimulatedGatewayStoresTheImage)
+{
+    TSimLink sim;
+    FillImage(image, 500, Ramp);
+    sim.debugger.setImage(&image);
+    EXPECT_TRUE(sim.debugger.SafeBinaryDownload(true));
+    EXPECT_TRUE(sim.events.boxes.empty());
+    EXPECT_EQ(sim.events.progressLabels.front(), "Downloading script with handshake");
+    ASSERT_EQ(sim.device.cpu().image().size(), 500u);
+    EXPECT_EQ(sim.device.cpu().image()[499], Ramp(499));
+}
+
+TEST_F(DownloadTest, SilentDeviceTimesOutAfterTwentyMillisecondsPerBytePlus15120)
+{
+    FillImage(image, 1000, Ramp);
+    std::int64_t checksumSent = -1;
+    link.port.onWrite = [&](const std::string &) {
+        if (link.port.written.size() == 1005)
+            checksumSent = link.pump.now;
+    };
+    EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
+    EXPECT_GE(link.pump.now - checksumSent, 35120);
+    EXPECT_LE(link.pump.now - checksumSent, 35122);
+    EXPECT_EQ(link.events.stops, std::vector<THintMessages>{THintMessages::hmTimeout});
+    EXPECT_EQ(link.debugger.OperationState(), TOperationState::oTimeout);
+}
+
+TEST_F(DownloadTest, LengthErrorDuringTransferEndsItEarlyAndDiscardsOutput)
+{
+    FillImage(image, 400, Ramp);
+    link.port.onWrite = [&](const std::string &) {
+        if (link.port.written.size() == 3)
+            link.answerAfter(10, ".");
+        if (link.port.written.size() == 3 + 96)
+            link.answerAfter(5, "L");
+    };
+    EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
+    EXPECT_EQ(link.port.written.size(), 3u + 96 + 2);
+    EXPECT_EQ(link.port.flushedOut, 1);
+    // The device does not acknowledge the block it refused.
+    EXPECT_EQ(link.events.boxes, (std::vector<std::string>{"Termination after timeout", "Length error"}));
+    EXPECT_EQ(link.events.stops, std::vector<THintMessages>{THintMessages::hmLengthError});
+}
+
+struct VerdictCase {
+    std::string status;
+    bool showError;
+    std::vector<THintMessages> shown;
+};
+const VerdictCase VerdictCases[] = {
+    {"O", true, {}},
+    {"E", true, {THintMessages::hmDownloadError}},
+    {"R", true, {THintMessages::hmOverrunError}},
+    {"S", true, {THintMessages::hmErrorStoreFile}},
+    {"V", true, {THintMessages::hmVerifyError}},
+    {"V", false, {}},
+};
+class DownloadVerdictTest : public testing::TestWithParam<VerdictCase> {};
+TEST_P(DownloadVerdictTest, FinalStatusDecidesResultAndMessage)
+{
+    TScriptedLink link;
+    TEEROM image;
+    FillImage(image, 20, Ramp);
+    link.debugger.setImage(&image);
+    link.port.onWrite = [&](const std::string &) {
+        if (link.port.written.size() == 25)
+            link.answerAfter(100, GetParam().status);
+    };
+    EXPECT_EQ(link.debugger.SafeBinaryDownload(GetParam().showError), GetParam().status == "O");
+    EXPECT_EQ(link.events.stops, GetParam().shown);
+}
+INSTANTIATE_TEST_SUITE_P(Statuses, DownloadVerdictTest, testing::ValuesIn(VerdictCases));
+
+TEST_F(DownloadTest, RefusedWhileAnExchangeIsPending)
+{
+    FillImage(image, 20, Ramp);
+    link.debugger.BeginReply('M', 66);
+    EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
+    EXPECT_EQ(link.port.written, "");
+    EXPECT_TRUE(link.events.stops.empty());
+    EXPECT_EQ(link.debugger.MessageChar(), 'M');
+}
+
+struct UploadCase {
+    const char *name;
+    std::string reply;
+    bool ok;
+};
+const UploadCase UploadCases[] = {
+    {"three bytes", std::string("\x00\x03\x01\x02\x03\x00\x06", 7), true},
+    {"wrong checksum", std::string("\x00\x03\x01\x02\x03\x00\x07", 7), false},
+    {"length 0, two zero bytes", std::string("\x00\x00\x00\x00", 4), true},
+    {"length 0, a non-zero byte", std::string("\x00\x00\x01\x00", 4), false},
+    {"incomplete", std::string("\x00\x03\x01\x02", 4), false},
+};
+class UploadTest : public testing::TestWithParam<UploadCase> {};
+TEST_P(UploadTest, ChecksumDecides)
+{
+    TScriptedLink link;
+    link.port.onWrite = [&](const std::string &text) {
+        if (text == "U")
+            link.answerAfter(10, GetParam().reply);
+    };
+    EXPECT_EQ(link.debugger.SafeBinaryUpload(false), GetParam().ok);
+    EXPECT_EQ(link.port.written, "U");
+    EXPECT_EQ(link.events.trace.front(), "-->U");
+    EXPECT_EQ(link.debugger.MessageChar(), 0);
+    EXPECT_TRUE(link.events.stops.empty());
+}
+INSTANTIATE_TEST_SUITE_P(Blocks, UploadTest, testing::ValuesIn(UploadCases));
+
+// A block longer than 104 bytes is summed in full but stored only up to 104.
+TEST(UploadBlockTest, LongBlockIsCheckedButNotStoredBeyondTheBlock)
+{
+    TScriptedLink link;
+    std::string reply = std::string("\x01\x2C", 2);
+    std::uint16_t sum = 0;
+    for (int i = 0; i < 300; ++i) {
+        reply += static_cast<char>(i);
+        sum = static_cast<std::uint16_t>(sum + static_cast<std::uint8_t>(i));
+    }
+    reply += static_cast<char>(sum >> 8);
+    reply += static_cast<char>(sum & 0xFF);
+    link.port.onWrite = [&](const std::string &) { link.answerAfter(10, reply); };
+    EXPECT_TRUE(link.debugger.SafeBinaryUpload(false));
+    EXPECT_EQ(link.debugger.DeviceEEROM()[103], 103);
+}
+
+TEST(UploadBlockTest, UploadFromTheSimulatedGatewaySelectsTheDevice)
+{
+    DeviceManager().clear();
+    auto device = std::make_unique<TDevice>();
+    device->sName = "Sim device";
+    device->ID = 7;
+    DeviceManager().AddDevice(std::move(device));
+    TSimConfig config;
+    config.id = 7;
+    TSimLink sim(config);
+    sim.debugger.actBinaryUploadExecute();
+    EXPECT_TRUE(sim.debugger.DbgDeviceRead());
+    ASSERT_NE(DeviceManager().Device(), nullptr);
+    EXPECT_EQ(DeviceManager().Device()->sName, "Sim device");
+    DeviceManager().clear();
+}
+
+} // namespace
