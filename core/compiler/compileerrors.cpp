@@ -1,5 +1,7 @@
 #include "compiler/compileerrors.h"
 
+#include "language/profilfile.h"
+
 namespace {
 
 struct TScannerPosition {
@@ -11,7 +13,8 @@ struct TScannerPosition {
 // Where the primary scanner stands.
 TScannerPosition ScannerPosition()
 {
-    return {};
+    const TProfilFile &scanner = PrimaryScanner();
+    return {scanner.Line(), scanner.Column(), static_cast<int>(scanner.Token().Value.size())};
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "compiler/compileerrors.h"
 #include "compiler/typecodes.h"
+#include "language/profilfile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,18 @@ TEST_F(CompileErrorsTest, ScriptErrorPrefixDependsOnPass)
         CompileState().FPass = c.pass;
         EXPECT_EQ(EScriptError::CreateFmt("Unknown command \"%s\"", "FOO").what(), c.expected) << c.pass;
     }
+}
+
+TEST_F(CompileErrorsTest, ScriptErrorsCarryTheScannerPosition)
+{
+    // The current token FOO starts at line 2, column 3; the scanner stands behind it.
+    PrimaryScanner().SetText("a\r\n  FOO bar");
+    PrimaryScanner().match(ttToken);
     CompileState().FPass = 1;
-    EXPECT_EQ(std::string(EScriptError::CreateFmt("Unknown command \"%s\"", "FOO").what()).rfind("Pass 1 - Line ", 0), 0u);
+    EXPECT_STREQ(EScriptError::CreateFmt("Unknown command \"%s\"", "FOO").what(),
+                 "Pass 1 - Line 2, column 6: Unknown command \"FOO\"\r\n");
+    EXPECT_STREQ(EScriptError::Create("Value out of valid range").what(),
+                 "Line 2, column 3: Value out of valid range\r\n");
 }
 
 TEST_F(CompileErrorsTest, ScriptErrorTextIsTakenLiterally)

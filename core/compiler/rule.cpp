@@ -1,0 +1,211 @@
+#include "compiler/rule.h"
+
+#include "compiler/compileerrors.h"
+#include "compiler/ruleelements.h"
+#include "compiler/typecodes.h"
+#include "foundation/conversions.h"
+#include "language/profilfile.h"
+
+#include <stdexcept>
+
+namespace {
+
+// Reads syntax strings into rule chains. Elements are created on the primary
+// scanner, which holds the script lines they are later matched against.
+class TSyntaxReader {
+public:
+    explicit TSyntaxReader(TProfilFile &scanner) : s(scanner) {}
+
+    // A chain of elements up to the end of the text or up to `closer`.
+    std::unique_ptr<TRule> readChain(TTokenType closer)
+    {
+        std::unique_ptr<TRule> head;
+        TRule *last = nullptr;
+        while (s.Token().Typ != ttEndOfFile && s.Token().Typ != closer) {
+            std::unique_ptr<TRule> element = readElement();
+            TRule *raw = element.get();
+            if (last)
+                last->NextRule = std::move(element);
+            else
+                head = std::move(element);
+            last = raw;
+        }
+        return head;
+    }
+
+private:
+    // Consumes the current token whatever its kind.
+    void skip() { s.match(s.Token().Typ); }
+
+    std::unique_ptr<TRule> readElement()
+    {
+        auto rule = std::make_unique<TRule>(&PrimaryScanner(), nullptr);
+        switch (s.Token().Typ) {
+        case ttToken:
+            readNamedElement(*rule);
+            break;
+        case ttQuote:
+            // 'word': exactly one token between apostrophes
+            s.match(ttQuote);
+            rule->FValue = s.Token().Value;
+            rule->Kind = TRule::kKeyword;
+            skip();
+            s.match(ttQuote);
+            break;
+        case ttBracketOpen:
+        case ttBraceOpen: {
+            const TTokenType closer = s.Token().Typ == ttBracketOpen ? ttBracketClose : ttBraceClose;
+            skip();
+            rule->Kind = TRule::kOptionalGroup;
+            if (std::unique_ptr<TRule> chain = readChain(closer))
+                rule->OptionalItems.push_back(std::move(chain));
+            s.match(closer);
+            break;
+        }
+        default:
+            throw std::runtime_error(Format("Wrong construct in syntax rule, file %s line %d column %d",
+                                            s.FileName().c_str(), s.Line(), s.Column()));
+        }
+        return rule;
+    }
+
+    // name:KIND with the kind's arguments and an optional :qualifier.
+    void readNamedElement(TRule &rule)
+    {
+        rule.FValue = s.Token().Value;
+        s.match(ttToken);
+        s.match(ttColon);
+        rule.Kind = s.Token().HashCode();
+        skip();
+        switch (rule.Kind) {
+        case tcNUMBER:
+            // (low - high); the minus must stand alone, "0-255" is two numbers
+            if (s.Token().Typ == ttParenthesisOpen) {
+                s.match(ttParenthesisOpen);
+                rule.iMinValue = DecStrToInt64(s.Token().Value);
+                s.match(ttNumber);
+                s.match(ttMinus);
+                rule.iMaxValue = DecStrToInt64(s.Token().Value);
+                s.match(ttNumber);
+                s.match(ttParenthesisClose);
+            }
+            break;
+        case tcSTRING:
+            if (s.Token().Typ == ttParenthesisOpen) {
+                s.match(ttParenthesisOpen);
+                rule.iMaxValue = DecStrToInt64(s.Token().Value);
+                s.match(ttNumber);
+                s.match(ttParenthesisClose);
+            }
+            break;
+        case tcXPTR:
+            if (s.Token().Typ == ttColon) {
+                s.match(ttColon);
+                rule.ParamName = s.Token().Value;
+                rule.iTypedependencyItem = s.Token().Value;
+                rule.ihashDestinationType = TRule::kXptrDependency;
+                skip();
+            }
+            break;
+        case tcPARAMVALUE:
+            s.match(ttColon);
+            rule.ParamName = s.Token().Value;
+            skip();
+            break;
+        default:
+            break;
+        }
+        if (s.Token().Typ == ttColon) {
+            s.match(ttColon);
+            rule.ParamName = s.Token().CapitalValue();
+            skip();
+        }
+    }
+
+    TProfilFile &s;
+};
+
+} // namespace
+
+TRule::TRule(TProfilFile *scanner, TRule *root) : iRootItem(root), fScanner(scanner) {}
+
+std::unique_ptr<TRule> TRule::FromSyntax(std::string_view syntax)
+{
+    TProfilFile &scanner = RuleScanner();
+    scanner.SetText(syntax);
+    TSyntaxReader reader(scanner);
+    // At the top level no closer is expected; a stray ] or } is a wrong construct.
+    return reader.readChain(ttNone);
+}
+
+TProfilFile &TRule::Scanner() const
+{
+    if (!fScanner)
+        throw std::runtime_error("No file scanner available.");
+    return *fScanner;
+}
+
+// Every element of the chain records its results on this rule, the head.
+bool TRule::Parse()
+{
+    for (TRule *element = this; element; element = element->NextRule.get()) {
+        element->iRootItem = this;
+        if (!element->ParseSingle())
+            throw EScriptError::CreateFmt("\"%s\" expected but actual token \"%s\" found.", element->FValue,
+                                          Scanner().Token().Value);
+    }
+    return true;
+}
+
+bool TRule::ParseSingle()
+{
+    TProfilFile &scanner = Scanner();
+    if (Kind == kKeyword) {
+        if (scanner.Token().CapitalValue() != UpperCase(FValue))
+            return false;
+        scanner.match(scanner.Token().Typ);
+        return true;
+    }
+    if (Kind == kOptionalGroup)
+        return parseOptionalGroup();
+    if (TElementParser parse = ElementParser(Kind))
+        return parse(*this);
+    throw ECompile::CreateFmt("Method \"ParseSingle\" for type \"%s\" not implemented", scanner.Token().Value);
+}
+
+// Matches the group's chains again and again while the current token starts
+// one of them; zero matches is a success.
+bool TRule::parseOptionalGroup()
+{
+    if (OptionalItems.empty())
+        return false;
+    TRule &root = Root();
+    root.OptionalCodeScanned = false;
+    bool matched = true;
+    while (matched) {
+        matched = false;
+        for (const std::unique_ptr<TRule> &chain : OptionalItems) {
+            if (!chain->Check())
+                continue;
+            chain->Parse();
+            ++root.optionalcount;
+            root.OptionalCodeScanned = true;
+            matched = true;
+        }
+    }
+    return true;
+}
+
+bool TRule::Check()
+{
+    const TToken &token = Scanner().Token();
+    ResultValue = token.Value;
+    return Kind == kKeyword && token.CapitalValue() == UpperCase(FValue);
+}
+
+bool TRule::HasFirstToken(std::string_view word) const
+{
+    if (Kind == kKeyword)
+        return SameText(FValue, word);
+    return Kind == tcNUMBER && FValue == word;
+}

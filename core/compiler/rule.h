@@ -1,0 +1,59 @@
+#pragma once
+// One element of a command's syntax rule chain: built from a syntax string,
+// matched against the current line of the primary scanner.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TProfilFile;
+
+class TRule {
+public:
+    static constexpr std::uint32_t kOptionalGroup = 0xFFFD; // Kind of [ ... ] and { ... }
+    static constexpr std::uint32_t kKeyword = 0xFFFE;       // Kind of 'word'
+    static constexpr std::uint32_t kXptrDependency = 0xFFFF; // ihashDestinationType of XPTR:dep
+
+    TRule(TProfilFile *scanner, TRule *root);
+
+    // Builds the chain of a syntax string with the rule scanner; nullptr for an
+    // empty string. Bad notation throws "Wrong construct in syntax rule, ...".
+    [[nodiscard]] static std::unique_ptr<TRule> FromSyntax(std::string_view syntax);
+
+    // Matches the whole chain starting here; throws on the first mismatch.
+    bool Parse();
+    // Matches this one element.
+    bool ParseSingle();
+    // Whether the current token starts this element as a keyword (consumes nothing).
+    bool Check();
+    // Whether a chain headed by this rule can begin with the word.
+    [[nodiscard]] bool HasFirstToken(std::string_view word) const;
+
+    [[nodiscard]] bool IsKeyword() const { return Kind == kKeyword; }
+    [[nodiscard]] TProfilFile &Scanner() const;
+    // The root results are recorded on: iRootItem, or this rule before any Parse.
+    [[nodiscard]] TRule &Root() { return iRootItem ? *iRootItem : *this; }
+
+    TRule *iRootItem = nullptr;          // head of the chain being matched
+    std::string iTypedependencyItem;     // XPTR: the dependency name
+    std::string FValue;                  // element name, or the keyword text
+    std::uint32_t TypeHashCode = 0;      // root: type read by a TYPE element
+    std::uint32_t ihashDestinationType = 0;
+    std::int64_t iMinValue = std::numeric_limits<std::int64_t>::min();
+    std::int64_t iMaxValue = std::numeric_limits<std::int64_t>::max();
+    std::string ParamName;               // qualifier; PARAMVALUE parameter; root: matched parameter
+    std::string LabelName;               // root: label defined by a LABEL element
+    std::string ResultValue;             // last token seen by Check; root: variable name
+    std::int32_t iBufferSize = 0;        // root: size of a BUFFER declaration
+    std::uint32_t Kind = 0;              // type code, kOptionalGroup or kKeyword
+    std::vector<std::unique_ptr<TRule>> OptionalItems; // optional group: heads of its chains
+    std::unique_ptr<TRule> NextRule;     // next element of the chain
+    TProfilFile *fScanner = nullptr;     // the scanner whose token is matched
+    bool OptionalCodeScanned = false;    // root: the last optional group matched at least once
+    std::int32_t optionalcount = 0;      // root: optional chains matched
+
+private:
+    bool parseOptionalGroup();
+};

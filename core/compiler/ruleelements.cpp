@@ -1,0 +1,8 @@
+#include "compiler/ruleelements.h"
+
+#include "compiler/rule.h"
+
+TElementParser ElementParser(std::uint32_t)
+{
+    return nullptr;
+}

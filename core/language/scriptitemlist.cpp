@@ -1,0 +1,255 @@
+#include "language/scriptitemlist.h"
+
+#include "compiler/codeitem.h"
+#include "compiler/rule.h"
+#include "compiler/typecodes.h"
+#include "foundation/conversions.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr std::size_t MaxShortText = 255;
+
+std::string ShortText(std::string_view text)
+{
+    return std::string(text.substr(0, MaxShortText));
+}
+
+// The text without leading blanks, up to its first blank.
+std::string_view FirstWordOf(std::string_view text)
+{
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return {};
+    text.remove_prefix(start);
+    return text.substr(0, text.find(' '));
+}
+
+// First positions of the items that can begin with a word: keywords compared
+// ignoring case, NUMBER element names exactly (as HasFirstToken does). A key
+// suffix narrows a map to one parameter.
+struct TFirstWordMap {
+    std::unordered_map<std::string, std::size_t> byKeyword;
+    std::unordered_map<std::string, std::size_t> byNumberName;
+
+    void add(const TRule &head, std::size_t pos, std::string_view suffix = {})
+    {
+        if (head.Kind == TRule::kKeyword)
+            byKeyword.try_emplace(UpperCase(head.FValue) + '\0' + std::string(suffix), pos);
+        else if (head.Kind == tcNUMBER)
+            byNumberName.try_emplace(head.FValue + '\0' + std::string(suffix), pos);
+    }
+
+    [[nodiscard]] std::optional<std::size_t> find(std::string_view word, std::string_view suffix = {}) const
+    {
+        std::optional<std::size_t> result;
+        const std::string tail = '\0' + std::string(suffix);
+        if (auto it = byKeyword.find(UpperCase(word) + tail); it != byKeyword.end())
+            result = it->second;
+        if (auto it = byNumberName.find(std::string(word) + tail); it != byNumberName.end())
+            if (!result || it->second < *result)
+                result = it->second;
+        return result;
+    }
+};
+
+} // namespace
+
+// ---- TBaseScriptItem ----
+
+TBaseScriptItem::TBaseScriptItem() = default;
+TBaseScriptItem::~TBaseScriptItem() = default;
+
+void TBaseScriptItem::SetSyntaxString(std::string_view syntax)
+{
+    SyntaxRule = TRule::FromSyntax(syntax);
+    ++SyntaxGeneration;
+}
+
+void TBaseScriptItem::SetCodeString(std::string_view code)
+{
+    iCodeTemplate = ParseCodeTemplate(code, sName);
+}
+
+void TBaseScriptItem::SetName(std::string_view text) { sName = ShortText(text); }
+void TBaseScriptItem::SetCommandGroup(std::string_view text) { sCommandGroup = ShortText(text); }
+void TBaseScriptItem::SetShortDescription(std::string_view text) { sShortDescription = ShortText(text); }
+void TBaseScriptItem::SetShortSyntaxHint(std::string_view text) { sShortSyntaxHint = ShortText(text); }
+void TBaseScriptItem::SetUrlHelp(std::string_view text) { sUrlHelp = ShortText(text); }
+void TBaseScriptItem::SetDialogName(std::string_view text) { sDialogName = ShortText(text); }
+
+std::unique_ptr<TCodeItem> TBaseScriptItem::GetCodeItem() const
+{
+    if (!iCodeTemplate)
+        return nullptr;
+    return DuplicateCodeItem(*iCodeTemplate);
+}
+
+std::string TBaseScriptItem::Keyword() const
+{
+    return SyntaxRule ? SyntaxRule->FValue : std::string();
+}
+
+// ---- TScriptItemList ----
+
+struct TScriptItemList::TIndex {
+    TFirstWordMap commands;
+    TFirstWordMap parameters;
+    TFirstWordMap values; // suffix: the value's Parameter as written
+    TFirstWordMap anyKind;
+    std::unordered_map<std::string, std::size_t> byHeadText; // upper-case text of the first syntax item
+    std::unordered_map<std::string, std::vector<TParameterItem *>> paramsOfCommand; // upper-case Command
+    std::unordered_map<std::string, std::vector<TValueItem *>> valuesOfParameter;   // upper-case Parameter
+};
+
+TScriptItemList::TScriptItemList() = default;
+TScriptItemList::~TScriptItemList() = default;
+
+TBaseScriptItem *TScriptItemList::Add(std::unique_ptr<TBaseScriptItem> item)
+{
+    TBaseScriptItem *raw = item.get();
+    FOwned.push_back(std::move(item));
+    FItems.push_back(raw);
+    changed();
+    return raw;
+}
+
+void TScriptItemList::AddRef(TBaseScriptItem *item)
+{
+    FItems.push_back(item);
+    changed();
+}
+
+void TScriptItemList::clear()
+{
+    FItems.clear();
+    FOwned.clear();
+    changed();
+}
+
+void TScriptItemList::SetItems(int index, TBaseScriptItem *item)
+{
+    FItems.at(index) = item;
+    changed();
+}
+
+void TScriptItemList::changed()
+{
+    FIndex.reset();
+}
+
+// Builds the look-up index in one pass over the list; each map keeps the
+// first position of its key so that look-ups answer the first match.
+const TScriptItemList::TIndex &TScriptItemList::index() const
+{
+    if (FIndex && FIndexGeneration == TBaseScriptItem::SyntaxGeneration)
+        return *FIndex;
+    auto idx = std::make_unique<TIndex>();
+    for (std::size_t pos = 0; pos < FItems.size(); ++pos) {
+        TBaseScriptItem *item = FItems[pos];
+        if (auto *param = dynamic_cast<TParameterItem *>(item))
+            idx->paramsOfCommand[UpperCase(param->Command)].push_back(param);
+        if (auto *value = dynamic_cast<TValueItem *>(item))
+            idx->valuesOfParameter[UpperCase(value->Parameter)].push_back(value);
+        if (!item->SyntaxRule)
+            continue;
+        const TRule &head = *item->SyntaxRule;
+        idx->anyKind.add(head, pos);
+        idx->byHeadText.try_emplace(UpperCase(head.FValue), pos);
+        if (dynamic_cast<TCommandItem *>(item))
+            idx->commands.add(head, pos);
+        else if (dynamic_cast<TParameterItem *>(item))
+            idx->parameters.add(head, pos);
+        else if (auto *value = dynamic_cast<TValueItem *>(item))
+            idx->values.add(head, pos, value->Parameter);
+    }
+    FIndex = std::move(idx);
+    FIndexGeneration = TBaseScriptItem::SyntaxGeneration;
+    return *FIndex;
+}
+
+TCommandItem *TScriptItemList::FindItem(std::string_view FirstWord) const
+{
+    const auto pos = index().commands.find(FirstWordOf(FirstWord));
+    return pos ? static_cast<TCommandItem *>(FItems[*pos]) : nullptr;
+}
+
+TParameterItem *TScriptItemList::GetParamItem(std::string_view xText) const
+{
+    const auto pos = index().parameters.find(FirstWordOf(xText));
+    return pos ? static_cast<TParameterItem *>(FItems[*pos]) : nullptr;
+}
+
+TValueItem *TScriptItemList::GetValueItem(std::string_view xText, std::string_view paramName) const
+{
+    const auto pos = index().values.find(FirstWordOf(xText), paramName);
+    return pos ? static_cast<TValueItem *>(FItems[*pos]) : nullptr;
+}
+
+std::string TScriptItemList::GetURL(std::string_view FirstWord) const
+{
+    const auto pos = index().anyKind.find(FirstWordOf(FirstWord));
+    return pos ? FItems[*pos]->sUrlHelp : std::string();
+}
+
+std::string TScriptItemList::ParamNameByText(std::string_view xText) const
+{
+    const TIndex &idx = index();
+    const auto it = idx.byHeadText.find(UpperCase(xText));
+    return it != idx.byHeadText.end() ? FItems[it->second]->sName : std::string();
+}
+
+// Class names are compared by the keyword hash of their upper-case text.
+std::unique_ptr<TScriptItemList> TScriptItemList::SubsetByClassname(std::string_view cClassName) const
+{
+    const std::uint32_t wanted = StringHash(UpperCase(cClassName));
+    auto subset = std::make_unique<TScriptItemList>();
+    for (TBaseScriptItem *item : FItems)
+        if (StringHash(UpperCase(item->ClassName())) == wanted)
+            subset->FItems.push_back(item);
+    if (subset->FItems.empty())
+        return nullptr;
+    return subset;
+}
+
+void TScriptItemList::ParamsToCommand(std::string_view Befehl)
+{
+    std::erase_if(FItems, [&](TBaseScriptItem *item) {
+        auto *param = dynamic_cast<TParameterItem *>(item);
+        return !param || !SameText(param->Command, Befehl);
+    });
+    changed();
+}
+
+void TScriptItemList::ValuesToParam(std::string_view ParamName)
+{
+    std::erase_if(FItems, [&](TBaseScriptItem *item) {
+        auto *value = dynamic_cast<TValueItem *>(item);
+        return !value || !SameText(value->Parameter, ParamName);
+    });
+    changed();
+}
+
+const std::vector<TParameterItem *> &TScriptItemList::ParametersOfCommand(std::string_view command) const
+{
+    static const std::vector<TParameterItem *> none;
+    const TIndex &idx = index();
+    const auto it = idx.paramsOfCommand.find(UpperCase(command));
+    return it != idx.paramsOfCommand.end() ? it->second : none;
+}
+
+const std::vector<TValueItem *> &TScriptItemList::ValuesOfParameter(std::string_view parameter) const
+{
+    static const std::vector<TValueItem *> none;
+    const TIndex &idx = index();
+    const auto it = idx.valuesOfParameter.find(UpperCase(parameter));
+    return it != idx.valuesOfParameter.end() ? it->second : none;
+}
+
+TScriptItemList &ScriptItems()
+{
+    static TScriptItemList catalogue;
+    return catalogue;
+}

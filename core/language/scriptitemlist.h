@@ -1,0 +1,139 @@
+#pragma once
+// The catalogue of the script language: commands, their parameters and the
+// parameters' values, as loaded from the profile files, with the look-ups
+// that the compiler, the command tree and the dialogs use.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TRule;
+class TCodeItem;
+
+// Common record of every catalogue item.
+class TBaseScriptItem {
+public:
+    TBaseScriptItem();
+    virtual ~TBaseScriptItem();
+    TBaseScriptItem(const TBaseScriptItem &) = delete;
+    TBaseScriptItem &operator=(const TBaseScriptItem &) = delete;
+
+    [[nodiscard]] virtual const char *ClassName() const { return "TBaseScriptItem"; }
+
+    // The syntax text is parsed into SyntaxRule and not kept; reading gives sSyntaxString.
+    [[nodiscard]] const std::string &SyntaxString() const { return sSyntaxString; }
+    void SetSyntaxString(std::string_view syntax);
+    // The code text is parsed into iCodeTemplate and not kept; reading gives sCodeString.
+    [[nodiscard]] const std::string &CodeString() const { return sCodeString; }
+    void SetCodeString(std::string_view code);
+
+    // Short texts are cut to 255 characters.
+    void SetName(std::string_view text);
+    void SetCommandGroup(std::string_view text);
+    void SetShortDescription(std::string_view text);
+    void SetShortSyntaxHint(std::string_view text);
+    void SetUrlHelp(std::string_view text);
+    void SetDialogName(std::string_view text);
+
+    [[nodiscard]] bool hasCode() const { return iCodeTemplate != nullptr; }
+    // A fresh duplicate of the code template for one use; nullptr without a template.
+    [[nodiscard]] std::unique_ptr<TCodeItem> GetCodeItem() const;
+    // The first word of the syntax (the head element's text); empty without a syntax.
+    [[nodiscard]] std::string Keyword() const;
+
+    // Command text and parameter dialog (defined with the dialogs).
+    [[nodiscard]] std::string GetText() const;
+    std::string DefaultText();
+    bool executeDialog();
+
+    std::uint32_t iTypeHashCode = 0;
+    std::string sName;
+    std::string sCommandGroup;
+    std::string sShortDescription;
+    std::string sShortSyntaxHint;
+    std::string sUrlHelp;
+    std::string sDialogName;
+    std::string sSyntaxString;
+    std::string sCodeString;
+    std::uint32_t iValueType = 0;          // operand width 1, 2, 4; 0 when not given
+    std::vector<std::string> DefaultValues; // name=value
+    std::shared_ptr<TCodeItem> iCodeTemplate;
+    std::shared_ptr<TRule> SyntaxRule;
+    std::int32_t ScriptRevision = 0;
+
+    // Raised by every syntax change so that catalogue indexes know to rebuild.
+    static inline std::uint64_t SyntaxGeneration = 0;
+};
+
+class TCommandItem : public TBaseScriptItem {
+public:
+    [[nodiscard]] const char *ClassName() const override { return "TCommandItem"; }
+};
+
+class TParameterItem : public TBaseScriptItem {
+public:
+    [[nodiscard]] const char *ClassName() const override { return "TParameterItem"; }
+    std::int32_t Value = 0; // the parameter's numeric code
+    std::string Command;    // the command the parameter belongs to
+};
+
+class TValueItem : public TBaseScriptItem {
+public:
+    [[nodiscard]] const char *ClassName() const override { return "TValueItem"; }
+    std::string Parameter;  // the parameter the value belongs to
+    std::int32_t Value = 0; // the value's numeric code
+};
+
+// A list of catalogue items. The global catalogue owns its items; subsets
+// reference them. Every look-up returns the first match in list order.
+class TScriptItemList {
+public:
+    TScriptItemList();
+    ~TScriptItemList();
+    TScriptItemList(const TScriptItemList &) = delete;
+    TScriptItemList &operator=(const TScriptItemList &) = delete;
+
+    // Appends an item that the list takes over.
+    TBaseScriptItem *Add(std::unique_ptr<TBaseScriptItem> item);
+    // Appends a reference to an item that another list owns (subsets).
+    void AddRef(TBaseScriptItem *item);
+    void clear();
+    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
+    [[nodiscard]] TBaseScriptItem *GetItems(int index) const { return FItems.at(index); }
+    void SetItems(int index, TBaseScriptItem *item);
+
+    [[nodiscard]] TCommandItem *FindItem(std::string_view FirstWord) const;
+    [[nodiscard]] TParameterItem *GetParamItem(std::string_view xText) const;
+    [[nodiscard]] TValueItem *GetValueItem(std::string_view xText, std::string_view paramName) const;
+    [[nodiscard]] std::string GetURL(std::string_view FirstWord) const;
+    [[nodiscard]] std::string ParamNameByText(std::string_view xText) const;
+    // All items of the class (ignoring case), or nullptr when there are none.
+    [[nodiscard]] std::unique_ptr<TScriptItemList> SubsetByClassname(std::string_view cClassName) const;
+    void ParamsToCommand(std::string_view Befehl);
+    void ValuesToParam(std::string_view ParamName);
+
+    // Look-ups go through an index that is rebuilt when the list or any item's
+    // syntax changes; call this after changing Command or Parameter of a listed item.
+    void Reindex() { changed(); }
+
+    // The parameters of a command / values of a parameter (names ignoring case),
+    // in list order; valid until the list changes.
+    [[nodiscard]] const std::vector<TParameterItem *> &ParametersOfCommand(std::string_view command) const;
+    [[nodiscard]] const std::vector<TValueItem *> &ValuesOfParameter(std::string_view parameter) const;
+
+private:
+    struct TIndex;
+    const TIndex &index() const;
+    void changed();
+
+    std::vector<TBaseScriptItem *> FItems;
+    std::vector<std::unique_ptr<TBaseScriptItem>> FOwned;
+    mutable std::unique_ptr<TIndex> FIndex;
+    mutable std::uint64_t FIndexGeneration = 0;
+};
+
+// The catalogue of the loaded profile files.
+TScriptItemList &ScriptItems();
