@@ -71,6 +71,13 @@ void TSimPump::pump()
     }
 }
 
+void TSimPump::sleep(std::int64_t ms)
+{
+    FNow += ms > 0 ? ms : 0;
+    for (TSimPort *port : FPorts)
+        port->link().advance(FNow);
+}
+
 void TSimPump::runFor(std::int64_t ms)
 {
     const std::int64_t end = FNow + ms;

@@ -66,6 +66,8 @@ public:
     void pump() override;
     [[nodiscard]] std::int64_t nowMs() const override { return FNow; }
     void post(std::function<void()> call) override { FPosted.push_back(std::move(call)); }
+    // Moves the clock by ms and lets the devices work, delivering nothing.
+    void sleep(std::int64_t ms) override;
 
     void attach(TSimPort &port) { FPorts.push_back(&port); }
     void setStepMs(std::int64_t ms) { FStep = ms > 0 ? ms : 1; }

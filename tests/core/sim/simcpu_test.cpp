@@ -217,7 +217,7 @@ TEST(SimCpu, EndMarkAndTruncatedImagesStop)
     TTestImage image;
     image.add({0x10, Hi(A), Lo(A), 1});
     auto bytes = image.finish();
-    bytes.resize(bytes.size() - 2); // command cut off
+    bytes.erase(bytes.end() - 2, bytes.end()); // command cut off
     cpu.load(bytes);
     EXPECT_EQ(cpu.step().outcome, TSimCpu::TOutcome::Stopped);
     EXPECT_EQ(cpu.ram()[A], 0);
