@@ -203,6 +203,7 @@ void TLabelCodeItem::pass1(TEEROM &)
 
 void TAddressCodeItem::pass1(TEEROM &)
 {
+    FElementName = fValue;
     iSymbol = lookupSymbol(fValue);
     if (iSymbol) {
         VariableName = iSymbol->ReferenceValue;
@@ -217,7 +218,8 @@ void TAddressCodeItem::pass1(TEEROM &)
 }
 
 // Labels are all known now, forward references included. While single commands
-// are inserted, labels need not exist and nothing is written.
+// are inserted, labels need not exist and nothing is written. An operand that
+// names no label at all has no address; its two bytes must not stay unwritten.
 void TAddressCodeItem::pass2(TEEROM &image)
 {
     if (!CompileState().iVariablesMustExist)
@@ -226,6 +228,8 @@ void TAddressCodeItem::pass2(TEEROM &image)
         writeValue(image, label->Value);
     else if (!VariableName.empty())
         throw EScriptError::CreateFmt("Label \"%s\" was not defined.", VariableName);
+    else
+        throw ECompile::CreateFmt("Operand \"%s\" does not name a label.", FElementName);
 }
 
 // The size follows the destination variable's type; without a destination it

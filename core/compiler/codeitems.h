@@ -138,6 +138,9 @@ public:
     void pass1(TEEROM &image) override;
     void pass2(TEEROM &image) override;
     [[nodiscard]] const char *KindWord() const override { return "ADDRESS"; }
+
+private:
+    std::string FElementName; // the template's element name, kept for messages
 };
 
 // The address of a variable operand that the device reads or writes as the

@@ -79,6 +79,7 @@ const KindCase KindCases[] = {
     {"backward label", "t:ADDRESS", {label(":Back", 0x0042), elem("t", ":Back")}, "02 00 42 ", ""},
     {"reset label", "t:ADDRESS", {elem("t", ":HardwareReset")}, "02 FF FE ", ""},
     {"undefined label", "t:ADDRESS", {elem("t", ":Nowhere")}, "", "", "Label \":Nowhere\" was not defined."},
+    {"label operand missing", "t:ADDRESS", {}, "", "", "Operand \"t\" does not name a label."},
     {"label while inserting", "t:ADDRESS", {elem("t", ":Nowhere")}, "02 EE EE ", "", "", false},
     // pointer adjustments
     {"byte from long", "p:BPTR", {var("lv", tcLONG, 10), elem("p", "lv")}, "02 00 0D ", ByteFromLongWarning},
