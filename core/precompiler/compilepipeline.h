@@ -1,0 +1,44 @@
+#pragma once
+// One compilation as the editor's Compile command runs it: precompiler stages,
+// brace comments removed, then the compiler driver on the precompiled text.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Tprecompile;
+
+// The compiler's side of a compilation.
+class IScriptCompiler {
+public:
+    virtual ~IScriptCompiler() = default;
+    // Before the precompiler runs: the shared tokenizer's file name emptied, the
+    // symbol table cleared, progress shown and variables required.
+    virtual void prepare() = 0;
+    // Compiles the precompiled text and returns the error count (FErrors).
+    virtual int run(const std::string &text) = 0;
+};
+
+struct TCompileOptions {
+    bool EnablePrecompile = true;          // "Enable precompile"
+    bool NewMath = true;                   // "Automatic type handling"
+    std::vector<std::string> IncludePaths; // "Include path list", in search order
+};
+
+struct TCompileOutcome {
+    std::string Debugtext;         // the precompiled text that was (or would be) compiled
+    bool fCodeActual = false;      // compiled without errors
+    bool compilerRan = false;
+    int FErrors = 0;               // the compiler's error count
+    std::string precompileFailure; // message of an exception that stopped the precompiler
+};
+
+// Runs a compilation of the editor text; the precompiler's message lists stay
+// in the precompiler for the compiler to show. An exception of the precompiler
+// ends the compilation before the compiler runs, with its message in the outcome.
+[[nodiscard]] TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditText,
+                                            const std::string &fileName, const TCompileOptions &options,
+                                            IScriptCompiler &compiler);
+
+// Removes every brace comment, from { to the next } (line ends included); an
+// opening brace without a closing one removes only itself.
+[[nodiscard]] std::string removeBraceText(std::string_view text);

@@ -1,0 +1,350 @@
+// The directive stage of the precompiler: #include, // comments, #define and
+// the conditional sections #ifdef / #elif / #else / #endif.
+#include <set>
+#include <stdexcept>
+
+#include "foundation/conversions.h"
+#include "precompiler/precompile.h"
+#include "precompiler/textsearch.h"
+
+namespace {
+
+// The lines of an included file each end with a CR (no LF), as they replace
+// the #include line.
+std::vector<std::string> IncludedLines(const std::vector<std::string> &fileLines)
+{
+    std::vector<std::string> lines;
+    lines.reserve(fileLines.size());
+    for (const auto &line : fileLines)
+        lines.push_back(line + '\r');
+    return lines;
+}
+
+// Number of blank-separated words of a directive line (its CR and LF do not count).
+int WordCount(std::string_view line)
+{
+    int count = 0;
+    bool inWord = false;
+    for (char c : line) {
+        bool separator = c == ' ' || c == '\r' || c == '\n';
+        if (!separator && !inWord)
+            ++count;
+        inWord = !separator;
+    }
+    return count;
+}
+
+bool IsAllWordChars(std::string_view text)
+{
+    for (char c : text)
+        if (!IsWordChar(c))
+            return false;
+    return !text.empty();
+}
+
+// Every whole-word occurrence of name in line (case-sensitive) is replaced by
+// value. The search goes on in the original line behind each replaced name, so
+// the value is never searched again.
+std::string ReplaceWholeWord(const std::string &line, const std::string &name, const std::string &value)
+{
+    std::string result;
+    std::size_t pos = 0;
+    std::size_t p;
+    bool changed = false;
+    while ((p = line.find(name, pos)) != std::string::npos) {
+        bool before = p == 0 || !IsWordChar(line[p - 1]);
+        bool after = p + name.size() >= line.size() || !IsWordChar(line[p + name.size()]);
+        if (before && after) {
+            result.append(line, pos, p - pos);
+            result += value;
+            pos = p + name.size();
+            changed = true;
+        } else {
+            result.append(line, pos, p + 1 - pos);
+            pos = p + 1;
+        }
+    }
+    if (!changed)
+        return line;
+    result.append(line, pos, std::string::npos);
+    return result;
+}
+
+} // namespace
+
+// Splits the text, expands the includes pass by pass, then handles the
+// defines and the conditional sections.
+void Tprecompile::make_include(std::string_view text)
+{
+    shelp = SplitLines(text);
+    FLineFrame.assign(shelp.size(), -1);
+    FFrames.clear();
+    do {
+        include = false;
+        IncludePass();
+    } while (include);
+    FLineFrame.clear();
+    FFrames.clear();
+
+    defnames.clear();
+    defvalues.clear();
+    CollectDefines();
+    ProcessConditionals();
+    defnames.clear();
+    defvalues.clear();
+    CollectDefines();
+    ApplyDefines();
+}
+
+// Looks for an include file: a quoted name first beside the edited file, then
+// (quoted or in angle brackets) in the directories of the include path list.
+std::optional<std::string> Tprecompile::FindIncludeFile(const std::string &name, bool quoted) const
+{
+    if (quoted) {
+        std::string path = JoinIncludePath(ExtractFilePath(Dateiname), name);
+        if (FFiles->FileExists(path))
+            return path;
+    }
+    for (const auto &directory : IncludePaths) {
+        std::string path = JoinIncludePath(directory, name);
+        if (FFiles->FileExists(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+// One include pass over shelp: removes // comments and puts the lines of each
+// included file in place of its #include line. Every line remembers the chain
+// of files it came from, so that a file that includes itself is stopped.
+bool Tprecompile::IncludePass()
+{
+    std::vector<std::string> out;
+    std::vector<int> outFrames;
+    out.reserve(shelp.size());
+    outFrames.reserve(shelp.size());
+    for (std::size_t i = 0; i < shelp.size(); ++i) {
+        std::string &line = shelp[i];
+        int frame = FLineFrame[i];
+        std::size_t inc = FindNoCase(line, "#include");
+        std::size_t comment = line.find("//");
+        if (comment != std::string::npos && (inc == std::string::npos || comment < inc)) {
+            if (inc != std::string::npos)
+                continue;  // the #include is commented out: the line goes
+            line.erase(comment);
+            line += "\r\n";
+        }
+        if (inc == std::string::npos) {
+            out.push_back(std::move(line));
+            outFrames.push_back(frame);
+            continue;
+        }
+        include = true;
+        std::size_t open = line.find_first_of("\"<", inc + 9);
+        std::size_t close = open == std::string::npos ? open : line.find_first_of("\">", open + 1);
+        if (open == std::string::npos || close == std::string::npos) {
+            preErrors.push_back("[Error] Include File Syntax error: Missing \"..\" or <..>");
+            continue;
+        }
+        std::string written = line.substr(open, close + 1 - open);
+        std::string name = written.substr(1, written.size() - 2);
+        auto path = FindIncludeFile(name, line[open] == '"');
+        if (!path) {
+            preErrors.push_back("[Error] Include File " + written + " not found");
+            continue;
+        }
+        std::string identity = FFiles->Identity(*path);
+        int depth = 0;
+        bool cycle = false;
+        for (int f = frame; f >= 0; f = FFrames[static_cast<std::size_t>(f)].parent) {
+            ++depth;
+            if (FFrames[static_cast<std::size_t>(f)].identity == identity)
+                cycle = true;
+        }
+        if (cycle || depth >= MaxIncludeDepth) {
+            preErrors.push_back("[Error] Include File " + written + " includes itself");
+            continue;
+        }
+        auto fileLines = FFiles->ReadLines(*path);
+        if (!fileLines) {
+            preErrors.push_back("[Error] Include File " + written + " not found");
+            continue;
+        }
+        FFrames.push_back({frame, identity});
+        int newFrame = static_cast<int>(FFrames.size() - 1);
+        for (auto &included : IncludedLines(*fileLines)) {
+            out.push_back(std::move(included));
+            outFrames.push_back(newFrame);
+        }
+    }
+    shelp = std::move(out);
+    FLineFrame = std::move(outFrames);
+    return include;
+}
+
+// Appends the name and value of every #define line (not behind //) to the
+// define table; a missing value is four blanks. Earlier definitions stay.
+void Tprecompile::CollectDefines()
+{
+    for (const auto &line : shelp) {
+        if (!HasDirective(line, "#define"))
+            continue;
+        std::size_t pos = 0;
+        (void)NextPart(line, pos);
+        std::string name = NextPart(line, pos);
+        std::string value = NextPart(line, pos);
+        if (name.empty())
+            continue;
+        defnames.push_back(std::move(name));
+        defvalues.push_back(value.empty() ? std::string("    ") : std::move(value));
+    }
+}
+
+// A name is defined when a line kept above the directive, without //, holds it
+// with a blank, a CR, a LF or the line end after its first occurrence. The kept
+// lines only grow, so each name's scan continues where it stopped last time.
+bool Tprecompile::IsDefined(const std::string &name, const std::vector<std::string> &kept)
+{
+    auto &[scanned, found] = FDefinedScan[name];
+    for (; !found && scanned < kept.size(); ++scanned) {
+        const std::string &line = kept[scanned];
+        if (line.find("//") != std::string::npos)
+            continue;
+        std::size_t p = line.find(name);
+        if (p == std::string::npos)
+            continue;
+        std::size_t after = p + name.size();
+        if (after >= line.size() || line[after] == ' ' || line[after] == '\r' || line[after] == '\n')
+            found = true;
+    }
+    return found;
+}
+
+// Copies the lines of shelp that lie in kept parts of the conditional sections.
+void Tprecompile::ProcessConditionals()
+{
+    struct TSection {
+        bool parentActive;  // the lines around the section are kept
+        bool taken;         // a condition of the section held (or the parent is skipped)
+        bool active;        // the lines now are kept
+        int elseCount;
+    };
+    std::vector<TSection> sections;
+    std::vector<std::string> kept;
+    FDefinedScan.clear();
+    bool unpaired = false;
+    bool badElse = false;
+    auto active = [&] { return sections.empty() || sections.back().active; };
+    auto checkParameters = [&](const std::string &line, std::size_t index) {
+        if (WordCount(line) != 2)
+            preErrors.push_back(Format("[Error] Line %d: #ifdef without / with too many parameter(s)",
+                                       static_cast<int>(index + 1)));
+    };
+    auto conditionName = [](const std::string &line) {
+        std::size_t pos = 0;
+        (void)NextPart(line, pos);
+        return NextPart(line, pos);
+    };
+
+    for (std::size_t i = 0; i < shelp.size(); ++i) {
+        const std::string &line = shelp[i];
+        if (HasDirective(line, "#ifdef")) {
+            checkParameters(line, i);
+            std::string name = conditionName(line);
+            bool parentActive = active();
+            bool holds = parentActive && IsDefined(name, kept);
+            sections.push_back({parentActive, holds || !parentActive, holds, 0});
+        } else if (HasDirective(line, "#elif")) {
+            checkParameters(line, i);
+            std::string name = conditionName(line);
+            if (sections.empty()) {
+                unpaired = true;
+                continue;
+            }
+            TSection &section = sections.back();
+            if (section.elseCount > 0) {
+                preErrors.push_back("[Error] - Invalid #else before #elif");
+                shelp = std::move(kept);
+                return;
+            }
+            bool holds = !section.taken && IsDefined(name, kept);
+            section.active = holds;
+            section.taken = section.taken || holds;
+        } else if (HasDirective(line, "#else")) {
+            if (sections.empty()) {
+                badElse = true;
+                continue;
+            }
+            TSection &section = sections.back();
+            if (++section.elseCount > 1)
+                badElse = true;
+            section.active = !section.taken;
+            section.taken = true;
+        } else if (HasDirective(line, "#endif")) {
+            if (sections.empty())
+                unpaired = true;
+            else
+                sections.pop_back();
+        } else if (active()) {
+            kept.push_back(line);
+        }
+    }
+    if (unpaired || !sections.empty())
+        preErrors.push_back("[Error] - Invalid sequence of #ifdef / #endif");
+    else if (badElse)
+        preErrors.push_back("[Error] - Invalid number of #else");
+    shelp = std::move(kept);
+}
+
+// Replaces the defined names in every line; #define lines become four blanks
+// and a CR. Names made only of letters and digits can only match a whole word
+// of the line, so a line is only searched for the defines whose name is one of
+// its words, in table order.
+void Tprecompile::ApplyDefines()
+{
+    std::unordered_map<std::string, std::vector<std::size_t>> wordNames;
+    std::vector<std::size_t> otherNames;
+    for (std::size_t d = 0; d < defnames.size(); ++d) {
+        if (IsAllWordChars(defnames[d]))
+            wordNames[defnames[d]].push_back(d);
+        else
+            otherNames.push_back(d);
+    }
+    auto addCandidates = [&](const std::string &line, std::set<std::size_t> &candidates, std::size_t after) {
+        std::size_t i = 0;
+        while (i < line.size()) {
+            if (!IsWordChar(line[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t start = i;
+            while (i < line.size() && IsWordChar(line[i]))
+                ++i;
+            auto it = wordNames.find(line.substr(start, i - start));
+            if (it == wordNames.end())
+                continue;
+            for (std::size_t d : it->second)
+                if (d + 1 > after)
+                    candidates.insert(d);
+        }
+    };
+
+    for (auto &line : shelp) {
+        if (ContainsNoCase(line, "#define")) {
+            line = "    \r";
+            continue;
+        }
+        if (defnames.empty())
+            continue;
+        std::set<std::size_t> candidates(otherNames.begin(), otherNames.end());
+        addCandidates(line, candidates, 0);
+        while (!candidates.empty()) {
+            std::size_t d = *candidates.begin();
+            candidates.erase(candidates.begin());
+            std::string replaced = ReplaceWholeWord(line, defnames[d], defvalues[d]);
+            if (replaced == line)
+                continue;
+            line = std::move(replaced);
+            addCandidates(line, candidates, d + 1);
+        }
+    }
+}

@@ -1,0 +1,136 @@
+// The precompiler object, its line lists and the command texts the profile
+// parser registers.
+#include "precompiler/precompile.h"
+
+#include <stdexcept>
+
+#include "language/scriptitemlist.h"
+#include "precompiler/textsearch.h"
+
+namespace {
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t pos)
+{
+    if (needle.size() > text.size())
+        return std::string_view::npos;
+    for (std::size_t i = pos; i + needle.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < needle.size() && LowerAscii(text[i + k]) == LowerAscii(needle[k]))
+            ++k;
+        if (k == needle.size())
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+bool HasDirective(std::string_view line, std::string_view directive, std::size_t *pos)
+{
+    std::size_t p = FindNoCase(line, directive);
+    if (p == std::string_view::npos)
+        return false;
+    std::size_t comment = line.find("//");
+    if (comment != std::string_view::npos && comment < p)
+        return false;
+    if (pos)
+        *pos = p;
+    return true;
+}
+
+namespace {
+
+// The precompiler's view of the loaded catalogue.
+class TLoadedCatalogue final : public IPrecompilerCatalogue {
+public:
+    [[nodiscard]] bool IsCommand(std::string_view keyword) const override
+    {
+        return ScriptItems().FindItem(keyword) != nullptr;
+    }
+    [[nodiscard]] std::optional<std::uint32_t> ParamValueType(std::string_view text) const override
+    {
+        const TParameterItem *item = ScriptItems().GetParamItem(text);
+        return item ? std::optional<std::uint32_t>(item->iValueType) : std::nullopt;
+    }
+};
+
+} // namespace
+
+Tprecompile::Tprecompile()
+{
+    static TDiskIncludeFiles disk;
+    static TLoadedCatalogue loaded;
+    FFiles = &disk;
+    FCatalogue = &loaded;
+}
+
+Tprecompile::~Tprecompile() = default;
+
+Tprecompile &Precompiler()
+{
+    static Tprecompile instance;
+    return instance;
+}
+
+void RegisterPrecompilerCommand(std::string syntaxText, std::string codeText)
+{
+    Precompiler().addSyntax(std::move(syntaxText));
+    Precompiler().addCode(std::move(codeText));
+}
+
+void ClearPrecompilerCommands()
+{
+    Precompiler().clearCommandTexts();
+}
+
+std::vector<std::string> Tprecompile::SplitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            lines.emplace_back(text.substr(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string Tprecompile::JoinLines(const std::vector<std::string> &lines)
+{
+    std::size_t size = 0;
+    for (const auto &line : lines)
+        size += line.size();
+    std::string text;
+    text.reserve(size);
+    for (const auto &line : lines)
+        text += line;
+    return text;
+}
+
+// Blanks and line feeds are skipped; the part ends at a CR or at a blank that
+// is not inside double quotes.
+std::string Tprecompile::NextPart(std::string_view line, std::size_t &pos)
+{
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\n'))
+        ++pos;
+    std::size_t start = pos;
+    bool quoted = false;
+    int quotes = 0;
+    while (pos < line.size() && line[pos] != '\r' && (quoted || line[pos] != ' ')) {
+        if (line[pos] == '"') {
+            quoted = !quoted;
+            ++quotes;
+        }
+        ++pos;
+    }
+    if (quotes % 2 != 0)
+        throw std::runtime_error("[Error] Unterminated string literal");
+    return std::string(line.substr(start, pos - start));
+}

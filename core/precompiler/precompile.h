@@ -1,0 +1,168 @@
+#pragma once
+// The precompiler: include files, defines and conditional sections, the declared
+// variables with their generated constants, and the expansion of compound
+// statements into the plain script lines that the compiler compiles.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "precompiler/includefiles.h"
+
+// What the precompiler asks of the command catalogue.
+class IPrecompilerCatalogue {
+public:
+    virtual ~IPrecompilerCatalogue() = default;
+    // Whether a catalogue command begins with this keyword (ignoring case).
+    [[nodiscard]] virtual bool IsCommand(std::string_view keyword) const = 0;
+    // The operand width (iValueType) of the first parameter item that begins with
+    // the first word of the text; nothing when there is none.
+    [[nodiscard]] virtual std::optional<std::uint32_t> ParamValueType(std::string_view text) const = 0;
+};
+
+// Receives what the precompiler shows outside its message lists.
+class IPrecompilerEvents {
+public:
+    virtual ~IPrecompilerEvents() = default;
+    // A message box text (" Too much Constants defined: ...").
+    virtual void ShowMessage(const std::string &text) = 0;
+};
+
+// The most variables (declared and generated together) the variable list keeps.
+inline constexpr std::size_t MaxPrecompilerVariables = 1501;
+// The deepest chain of include files that is expanded.
+inline constexpr int MaxIncludeDepth = 32;
+
+class Tprecompile {
+public:
+    Tprecompile();
+    ~Tprecompile();
+
+    // Directive stage: includes, // comments, defines and conditional sections of
+    // the editor text; the result is left in shelp, errors go to preErrors.
+    void make_include(std::string_view text);
+    // Rebuilds the variable list from the shelp lines; throws for a BUFFER size
+    // that does not fit 32 bits.
+    void scanvars();
+    // Expands the compound statements of the text into shelp (one line each,
+    // ending with CR LF) and places the generated constants after the header.
+    void expand_comands(std::string_view text);
+    // Joins a multi-line if statement into one line without CR or LF.
+    [[nodiscard]] static std::string handleIf(std::string_view text);
+
+    // Variables of the list and generated constants.
+    [[nodiscard]] std::string get_type_from_var(std::string_view name) const;
+    [[nodiscard]] static int get_format_from_type(std::string_view vtyp);
+    // 1 decimal integer, 2 decimal with one point or comma, 3 0x hex, 4 0b binary,
+    // 0 anything else; kinds 1, 3 and 4 also set integerwert (throws when the
+    // number cannot be converted).
+    int isnumber(std::string_view text);
+    // Replaces a constant operand by the name of a generated (or reused) variable
+    // of the given width (1, 2, 4, or 5 for the smallest that holds the value).
+    void replace_const(std::string &text, int width);
+
+    // Cuts the text after every CR (the LF of a CR LF pair starts the next line).
+    [[nodiscard]] static std::vector<std::string> SplitLines(std::string_view text);
+    // The lines joined without separators.
+    [[nodiscard]] static std::string JoinLines(const std::vector<std::string> &lines);
+    // The next blank-separated part of the line from pos (quoted blanks included);
+    // throws "[Error] Unterminated string literal" for an odd number of quotes.
+    [[nodiscard]] static std::string NextPart(std::string_view line, std::size_t &pos);
+
+    // The profile parser appends each command's SYNTAX and CODE text here.
+    void addSyntax(std::string text) { syntax.push_back(std::move(text)); }
+    void addCode(std::string text) { codes.push_back(std::move(text)); }
+    void clearCommandTexts()
+    {
+        syntax.clear();
+        codes.clear();
+    }
+
+    // The catalogue is the loaded one (ScriptItems) unless another is set.
+    void setCatalogue(const IPrecompilerCatalogue *catalogue) { FCatalogue = catalogue; }
+    void setIncludeFiles(IIncludeFiles *files) { FFiles = files; }
+    void setEvents(IPrecompilerEvents *events) { FEvents = events; }
+
+    std::vector<std::string> shelp;        // the working text, one entry per line
+    std::vector<std::string> preErrors;    // each entry fails the compilation
+    std::vector<std::string> prewarnings;  // warnings and notes
+    std::string Dateiname;                 // the edited file; base of quoted includes
+    std::vector<std::string> IncludePaths; // the include path list, searched in order
+    bool include = false;                  // the last include pass found an #include
+    bool NewMath = true;                   // "Automatic type handling"
+
+    // The define table: names and their values, in definition order.
+    std::vector<std::string> defnames;
+    std::vector<std::string> defvalues;
+
+    // Syntax and code template texts of the catalogue commands, in load order.
+    std::vector<std::string> syntax;
+    std::vector<std::string> codes;
+
+    // The variable list: declared variables, then generated ones.
+    std::vector<std::string> varnames;
+    std::vector<std::string> vartypes;
+    std::vector<int> varsizes;
+
+    // Generated constants.
+    int bytes = 0, words = 0, integers = 0, floats = 0;
+    std::vector<std::string> addivars;  // declaration lines, each ending with CR LF
+    std::vector<std::string> addivals;  // the constant text of each declaration
+    std::string lastgenvar;
+    std::uint32_t integerwert = 0;      // value of the last integer isnumber saw
+
+private:
+    // Directive stage.
+    bool IncludePass();
+    void CollectDefines();
+    void ProcessConditionals();
+    bool IsDefined(const std::string &name, const std::vector<std::string> &kept);
+    void ApplyDefines();
+    [[nodiscard]] std::optional<std::string> FindIncludeFile(const std::string &name, bool quoted) const;
+
+    // Variable list.
+    void ClearVariables();
+    bool AddVariable(const std::string &name, const std::string &type, int size);
+    [[nodiscard]] int SizeOfVariableIn(std::string_view operand) const;
+    void PlaceDeclarations(std::vector<std::string> &lines) const;
+
+    // Statement expansion.
+    struct TStatementParts;
+    void ExpandLine(const std::string &logicalLine, int lineNumber, std::string &outline);
+    void ExpandStatement(std::string statement, int lineNumber, std::string &outline);
+    void ReplaceByReference(std::string &statement, TStatementParts &parts);
+    [[nodiscard]] std::string OperandType(const std::string &part) const;
+    void PrepareExpansion();
+
+    const IPrecompilerCatalogue *FCatalogue = nullptr;
+    IIncludeFiles *FFiles = nullptr;
+    IPrecompilerEvents *FEvents = nullptr;
+
+    std::vector<int> FLineFrame;  // include frame of each shelp line while including
+    struct TIncludeFrame { int parent; std::string identity; };
+    std::vector<TIncludeFrame> FFrames;
+    std::unordered_map<std::string, std::pair<std::size_t, bool>> FDefinedScan;
+
+    std::unordered_map<std::string, std::size_t> FVarLast;  // upper-cased name -> last index
+    std::map<std::size_t, int> FVarNameLengths;             // name length -> count
+    std::unordered_map<std::string, std::size_t> FGenerated; // kind + constant -> addivars index
+    bool FVarLimitReported = false;
+
+    std::vector<std::string> extcmd;  // syntax texts of the external commands
+    std::vector<std::string> FExtUpper;
+    // Upper-cased keyword of a syntax text -> the by-reference words of each text.
+    std::unordered_map<std::string, std::vector<std::vector<std::string>>> FSynWords;
+};
+
+// The one precompiler.
+Tprecompile &Precompiler();
+
+// The SYNTAX and CODE texts of one command, appended to the precompiler's lists
+// (entry k of each list belongs to the same command as long as every command
+// has both); ClearPrecompilerCommands empties both lists.
+void RegisterPrecompilerCommand(std::string syntaxText, std::string codeText);
+void ClearPrecompilerCommands();

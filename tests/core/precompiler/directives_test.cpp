@@ -1,0 +1,168 @@
+// Include files, // comments, defines and conditional sections.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "precompilerfixture.h"
+
+namespace {
+
+struct DirectiveCase {
+    const char *name;
+    std::string text;
+    std::map<std::string, std::string> files;  // full name -> contents
+    std::string expected;
+    std::vector<std::string> errors;
+};
+
+const DirectiveCase DirectiveCases[] = {
+    {"TrailingCommentIsRemoved", "a := 1; // note\r\nb;", {}, "a := 1; \r\n\nb;", {}},
+    {"CommentBeforeIncludeDropsLine", "// #include \"x.h\"\r\nb;", {}, "\nb;", {}},
+    {"LastLineCommentGetsLineEnd", "a; // c", {}, "a; \r\n", {}},
+    {"QuotedIncludeWithComment", "a;\r\n#include \"inc.h\" // the library\r\nb;",
+     {{"/src/inc.h", "x;\r\ny;\r\n"}}, "a;\rx;\ry;\r\nb;", {}},
+    {"QuotedIncludeFallsBackToPathList", "#include \"inc.h\"\r\n", {{"/lib2/inc.h", "fromlib2"}},
+     "fromlib2\r\n", {}},
+    {"AngleIncludeIgnoresEditedFileFolder", "#include <inc.h>\r\n",
+     {{"/src/inc.h", "fromsrc"}, {"/lib/inc.h", "fromlib"}}, "fromlib\r\n", {}},
+    {"FirstPathListFolderWins", "#include <inc.h>\r\n", {{"/lib/inc.h", "lib"}, {"/lib2/inc.h", "lib2"}},
+     "lib\r\n", {}},
+    {"NestedIncludesExpand", "#include \"a.h\"\r\nend;",
+     {{"/src/a.h", "a1;\n#include \"b.h\"\na2;"}, {"/src/b.h", "b1;"}}, "a1;\rb1;\ra2;\r\nend;", {}},
+    {"IncludedFileCommentsRemoved", "#include \"a.h\"", {{"/src/a.h", "x; // c\r\n"}}, "x; \r\n", {}},
+    {"IncludeNotFound", "a;\r\n#include \"nope.h\"\r\nb;", {}, "a;\r\nb;",
+     {"[Error] Include File \"nope.h\" not found"}},
+    {"AngleIncludeNotFound", "#include <nope.h>", {{"/src/nope.h", "x"}}, "",
+     {"[Error] Include File <nope.h> not found"}},
+    {"IncludeWithoutName", "#include nope.h\r\nb;", {}, "\nb;",
+     {"[Error] Include File Syntax error: Missing \"..\" or <..>"}},
+    {"IncludeWithoutClosingQuote", "#include \"nope.h\r\nb;", {}, "\nb;",
+     {"[Error] Include File Syntax error: Missing \"..\" or <..>"}},
+    {"IncludeOfItself", "#include \"self.h\"\r\nb;", {{"/src/self.h", "s;\r\n#include \"self.h\"\r\n"}},
+     "s;\r\nb;", {"[Error] Include File \"self.h\" includes itself"}},
+    {"IncludeCycleThroughAnotherFile", "#include \"a.h\"",
+     {{"/src/a.h", "a;\r\n#include \"b.h\""}, {"/src/b.h", "b;\r\n#include \"a.h\""}}, "a;\rb;\r",
+     {"[Error] Include File \"a.h\" includes itself"}},
+    {"SameFileIncludedTwiceIsNoCycle", "#include \"a.h\"\r\n#include \"a.h\"", {{"/src/a.h", "a;"}},
+     "a;\ra;\r", {}},
+    {"DefineReplacesWholeWordsOnly", "#define MAX 10\r\nx := MAX + MAX_2 + MAX9;", {},
+     "    \r\nx := 10 + 10_2 + MAX9;", {}},
+    {"DefineIsCaseSensitive", "#define max 1\r\nMAX max", {}, "    \r\nMAX 1", {}},
+    {"DefineValueIsNotSearchedAgain", "#define A A+A\r\nA", {}, "    \r\nA+A", {}},
+    {"LaterDefineAppliesToEarlierValue", "#define A B\r\n#define B 7\r\nA", {}, "    \r    \r\n7", {}},
+    {"EarlierDefineDoesNotSeeLaterValue", "#define B 7\r\n#define A B\r\nA", {}, "    \r    \r\nB", {}},
+    {"FirstOfTwoDefinitionsWins", "#define A 1\r\n#define A 2\r\nA", {}, "    \r    \r\n1", {}},
+    {"DefineWithoutValueGivesFourBlanks", "#define X\r\nX;", {}, "    \r\n    ;", {}},
+    {"DefineValueWithQuotedBlank", "#define S \"a b\"\r\nS", {}, "    \r\n\"a b\"", {}},
+    {"DefineNameWithSymbol", "#define A+ plus\r\nx A+ y", {}, "    \r\nx plus y", {}},
+    {"DefinedNameKeepsFirstSection", "#define A\r\n#ifdef A\r\nkeep1\r\n#elif B\r\nskip\r\n#endif\r\nafter", {},
+     "    \r\nkeep1\r\nafter", {}},
+    {"ElseTakenWhenUndefined", "#ifdef A\r\nx\r\n#else\r\ny\r\n#endif\r\nz", {}, "\ny\r\nz", {}},
+    {"SecondElifHolds", "#define B\r\n#ifdef A\r\n1\r\n#elif B\r\n2\r\n#elif B\r\n3\r\n#else\r\n4\r\n#endif", {},
+     "    \r\n2\r", {}},
+    {"SkippedSectionSkipsNested", "#define A\r\n#ifdef B\r\n#ifdef A\r\nx\r\n#endif\r\n#else\r\ny\r\n#endif\r\n",
+     {}, "    \r\ny\r\n", {}},
+    {"DefineInSkippedSectionNotApplied", "#ifdef NOPE\r\n#define X 1\r\n#endif\r\nX", {}, "\nX", {}},
+    {"AnyKeptLineDefinesName", "counter A \r\n#ifdef A\r\nyes\r\n#endif", {}, "counter A \r\nyes\r", {}},
+    {"NameFollowedByWordCharIsNotDefined", "xA1 \r\n#ifdef A\r\nyes\r\n#endif", {}, "xA1 \r", {}},
+    {"LaterLineDoesNotDefine", "#ifdef A\r\nyes\r\n#endif\r\nA // x", {}, "\nA \r\n", {}},
+    {"TwoElse", "#ifdef A\r\nx\r\n#else\r\ny\r\n#else\r\nz\r\n#endif", {}, "\ny\r",
+     {"[Error] - Invalid number of #else"}},
+    {"ElseOutsideSection", "x\r\n#else\r\ny", {}, "x\r\ny", {"[Error] - Invalid number of #else"}},
+    {"MissingEndif", "#ifdef A\r\nx\r\n", {}, "", {"[Error] - Invalid sequence of #ifdef / #endif"}},
+    {"EndifWithoutIfdef", "x\r\n#endif\r\n#else\r\n", {}, "x\r\n",
+     {"[Error] - Invalid sequence of #ifdef / #endif"}},
+    {"ElifAfterElseStops", "a\r\n#ifdef A\r\n#else\r\nb\r\n#elif C\r\nc\r\n#endif\r\nd", {}, "a\r\nb\r",
+     {"[Error] - Invalid #else before #elif"}},
+    {"IfdefWithoutName", "#ifdef\r\nx\r\n#endif", {}, "",
+     {"[Error] Line 1: #ifdef without / with too many parameter(s)"}},
+    {"ElifWithTwoNames", "#ifdef A\r\n#elif B C\r\nx\r\n#endif", {}, "",
+     {"[Error] Line 2: #ifdef without / with too many parameter(s)"}},
+    {"DirectivesIgnoreCase", "#DEFINE A\r\n#IfDef A\r\nx\r\n#ENDIF", {}, "    \r\nx\r", {}},
+};
+
+class DirectiveTest : public PrecompilerFixture, public testing::WithParamInterface<DirectiveCase> {};
+
+TEST_P(DirectiveTest, Precompiles)
+{
+    for (const auto &[name, contents] : GetParam().files)
+        files.Files[name] = contents;
+    EXPECT_EQ(directives(GetParam().text), GetParam().expected);
+    EXPECT_EQ(pre.preErrors, GetParam().errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DirectiveTest, testing::ValuesIn(DirectiveCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class DirectiveFailureTest : public PrecompilerFixture {};
+
+TEST_F(DirectiveFailureTest, OddQuotesInDirectiveRaise)
+{
+    for (const char *text : {"#define S \"ab\r\nx", "#ifdef \"A\r\n#endif", "#ifdef B\r\n#elif \"C\r\n#endif"}) {
+        SCOPED_TRACE(text);
+        try {
+            pre.make_include(text);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "[Error] Unterminated string literal");
+        }
+    }
+}
+
+TEST_F(DirectiveFailureTest, IncludeThatIncludesItselfTwiceStops)
+{
+    // Without cycle detection this file would double on every pass.
+    files.Files["/src/twice.h"] = "#include \"twice.h\"\r\n#include \"twice.h\"\r\nt;";
+    pre.make_include("#include \"twice.h\"");
+    EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "t;\r");
+    EXPECT_EQ(pre.preErrors, std::vector<std::string>(2, "[Error] Include File \"twice.h\" includes itself"));
+}
+
+TEST_F(DirectiveFailureTest, DeepIncludeChainIsBounded)
+{
+    for (int i = 0; i < 40; ++i)
+        files.Files[Format("/src/f%d.h", i)] = Format("l%d;\r\n#include \"f%d.h\"", i, i + 1);
+    pre.make_include("#include \"f0.h\"");
+    EXPECT_EQ(pre.shelp.size(), static_cast<std::size_t>(MaxIncludeDepth));
+    EXPECT_EQ(pre.preErrors, std::vector<std::string>{"[Error] Include File \"f32.h\" includes itself"});
+}
+
+TEST(NextPartTest, SkipsBlanksAndLineFeedsAndStopsAtCr)
+{
+    std::string line = "\n  #define  S \"a b\" rest\r\nnext";
+    std::size_t pos = 0;
+    EXPECT_EQ(Tprecompile::NextPart(line, pos), "#define");
+    EXPECT_EQ(Tprecompile::NextPart(line, pos), "S");
+    EXPECT_EQ(Tprecompile::NextPart(line, pos), "\"a b\"");
+    EXPECT_EQ(Tprecompile::NextPart(line, pos), "rest");
+    EXPECT_EQ(Tprecompile::NextPart(line, pos), "");
+}
+
+TEST(SplitLinesTest, KeepsCrAndMovesLfToNextLine)
+{
+    auto lines = Tprecompile::SplitLines("a\r\nb\r\n");
+    EXPECT_EQ(lines, (std::vector<std::string>{"a\r", "\nb\r", "\n"}));
+    EXPECT_EQ(Tprecompile::JoinLines(lines), "a\r\nb\r\n");
+}
+
+// Include files on disk: a quoted name is found beside the edited file first.
+TEST(DiskIncludeTest, QuotedNameBesideEditedFileWins)
+{
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() /
+                   ("veltrix_precompiler_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(root / "src");
+    fs::create_directories(root / "lib");
+    std::ofstream(root / "src" / "inc.h") << "fromsrc;\r\n";
+    std::ofstream(root / "lib" / "inc.h") << "fromlib;\n";
+
+    Tprecompile pre;
+    pre.Dateiname = (root / "src" / "main.oss").string();
+    pre.IncludePaths = {(root / "lib").string()};
+    pre.make_include("#include \"inc.h\"\r\n#include <inc.h>\r\n#include <none.h>");
+    EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "fromsrc;\rfromlib;\r");
+    EXPECT_EQ(pre.preErrors, std::vector<std::string>{"[Error] Include File <none.h> not found"});
+    fs::remove_all(root);
+}
+
+} // namespace
