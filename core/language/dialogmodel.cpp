@@ -1,0 +1,172 @@
+// The parameter dialog model: controls tied to element symbols of the symbol table.
+#include "language/dialogmodel.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "compiler/rule.h"
+#include "compiler/symboltable.h"
+#include "foundation/conversions.h"
+#include "language/scriptitemlist.h"
+
+namespace {
+
+// The keywords of the listed items, sorted alphabetically ignoring case.
+std::vector<std::string> sortedKeywords(const TScriptItemList &items)
+{
+    std::vector<std::string> keywords;
+    for (int i = 0; i < items.Count(); ++i)
+        if (items.GetItems(i)->SyntaxRule)
+            keywords.push_back(items.GetItems(i)->SyntaxRule->FValue);
+    std::stable_sort(keywords.begin(), keywords.end(),
+                     [](const std::string &a, const std::string &b) { return UpperCase(a) < UpperCase(b); });
+    return keywords;
+}
+
+// Selects the entry equal to the text (ignoring case); the text stays when there is none.
+void selectEntry(TDialogControl &box, const std::string &text)
+{
+    box.ItemIndex = -1;
+    for (std::size_t i = 0; i < box.Items.size(); ++i)
+        if (SameText(box.Items[i], text)) {
+            box.ItemIndex = static_cast<int>(i);
+            box.Text = box.Items[i];
+            return;
+        }
+}
+
+} // namespace
+
+std::size_t TDialog::addControl(TDialogControl control)
+{
+    Controls.push_back(std::move(control));
+    const std::size_t index = Controls.size() - 1;
+    if (!Controls[index].Variable.empty())
+        ControlVariableRelation.emplace_back(Controls[index].Variable, index);
+    return index;
+}
+
+int TDialog::controlIndex(const std::string &name) const
+{
+    for (std::size_t i = 0; i < Controls.size(); ++i)
+        if (SameText(Controls[i].Name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Lists what a combo box offers for its variable: the type names for TYP, the
+// values of the bound parameter, or the parameters of the bound command.
+void TDialog::fillComboBox(TDialogControl &box, const std::string &variable)
+{
+    TSymbol *symbol = SymbolTable().lookup(variable, true);
+    if (!symbol)
+        return;
+    if (symbol->isType) {
+        if (SameText(variable, "TYP")) {
+            box.Items = SymbolTable().TypeIdentifier();
+            if (!box.Items.empty()) {
+                box.ItemIndex = 0;
+                box.Text = box.Items[0];
+            }
+        }
+        return;
+    }
+    std::unique_ptr<TScriptItemList> items;
+    if (symbol->isValue || !symbol->isParameter) {
+        items = ScriptItems().SubsetByClassname("TValueItem");
+        if (!items)
+            return;
+        items->ValuesToParam(symbol->ReferenceValue);
+        if (items->Count() == 0) {
+            items = ScriptItems().SubsetByClassname("TValueItem");
+            items->ValuesToParam(symbol->ParamName);
+        }
+    } else {
+        items = ScriptItems().SubsetByClassname("TParameterItem");
+        if (!items)
+            return;
+        items->ParamsToCommand(symbol->cmdToParam);
+    }
+    box.Items = sortedKeywords(*items);
+    selectEntry(box, symbol->ReferenceValue);
+}
+
+// Shows the symbols' texts, runs the window and stores the texts back on OK.
+TModalResult TDialog::execute()
+{
+    for (const auto &[variable, index] : ControlVariableRelation) {
+        TDialogControl &control = Controls[index];
+        TSymbol *symbol = SymbolTable().lookup(variable, true);
+        if (control.Kind == TControlKind::ckEdit) {
+            if (symbol) {
+                control.Text = symbol->ReferenceValue;
+            } else {
+                SymbolTable().add(std::make_unique<TLabelSymbol>(variable));
+                control.Text.clear();
+            }
+        } else if (control.Kind == TControlKind::ckComboBox) {
+            if (symbol) {
+                control.Text = symbol->ReferenceValue;
+            } else {
+                control.Text.clear();
+                auto created = std::make_unique<TIntVarSymbol>(variable);
+                created->isType = true;
+                SymbolTable().add(std::move(created));
+            }
+            control.Items.clear();
+            control.ItemIndex = -1;
+            fillComboBox(control, variable);
+        }
+    }
+    if (!FView)
+        return mrCancel;
+    const TModalResult result = FView->showModal(*this);
+    if (result == mrOk)
+        for (const auto &[variable, index] : ControlVariableRelation) {
+            const TDialogControl &control = Controls[index];
+            if (control.Kind != TControlKind::ckEdit && control.Kind != TControlKind::ckComboBox)
+                continue;
+            if (TSymbol *symbol = SymbolTable().lookup(variable, true))
+                symbol->ReferenceValue = control.Text;
+        }
+    return result;
+}
+
+// A new parameter chosen in one combo box offers its values in the dialog's other combo boxes.
+void TDialog::ComboboxChange(std::size_t controlIndex)
+{
+    if (controlIndex >= Controls.size())
+        return;
+    const std::string chosen = Controls[controlIndex].Text;
+    std::string variable;
+    for (const auto &[name, index] : ControlVariableRelation)
+        if (index == controlIndex) {
+            variable = name;
+            break;
+        }
+    TSymbol *symbol = variable.empty() ? nullptr : SymbolTable().lookup(variable, true);
+    if (!symbol || !symbol->isParameter)
+        return;
+    const std::string parameter = ScriptItems().ParamNameByText(chosen);
+    for (const auto &[name, index] : ControlVariableRelation) {
+        TDialogControl &other = Controls[index];
+        if (SameText(name, variable) || other.Kind != TControlKind::ckComboBox)
+            continue;
+        std::unique_ptr<TScriptItemList> values = ScriptItems().SubsetByClassname("TValueItem");
+        if (!values)
+            continue;
+        values->ValuesToParam(parameter);
+        if (values->Count() == 0)
+            continue;
+        other.Items = sortedKeywords(*values);
+        other.ItemIndex = other.Items.empty() ? -1 : 0;
+        if (!other.Items.empty())
+            other.Text = other.Items[0];
+    }
+}
+
+void TDialog::Helpclick()
+{
+    if (FView)
+        FView->showHelp(HelpFileURL);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// A parameter dialog described by a profile: its controls, the symbols they edit,
+// and the run that shows the symbols' texts and writes them back on OK. The window
+// itself is an IDialogView the program supplies.
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+enum class TControlKind { ckEdit, ckLabel, ckButton, ckComboBox };
+
+// What a push button does when it is pressed.
+enum class TButtonAction { baNone, baOk, baCancel, baHelp };
+
+struct TDialogControl {
+    TControlKind Kind = TControlKind::ckEdit;
+    std::string Name;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    std::string Caption;          // label and button text; '&' marks a button's accelerator
+    std::string Text;             // edit box and combo box text
+    std::string Variable;         // the symbol the control edits; empty if none
+    TButtonAction Action = TButtonAction::baNone;
+    bool Default = false;         // the OK button is the default button
+    std::vector<std::string> Items; // combo box list
+    int ItemIndex = -1;           // selected list entry, -1 for none
+};
+
+class TDialog;
+
+// The window of a dialog. While showModal runs, the view keeps each control's
+// Text in the model current and calls ComboboxChange after the user changed a
+// combo box (then shows the model's lists and texts again). Escape without Alt
+// and a Cancel button end it with mrCancel, an OK button with mrOk.
+class IDialogView {
+public:
+    virtual ~IDialogView() = default;
+    virtual TModalResult showModal(TDialog &dialog) = 0;
+    // Shows a topic of the program's help.
+    virtual void showHelp(const std::string &topic) = 0;
+};
+
+class TDialog {
+public:
+    std::string Name;
+    std::string Caption = "Dialog";
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    std::string Hint;
+    std::string HelpFileURL;
+    std::vector<TDialogControl> Controls;
+    // (variable name, index into Controls), one per control with a variable, in control order.
+    std::vector<std::pair<std::string, std::size_t>> ControlVariableRelation;
+
+    // Appends a control and registers it under its variable; returns its index.
+    std::size_t addControl(TDialogControl control);
+    // The index of the control with that name (ignoring case), or -1.
+    [[nodiscard]] int controlIndex(const std::string &name) const;
+
+    // Fills the controls from the symbol table, shows the dialog modally and, on OK,
+    // stores the controls' texts into the symbols. Without a view nothing is shown
+    // and the result is mrCancel.
+    TModalResult execute();
+    // The user picked or typed a text in the combo box at that index.
+    void ComboboxChange(std::size_t controlIndex);
+    // Shows the dialog's help topic.
+    void Helpclick();
+
+    void setView(IDialogView *view) { FView = view; }
+    [[nodiscard]] IDialogView *view() const { return FView; }
+
+private:
+    void fillComboBox(TDialogControl &box, const std::string &variable);
+
+    IDialogView *FView = nullptr;
+};

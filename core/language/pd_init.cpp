@@ -1,0 +1,159 @@
+// Loading the profile files at start-up.
+#include "language/pd_init.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/conversions.h"
+#include "language/devicemanager.h"
+#include "language/dialoglist.h"
+#include "language/errorlist.h"
+#include "language/profilfile.h"
+#include "language/profilparser.h"
+#include "language/scriptitemlist.h"
+
+namespace {
+
+// The *.xml files of a directory (not directories), sorted by name ignoring case
+// so that every platform loads them in the same order. A missing directory gives none.
+std::vector<std::string> xmlFilesIn(const std::string &directory)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(directory, error);
+    if (error)
+        return names;
+    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error)
+            break;
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            continue;
+        const std::string name = it->path().filename().string();
+        if (name.size() >= 4 && SameText(name.substr(name.size() - 4), ".xml"))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
+        const std::string ua = UpperCase(a), ub = UpperCase(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+    return names;
+}
+
+} // namespace
+
+std::int32_t ScriptRevFromPath(const std::string &path)
+{
+    const auto pos = path.find("ScriptRev");
+    if (pos == std::string::npos)
+        return -1;
+    std::int64_t number = 0;
+    for (std::size_t i = pos + 9; i < path.size(); ++i)
+        if (path[i] >= '0' && path[i] <= '9')
+            number = std::min<std::int64_t>(number * 10 + (path[i] - '0'), INT32_MAX);
+    return static_cast<std::int32_t>(number);
+}
+
+// Collects the files, parses the ones of the selected language definition, counts
+// the errors of each file and logs every step and the summary.
+void TPD_Init::ReadFilesFromDir()
+{
+    TProfilParser &log = ProfilParser();
+    defaultPathSet = false;
+    newMathAvailable = false;
+    Problems.clear();
+    if (Files.empty()) {
+        Files.push_back(ProgramDir + "config/");
+        defaultPathSet = true;
+    }
+    std::vector<std::string> paths;
+    for (std::string directory : Files) {
+        if (directory.empty() || directory.back() != '/')
+            directory += '/';
+        for (const std::string &name : xmlFilesIn(directory)) {
+            paths.push_back(directory + name);
+            if (name.find("profile_n.xml") != std::string::npos)
+                newMathAvailable = true;
+        }
+    }
+
+    revision = 0;
+    success = true;
+    const auto start = std::chrono::steady_clock::now();
+    int lineTotal = 0;
+    int errorTotal = 0;
+    for (const std::string &path : paths) {
+        int errors = 0;
+        bool loaded = false;
+        try {
+            PrimaryScanner().SetFileName(path);
+            loaded = true;
+            const std::int32_t fileRevision = ScriptRevFromPath(path);
+            if (fileRevision > revision)
+                revision = fileRevision;
+            const bool skipped = NewMath ? path.find("profile.xml") != std::string::npos
+                                         : path.find("profile_n.xml") != std::string::npos;
+            if (!skipped) {
+                log.Log("Loading:  \"" + path + "\"");
+                log.parse();
+                CurrentConfigFiles.push_back(path);
+            }
+        } catch (const std::exception &error) {
+            log.showLog();
+            log.Log(Format("Problem loading file \"%s\": %s\r\n", path.c_str(), error.what()));
+            ++errors;
+            TProfilProblem problem{path, 0, 0, error.what()};
+            if (loaded) {
+                problem.line = PrimaryScanner().Token().Line;
+                problem.column = PrimaryScanner().Token().Position;
+            }
+            Problems.push_back(std::move(problem));
+        }
+        lineTotal += PrimaryScanner().Token().Line;
+        if (errors == 0) {
+            log.Log("Config file successfully read!\r\n \r\n");
+        } else {
+            log.Log(Format("%d error(s) loading config file\r\n \r\n", errors));
+            errorTotal += errors;
+            success = false;
+        }
+    }
+
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    log.Log(" Summary ");
+    log.Log(" ------------------------- ");
+    log.Log(Format(" Items             : %d", ScriptItems().Count()));
+    log.Log(Format(" Dialogs           : %d", static_cast<int>(DialogList().count())));
+    log.Log(Format(" Error definitions : %d", ErrorList().count()));
+    log.Log(Format(" Device            : %d", DeviceManager().count()));
+    log.Log(Format(" Lines             : %d", lineTotal));
+    log.Log(Format(" Time              : %d ms", static_cast<int>(elapsed)));
+    log.Log("");
+    log.Log(Format(" Errors in files   : %d", errorTotal));
+    log.Log("");
+}
+
+std::string TPD_Init::GetStartupFile() const
+{
+    if (Settings)
+        if (auto stored = Settings->read(); stored && !stored->empty())
+            return *stored;
+    return ProgramDir + "Scripts/welcome.ost";
+}
+
+void TPD_Init::SetStartupFile(const std::string &fileName)
+{
+    if (Settings)
+        Settings->write(fileName);
+    ProfilParser().Log("store actual file's name...");
+}
+
+TPD_Init &PD_Init()
+{
+    static TPD_Init init;
+    return init;
+}

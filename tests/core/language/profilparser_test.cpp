@@ -1,0 +1,329 @@
+// Profile parser: element and attribute hashes, numbers, elements, warnings and structural errors.
+#include "language/profilparser.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "compiler/rule.h"
+#include "compiler/symboltable.h"
+#include "foundation/conversions.h"
+#include "language/devicemanager.h"
+#include "language/dialoglist.h"
+#include "language/errorlist.h"
+#include "language/keywordlist.h"
+#include "language/profilfile.h"
+#include "language/scriptitemlist.h"
+#include "precompiler/precompile.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+class ProfilParserTest : public testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset()
+    {
+        ScriptItems().clear();
+        DialogList().clear();
+        DeviceManager().clear();
+        ErrorList().clear();
+        KeywordList().clear();
+        Precompiler().clearCommandTexts();
+        ProfilParser().clearLog();
+        SymbolTable().clear();
+    }
+
+    // Parses a profile text held by the primary scanner.
+    static void parse(const std::string &text)
+    {
+        PrimaryScanner().SetText(text);
+        ProfilParser().parse();
+    }
+
+    static std::string parseError(const std::string &text)
+    {
+        try {
+            parse(text);
+        } catch (const std::exception &error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    static const std::vector<std::string> &log() { return ProfilParser().Memo1(); }
+};
+
+struct HashCase {
+    const char *name;
+    std::uint32_t hash;
+};
+
+const HashCase HashCases[] = {
+    {"ID", phID}, {"OK", phOK}, {"URL", phURL}, {"TOP", phTOP}, {"CODE", phCODE}, {"NAME", phNAME},
+    {"HELP", phHELP}, {"LEFT", phLEFT}, {"EDIT", phEDIT}, {"TYPE", phTYPE}, {"TEXT", phTEXT},
+    {"LABEL", phLABEL}, {"VALUE", phVALUE}, {"WIDTH", phWIDTH}, {"ERROR", phERROR}, {"GROUP", phGROUP},
+    {"SHORT", phSHORT}, {"CANCEL", phCANCEL}, {"DEVICE", phDEVICE}, {"DIALOG", phDIALOG},
+    {"HEIGHT", phHEIGHT}, {"ACTION", phACTION}, {"SYNTAX", phSYNTAX}, {"BUTTON", phBUTTON},
+    {"COMMAND", phCOMMAND}, {"DEFAULT", phDEFAULT}, {"CAPTION", phCAPTION}, {"VARIABLE", phVARIABLE},
+    {"COMBOBOX", phCOMBOBOX}, {"PARAMETER", phPARAMETER}, {"LISTVALUE", phLISTVALUE},
+    {"VALUETYPE", phVALUETYPE}, {"SCRIPTREV", phSCRIPTREV}, {"EEROMPOSITION", phEEROMPOSITION},
+    {"SHORTSYNTAXHINT", phSHORTSYNTAXHINT}, {"SHORTDESCRIPTION", phSHORTDESCRIPTION},
+};
+
+class ProfilHashTest : public testing::TestWithParam<HashCase> {};
+
+TEST_P(ProfilHashTest, TableHoldsTheKeywordHash)
+{
+    EXPECT_EQ(StringHash(GetParam().name), GetParam().hash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ProfilHashTest, testing::ValuesIn(HashCases));
+
+struct NumberCase {
+    const char *text;
+    std::int32_t value;
+};
+
+const NumberCase NumberCases[] = {
+    {"0x1F", 31}, {"0X1f", 31}, {"0b101", 5}, {"0B11", 3}, {"$1F", 31}, {"-3", -3}, {"42", 42},
+    {"0xFFFFFFFF", -1}, {"4294967296", 0},
+};
+
+class ProfilNumberTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(ProfilNumberTest, Converts) { EXPECT_EQ(ProfilNumber(GetParam().text), GetParam().value); }
+
+INSTANTIATE_TEST_SUITE_P(Texts, ProfilNumberTest, testing::ValuesIn(NumberCases));
+
+TEST(ProfilNumber, RejectsTextThatIsNoNumber)
+{
+    for (const char *text : {"abc", "", "-", "0x", "0xZZ", "$", "$G1", "12a"})
+        EXPECT_THROW((void)ProfilNumber(text), std::runtime_error) << text;
+}
+
+TEST_F(ProfilParserTest, CommandNamesIgnoreCaseAndRegisterTheirKeyword)
+{
+    parse("<?xml version=\"1.0\"?><Profile a=\"1\">"
+          "<COMMAND NAME=\"Jump\" SYNTAX=\"'Goto' dest:ADDRESS\" CODE=\"50 dest:ADDRESS\"/>"
+          "<Command NAME=\"Pause\" GROUP=\"Flow\" SYNTAX=\"'Delay' ms:NUMBER\" CODE=\"02 ms:WORD\" SCRIPTREV=\"0x1F\"/>"
+          "<command NAME=\"Stop\" SYNTAX=\"'Stop'\" CODE=\"03\"/>"
+          "</profile>");
+    ASSERT_EQ(ScriptItems().Count(), 3);
+    const TBaseScriptItem &pause = *ScriptItems().GetItems(1);
+    EXPECT_EQ(pause.sName, "Pause");
+    EXPECT_EQ(pause.sCommandGroup, "Flow");
+    EXPECT_EQ(pause.ScriptRevision, 31);
+    EXPECT_TRUE(pause.hasCode());
+    EXPECT_EQ(pause.Keyword(), "Delay");
+    EXPECT_THAT(KeywordList().words(), ElementsAre("Goto", "Delay", "Stop"));
+    EXPECT_THAT(Precompiler().syntax, ElementsAre("'Goto' dest:ADDRESS", "'Delay' ms:NUMBER", "'Stop'"));
+    EXPECT_THAT(Precompiler().codes, ElementsAre("50 dest:ADDRESS", "02 ms:WORD", "03"));
+    EXPECT_THAT(log(), ElementsAre("Items: 3 ", testing::StartsWith("Time : "), " "));
+}
+
+TEST_F(ProfilParserTest, DefaultChildGivesDefaultValuesInAttributeOrder)
+{
+    parse("<p><COMMAND SYNTAX=\"'Delay' ms:NUMBER\"><DEFAULT ms=\"100\" unit=\"x\"/></COMMAND>"
+          "<COMMAND SYNTAX=\"'Nop'\"><OTHER a=\"1\"/></></p>");
+    ASSERT_EQ(ScriptItems().Count(), 2);
+    EXPECT_THAT(ScriptItems().GetItems(0)->DefaultValues, ElementsAre("ms=100", "unit=x"));
+    EXPECT_TRUE(ScriptItems().GetItems(1)->DefaultValues.empty());
+}
+
+TEST_F(ProfilParserTest, CommandWithClosingTagNeedsExactlyOneChild)
+{
+    EXPECT_EQ(parseError("<p><COMMAND NAME=\"a\"></COMMAND></p>"),
+              "File Editor: ttToken expected, ttSlash found in Line 1 col 23");
+    EXPECT_THAT(parseError("<p><COMMAND NAME=\"a\"><DEFAULT x=\"1\"/><DEFAULT y=\"2\"/></COMMAND></p>"),
+                HasSubstr("ttSlash expected, ttToken found"));
+    EXPECT_EQ(ScriptItems().Count(), 0);
+}
+
+TEST_F(ProfilParserTest, ParametersValuesAndValueTypes)
+{
+    parse("<p><PARAMETER NAME=\"Baud\" SYNTAX=\"'Baudrate'\" COMMAND=\"Set\" VALUE=\"0x10\" TYPE=\"byte\" "
+          "VALUETYPE=\"word\" HELP=\"h.html\"/>"
+          "<PARAMETER NAME=\"Odd\" VALUETYPE=\"dword\"/>"
+          "<VALUE NAME=\"fast\" SYNTAX=\"'B9600'\" PARAMETER=\"Baudrate\" VALUE=\"9600\" TYPE=\"LONG\"/></p>");
+    ASSERT_EQ(ScriptItems().Count(), 3);
+    auto *baud = dynamic_cast<TParameterItem *>(ScriptItems().GetItems(0));
+    ASSERT_NE(baud, nullptr);
+    EXPECT_EQ(baud->iValueType, 2u);
+    EXPECT_EQ(baud->Value, 16);
+    EXPECT_EQ(baud->Command, "Set");
+    EXPECT_EQ(baud->iTypeHashCode, 772u);
+    EXPECT_EQ(ScriptItems().GetItems(1)->iValueType, 0u);
+    auto *fast = dynamic_cast<TValueItem *>(ScriptItems().GetItems(2));
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->Parameter, "Baudrate");
+    EXPECT_EQ(fast->Value, 9600);
+    // a value's keyword is highlighted, a parameter's is not
+    EXPECT_THAT(KeywordList().words(), ElementsAre("B9600"));
+    EXPECT_EQ(log().size(), 3u); // no warning for VALUETYPE dword
+}
+
+struct WarningCase {
+    const char *element;
+    const char *warning;
+};
+
+const WarningCase WarningCases[] = {
+    {"<COMMAND NAME=\"c\" COLOR=\"red\"/>", "Unknown Command value COLOR = red"},
+    {"<PARAMETER NAME=\"p\" COLOR=\"red\"/>", "Unknown Parameter item COLOR = red"},
+    {"<VALUE NAME=\"v\" COLOR=\"red\"/>", "Unknown item for value v: COLOR = red"},
+    {"<LISTVALUE CODE=\"1\" COLOR=\"red\"/>", "Unknown ListValueItem COLOR = red"},
+    {"<ERROR CODE=\"1\" COLOR=\"red\"/>", "Unknown item COLOR = red"},
+    {"<DEVICE ID=\"1\" COLOR=\"red\"></DEVICE>", "Unknown item COLOR = red"},
+    {"<DEVICE ID=\"1\"><PARAMETER COLOR=\"red\"/></DEVICE>", "Unknown item COLOR = red"},
+    {"<DIALOG NAME=\"d\" COLOR=\"red\"></DIALOG>", "Unknown item for Dialog d: COLOR = red"},
+    {"<DIALOG NAME=\"d\"><EDIT COLOR=\"red\"/></DIALOG>", "Unknown item COLOR = red"},
+};
+
+class ProfilWarningTest : public ProfilParserTest, public testing::WithParamInterface<WarningCase> {};
+
+TEST_P(ProfilWarningTest, UnknownAttributeIsLoggedAndSkipped)
+{
+    parse(std::string("<p>") + GetParam().element + "<ERROR CODE=\"7\"/></p>");
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(log().front(), GetParam().warning);
+    EXPECT_EQ(ErrorList().GetError(7).number, 7); // parsing went on
+}
+
+INSTANTIATE_TEST_SUITE_P(Elements, ProfilWarningTest, testing::ValuesIn(WarningCases));
+
+TEST_F(ProfilParserTest, ErrorsAndListValues)
+{
+    parse("<p><ERROR CODE=\"0x102\" GROUP=\"Overflow\" TEXT=\"The value\r\n overflowed\"/>"
+          "<LISTVALUE PARAMETER=\"mode\" CODE=\"3\" VALUE=\"Run\"/></p>");
+    const TError &error = ErrorList().GetError(0x102);
+    EXPECT_EQ(error.Short, "Overflow");
+    EXPECT_EQ(error.Text, "The value overflowed");
+    EXPECT_EQ(DeviceManager().count(), 1);
+}
+
+TEST_F(ProfilParserTest, DevicesWithAndWithoutParameters)
+{
+    parse("<p><DEVICE ID=\"3\" NAME=\"Empty\"></DEVICE>"
+          "<DEVICE ID=\"4\" NAME=\"Full\"><PARAMETER NAME=\"Mode\" TYPE=\"list\" EEROMPOSITION=\"5\"/>"
+          "<PARAMETER NAME=\"Ip\" TYPE=\"IPADDRESS\" EEROMPOSITION=\"$0A\"/></DEVICE></p>");
+    EXPECT_EQ(DeviceManager().count(), 2);
+    EXPECT_EQ(log().size(), 3u);
+    std::vector<std::uint8_t> block(104, 0);
+    block[1] = 4;
+    block[10] = 10;
+    DeviceManager().SetData(block);
+    ASSERT_NE(DeviceManager().Device(), nullptr);
+    const TDevice &full = *DeviceManager().Device();
+    ASSERT_EQ(full.Parameters.size(), 2u);
+    EXPECT_EQ(full.Parameters[0].iNameHash, StringHash("MODE"));
+    EXPECT_EQ(full.Parameters[0].iTypeHash, 807u);
+    EXPECT_EQ(full.Parameters[1].iPosition, 10);
+}
+
+TEST_F(ProfilParserTest, OtherElementInDeviceIsReportedAndSkipped)
+{
+    parse("<p><DEVICE ID=\"1\" NAME=\"A\"><PARAMETER NAME=\"x\" TYPE=\"BYTE\" EEROMPOSITION=\"2\"/>"
+          "<GROUP NAME=\"g\"><PARAMETER NAME=\"inner\"/></GROUP><NOTE/>"
+          "<PARAMETER NAME=\"y\" TYPE=\"BYTE\" EEROMPOSITION=\"3\"/></DEVICE>"
+          "<ERROR CODE=\"9\"/></p>");
+    EXPECT_EQ(DeviceManager().count(), 1);
+    EXPECT_EQ(ErrorList().GetError(9).number, 9);
+    ASSERT_GE(log().size(), 2u);
+    EXPECT_EQ(log()[0], "Unknown item \"GROUP\" in device \"A\", File Editor line 1");
+    EXPECT_EQ(log()[1], "Unknown item \"NOTE\" in device \"A\", File Editor line 1");
+    std::vector<std::uint8_t> block(104, 0);
+    block[1] = 1;
+    DeviceManager().SetData(block);
+    ASSERT_NE(DeviceManager().Device(), nullptr);
+    EXPECT_EQ(DeviceManager().Device()->Parameters.size(), 2u);
+}
+
+TEST_F(ProfilParserTest, OtherElementInDeviceAtTheEndOfTheTextDoesNotStall)
+{
+    EXPECT_THAT(parseError("<p><DEVICE ID=\"1\"><GROUP a=\"1\">"), HasSubstr("ttLess expected, ttEndOfFile found"));
+    EXPECT_THAT(parseError("<p><DEVICE ID=\"1\"><GROUP a=\"1\""), HasSubstr("ttEndOfFile found"));
+}
+
+TEST_F(ProfilParserTest, StructuralErrors)
+{
+    EXPECT_EQ(parseError("<p><COMMAND SYNTAX=\"'Nop'\"/></q>"), "Root item \"p\" not closed, File Editor line 1");
+    EXPECT_EQ(ScriptItems().Count(), 1); // complete before the error: stays
+    EXPECT_EQ(parseError("<p><THING a=\"1\"/></p>"), "File Editor: ttLess expected, ttToken found in Line 1 col 5");
+    EXPECT_EQ(log().front(), "Unknown item \"THING\", File Editor line 1");
+    EXPECT_THAT(parseError("<p><COMMAND NAME=x/></p>"), HasSubstr("ttDoubleQuoteString expected, ttToken found"));
+    EXPECT_EQ(parseError("<p><ERROR CODE=\"abc\"/></p>"), "'abc' is not a valid integer value");
+    EXPECT_EQ(parseError("<p><DIALOG NAME=\"d\"><MEMO/></DIALOG></p>"), "Not supported dialog control type");
+    EXPECT_THAT(parseError("<p><DEVICE ID=\"1\"/></p>"), HasSubstr("ttGreater expected, ttSlash found"));
+}
+
+TEST_F(ProfilParserTest, TextEndingBeforeTheRootClosesIsAccepted)
+{
+    parse("<p><ERROR CODE=\"1\"/>");
+    EXPECT_EQ(ErrorList().count(), 1);
+    EXPECT_EQ(log().front(), "Items: 0 ");
+    parse("<p></P> everything after the root is ignored <");
+}
+
+TEST_F(ProfilParserTest, HighlighterKeywordsOfIfAndSwitch)
+{
+    parse("<p><COMMAND SYNTAX=\"'IF'\"/><COMMAND SYNTAX=\"'xif'\"/><COMMAND SYNTAX=\"'switchOn'\"/></p>");
+    EXPECT_FALSE(KeywordList().contains("case17"));
+    EXPECT_TRUE(KeywordList().contains("case16"));
+    EXPECT_TRUE(KeywordList().contains("then"));
+    EXPECT_EQ(KeywordList().count(), 3u + 2u + 16u);
+
+    reset();
+    parse("<p><COMMAND SYNTAX=\"'IF'\"/><COMMAND SYNTAX=\"'Switch'\"/></p>"); // exact case only
+    EXPECT_THAT(KeywordList().words(), ElementsAre("IF", "Switch"));
+}
+
+TEST_F(ProfilParserTest, DialogControlsAndTheirVariables)
+{
+    parse("<p><DIALOG NAME=\"SetDlg\" CAPTION=\"Set\" LEFT=\"10\" TOP=\"20\" WIDTH=\"300\" HEIGHT=\"200\" "
+          "HELP=\"set.html\" VARIABLE=\"hint\">"
+          "<LABEL NAME=\"l1\" CAPTION=\"Parameter\" TEXT=\"ignored\"/>"
+          "<COMBOBOX NAME=\"c1\" VARIABLE=\"p\" TEXT=\"Baudrate\" LEFT=\"5\"/>"
+          "<EDIT NAME=\"e1\" VARIABLE=\"v\" CAPTION=\"ignored\"/>"
+          "<BUTTON NAME=\"ok\" CAPTION=\"_OK\" ACTION=\"ok\"/>"
+          "<BUTTON NAME=\"help\" CAPTION=\"He_l_p\" ACTION=\"Help\" URL=\"other.html\"/>"
+          "</DIALOG>"
+          "<DIALOG NAME=\"Second\"><BUTTON NAME=\"c\" ACTION=\"CANCEL\"/></DIALOG></p>");
+    ASSERT_EQ(DialogList().count(), 2u);
+    TDialog &dialog = *DialogList().GetDialog("setdlg");
+    EXPECT_EQ(dialog.Caption, "Set");
+    EXPECT_EQ(dialog.Width, 300);
+    EXPECT_EQ(dialog.Hint, "hint");
+    EXPECT_EQ(dialog.HelpFileURL, "other.html"); // a control's URL replaces the dialog's HELP
+    ASSERT_EQ(dialog.Controls.size(), 5u);
+    EXPECT_EQ(dialog.Controls[0].Caption, "Parameter");
+    EXPECT_EQ(dialog.Controls[0].Text, "");
+    EXPECT_EQ(dialog.Controls[1].Text, "Baudrate");
+    EXPECT_EQ(dialog.Controls[2].Caption, "");
+    EXPECT_EQ(dialog.Controls[3].Caption, "&OK");
+    EXPECT_TRUE(dialog.Controls[3].Default);
+    EXPECT_EQ(dialog.Controls[3].Action, TButtonAction::baOk);
+    EXPECT_EQ(dialog.Controls[4].Caption, "He&l_p");
+    EXPECT_EQ(dialog.Controls[4].Action, TButtonAction::baHelp);
+    EXPECT_EQ(DialogList().GetDialog("Second")->Controls[0].Action, TButtonAction::baCancel);
+    ASSERT_EQ(dialog.ControlVariableRelation.size(), 2u);
+    EXPECT_EQ(dialog.ControlVariableRelation[0], std::make_pair(std::string("p"), std::size_t{1}));
+    EXPECT_EQ(dialog.ControlVariableRelation[1], std::make_pair(std::string("v"), std::size_t{2}));
+    EXPECT_EQ(log().front(), "Items: 2 ");
+}
+
+TEST_F(ProfilParserTest, DialogAndControlNamesMustBeUniqueIdentifiers)
+{
+    parse("<p><DIALOG NAME=\"One\"></DIALOG></p>");
+    EXPECT_NE(parseError("<p><DIALOG NAME=\"ONE\"></DIALOG></p>"), "no error");
+    EXPECT_NE(parseError("<p><DIALOG NAME=\"1st\"></DIALOG></p>"), "no error");
+    EXPECT_NE(parseError("<p><DIALOG NAME=\"Two\"><EDIT NAME=\"a\"/><LABEL NAME=\"A\"/></DIALOG></p>"),
+              "no error");
+    EXPECT_NE(parseError("<p><DIALOG NAME=\"Three\"><EDIT NAME=\"a b\"/></DIALOG></p>"), "no error");
+    EXPECT_EQ(DialogList().count(), 1u);
+}
+
+} // namespace
