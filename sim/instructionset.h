@@ -43,6 +43,13 @@
 // AND, OR, XOR, SHL, SHR and MOD on FLOAT stop the script with error 0x03.
 // Comparisons are unsigned for BYTE and WORD, signed for LONG, numeric for FLOAT;
 // the jump is taken when the comparison holds, else the next command follows.
+//
+// Example: the WORD variable x at 0x0000 counts to 10, then the script stops.
+//   0009: 05 11 00 00 00 00                   MoveW  x := 0
+//   000F: 0A 30 01 00 00 00 00 00 00 00 01    AddC   WORD x := x + 1
+//   001A: 0A 4A 01 00 00 00 00 00 0A 00 0F    JumpLtC WORD if x < 10 goto 000F
+//   0025: 01 03                               Stop
+//   0027: FF                                  end mark
 #include <cstdint>
 
 // Type byte of the commands that work on a common type.

@@ -337,3 +337,18 @@ TEST_F(SimDeviceTest, FaultsOfTheDeviceItself)
     device.setSilent(false);
     EXPECT_EQ(exchange("X"), "I00000000000000");
 }
+
+TEST_F(SimDeviceTest, TheInstructionSetExampleCountsToTen)
+{
+    const std::vector<std::uint8_t> image = {
+        0x08, 0x17, 0x00, 0x20, 0x26, 0x01, 0x15, 0x00, 0x02,                   // header, 2 bytes of RAM
+        0x05, 0x11, 0x00, 0x00, 0x00, 0x00,                                     // 0009 MoveW
+        0x0A, 0x30, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,       // 000F AddC
+        0x0A, 0x4A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x0F,       // 001A JumpLtC
+        0x01, 0x03,                                                             // 0025 Stop
+        0xFF};
+    download(image);
+    exchange("B010025G0000");
+    EXPECT_EQ(wait(5), "I01002500000000");
+    EXPECT_EQ(exchange("M000002"), "02000A");
+}
