@@ -1,0 +1,373 @@
+#include "compiler/compiler.h"
+
+#include "compiler/codeitem.h"
+#include "compiler/eerom.h"
+#include "compiler/rule.h"
+#include "compiler/symboltable.h"
+#include "compiler/typecodes.h"
+#include "foundation/conversions.h"
+#include "language/devicemanager.h"
+#include "language/profilfile.h"
+#include "language/scriptitemlist.h"
+
+#include <cctype>
+
+namespace {
+
+// The message text without its trailing line breaks.
+std::string withoutLineEnd(std::string text)
+{
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    return text;
+}
+
+// The decimal digits at the position, 0 and false when there are none.
+bool readNumber(std::string_view text, std::size_t pos, int &value)
+{
+    value = 0;
+    bool any = false;
+    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+        value = value * 10 + (text[pos] - '0');
+        any = true;
+        ++pos;
+    }
+    return any;
+}
+
+} // namespace
+
+TCompiler::TCompiler()
+{
+    FPreviousSink = CompileState().Messages;
+    CompileState().Messages = this;
+}
+
+TCompiler::~TCompiler()
+{
+    if (CompileState().Messages == this)
+        CompileState().Messages = FPreviousSink;
+}
+
+TEEROM &TCompiler::Image()
+{
+    if (FImage)
+        return *FImage;
+    if (!FOwnImage)
+        FOwnImage = std::make_unique<TEEROM>();
+    return *FOwnImage;
+}
+
+void TCompiler::SetPass(int pass)
+{
+    CompileState().FPass = pass;
+    if (FObserver)
+        FObserver->progress();
+}
+
+int TCompiler::Zeile() const
+{
+    return Pass() == 1 ? PrimaryScanner().Line() : 0;
+}
+
+void TCompiler::Stop()
+{
+    fCompilerStop = true;
+    selectedErrorLine = 0;
+}
+
+std::string TCompiler::FileLabel() const
+{
+    return Format("File:\t%s", PrimaryScanner().FileName().c_str());
+}
+
+std::string TCompiler::PassLabel() const
+{
+    return Format("Phase:\t%d", Pass());
+}
+
+std::string TCompiler::LineLabel() const
+{
+    return Format("Line: \t%d", PrimaryScanner().Token().Line);
+}
+
+std::string TCompiler::TimeLabel() const
+{
+    const auto elapsed = std::chrono::steady_clock::now() - fStarttick;
+    return Format("%5.1f s", std::chrono::duration<double>(elapsed).count());
+}
+
+void TCompiler::RefreshLabels()
+{
+    FErrCountLabel = Format("Errors / Warnings / Notes:\t%d / %d / %d", FErrors, FWarnings, FNotes);
+    if (FObserver)
+        FObserver->progress();
+}
+
+void TCompiler::addMessage(TCompilerMessageKind kind, int line, int column, const std::string &text, bool listed)
+{
+    if (FObserver)
+        FObserver->message({kind, line, column, withoutLineEnd(text), listed});
+}
+
+// Notes are counted always and listed, by pass, when "Show notes" is on.
+void TCompiler::Note(const std::string &text)
+{
+    ++FNotes;
+    const int pass = Pass();
+    const bool listed = ShowNotes && pass >= 1 && pass <= 3;
+    int line = 0;
+    if (listed) {
+        if (pass == 3) {
+            Memo1.InsertAtCaret(Format("[Note] Pass 3: %s\r\n", text.c_str()));
+        } else {
+            line = pass == 1 ? PrimaryScanner().Line() : CompileState().SourceLine;
+            Memo1.InsertAtCaret(Format("[Note] Line %d: %s\r\n", line, text.c_str()));
+        }
+    }
+    addMessage(TCompilerMessageKind::Note, line, 0, text, listed);
+}
+
+// Warnings are counted always and listed, by pass, when "Show warnings" is on.
+void TCompiler::Warning(const std::string &text)
+{
+    ++FWarnings;
+    const int pass = Pass();
+    const bool listed = ShowWarnings && pass >= 1 && pass <= 3;
+    int line = 0;
+    if (listed) {
+        if (pass == 3) {
+            Memo1.InsertAtCaret(Format("{Warning} Pass 3: %s\r\n", text.c_str()));
+        } else {
+            line = pass == 1 ? PrimaryScanner().Line() : CompileState().SourceLine;
+            Memo1.InsertAtCaret(Format("{Warning} Line %d: %s\r\n", line, text.c_str()));
+        }
+    }
+    addMessage(TCompilerMessageKind::Warning, line, 0, text, listed);
+}
+
+// Counts and lists the exception that ended pass 1. Script and compile errors
+// end with a line break already; other exceptions get none.
+void TCompiler::reportError(const std::exception &error, int line, int column)
+{
+    ++FErrors;
+    FErrCountLabel = Format("Error:\t%d", FErrors);
+    Memo1.InsertAtCaret(std::string("[Error] ") + error.what());
+    addMessage(TCompilerMessageKind::Error, line, column, error.what(), true);
+    if (FObserver)
+        FObserver->progress();
+}
+
+void TCompiler::prepareCompile()
+{
+    PrimaryScanner().SetFileName("");
+    SymbolTable().clear();
+    ShowProgress = true;
+    SetVariablesMustExist(true);
+}
+
+bool TCompiler::run(std::string_view text)
+{
+    fCompilerStop = false;
+    fText.assign(text);
+    SymbolTable().clear();
+    VarTable().clear();
+    fStarttick = std::chrono::steady_clock::now();
+    CompileState().Messages = this;
+    SetPass(0);
+    FNotes = FWarnings = FErrors = 0;
+    Memo1.clear();
+    RefreshLabels();
+    if (FObserver)
+        FObserver->compileStarted();
+
+    if (preErrors) {
+        for (const std::string &line : *preErrors) {
+            Memo1.Add(line);
+            addMessage(TCompilerMessageKind::Error, 0, 0, line, true);
+        }
+        FErrors = static_cast<std::int32_t>(preErrors->size());
+    }
+    if (prewarnings && (ShowNotes || ShowWarnings)) {
+        for (const std::string &line : *prewarnings) {
+            if (Contains(line, "Warning")) {
+                Memo1.Add(line);
+                ++FWarnings;
+                addMessage(TCompilerMessageKind::Warning, 0, 0, line, true);
+            } else if (Contains(line, "Note")) {
+                Memo1.Add(line);
+                ++FNotes;
+                addMessage(TCompilerMessageKind::Note, 0, 0, line, true);
+            }
+        }
+    }
+
+    try {
+        if (FErrors == 0) {
+            iCode = std::make_unique<TCode>();
+            iCode->ThisDate = compileDate ? *compileDate : TCodeDate::Now();
+            iCode->InitCoding(Image());
+            auto placeholder = std::make_unique<TCodeItem>();
+            placeholder->LineNumber = 0;
+            iCode->Add(std::move(placeholder));
+            Pass1();
+            pass2();
+            Pass3();
+            iCode->FinishCoding();
+            for (const std::string &name : VarTable().getUnusedVarNames())
+                Warning(name + " - Variable declared but not used.");
+        }
+        if (FErrors > 0) {
+            Memo1.Add("Compilation not succcessful, no code generated.");
+        } else {
+            Memo1.Add(Format("Compilation successful, %d bytes code generated.", Image().UseSize()));
+            Memo1.Add(Format("User RAM usage: %d bytes ", TCode::UserRamUsage()));
+            Memo1.CaretToLastLine();
+        }
+    } catch (const std::exception &error) {
+        // An error of pass 2 or pass 3 ends the compilation.
+        ++FErrors;
+        FErrCountLabel = Format("Error:\t%d", FErrors);
+        Memo1.InsertAtCaret(std::string("[Error] ") + error.what() + "\r\n");
+        addMessage(TCompilerMessageKind::Error, Pass() == 2 ? CompileState().SourceLine : 0, 0, error.what(), true);
+    }
+    RefreshLabels();
+    active = false;
+    if (FObserver)
+        FObserver->compileFinished();
+    return false;
+}
+
+// Matches every line against the catalogue's commands and lays out their code.
+// The first error ends the pass; the lines before it keep their code.
+void TCompiler::Pass1()
+{
+    SetPass(1);
+    TProfilFile &scanner = PrimaryScanner();
+    try {
+        scanner.SetText(fText);
+        while (scanner.FToken.Typ != ttEndOfFile && !fCompilerStop) {
+            TCommandItem *command = ScriptItems().FindItem(scanner.FToken.Value);
+            if (!command || !command->SyntaxRule)
+                throw EScriptError::CreateFmt("Unknown command \"%s\"", scanner.FToken.Value);
+            TRule &rule = *command->SyntaxRule;
+            rule.optionalcount = 0;
+            const int line = scanner.FToken.Line;
+            CompileState().SourceLine = line;
+            rule.Parse();
+            if (command->hasCode()) {
+                std::unique_ptr<TCodeItem> item = command->GetCodeItem();
+                item->LineNumber = line;
+                item->LabelName = rule.Root().LabelName;
+                item->OptionalCodeCreation = rule.Root().OptionalCodeScanned;
+                iCode->AddAndLayOut(std::move(item));
+            }
+            if (FObserver)
+                FObserver->processMessages();
+        }
+    } catch (const std::exception &error) {
+        reportError(error, scanner.FToken.Line, scanner.FToken.Position);
+    }
+}
+
+// Gives each variable its user-RAM address in declaration order. The first four
+// bytes are reserved; a byte variable takes two bytes and lives in the second
+// (low-order) one.
+void TCompiler::placeVariables()
+{
+    FNecessaryUserRam = 4;
+    TSymbolTable &table = SymbolTable();
+    for (int i = 0; i < table.Count(); ++i) {
+        auto *variable = dynamic_cast<TVariableSymbol *>(table.GetItems(i));
+        if (!variable)
+            continue;
+        std::int32_t size = 1;
+        switch (variable->iTypeHashCode) {
+        case tcLONG:
+        case tcFLOAT:
+            size = 4;
+            break;
+        case tcWORD:
+            size = 2;
+            break;
+        case tcBYTE:
+            ++FNecessaryUserRam;
+            size = 1;
+            break;
+        case tcBUFFER:
+            size = variable->Size;
+            break;
+        case tcVOID:
+            size = 0;
+            break;
+        default:
+            size = 1;
+            Warning("Using default size 1 byte");
+            break;
+        }
+        variable->Value = FNecessaryUserRam;
+        variable->Size = size;
+        FNecessaryUserRam += size;
+    }
+}
+
+// Places the variables and completes every command; errors leave to run.
+void TCompiler::pass2()
+{
+    SetPass(2);
+    placeVariables();
+    TEEROM &image = Image();
+    for (std::size_t i = 0; i < iCode->Count(); ++i) {
+        iCode->Items(i).Pass2(image);
+        if (FObserver)
+            FObserver->processMessages();
+    }
+    TCode::SetUserRamUsage(FNecessaryUserRam);
+}
+
+// Checks code and data sizes against the selected device.
+void TCompiler::Pass3()
+{
+    SetPass(3);
+    const TDevice *device = DeviceManager().Device();
+    if (!device) {
+        Note("No target device information; not checking memory constraints.");
+        return;
+    }
+    const std::uint16_t maxCode = device->GetMaxCodeLen();
+    if (maxCode == 0) {
+        Note("Device has no memory size information, do not check script size!");
+        return;
+    }
+    if (maxCode < TCode::NextCodeAddress())
+        throw ECompile::CreateFmt("Script (%d bytes) exceeds target limits (%d byte).", TCode::NextCodeAddress(),
+                                  static_cast<int>(maxCode));
+    const std::uint16_t maxData = device->GetMaxDataLen();
+    if (maxData < FNecessaryUserRam)
+        throw ECompile::CreateFmt("Declared variables (%d bytes) are larger than target memory (%d byte).",
+                                  FNecessaryUserRam, static_cast<int>(maxData));
+}
+
+// The message kind comes from the words in the line; the row from the digits
+// one character after the first "Line", the column likewise after "column".
+bool TCompiler::JumpToMessage(std::string_view messageLine, int &row, int &column)
+{
+    if (Contains(messageLine, "Error"))
+        selectedErrorType = "error";
+    else if (Contains(messageLine, "Warning"))
+        selectedErrorType = "warn";
+    else if (Contains(messageLine, "Note"))
+        selectedErrorType = "note";
+    const std::size_t linePos = messageLine.find("Line");
+    if (linePos == std::string_view::npos)
+        return false;
+    const std::size_t digits = linePos + 5;
+    if (!readNumber(messageLine, digits, row))
+        return false;
+    selectedErrorLine = row;
+    column = 0;
+    const std::size_t columnPos = messageLine.find("column", digits);
+    if (columnPos != std::string_view::npos)
+        readNumber(messageLine, columnPos + 7, column);
+    return true;
+}

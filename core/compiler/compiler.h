@@ -1,0 +1,143 @@
+#pragma once
+// The compiler driver: runs the three passes over a precompiled script, places
+// the variables in user RAM, checks the target device's limits and keeps the
+// message list with its error, warning and note counts.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/code.h"
+#include "compiler/compileerrors.h"
+#include "compiler/messagememo.h"
+
+class TEEROM;
+
+enum class TCompilerMessageKind { Error, Warning, Note };
+
+// One error, warning or note as a jump target: the line of the precompiled
+// text (0 when unknown) and the column (0 when unknown).
+struct TCompilerMessage {
+    TCompilerMessageKind kind = TCompilerMessageKind::Error;
+    int line = 0;
+    int column = 0;
+    std::string text; // without the trailing line break
+    bool listed = true; // false when the options hide it (still counted)
+};
+
+// What the compile window shows while a compilation runs.
+class ICompilerObserver {
+public:
+    virtual ~ICompilerObserver() = default;
+    // A compilation starts (the window is shown when ShowProgress is set).
+    virtual void compileStarted() {}
+    // The labels changed (pass, counts, error); the app refreshes at its own pace.
+    virtual void progress() {}
+    // After each command of passes 1 and 2: pending window messages may run (Close).
+    virtual void processMessages() {}
+    // Every error, warning and note, listed or not.
+    virtual void message(const TCompilerMessage &message) {}
+    // The compilation ended (labels final, Compile may be enabled again).
+    virtual void compileFinished() {}
+};
+
+class TCompiler final : public ICompilerMessages {
+public:
+    TCompiler();
+    ~TCompiler() override;
+    TCompiler(const TCompiler &) = delete;
+    TCompiler &operator=(const TCompiler &) = delete;
+
+    // Compiles the text; the result lies in FErrors, iCode, the symbol table and
+    // the image. Always false.
+    bool run(std::string_view text);
+    // What the Compile command does before the precompiler runs: the primary
+    // scanner's file name emptied ("Editor"), the symbol table cleared, progress
+    // shown and undeclared variables made errors.
+    void prepareCompile();
+    void Pass1();
+    void pass2();
+    void Pass3();
+
+    // Counts a note or a warning and lists it when its option is on.
+    void Note(const std::string &text) override;
+    void Warning(const std::string &text) override;
+    void SetNote(const std::string &text) { Note(text); }
+
+    [[nodiscard]] int Pass() const { return CompileState().FPass; }
+    void SetPass(int pass);
+    [[nodiscard]] int errors() const { return FErrors; }
+    [[nodiscard]] int warnings() const { return FWarnings; }
+    [[nodiscard]] int notes() const { return FNotes; }
+    // The primary scanner's current line during pass 1, otherwise 0.
+    [[nodiscard]] int Zeile() const;
+    [[nodiscard]] std::int32_t NecessaryUserRam() const { return FNecessaryUserRam; }
+
+    // Close: stops pass 1 before its next command.
+    void Stop();
+
+    // Double click on a message line: sets selectedErrorType and, when the line
+    // names a line number, selectedErrorLine; row and column are where the
+    // editor's caret goes (column 0 when none is given). False without a line.
+    bool JumpToMessage(std::string_view messageLine, int &row, int &column);
+
+    // Label texts of the compile window.
+    [[nodiscard]] std::string FileLabel() const;
+    [[nodiscard]] std::string PassLabel() const;
+    [[nodiscard]] std::string LineLabel() const;
+    [[nodiscard]] const std::string &ErrCountLabel() const { return FErrCountLabel; }
+    [[nodiscard]] std::string TimeLabel() const;
+    // Refreshes the counts label (Timer1).
+    void RefreshLabels();
+
+    // The image the code is written to; the compiler's own one when none is set.
+    void setImage(TEEROM *image) { FImage = image; }
+    [[nodiscard]] TEEROM &Image();
+    void setObserver(ICompilerObserver *observer) { FObserver = observer; }
+
+    // State shared with the other compiler parts (CompileState()).
+    [[nodiscard]] bool VariablesMustExist() const { return CompileState().iVariablesMustExist; }
+    void SetVariablesMustExist(bool mustExist) { CompileState().iVariablesMustExist = mustExist; }
+    [[nodiscard]] int SourceLine() const { return CompileState().SourceLine; }
+
+    // Options of the compiler options page.
+    bool ShowNotes = true;
+    bool ShowWarnings = true;
+    bool EnablePrecompile = true;
+    bool NewMath = true;
+    std::vector<std::string> IncludePaths; // "Include path list"
+
+    // The precompiler's message lists shown before compiling; none when unset.
+    const std::vector<std::string> *preErrors = nullptr;
+    const std::vector<std::string> *prewarnings = nullptr;
+    // The compilation date; the current local date and time when unset.
+    std::optional<TCodeDate> compileDate;
+
+    bool active = false;       // a compilation runs (set by the caller, cleared by run)
+    bool ShowProgress = false; // show the window while compiling
+    std::unique_ptr<TCode> iCode;
+    int selectedErrorLine = 0;
+    std::string selectedErrorType;
+    TMessageMemo Memo1;
+
+private:
+    void addMessage(TCompilerMessageKind kind, int line, int column, const std::string &text, bool listed);
+    void reportError(const std::exception &error, int line, int column);
+    void placeVariables();
+
+    bool fCompilerStop = false;
+    std::int32_t FNecessaryUserRam = 0;
+    std::int32_t FNotes = 0;
+    std::int32_t FWarnings = 0;
+    std::int32_t FErrors = 0;
+    std::chrono::steady_clock::time_point fStarttick;
+    std::string fText;
+    std::string FErrCountLabel;
+    TEEROM *FImage = nullptr;
+    std::unique_ptr<TEEROM> FOwnImage;
+    ICompilerObserver *FObserver = nullptr;
+    ICompilerMessages *FPreviousSink = nullptr;
+};

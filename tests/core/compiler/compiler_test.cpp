@@ -1,0 +1,244 @@
+#include "compiler/compiler.h"
+
+#include "compiler/eerom.h"
+#include "compiler/symboltable.h"
+#include "language/devicemanager.h"
+#include "language/scriptitemlist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A compiler over a small catalogue: declarations, 6-byte Set commands for
+// byte, word and long variables, and a 2-byte Nop.
+class CompilerTest : public testing::Test {
+protected:
+    CompilerTest()
+    {
+        ScriptItems().clear();
+        DeviceManager().clear();
+        CompileState().clear();
+        addCommand("Var", "'Var' name:VARIABLE ':' t:TYPE", "");
+        addCommand("SetB", "'SetB' d:BPTR ',' n:NUMBER", "0x05 d:BPTR n:WORD");
+        addCommand("SetW", "'SetW' d:WPTR ',' n:NUMBER", "0x06 d:WPTR n:WORD");
+        addCommand("SetL", "'SetL' d:LPTR ',' n:NUMBER", "0x07 d:LPTR n:WORD");
+        addCommand("Nop", "'Nop'", "0x01");
+        compiler = std::make_unique<TCompiler>();
+        compiler->setImage(&image);
+        compiler->compileDate = TCodeDate{2021, 11, 4};
+    }
+    ~CompilerTest() override
+    {
+        compiler.reset();
+        ScriptItems().clear();
+        DeviceManager().clear();
+        SymbolTable().clear();
+        CompileState().clear();
+    }
+
+    static void addCommand(const std::string &name, const std::string &syntax, const std::string &code)
+    {
+        auto item = std::make_unique<TCommandItem>();
+        item->SetName(name);
+        item->SetSyntaxString(syntax);
+        if (!code.empty())
+            item->SetCodeString(code);
+        ScriptItems().Add(std::move(item));
+    }
+
+    // Selects a device whose information block gives the code and data limits.
+    static void selectDevice(int maxCode, int maxData)
+    {
+        auto device = std::make_unique<TDevice>();
+        device->ID = 3;
+        DeviceManager().AddDevice(std::move(device));
+        std::vector<std::uint8_t> block(104, 0);
+        block[1] = 3;
+        block[26] = static_cast<std::uint8_t>(maxCode >> 8), block[27] = static_cast<std::uint8_t>(maxCode);
+        block[28] = static_cast<std::uint8_t>(maxData >> 8), block[29] = static_cast<std::uint8_t>(maxData);
+        DeviceManager().SetData(block);
+    }
+
+    std::int64_t addressOf(const std::string &name) const { return SymbolTable().lookup(name)->Value; }
+
+    TEEROM image;
+    std::unique_ptr<TCompiler> compiler;
+};
+
+TEST_F(CompilerTest, PlacesVariablesInUserRam)
+{
+    compiler->ShowNotes = false;
+    compiler->run("Var a : byte\r\nVar b : BYTE\r\nVar w : word\r\nVar l : long\r\n"
+                  "SetB a, 1\r\nSetB b, 2\r\nSetW w, 3\r\nSetL l, 4\r\n");
+    ASSERT_EQ(compiler->errors(), 0) << compiler->Memo1.Lines()[0];
+    EXPECT_EQ(addressOf("a"), 5);
+    EXPECT_EQ(addressOf("b"), 7);
+    EXPECT_EQ(addressOf("w"), 8);
+    EXPECT_EQ(addressOf("l"), 10);
+    EXPECT_EQ(TCode::UserRamUsage(), 14);
+    // The first Set: length 5, code 05, address of a, value 1.
+    const std::uint8_t expected[] = {5, 0x05, 0x00, 0x05, 0x00, 0x01};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(image.GetByteIdx(9 + i), expected[i]) << i;
+    // Header: 08 17 00, the date in BCD, the user-RAM size; the end mark after the code.
+    const std::uint8_t header[] = {0x08, 0x17, 0x00, 0x20, 0x21, 0x11, 0x04, 0x00, 14};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(image.GetByteIdx(i), header[i]) << i;
+    EXPECT_EQ(image.GetByteIdx(9 + 4 * 6), 0xFF);
+    EXPECT_EQ(image.UseSize(), 9 + 4 * 6 + 1);
+    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"Compilation successful, 34 bytes code generated.", "User RAM usage: 14 bytes "}));
+}
+
+TEST_F(CompilerTest, EmptyScriptUsesTheReservedBytesOnly)
+{
+    compiler->run("");
+    EXPECT_EQ(compiler->errors(), 0);
+    EXPECT_EQ(TCode::UserRamUsage(), 4);
+    EXPECT_EQ(image.UseSize(), 10);
+}
+
+TEST_F(CompilerTest, UnknownCommandEndsPassOneButEarlierLinesAreCompleted)
+{
+    compiler->ShowNotes = false;
+    compiler->run("Nop\r\nFoo 1\r\nNop\r\n");
+    EXPECT_EQ(compiler->errors(), 1);
+    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Pass 1 - Line 2, column 4: Unknown command \"Foo\"", "",
+                                              "Compilation not succcessful, no code generated."}));
+    EXPECT_EQ(image.GetByteIdx(9), 1); // the first Nop's length byte, written in pass 2
+    EXPECT_EQ(image.GetByteIdx(10), 1);
+    EXPECT_EQ(compiler->iCode->Line2Address(1), 9);
+    EXPECT_EQ(compiler->iCode->Line2Address(3), TCode::NoAddress);
+}
+
+TEST_F(CompilerTest, NotesAreCountedEvenWhenNotListed)
+{
+    compiler->ShowNotes = false;
+    compiler->run("Nop\r\n");
+    EXPECT_EQ(compiler->notes(), 1);
+    EXPECT_EQ(compiler->Memo1.Lines().size(), 2u);
+    EXPECT_EQ(compiler->ErrCountLabel(), "Errors / Warnings / Notes:\t0 / 0 / 1");
+
+    compiler->ShowNotes = true;
+    compiler->run("Nop\r\n");
+    EXPECT_EQ(compiler->Memo1.Lines(),
+              (Lines{"[Note] Pass 3: No target device information; not checking memory constraints.", "",
+                     "Compilation successful, 12 bytes code generated.", "User RAM usage: 4 bytes "}));
+}
+
+TEST_F(CompilerTest, UnusedVariableIsWarnedInPassThree)
+{
+    selectDevice(1000, 1000);
+    compiler->run("Var x : word\r\nVar y : word\r\nSetW y, 1\r\n");
+    EXPECT_EQ(compiler->warnings(), 1);
+    EXPECT_EQ(compiler->Memo1.Lines()[0], "{Warning} Pass 3: x - Variable declared but not used.");
+}
+
+TEST_F(CompilerTest, DeviceLimitsAreCheckedInPassThree)
+{
+    selectDevice(100, 1000);
+    std::string script;
+    for (int i = 0; i < 46; ++i)
+        script += "Nop\r\n";
+    compiler->run(script);
+    EXPECT_EQ(compiler->errors(), 1);
+    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Script (101 bytes) exceeds target limits (100 byte).", "", ""}));
+
+    DeviceManager().clear();
+    selectDevice(1000, 5);
+    compiler->run("Var l : long\r\nSetL l, 1\r\n");
+    EXPECT_EQ(compiler->Memo1.Lines()[0], "[Error] Declared variables (8 bytes) are larger than target memory (5 byte).");
+
+    DeviceManager().clear();
+    selectDevice(0, 0);
+    compiler->run("Nop\r\n");
+    EXPECT_EQ(compiler->errors(), 0);
+    EXPECT_EQ(compiler->Memo1.Lines()[0], "[Note] Pass 3: Device has no memory size information, do not check script size!");
+}
+
+TEST_F(CompilerTest, PrecompilerMessagesComeFirst)
+{
+    const std::vector<std::string> errors = {"[Error] Include File <x> not found"};
+    const std::vector<std::string> warnings = {"Warning: a", "Note: b", "neither"};
+    compiler->prewarnings = &warnings;
+    compiler->ShowNotes = false;
+    compiler->run("Nop\r\n");
+    EXPECT_EQ(compiler->warnings(), 1);
+    EXPECT_EQ(compiler->notes(), 2); // b and the pass-3 note
+    EXPECT_EQ(compiler->Memo1.Lines()[0], "Warning: a");
+    EXPECT_EQ(compiler->Memo1.Lines()[1], "Note: b");
+
+    compiler->preErrors = &errors;
+    compiler->run("Nop\r\n");
+    EXPECT_EQ(compiler->errors(), 1);
+    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Include File <x> not found", "Warning: a", "Note: b",
+                                              "Compilation not succcessful, no code generated."}));
+}
+
+TEST_F(CompilerTest, ReportsEveryMessageToTheObserver)
+{
+    struct Recorder : ICompilerObserver {
+        void message(const TCompilerMessage &m) override { messages.push_back(m); }
+        std::vector<TCompilerMessage> messages;
+    } recorder;
+    compiler->setObserver(&recorder);
+    compiler->ShowWarnings = false;
+    compiler->run("Var x : word\r\nNop\r\n  Bad\r\n");
+    ASSERT_EQ(recorder.messages.size(), 3u);
+    EXPECT_EQ(recorder.messages[0].kind, TCompilerMessageKind::Error);
+    EXPECT_EQ(recorder.messages[0].line, 3);
+    EXPECT_EQ(recorder.messages[0].column, 3);
+    EXPECT_EQ(recorder.messages[0].text, "Pass 1 - Line 3, column 6: Unknown command \"Bad\"");
+    EXPECT_EQ(recorder.messages[1].kind, TCompilerMessageKind::Note);
+    EXPECT_EQ(recorder.messages[2].kind, TCompilerMessageKind::Warning);
+    EXPECT_FALSE(recorder.messages[2].listed);
+    compiler->setObserver(nullptr);
+}
+
+struct JumpCase {
+    std::string_view line;
+    bool jumps;
+    int row;
+    int column;
+    std::string_view type;
+};
+const JumpCase JumpCases[] = {
+    {"[Note] Line 17: text", true, 17, 0, "note"},
+    {"[Error] Pass 1 - Line 3, column 12: Unknown command", true, 3, 12, "error"},
+    {"{Warning} Pass 3: x - Variable declared but not used.", false, 0, 0, "warn"},
+    {"Line x", false, 0, 0, ""},
+};
+class JumpToMessageTest : public testing::TestWithParam<JumpCase> {};
+TEST_P(JumpToMessageTest, FindsRowAndColumn)
+{
+    TCompiler compiler;
+    int row = 0, column = 0;
+    const auto &c = GetParam();
+    EXPECT_EQ(compiler.JumpToMessage(c.line, row, column), c.jumps);
+    if (c.jumps) {
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(compiler.selectedErrorLine, c.row);
+    }
+    EXPECT_EQ(compiler.selectedErrorType, c.type);
+}
+INSTANTIATE_TEST_SUITE_P(Lines, JumpToMessageTest, testing::ValuesIn(JumpCases));
+
+TEST(MessageMemo, InsertsAtTheCaretAndAppendsAtTheEnd)
+{
+    TMessageMemo memo;
+    memo.Add("appended");
+    memo.InsertAtCaret("first\r\n");
+    memo.InsertAtCaret("second\r\nthird");
+    memo.InsertAtCaret(" more\r\n");
+    EXPECT_EQ(memo.Lines(), (Lines{"first", "second", "third more", "appended"}));
+    memo.CaretToLastLine();
+    memo.InsertAtCaret("x\r\n");
+    EXPECT_EQ(memo.Lines(), (Lines{"first", "second", "third more", "x", "appended"}));
+}
+
+} // namespace
