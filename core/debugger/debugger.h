@@ -50,6 +50,10 @@ struct TLabelItem {
     std::int64_t value = 0;
 };
 
+// The hint of a debugger tool button with extended hints on: the caption
+// followed by what the button acts on; other captions are returned unchanged.
+[[nodiscard]] std::string ExtendedToolHint(std::string_view caption);
+
 class TDebugger {
 public:
     static constexpr int BreakpointCount = 15;

@@ -20,7 +20,28 @@ constexpr std::int64_t ResetTimeoutMs = 50000;
 constexpr std::int64_t EthernetIpStartMs = 3000;
 constexpr std::int32_t NoLine = -2147483647;
 
+// Extended hints of the debugger's tool buttons, by caption (any letter case).
+struct TToolHintRow {
+    std::string_view caption;
+    std::string_view suffix;
+};
+constexpr TToolHintRow ToolHints[] = {
+    {"Resume", " - execution at current line"},
+    {"Restart", " - execution at start of script"},
+    {"Reset", " - the device"},
+    {"Single Step", " - execute a single instruction"},
+    {"Suspend", " - the execution"},
+};
+
 } // namespace
+
+std::string ExtendedToolHint(std::string_view caption)
+{
+    for (const TToolHintRow &row : ToolHints)
+        if (SameText(row.caption, caption))
+            return std::string(caption) + std::string(row.suffix);
+    return std::string(caption);
+}
 
 TAsynchOperations::TAsynchOperations(std::initializer_list<TAsynchOperation> operations)
 {

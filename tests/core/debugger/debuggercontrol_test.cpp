@@ -49,9 +49,9 @@ protected:
     {
         ASSERT_TRUE(link.debugger.SafeBinaryDownload(true));
         link.debugger.Execute();
-        link.pump.run(100);
+        link.pump.runFor(100);
         ASSERT_FALSE(link.debugger.running());
-        link.port.written.clear();
+        link.port.clearWritten();
     }
     std::shared_ptr<TDbgVariable> watch(const std::string &name)
     {
@@ -62,7 +62,7 @@ protected:
     }
 
     TEEROM image;
-    TSimLink link;
+    TSimTestLink link;
     TDebugger &debugger = link.debugger;
 };
 
@@ -92,7 +92,7 @@ TEST_F(ControlTest, BreakpointNumbersAreReused)
     debugger.DeleteBreak(0x20);
     debugger.AddBreak(0x40);
     debugger.AddBreak(0x40); // already set: nothing sent
-    EXPECT_EQ(link.port.written, "B01001AB020020B030030B020000B020040");
+    EXPECT_EQ(link.port.written(), "B01001AB020020B030030B020000B020040");
     EXPECT_EQ(debugger.GetBreakNr(0x40), 2);
     EXPECT_EQ(debugger.GetBreakAddress(2), 0x40u);
     EXPECT_EQ(link.device.breakpoint(2), 0x40);
@@ -107,9 +107,9 @@ TEST_F(ControlTest, SixteenthBreakpointBeepsAndSendsNothing)
 {
     for (std::uint32_t n = 1; n <= 15; ++n)
         debugger.AddBreak(0x100 + n);
-    link.port.written.clear();
+    link.port.clearWritten();
     debugger.AddBreak(0x200);
-    EXPECT_EQ(link.port.written, "");
+    EXPECT_EQ(link.port.written(), "");
     EXPECT_EQ(link.events.beeps, 1);
     EXPECT_EQ(debugger.GetBreakNr(0x10F), 15);
 }
@@ -118,7 +118,7 @@ TEST_F(ControlTest, DeletingAnUnknownBreakpointShowsTheStopWindow)
 {
     debugger.DeleteBreak(0x1A);
     EXPECT_EQ(link.events.stops, std::vector<THintMessages>{THintMessages::hmUnknownBreak});
-    EXPECT_EQ(link.port.written, "");
+    EXPECT_EQ(link.port.written(), "");
 }
 
 // The device restarts in debug mode: breakpoints are forgotten on both sides
@@ -131,15 +131,15 @@ TEST_F(ControlTest, ResetRestoresBreakpointsThenDownloadsAndReads)
     debugger.DeleteBreak(0x0A);
     auto counter = AddVariableSymbol("counter", 0x10, 2, tcWORD);
     watch("counter");
-    link.port.written.clear();
+    link.port.clearWritten();
     debugger.actResetExecute();
     EXPECT_FALSE(debugger.resetRequest());
-    const std::string afterReset = link.port.written;
+    const std::string afterReset = link.port.written();
     EXPECT_EQ(afterReset.substr(0, 2), "RO");
     EXPECT_EQ(afterReset.substr(2), "B01000B");
     EXPECT_EQ(link.device.breakpoint(1), 0x0B);
-    link.pump.run(2000);
-    const std::string &w = link.port.written;
+    link.pump.runFor(2000);
+    const std::string w = link.port.written();
     const auto download = w.find('D', 9);
     const auto memory = w.find("M000020");
     const auto bus = w.find("MFFF001");
@@ -194,11 +194,11 @@ TEST_P(RestartWarningTest, AnswerDecidesBetweenDownloadAndEndOfRun)
     startRun();
     link.events.downloadAgain = GetParam().downloadAgain;
     link.device.restartByItself();
-    link.pump.run(3000);
+    link.pump.runFor(3000);
     EXPECT_EQ(link.events.restartWarnings, 1);
     EXPECT_EQ(debugger.active(), GetParam().activeAfter);
     EXPECT_EQ(link.events.stops_, GetParam().activeAfter ? 0 : 1);
-    EXPECT_EQ(link.port.written.find('D') != std::string::npos, GetParam().downloadAgain);
+    EXPECT_EQ(link.port.written().find('D') != std::string::npos, GetParam().downloadAgain);
     EXPECT_TRUE(debugger.AsyncOperations().empty() ||
                 debugger.AsyncOperations() == TAsynchOperations{TAsynchOperation::aoWaitStop});
 }
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RestartWarningTest,
 TEST_F(ControlTest, StartByteOutsideARunOnlyClearsTheQueue)
 {
     link.device.restartByItself();
-    link.pump.run(3000);
+    link.pump.runFor(3000);
     EXPECT_EQ(link.events.restartWarnings, 0);
     EXPECT_EQ(link.events.states.front(), "Device started in debug mode ...");
     EXPECT_TRUE(debugger.AsyncOperations().empty());
@@ -229,8 +229,8 @@ TEST_F(ControlTest, SingleStepRefreshesMarkedBlocksThenBusData)
     link.events.log.clear();
     debugger.actSingleStepExecute();
     EXPECT_TRUE(debugger.running());
-    link.pump.run(1000);
-    EXPECT_EQ(link.port.written.substr(0, 38), "S01M000020M002020M004020M040020MFFF001");
+    link.pump.runFor(1000);
+    EXPECT_EQ(link.port.written().substr(0, 38), "S01M000020M002020M004020M040020MFFF001");
     EXPECT_FALSE(debugger.running());
     EXPECT_EQ(link.events.variableRefreshes, 1);
     EXPECT_EQ(link.events.busRefreshes, 1);
@@ -299,7 +299,7 @@ TEST_F(ControlTest, ProgramScriptStoresAndReports)
 {
     startRun();
     debugger.actProgramScriptExecute();
-    EXPECT_EQ(link.port.written, "E");
+    EXPECT_EQ(link.port.written(), "E");
     EXPECT_EQ(link.events.stops.back(), THintMessages::hmStoreFileOK);
     EXPECT_EQ(link.device.storedImage().size(), 14u);
 }
@@ -315,8 +315,8 @@ TEST_F(ControlTest, ChangePcMovesTheCurrentLine)
 {
     startRun();
     debugger.ChangePC(0x0B);
-    link.pump.run(50);
-    EXPECT_EQ(link.port.written, "P000BX");
+    link.pump.runFor(50);
+    EXPECT_EQ(link.port.written(), "P000BX");
     EXPECT_EQ(debugger.ProgramCounter(), 0x0B);
     EXPECT_EQ(link.events.lines.back(), 0x0B);
 }
@@ -330,7 +330,14 @@ TEST_F(ControlTest, StopDebuggingEndsTheRun)
     EXPECT_EQ(link.events.states.back(), "Debugger stopped");
     EXPECT_FALSE(debugger.actionEnabled(TDebugAction::actStopDebugging));
     EXPECT_FALSE(debugger.actionEnabled(TDebugAction::actStop));
-    EXPECT_EQ(link.port.written, "X");
+    EXPECT_EQ(link.port.written(), "X");
+}
+
+TEST(ToolHintTest, ExtendedHintsAppendWhatTheButtonActsOn)
+{
+    EXPECT_EQ(ExtendedToolHint("Reset"), "Reset - the device");
+    EXPECT_EQ(ExtendedToolHint("single step"), "single step - execute a single instruction");
+    EXPECT_EQ(ExtendedToolHint("Stop debug "), "Stop debug ");
 }
 
 } // namespace

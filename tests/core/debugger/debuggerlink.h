@@ -7,6 +7,7 @@
 #include "debugger/eventpump.h"
 #include "debugger/serialport.h"
 #include "sim/simdevice.h"
+#include "sim/simport.h"
 
 #include <deque>
 #include <functional>
@@ -36,7 +37,7 @@ public:
     void sleep(std::int64_t ms) override { now += ms; slept += ms; }
 
     // The main loop for ms virtual milliseconds.
-    void run(std::int64_t ms)
+    void runFor(std::int64_t ms)
     {
         for (std::int64_t i = 0; i < ms; ++i)
             pump();
@@ -171,21 +172,19 @@ struct TScriptedLink {
     std::deque<std::pair<std::int64_t, std::string>> due;
 };
 
-// A debugger talking to the simulated gateway.
-struct TSimLink {
-    explicit TSimLink(const TSimConfig &config = {}) : device(config)
+// A debugger talking to the simulated gateway through the simulator's port,
+// on the test pump (calls posted by a receive event run in the next pump).
+struct TSimTestLink {
+    explicit TSimTestLink(const TSimConfig &config = {}) : device(config)
     {
-        port.onWrite = [this](const std::string &bytes) { device.receive(bytes); };
-        pump.onTick = [this] {
-            device.advance(pump.now);
-            port.deliver(device.takeOutput());
-        };
+        port.open({"simulator"});
+        pump.onTick = [this] { port.poll(); };
         debugger.Initialize();
     }
 
     TSimDevice device;
     TTestPump pump;
-    TTestPort port;
+    TSimPort port{device, pump};
     TEventRecorder events;
     TDebugger debugger{port, pump, events};
 };

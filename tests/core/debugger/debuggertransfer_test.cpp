@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HandshakePauseTest, testing::ValuesIn(PauseCases
 
 TEST_F(DownloadTest, HandshakeDownloadToTheSimulatedGatewayStoresTheImage)
 {
-    TSimLink sim;
+    TSimTestLink sim;
     FillImage(image, 500, Ramp);
     sim.debugger.setImage(&image);
     EXPECT_TRUE(sim.debugger.SafeBinaryDownload(true));
@@ -228,7 +228,7 @@ TEST(UploadBlockTest, UploadFromTheSimulatedGatewaySelectsTheDevice)
     DeviceManager().AddDevice(std::move(device));
     TSimConfig config;
     config.id = 7;
-    TSimLink sim(config);
+    TSimTestLink sim(config);
     sim.debugger.actBinaryUploadExecute();
     EXPECT_TRUE(sim.debugger.DbgDeviceRead());
     ASSERT_NE(DeviceManager().Device(), nullptr);
