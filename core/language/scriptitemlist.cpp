@@ -102,6 +102,7 @@ struct TScriptItemList::TIndex {
     std::unordered_map<std::string, std::size_t> byHeadText; // upper-case text of the first syntax item
     std::unordered_map<std::string, std::vector<TParameterItem *>> paramsOfCommand; // upper-case Command
     std::unordered_map<std::string, std::vector<TValueItem *>> valuesOfParameter;   // upper-case Parameter
+    std::size_t valueItems = 0;
 };
 
 TScriptItemList::TScriptItemList() = default;
@@ -151,8 +152,10 @@ const TScriptItemList::TIndex &TScriptItemList::index() const
         TBaseScriptItem *item = FItems[pos];
         if (auto *param = dynamic_cast<TParameterItem *>(item))
             idx->paramsOfCommand[UpperCase(param->Command)].push_back(param);
-        if (auto *value = dynamic_cast<TValueItem *>(item))
+        if (auto *value = dynamic_cast<TValueItem *>(item)) {
             idx->valuesOfParameter[UpperCase(value->Parameter)].push_back(value);
+            ++idx->valueItems;
+        }
         if (!item->SyntaxRule)
             continue;
         const TRule &head = *item->SyntaxRule;
@@ -246,6 +249,11 @@ const std::vector<TValueItem *> &TScriptItemList::ValuesOfParameter(std::string_
     const TIndex &idx = index();
     const auto it = idx.valuesOfParameter.find(UpperCase(parameter));
     return it != idx.valuesOfParameter.end() ? it->second : none;
+}
+
+std::size_t TScriptItemList::ValueItemCount() const
+{
+    return index().valueItems;
 }
 
 TScriptItemList &ScriptItems()

@@ -123,6 +123,8 @@ public:
     // in list order; valid until the list changes.
     [[nodiscard]] const std::vector<TParameterItem *> &ParametersOfCommand(std::string_view command) const;
     [[nodiscard]] const std::vector<TValueItem *> &ValuesOfParameter(std::string_view parameter) const;
+    // How many value items the list holds.
+    [[nodiscard]] std::size_t ValueItemCount() const;
 
 private:
     struct TIndex;
