@@ -18,14 +18,16 @@ void TMessageMemo::CaretToLastLine()
     FCaretColumn = 0;
 }
 
-// An empty view still shows one line, so the first insertion creates it; a text
-// ending with a line break leaves the caret on a new (possibly empty) line.
+// The caret may stand on the open line after the last one (an empty memo, or
+// after a text that ended with a line break); text typed there starts a new
+// line, and a line break at the very end leaves no empty line behind.
 void TMessageMemo::InsertAtCaret(std::string_view text)
 {
-    if (FLines.empty())
+    if (FCaretLine >= FLines.size()) {
+        FCaretLine = FLines.size();
+        FCaretColumn = 0;
         FLines.emplace_back();
-    if (FCaretLine >= FLines.size())
-        FCaretLine = FLines.size() - 1;
+    }
     std::string &current = FLines[FCaretLine];
     if (FCaretColumn > current.size())
         FCaretColumn = current.size();
@@ -48,4 +50,8 @@ void TMessageMemo::InsertAtCaret(std::string_view text)
     FCaretLine += parts.size() - 1;
     FCaretColumn = FLines[FCaretLine].size();
     FLines[FCaretLine] += tail;
+    if (FCaretLine + 1 == FLines.size() && FLines.back().empty()) {
+        FLines.pop_back();
+        FCaretColumn = 0;
+    }
 }

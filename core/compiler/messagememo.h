@@ -12,7 +12,8 @@ public:
     // Appends one line at the end; the caret stays where it is.
     void Add(std::string_view line);
     // Inserts the text at the caret (CR LF, CR or LF break lines) and puts the
-    // caret behind it, as typing it would.
+    // caret behind it, as typing it would; a final line break at the end of the
+    // list opens no empty line.
     void InsertAtCaret(std::string_view text);
     // Puts the caret at the start of the last line.
     void CaretToLastLine();

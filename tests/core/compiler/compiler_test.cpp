@@ -107,7 +107,7 @@ TEST_F(CompilerTest, UnknownCommandEndsPassOneButEarlierLinesAreCompleted)
     compiler->ShowNotes = false;
     compiler->run("Nop\r\nFoo 1\r\nNop\r\n");
     EXPECT_EQ(compiler->errors(), 1);
-    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Pass 1 - Line 2, column 4: Unknown command \"Foo\"", "",
+    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Pass 1 - Line 2, column 4: Unknown command \"Foo\"",
                                               "Compilation not succcessful, no code generated."}));
     EXPECT_EQ(image.GetByteIdx(9), 1); // the first Nop's length byte, written in pass 2
     EXPECT_EQ(image.GetByteIdx(10), 1);
@@ -126,7 +126,7 @@ TEST_F(CompilerTest, NotesAreCountedEvenWhenNotListed)
     compiler->ShowNotes = true;
     compiler->run("Nop\r\n");
     EXPECT_EQ(compiler->Memo1.Lines(),
-              (Lines{"[Note] Pass 3: No target device information; not checking memory constraints.", "",
+              (Lines{"[Note] Pass 3: No target device information; not checking memory constraints.",
                      "Compilation successful, 12 bytes code generated.", "User RAM usage: 4 bytes "}));
 }
 
@@ -146,7 +146,7 @@ TEST_F(CompilerTest, DeviceLimitsAreCheckedInPassThree)
         script += "Nop\r\n";
     compiler->run(script);
     EXPECT_EQ(compiler->errors(), 1);
-    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Script (101 bytes) exceeds target limits (100 byte).", "", ""}));
+    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Script (101 bytes) exceeds target limits (100 byte).", ""}));
 
     DeviceManager().clear();
     selectDevice(1000, 5);
@@ -239,6 +239,12 @@ TEST(MessageMemo, InsertsAtTheCaretAndAppendsAtTheEnd)
     memo.CaretToLastLine();
     memo.InsertAtCaret("x\r\n");
     EXPECT_EQ(memo.Lines(), (Lines{"first", "second", "third more", "x", "appended"}));
+
+    TMessageMemo empty;
+    empty.InsertAtCaret("[Error] a\r\n\r\n");
+    empty.Add("end");
+    empty.InsertAtCaret("[Note] b");
+    EXPECT_EQ(empty.Lines(), (Lines{"[Error] a", "", "[Note] bend"}));
 }
 
 } // namespace
