@@ -1,0 +1,182 @@
+// Profile loader: directory list, profile set choice, ScriptRev numbers, error counting and the log.
+#include "language/pd_init.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "compiler/symboltable.h"
+#include "language/devicemanager.h"
+#include "language/dialoglist.h"
+#include "language/errorlist.h"
+#include "language/keywordlist.h"
+#include "language/profilparser.h"
+#include "language/scriptitemlist.h"
+#include "precompiler/precompile.h"
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PD_InitTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset();
+        FDir = fs::temp_directory_path() / ("veltrix_pd_init_" + std::to_string(::getpid()));
+        fs::remove_all(FDir);
+        fs::create_directories(FDir / "config");
+        init.ProgramDir = FDir.string() + "/";
+    }
+    void TearDown() override
+    {
+        reset();
+        fs::remove_all(FDir);
+    }
+    static void reset()
+    {
+        ScriptItems().clear();
+        DialogList().clear();
+        DeviceManager().clear();
+        ErrorList().clear();
+        KeywordList().clear();
+        Precompiler().clearCommandTexts();
+        ProfilParser().clearLog();
+        SymbolTable().clear();
+    }
+    void write(const std::string &name, const std::string &text)
+    {
+        std::ofstream(FDir / "config" / name, std::ios::binary) << text;
+    }
+    std::string config() const { return (FDir / "config").string() + "/"; }
+    static bool logHas(const std::string &line)
+    {
+        const auto &memo = ProfilParser().Memo1();
+        return std::find(memo.begin(), memo.end(), line) != memo.end();
+    }
+
+    fs::path FDir;
+    TPD_Init init;
+};
+
+std::string errorProfile(int code) { return "<p><ERROR CODE=\"" + std::to_string(code) + "\"/></p>"; }
+
+TEST_F(PD_InitTest, EmptyListLoadsTheProgramsConfigFolder)
+{
+    write("a.xml", errorProfile(1));
+    write("notes.txt", "not a profile");
+    fs::create_directories(FDir / "config" / "sub.xml");
+    init.ReadFilesFromDir();
+    EXPECT_TRUE(init.defaultPathSet);
+    EXPECT_TRUE(init.success);
+    EXPECT_THAT(init.Files, ElementsAre(config()));
+    EXPECT_THAT(init.CurrentConfigFiles, ElementsAre(config() + "a.xml"));
+    EXPECT_EQ(ErrorList().count(), 1);
+}
+
+TEST_F(PD_InitTest, AutomaticTypeHandlingChoosesTheProfileSet)
+{
+    write("profile.xml", errorProfile(1));
+    write("profile_n.xml", errorProfile(2));
+    write("Profile.xml", errorProfile(3)); // the tests are case-sensitive
+    for (bool newMath : {true, false}) {
+        reset();
+        init.CurrentConfigFiles.clear();
+        init.Files = {config()};
+        init.NewMath = newMath;
+        init.ReadFilesFromDir();
+        EXPECT_FALSE(init.defaultPathSet);
+        EXPECT_TRUE(init.newMathAvailable);
+        EXPECT_EQ(ErrorList().GetError(3).number, 3);
+        EXPECT_EQ(ErrorList().GetError(newMath ? 2 : 1).number, newMath ? 2 : 1);
+        EXPECT_EQ(ErrorList().GetError(newMath ? 1 : 2).number, 0);
+        EXPECT_EQ(init.CurrentConfigFiles.size(), 2u);
+        const auto &memo = ProfilParser().Memo1();
+        EXPECT_EQ(std::count(memo.begin(), memo.end(), "Config file successfully read!"), 3);
+    }
+}
+
+TEST_F(PD_InitTest, ScriptRevisionFromFileNames)
+{
+    EXPECT_EQ(ScriptRevFromPath("/x/ScriptRev40.xml"), 40);
+    EXPECT_EQ(ScriptRevFromPath("/x/ScriptRev4_1.xml"), 41);
+    EXPECT_EQ(ScriptRevFromPath("/x/scriptrev4.xml"), -1);
+    EXPECT_EQ(ScriptRevFromPath("/x/ScriptRev99999999999999.xml"), INT32_MAX);
+    write("ScriptRev4_1.xml", errorProfile(1));
+    write("ScriptRev33.xml", errorProfile(2));
+    init.ReadFilesFromDir();
+    EXPECT_EQ(init.revision, 41);
+}
+
+TEST_F(PD_InitTest, BrokenFileIsCountedAndTheNextStillLoads)
+{
+    write("a.xml", "<p><ERROR CODE=\"1\"/>\r\n<ERROR CODE=\"x\"/></p>");
+    write("b.xml", errorProfile(2));
+    init.Files = {config(), (FDir / "missing").string()};
+    init.ReadFilesFromDir();
+    EXPECT_FALSE(init.success);
+    EXPECT_EQ(ErrorList().GetError(1).number, 1); // registered before the error
+    EXPECT_EQ(ErrorList().GetError(2).number, 2);
+    ASSERT_EQ(init.Problems.size(), 1u);
+    EXPECT_EQ(init.Problems[0].file, config() + "a.xml");
+    EXPECT_EQ(init.Problems[0].line, 2);
+    EXPECT_EQ(init.Problems[0].message, "'x' is not a valid integer value");
+    EXPECT_TRUE(logHas("Problem loading file \"" + config() + "a.xml\": 'x' is not a valid integer value"));
+    EXPECT_TRUE(logHas("1 error(s) loading config file"));
+    EXPECT_TRUE(logHas(" Errors in files   : 1"));
+    EXPECT_THAT(init.CurrentConfigFiles, ElementsAre(config() + "b.xml"));
+}
+
+TEST_F(PD_InitTest, LogShowsEachFileAndTheSummary)
+{
+    write("a.xml", "<p>\r\n<COMMAND SYNTAX=\"'Nop'\"/>\r\n<ERROR CODE=\"1\"/>\r\n</p>");
+    init.Files = {config()};
+    init.ReadFilesFromDir();
+    const auto &memo = ProfilParser().Memo1();
+    ASSERT_EQ(memo.size(), 18u);
+    EXPECT_EQ(memo[0], "Loading:  \"" + config() + "a.xml\"");
+    EXPECT_EQ(memo[1], "Items: 1 ");
+    EXPECT_EQ(memo[3], " ");
+    EXPECT_EQ(memo[4], "Config file successfully read!");
+    EXPECT_EQ(memo[5], " ");
+    EXPECT_EQ(memo[6], "");
+    EXPECT_EQ(memo[7], " Summary ");
+    EXPECT_EQ(memo[8], " ------------------------- ");
+    EXPECT_EQ(memo[9], " Items             : 1");
+    EXPECT_EQ(memo[10], " Dialogs           : 0");
+    EXPECT_EQ(memo[11], " Error definitions : 1");
+    EXPECT_EQ(memo[12], " Device            : 0");
+    EXPECT_EQ(memo[13], " Lines             : 4");
+    EXPECT_THAT(memo[14], testing::StartsWith(" Time              : "));
+    EXPECT_EQ(memo[15], "");
+    EXPECT_EQ(memo[16], " Errors in files   : 0");
+    EXPECT_EQ(memo[17], "");
+}
+
+class MemorySetting : public IStartupFileSetting {
+public:
+    std::optional<std::string> read() const override { return value; }
+    void write(const std::string &fileName) override { value = fileName; }
+    std::optional<std::string> value;
+};
+
+TEST_F(PD_InitTest, StartupFile)
+{
+    MemorySetting setting;
+    init.Settings = &setting;
+    EXPECT_EQ(init.GetStartupFile(), init.ProgramDir + "Scripts/welcome.ost");
+    setting.value = "";
+    EXPECT_EQ(init.GetStartupFile(), init.ProgramDir + "Scripts/welcome.ost");
+    init.SetStartupFile("/s/a.oss");
+    EXPECT_EQ(init.GetStartupFile(), "/s/a.oss");
+    EXPECT_TRUE(logHas("store actual file's name..."));
+}
+
+} // namespace
