@@ -18,10 +18,17 @@ char LowerAscii(char c)
 
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t pos)
 {
+    if (needle.empty())
+        return pos <= text.size() ? pos : std::string_view::npos;
     if (needle.size() > text.size())
         return std::string_view::npos;
-    for (std::size_t i = pos; i + needle.size() <= text.size(); ++i) {
-        std::size_t k = 0;
+    const char first = LowerAscii(needle[0]);
+    const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
+    const std::size_t last = text.size() - needle.size();
+    for (std::size_t i = pos; i <= last; ++i) {
+        if (text[i] != first && text[i] != firstUpper)
+            continue;
+        std::size_t k = 1;
         while (k < needle.size() && LowerAscii(text[i + k]) == LowerAscii(needle[k]))
             ++k;
         if (k == needle.size())
