@@ -3,7 +3,32 @@
 
 #include <exception>
 
+#include "compiler/compiler.h"
 #include "precompiler/precompile.h"
+
+void TCompilerRunner::prepare()
+{
+    FCompiler.prepareCompile();
+}
+
+int TCompilerRunner::run(const std::string &text)
+{
+    FCompiler.preErrors = &FPrecompiler.preErrors;
+    FCompiler.prewarnings = &FPrecompiler.prewarnings;
+    FCompiler.run(text);
+    return FCompiler.errors();
+}
+
+TCompileOutcome CompileScript(Tprecompile &precompiler, TCompiler &compiler, std::string_view EditText,
+                              const std::string &fileName)
+{
+    TCompileOptions options;
+    options.EnablePrecompile = compiler.EnablePrecompile;
+    options.NewMath = compiler.NewMath;
+    options.IncludePaths = compiler.IncludePaths;
+    TCompilerRunner runner(compiler, precompiler);
+    return CompileScript(precompiler, EditText, fileName, options, runner);
+}
 
 std::string removeBraceText(std::string_view text)
 {

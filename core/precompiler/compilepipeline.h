@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+class TCompiler;
 class Tprecompile;
 
 // The compiler's side of a compilation.
@@ -38,6 +39,25 @@ struct TCompileOutcome {
 [[nodiscard]] TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditText,
                                             const std::string &fileName, const TCompileOptions &options,
                                             IScriptCompiler &compiler);
+
+// The compiler driver behind the seam: prepareCompile before the precompiler,
+// then run with the precompiler's message lists shown first.
+class TCompilerRunner final : public IScriptCompiler {
+public:
+    TCompilerRunner(TCompiler &compiler, const Tprecompile &precompiler)
+        : FCompiler(compiler), FPrecompiler(precompiler) {}
+    void prepare() override;
+    int run(const std::string &text) override;
+
+private:
+    TCompiler &FCompiler;
+    const Tprecompile &FPrecompiler;
+};
+
+// The Compile command as the IDE and veltrixc run it: the options are the
+// compiler's (EnablePrecompile, NewMath, IncludePaths).
+[[nodiscard]] TCompileOutcome CompileScript(Tprecompile &precompiler, TCompiler &compiler, std::string_view EditText,
+                                            const std::string &fileName);
 
 // Removes every brace comment, from { to the next } (line ends included); an
 // opening brace without a closing one removes only itself.

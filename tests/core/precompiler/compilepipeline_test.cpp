@@ -1,6 +1,8 @@
 // One compilation from the editor text to the compiler, and brace comments.
 #include "precompiler/compilepipeline.h"
 
+#include "compiler/compiler.h"
+
 #include "precompilerfixture.h"
 
 namespace {
@@ -102,6 +104,24 @@ TEST_F(CompilePipelineTest, OnlyDirectiveErrorsAndExpansionNotesRemain)
     EXPECT_TRUE(outcome.compilerRan);
     EXPECT_EQ(pre.preErrors, std::vector<std::string>{"[Error] Include File <none.h> not found"});
     EXPECT_EQ(pre.prewarnings, std::vector<std::string>{"[Note] Line 2  Result may exceed range of Variable: r"});
+}
+
+} // namespace
+
+namespace {
+
+// The compiler driver behind the seam: directive errors reach its message list
+// and fail the compilation.
+TEST_F(CompilePipelineTest, CompilerShowsPrecompilerErrors)
+{
+    TCompiler driver;
+    driver.IncludePaths = {"/lib"};
+    TCompileOutcome outcome = CompileScript(pre, driver, "#include <none.h>\r\n", "/src/main.oss");
+    EXPECT_TRUE(outcome.compilerRan);
+    EXPECT_EQ(outcome.FErrors, 1);
+    EXPECT_FALSE(outcome.fCodeActual);
+    ASSERT_FALSE(driver.Memo1.Lines().empty());
+    EXPECT_EQ(driver.Memo1.Lines().front(), "[Error] Include File <none.h> not found");
 }
 
 } // namespace
