@@ -1,0 +1,152 @@
+#include "clioptions.h"
+
+#include <cctype>
+#include <ctime>
+#include <stdexcept>
+
+const char *UsageText()
+{
+    return "usage: veltrixc [options] SCRIPT\n"
+           "  --config DIR        a profile directory; repeatable, searched in the given order\n"
+           "                      (default: config/ beside the program)\n"
+           "  -I, --include DIR   include path list entry; repeatable, in order\n"
+           "  -o, --output FILE   write the compiled script (.ocs) when there are no errors\n"
+           "  --precompiled FILE  write the precompiled text that was compiled\n"
+           "  --no-precompile     \"Enable precompile\" off\n"
+           "  --no-auto-types     \"Automatic type handling\" off (selects profile.xml)\n"
+           "  --no-notes          notes are counted, not listed\n"
+           "  --no-warnings       warnings are counted, not listed\n"
+           "  --device-info FILE  the bytes of a device information block; its device is the target\n"
+           "  --date YYYY-MM-DD   compilation date for the header (default SOURCE_DATE_EPOCH, else today)\n"
+           "  --map               one line per precompiled line with code: LINE<TAB>0xAAAA<TAB>BYTES\n"
+           "  --profile-log       the profile loader's log lines to standard error\n"
+           "  --check-profiles    load the profile set and list its problems\n"
+           "  --port PORT         a serial port name or path, or \"simulator\"\n"
+           "  --info              with --port: read the device information block and print its lines\n"
+           "  --download          with --port: compile SCRIPT, read the device info, download the image\n"
+           "  --program           with --download: then store it permanently\n"
+           "  --help, --version\n"
+           "exit status: 0 no errors; 1 compile or device errors; 2 bad usage, unreadable\n"
+           "file or a profile set that failed to load\n";
+}
+
+std::optional<TCodeDate> ParseDate(const std::string &text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return std::nullopt;
+    TCodeDate date;
+    date.Year = std::stoi(text.substr(0, 4));
+    date.Month = std::stoi(text.substr(5, 2));
+    date.Day = std::stoi(text.substr(8, 2));
+    if (date.Year < 1 || date.Month < 1 || date.Month > 12 || date.Day < 1 || date.Day > 31)
+        return std::nullopt;
+    return date;
+}
+
+std::optional<TCodeDate> DateFromEpoch(const std::string &seconds)
+{
+    if (seconds.empty())
+        return std::nullopt;
+    for (char c : seconds)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    const std::time_t time = static_cast<std::time_t>(std::stoll(seconds));
+    std::tm utc{};
+#if defined(_WIN32)
+    if (gmtime_s(&utc, &time) != 0)
+        return std::nullopt;
+#else
+    if (!gmtime_r(&time, &utc))
+        return std::nullopt;
+#endif
+    return TCodeDate{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
+}
+
+namespace {
+
+// Options that take a value, with their short forms.
+bool takesValue(const std::string &name)
+{
+    return name == "--config" || name == "-I" || name == "--include" || name == "-o" || name == "--output" ||
+           name == "--precompiled" || name == "--device-info" || name == "--date" || name == "--port";
+}
+
+} // namespace
+
+TCliOptions ParseCommandLine(const std::vector<std::string> &arguments)
+{
+    TCliOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
+            value = name.substr(name.find('=') + 1);
+            name.erase(name.find('='));
+        } else if (name.size() > 2 && (name.rfind("-I", 0) == 0 || name.rfind("-o", 0) == 0) && name[1] != '-') {
+            value = name.substr(2);
+            name.erase(2);
+        }
+        if (takesValue(name) && !value) {
+            if (i + 1 >= arguments.size())
+                throw std::invalid_argument("option " + name + " needs a value");
+            value = arguments[++i];
+        } else if (!takesValue(name) && value) {
+            throw std::invalid_argument("option " + name + " takes no value");
+        }
+
+        if (name == "--config")
+            options.configDirs.push_back(*value);
+        else if (name == "-I" || name == "--include")
+            options.includeDirs.push_back(*value);
+        else if (name == "-o" || name == "--output")
+            options.output = *value;
+        else if (name == "--precompiled")
+            options.precompiledFile = *value;
+        else if (name == "--device-info")
+            options.deviceInfoFile = *value;
+        else if (name == "--port")
+            options.port = *value;
+        else if (name == "--date") {
+            options.date = ParseDate(*value);
+            if (!options.date)
+                throw std::invalid_argument("--date needs a date YYYY-MM-DD, not \"" + *value + "\"");
+        } else if (name == "--no-precompile")
+            options.enablePrecompile = false;
+        else if (name == "--no-auto-types")
+            options.newMath = false;
+        else if (name == "--no-notes")
+            options.showNotes = false;
+        else if (name == "--no-warnings")
+            options.showWarnings = false;
+        else if (name == "--map")
+            options.map = true;
+        else if (name == "--profile-log")
+            options.profileLog = true;
+        else if (name == "--check-profiles")
+            options.checkProfiles = true;
+        else if (name == "--info")
+            options.info = true;
+        else if (name == "--download")
+            options.download = true;
+        else if (name == "--program")
+            options.program = true;
+        else if (name == "--help" || name == "-h")
+            options.help = true;
+        else if (name == "--version")
+            options.version = true;
+        else if (name.size() > 1 && name[0] == '-')
+            throw std::invalid_argument("unknown option " + name);
+        else if (options.script.empty())
+            options.script = name;
+        else
+            throw std::invalid_argument("more than one SCRIPT given");
+    }
+    if (options.program && !options.download)
+        throw std::invalid_argument("--program needs --download");
+    if ((options.info || options.download) && options.port.empty())
+        throw std::invalid_argument("--info and --download need --port");
+    return options;
+}

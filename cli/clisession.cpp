@@ -1,0 +1,284 @@
+#include "clisession.h"
+
+#include "foundation/conversions.h"
+#include "language/devicemanager.h"
+#include "language/pd_init.h"
+#include "language/profilfile.h"
+#include "language/profilparser.h"
+#include "precompiler/compilepipeline.h"
+#include "precompiler/precompile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+bool ReadFileBytes(const std::string &path, std::string &contents)
+{
+    std::error_code error;
+    if (fs::is_directory(path, error))
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+namespace {
+
+// Script files written with LF line ends get CR LF, the line end the scanner
+// and the precompiler count lines by; CR LF and lone CR stay as they are.
+std::string withCarriageReturns(const std::string &text)
+{
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            result.push_back('\r');
+        result.push_back(text[i]);
+    }
+    return result;
+}
+
+// The message with CR LF pairs (and lone CRs) as plain line breaks and no line
+// break at its end.
+std::string asOutputText(std::string text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+// Copies the profile log to standard error.
+class TCliProfilLog final : public IProfilLog {
+public:
+    void logMessage(const std::string &message) override { std::fprintf(stderr, "%s\n", asOutputText(message).c_str()); }
+    void showLog() override {}
+};
+
+// Lets the precompiler pipeline drive the compiler as the Compile command does.
+class TCliScriptCompiler final : public IScriptCompiler {
+public:
+    explicit TCliScriptCompiler(TCompiler &compiler) : FCompiler(compiler) {}
+    void prepare() override { FCompiler.prepareCompile(); }
+    int run(const std::string &text) override
+    {
+        FCompiler.active = true;
+        FCompiler.run(text);
+        return FCompiler.errors();
+    }
+
+private:
+    TCompiler &FCompiler;
+};
+
+// Writes each listed error, warning and note to standard error.
+class TCliCompilerObserver final : public ICompilerObserver {
+public:
+    explicit TCliCompilerObserver(std::string file) : FFile(std::move(file)) {}
+    void message(const TCompilerMessage &m) override
+    {
+        if (!m.listed)
+            return;
+        const char *kind = m.kind == TCompilerMessageKind::Error     ? "error"
+                           : m.kind == TCompilerMessageKind::Warning ? "warning"
+                                                                     : "note";
+        std::string position = FFile;
+        if (m.line > 0) {
+            position += ":" + std::to_string(m.line);
+            if (m.column > 0)
+                position += ":" + std::to_string(m.column);
+        }
+        std::fprintf(stderr, "%s: %s: %s\n", position.c_str(), kind, asOutputText(m.text).c_str());
+    }
+
+private:
+    std::string FFile;
+};
+
+} // namespace
+
+TCliSession::TCliSession(TCliOptions options) : FOptions(std::move(options)), FCompiler(std::make_unique<TCompiler>())
+{
+    FCompiler->setImage(&FImage);
+}
+
+TCliSession::~TCliSession() = default;
+
+std::string TCliSession::programFolder()
+{
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return self.parent_path().string();
+    return fs::current_path(error).string();
+}
+
+void TCliSession::printDiagnostic(const std::string &file, int line, int column, const char *kind,
+                                  std::string text) const
+{
+    std::string position = file;
+    if (line > 0) {
+        position += ":" + std::to_string(line);
+        if (column > 0)
+            position += ":" + std::to_string(column);
+    }
+    std::fprintf(stderr, "%s: %s: %s\n", position.c_str(), kind, asOutputText(std::move(text)).c_str());
+}
+
+// The profile set of the --config directories (default: config/ beside the
+// program), profile.xml or profile_n.xml chosen by the automatic type handling.
+bool TCliSession::loadProfiles()
+{
+    if (FProfilesLoaded)
+        return FProfilesOk;
+    FProfilesLoaded = true;
+    TPD_Init &loader = PD_Init();
+    loader.Files = FOptions.configDirs;
+    loader.NewMath = FOptions.newMath;
+    loader.ProgramDir = (fs::path(programFolder()) / "").string();
+    TCliProfilLog log;
+    if (FOptions.profileLog)
+        ProfilParser().setLogObserver(&log);
+    loader.ReadFilesFromDir();
+    ProfilParser().setLogObserver(nullptr);
+    for (const TProfilProblem &problem : loader.Problems)
+        FProblems.push_back({problem.file, problem.line, problem.column, problem.message});
+    FProfilesOk = loader.success;
+    return FProfilesOk;
+}
+
+int TCliSession::checkProfiles()
+{
+    const bool ok = loadProfiles();
+    for (const TProfileProblem &problem : FProblems)
+        printDiagnostic(problem.file, problem.line, problem.column, "error", problem.text);
+    return ok && FProblems.empty() ? ExitOk : ExitUsage;
+}
+
+bool TCliSession::applyDeviceInfo()
+{
+    if (FOptions.deviceInfoFile.empty())
+        return true;
+    std::string bytes;
+    if (!ReadFileBytes(FOptions.deviceInfoFile, bytes)) {
+        std::fprintf(stderr, "veltrixc: cannot read %s\n", FOptions.deviceInfoFile.c_str());
+        return false;
+    }
+    if (bytes.size() > 104) {
+        std::fprintf(stderr, "veltrixc: %s holds %zu bytes, a device information block has at most 104\n",
+                     FOptions.deviceInfoFile.c_str(), bytes.size());
+        return false;
+    }
+    const std::vector<std::uint8_t> block(bytes.begin(), bytes.end());
+    DeviceManager().SetData(block);
+    return true;
+}
+
+int TCliSession::compile()
+{
+    if (!loadProfiles()) {
+        for (const TProfileProblem &problem : FProblems)
+            printDiagnostic(problem.file, problem.line, problem.column, "error", problem.text);
+        std::fprintf(stderr, "veltrixc: the profile set failed to load\n");
+        return ExitUsage;
+    }
+    std::string source;
+    if (!ReadFileBytes(FOptions.script, source)) {
+        std::fprintf(stderr, "veltrixc: cannot read %s\n", FOptions.script.c_str());
+        return ExitUsage;
+    }
+    if (!applyDeviceInfo())
+        return ExitUsage;
+
+    TCompiler &compiler = *FCompiler;
+    compiler.ShowNotes = FOptions.showNotes;
+    compiler.ShowWarnings = FOptions.showWarnings;
+    compiler.EnablePrecompile = FOptions.enablePrecompile;
+    compiler.NewMath = FOptions.newMath;
+    compiler.IncludePaths = FOptions.includeDirs;
+    compiler.preErrors = &Precompiler().preErrors;
+    compiler.prewarnings = &Precompiler().prewarnings;
+    if (FOptions.date) {
+        compiler.compileDate = FOptions.date;
+    } else if (const char *epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+        compiler.compileDate = DateFromEpoch(epoch);
+    }
+    TCliCompilerObserver observer(FOptions.script);
+    compiler.setObserver(&observer);
+
+    TCompileOptions pipelineOptions;
+    pipelineOptions.EnablePrecompile = FOptions.enablePrecompile;
+    pipelineOptions.NewMath = FOptions.newMath;
+    pipelineOptions.IncludePaths = FOptions.includeDirs;
+    TCliScriptCompiler adapter(compiler);
+    const std::string fileName = fs::absolute(FOptions.script).string();
+    const TCompileOutcome outcome =
+        CompileScript(Precompiler(), withCarriageReturns(source), fileName, pipelineOptions, adapter);
+    compiler.setObserver(nullptr);
+    FDebugtext = outcome.Debugtext;
+
+    if (!outcome.compilerRan) {
+        printDiagnostic(FOptions.script, 0, 0, "error", outcome.precompileFailure);
+        return ExitErrors;
+    }
+    for (const std::string &line : compiler.Memo1.Lines())
+        std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    const int written = writeOutputs();
+    if (written != ExitOk)
+        return written;
+    return compiler.errors() > 0 ? ExitErrors : ExitOk;
+}
+
+// The precompiled text, the compiled script and the address map as asked for.
+int TCliSession::writeOutputs()
+{
+    TCompiler &compiler = *FCompiler;
+    if (!FOptions.precompiledFile.empty()) {
+        std::ofstream file(FOptions.precompiledFile, std::ios::binary);
+        file << FDebugtext;
+        if (!file) {
+            std::fprintf(stderr, "veltrixc: cannot write %s\n", FOptions.precompiledFile.c_str());
+            return ExitUsage;
+        }
+    }
+    if (compiler.errors() > 0)
+        return ExitOk;
+    if (!FOptions.output.empty()) {
+        FImage.FFileName = FOptions.output;
+        try {
+            FImage.SaveFile();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "veltrixc: cannot write %s: %s\n", FOptions.output.c_str(), error.what());
+            return ExitUsage;
+        }
+    }
+    if (FOptions.map && compiler.iCode) {
+        const int lines = static_cast<int>(std::count(FDebugtext.begin(), FDebugtext.end(), '\r')) + 1;
+        for (int line = 1; line <= lines; ++line) {
+            const std::int32_t address = compiler.iCode->Line2Address(line);
+            if (address < 0)
+                continue;
+            std::string bytes = compiler.iCode->Line2BincodeString(line);
+            while (!bytes.empty() && bytes.back() == ' ')
+                bytes.pop_back();
+            std::printf("%d\t0x%04X\t%s\n", line, static_cast<unsigned>(address), bytes.c_str());
+        }
+    }
+    return ExitOk;
+}

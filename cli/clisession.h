@@ -1,0 +1,60 @@
+#pragma once
+// One run of veltrixc: loads the profile set, compiles the script the way the
+// IDE's Compile command does and writes the message list and the outputs.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clioptions.h"
+#include "compiler/compiler.h"
+#include "compiler/eerom.h"
+
+// A problem found while loading a profile file.
+struct TProfileProblem {
+    std::string file;
+    int line = 0;
+    int column = 0;
+    std::string text;
+};
+
+class TCliSession {
+public:
+    explicit TCliSession(TCliOptions options);
+    ~TCliSession();
+
+    // Loads the profile set once; false when a file failed to load.
+    bool loadProfiles();
+    [[nodiscard]] const std::vector<TProfileProblem> &problems() const { return FProblems; }
+    // --check-profiles: every problem as FILE:LINE:COLUMN: error: TEXT.
+    int checkProfiles();
+    // Reads --device-info into the device table (as after an upload); false
+    // with a message on standard error when the file cannot be used.
+    bool applyDeviceInfo();
+    // Compiles the script: message list on standard output, each error, warning
+    // and note on standard error, then -o, --precompiled and --map. Returns the
+    // exit status.
+    int compile();
+
+    [[nodiscard]] const TCliOptions &options() const { return FOptions; }
+    [[nodiscard]] TEEROM &image() { return FImage; }
+    [[nodiscard]] TCompiler &compiler() { return *FCompiler; }
+    [[nodiscard]] const std::string &precompiledText() const { return FDebugtext; }
+    // Where the program's data folders are (the folder of the executable).
+    static std::string programFolder();
+
+private:
+    void printDiagnostic(const std::string &file, int line, int column, const char *kind, std::string text) const;
+    int writeOutputs();
+
+    TCliOptions FOptions;
+    TEEROM FImage;
+    std::unique_ptr<TCompiler> FCompiler;
+    std::vector<TProfileProblem> FProblems;
+    std::string FDebugtext;
+    bool FProfilesLoaded = false;
+    bool FProfilesOk = false;
+};
+
+// Reads a whole file as bytes; false when it cannot be read.
+bool ReadFileBytes(const std::string &path, std::string &contents);

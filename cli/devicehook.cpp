@@ -1,0 +1,7 @@
+#include "devicehook.h"
+
+TDeviceCommand &DeviceCommand()
+{
+    static TDeviceCommand command = nullptr;
+    return command;
+}

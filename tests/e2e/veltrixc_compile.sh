@@ -1,0 +1,68 @@
+#!/bin/bash
+# veltrixc end to end: usage and exit statuses, the shipped examples against the
+# shipped profiles, the written outputs and the profile check.
+# Arguments: the bin folder and the source folder.
+set -u
+BIN=$1
+SRC=$2
+VELTRIXC="$BIN/veltrixc"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# expect_status STATUS COMMAND...: runs the command, output in $WORK/out and $WORK/err.
+expect_status() {
+    local want=$1
+    shift
+    "$@" >"$WORK/out" 2>"$WORK/err"
+    local got=$?
+    [ "$got" -eq "$want" ] || fail "$* exited $got, expected $want; stderr: $(head -5 "$WORK/err")"
+}
+
+expect_status 0 "$VELTRIXC" --help
+grep -q "usage: veltrixc" "$WORK/out" || fail "--help prints no usage"
+expect_status 0 "$VELTRIXC" --version
+expect_status 2 "$VELTRIXC" --no-such-option x.oss
+expect_status 2 "$VELTRIXC"
+expect_status 2 "$VELTRIXC" --date 2021-13-01 x.oss
+expect_status 2 "$VELTRIXC" "$WORK/missing.oss"
+
+# The shipped profile set loads without a problem.
+expect_status 0 "$VELTRIXC" --check-profiles
+[ -s "$WORK/err" ] && fail "--check-profiles reports: $(head -3 "$WORK/err")"
+
+# A broken profile is reported with its file and position, and stops compiling.
+mkdir -p "$WORK/badconfig"
+printf '<PROFILE>\r\n<COMMAND NAME=42 />\r\n</PROFILE>\r\n' >"$WORK/badconfig/broken.xml"
+expect_status 2 "$VELTRIXC" --config "$WORK/badconfig" --check-profiles
+grep -q "broken.xml:2:[0-9]*: error: " "$WORK/err" || fail "profile problem not listed as FILE:LINE:COLUMN: $(cat "$WORK/err")"
+printf 'x\r\n' >"$WORK/any.oss"
+expect_status 2 "$VELTRIXC" --config "$WORK/badconfig" "$WORK/any.oss"
+
+# An unknown command: the error on both streams, no compiled file.
+printf '\r\n  NoSuchCommand 1\r\n' >"$WORK/unknown.oss"
+expect_status 1 "$VELTRIXC" -o "$WORK/unknown.ocs" "$WORK/unknown.oss"
+grep -q 'Unknown command "NoSuchCommand"' "$WORK/out" || fail "message list lacks the error: $(cat "$WORK/out")"
+grep -q "Compilation not succcessful, no code generated." "$WORK/out" || fail "no failure line"
+grep -q "unknown.oss:2:[0-9]*: error: " "$WORK/err" || fail "stderr lacks FILE:LINE:COLUMN: $(cat "$WORK/err")"
+[ -e "$WORK/unknown.ocs" ] && fail "a compiled file was written despite errors"
+
+# Every shipped example compiles; the compiled file has the reported size and
+# the same date gives the same bytes.
+shopt -s nullglob
+for example in "$SRC"/Scripts/Examples/*.oss "$SRC"/Scripts/Examples/*.ost; do
+    name=$(basename "$example")
+    expect_status 0 "$VELTRIXC" --date 2021-11-04 -o "$WORK/$name.ocs" --map "$example"
+    size=$(sed -n 's/^Compilation successful, \([0-9]*\) bytes code generated\.$/\1/p' "$WORK/out")
+    [ -n "$size" ] || { fail "$name: no success line: $(head -5 "$WORK/out")"; continue; }
+    [ "$(stat -c %s "$WORK/$name.ocs")" -eq "$size" ] || fail "$name: file size differs from $size"
+    head -c 7 "$WORK/$name.ocs" | od -An -tx1 | grep -q "08 17 00 20 21 11 04" || fail "$name: header bytes"
+    grep -qP '^\d+\t0x[0-9A-F]{4}\t[0-9A-F]{2}( [0-9A-F]{2})*$' "$WORK/out" || fail "$name: no map line"
+    SOURCE_DATE_EPOCH=1636027200 "$VELTRIXC" -o "$WORK/$name.2.ocs" "$example" >/dev/null 2>&1
+    cmp -s "$WORK/$name.ocs" "$WORK/$name.2.ocs" || fail "$name: SOURCE_DATE_EPOCH gives other bytes"
+done
+
+[ "$failures" -eq 0 ] && echo "veltrixc end to end: all passed"
+exit $((failures > 0))
