@@ -40,6 +40,7 @@ protected:
     // Parses a profile text held by the primary scanner.
     static void parse(const std::string &text)
     {
+        PrimaryScanner().SetFileName(""); // messages name the "Editor"
         PrimaryScanner().SetText(text);
         ProfilParser().parse();
     }
