@@ -1,4 +1,6 @@
 // The profile files that ship with the program load without problems in both language definitions.
+#include <filesystem>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -61,6 +63,17 @@ TEST_P(SampleProfilesTest, LoadWithoutProblems)
     EXPECT_TRUE(KeywordList().contains("then"));
     // every command has a syntax and a code text, so the precompiler's lists stay parallel
     EXPECT_EQ(Precompiler().syntax.size(), Precompiler().codes.size());
+
+    // every help topic the profiles name is a page of the help folder
+    auto pageExists = [](const std::string &topic) {
+        return std::filesystem::is_regular_file(std::string(VELTRIX_SOURCE_DIR "/help/") + topic);
+    };
+    for (int i = 0; i < ScriptItems().Count(); ++i) {
+        const std::string &topic = ScriptItems().GetItems(i)->sUrlHelp;
+        EXPECT_TRUE(topic.empty() || pageExists(topic)) << topic;
+    }
+    for (std::size_t i = 0; i < DialogList().count(); ++i)
+        EXPECT_TRUE(pageExists(DialogList().at(i).HelpFileURL)) << DialogList().at(i).HelpFileURL;
 }
 
 INSTANTIATE_TEST_SUITE_P(AutomaticTypeHandling, SampleProfilesTest, testing::Bool());
