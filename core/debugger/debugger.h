@@ -104,7 +104,8 @@ public:
     void actSingleStepExecute();
     void actStopExecute();
     void actResetExecute();
-    void actProgramScriptExecute();
+    // Stores the downloaded script permanently ("E"); the state is also shown.
+    TOperationState actProgramScriptExecute();
     void actBinaryUploadExecute();
     bool actReadDeviceInfoExecute();
     void setActionsVisible(bool state);

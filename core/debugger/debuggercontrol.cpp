@@ -280,7 +280,7 @@ void TDebugger::actStopExecute()
 
 // "E" stores the downloaded script permanently; the device needs about
 // 100 ms per 6 bytes.
-void TDebugger::actProgramScriptExecute()
+TOperationState TDebugger::actProgramScriptExecute()
 {
     const std::int64_t timeout = (FImage ? FImage->UseSize() / 6 : 0) * 100;
     BeginReply(0, 1);
@@ -289,6 +289,7 @@ void TDebugger::actProgramScriptExecute()
     const TOperationState state = WaitReply(timeout);
     setCursor(TDebugCursor::crDefault);
     ShowResultHint(state);
+    return state;
 }
 
 // Restarts the device with "R" and waits up to 50 s for it to report back in
