@@ -103,6 +103,8 @@ struct TScriptItemList::TIndex {
     std::unordered_map<std::string, std::vector<TParameterItem *>> paramsOfCommand; // upper-case Command
     std::unordered_map<std::string, std::vector<TValueItem *>> valuesOfParameter;   // upper-case Parameter
     std::size_t valueItems = 0;
+
+    void enter(TBaseScriptItem *item, std::size_t pos);
 };
 
 TScriptItemList::TScriptItemList() = default;
@@ -113,14 +115,14 @@ TBaseScriptItem *TScriptItemList::Add(std::unique_ptr<TBaseScriptItem> item)
     TBaseScriptItem *raw = item.get();
     FOwned.push_back(std::move(item));
     FItems.push_back(raw);
-    changed();
+    appended();
     return raw;
 }
 
 void TScriptItemList::AddRef(TBaseScriptItem *item)
 {
     FItems.push_back(item);
-    changed();
+    appended();
 }
 
 void TScriptItemList::clear()
@@ -141,36 +143,50 @@ void TScriptItemList::changed()
     FIndex.reset();
 }
 
-// Builds the look-up index in one pass over the list; each map keeps the
-// first position of its key so that look-ups answer the first match.
+// Enters the item at `pos` into the index; keys already present keep their
+// earlier position, so look-ups answer the first match.
+void TScriptItemList::TIndex::enter(TBaseScriptItem *item, std::size_t pos)
+{
+    if (auto *param = dynamic_cast<TParameterItem *>(item))
+        paramsOfCommand[UpperCase(param->Command)].push_back(param);
+    if (auto *value = dynamic_cast<TValueItem *>(item)) {
+        valuesOfParameter[UpperCase(value->Parameter)].push_back(value);
+        ++valueItems;
+    }
+    if (!item->SyntaxRule)
+        return;
+    const TRule &head = *item->SyntaxRule;
+    anyKind.add(head, pos);
+    byHeadText.try_emplace(UpperCase(head.FValue), pos);
+    if (dynamic_cast<TCommandItem *>(item))
+        commands.add(head, pos);
+    else if (dynamic_cast<TParameterItem *>(item))
+        parameters.add(head, pos);
+    else if (auto *value = dynamic_cast<TValueItem *>(item))
+        values.add(head, pos, value->Parameter);
+}
+
+// The look-up index, rebuilt in one pass when the list or a syntax changed.
 const TScriptItemList::TIndex &TScriptItemList::index() const
 {
     if (FIndex && FIndexGeneration == TBaseScriptItem::SyntaxGeneration)
         return *FIndex;
     auto idx = std::make_unique<TIndex>();
-    for (std::size_t pos = 0; pos < FItems.size(); ++pos) {
-        TBaseScriptItem *item = FItems[pos];
-        if (auto *param = dynamic_cast<TParameterItem *>(item))
-            idx->paramsOfCommand[UpperCase(param->Command)].push_back(param);
-        if (auto *value = dynamic_cast<TValueItem *>(item)) {
-            idx->valuesOfParameter[UpperCase(value->Parameter)].push_back(value);
-            ++idx->valueItems;
-        }
-        if (!item->SyntaxRule)
-            continue;
-        const TRule &head = *item->SyntaxRule;
-        idx->anyKind.add(head, pos);
-        idx->byHeadText.try_emplace(UpperCase(head.FValue), pos);
-        if (dynamic_cast<TCommandItem *>(item))
-            idx->commands.add(head, pos);
-        else if (dynamic_cast<TParameterItem *>(item))
-            idx->parameters.add(head, pos);
-        else if (auto *value = dynamic_cast<TValueItem *>(item))
-            idx->values.add(head, pos, value->Parameter);
-    }
+    for (std::size_t pos = 0; pos < FItems.size(); ++pos)
+        idx->enter(FItems[pos], pos);
     FIndex = std::move(idx);
     FIndexGeneration = TBaseScriptItem::SyntaxGeneration;
     return *FIndex;
+}
+
+// An appended item extends a current index instead of discarding it, so that
+// look-ups while the catalogue is being filled stay cheap.
+void TScriptItemList::appended()
+{
+    if (FIndex && FIndexGeneration == TBaseScriptItem::SyntaxGeneration)
+        FIndex->enter(FItems.back(), FItems.size() - 1);
+    else
+        changed();
 }
 
 TCommandItem *TScriptItemList::FindItem(std::string_view FirstWord) const

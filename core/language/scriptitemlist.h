@@ -130,6 +130,7 @@ private:
     struct TIndex;
     const TIndex &index() const;
     void changed();
+    void appended();
 
     std::vector<TBaseScriptItem *> FItems;
     std::vector<std::unique_ptr<TBaseScriptItem>> FOwned;

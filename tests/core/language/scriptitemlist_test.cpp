@@ -106,6 +106,10 @@ TEST_F(ScriptItemListTest, LookupsSeeSyntaxChangesAfterAdding)
     EXPECT_EQ(list.FindItem("JUMP"), nullptr);
     jump->SetSyntaxString("'Jump'");
     EXPECT_EQ(list.FindItem("jump"), jump);
+    AddItem<TCommandItem>(list, "later jump", "'JUMP'"); // appended to a built index
+    AddItem<TCommandItem>(list, "hop", "'HOP'");
+    EXPECT_EQ(list.FindItem("jump"), jump);
+    EXPECT_EQ(list.FindItem("hop")->sName, "hop");
 }
 
 TEST(ScriptItem, SettersKeepParsedResultsOnly)
