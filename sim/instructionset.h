@@ -42,7 +42,10 @@
 // width or more gives 0. DIV and MOD by zero stop the script with error 0x01.
 // AND, OR, XOR, SHL, SHR and MOD on FLOAT stop the script with error 0x03.
 // Comparisons are unsigned for BYTE and WORD, signed for LONG, numeric for FLOAT;
-// the jump is taken when the comparison holds, else the next command follows.
+// the jump is taken when the comparison holds, else the next command follows. A
+// conditional jump may carry an else label in the two bytes after its label (the
+// length byte is then 2 larger: 0A for 0x40..0x45, 0C for 0x48..0x4D); when the
+// comparison fails it continues there instead of at the next command.
 //
 // Example: the WORD variable x at 0x0000 counts to 10, then the script stops.
 //   0009: 05 11 00 00 00 00                   MoveW  x := 0
@@ -68,8 +71,12 @@ enum class TSimOp : std::uint8_t {
 
     MoveB = 0x10,   // [04 10] var c1                          var := byte constant
     MoveW = 0x11,   // [05 11] var c2                          var := word constant
-    MoveL = 0x12,   // [07 12] var c4                          var := long (or float bits) constant
+    MoveConst = 0x12, // [04 12] var c1 | [05 12] var c2 | [07 12] var c4
+                    //                                         var := constant as wide as the variable; the length
+                    //                                         byte gives the width (4: 1 byte, 5: 2, 7: 4 bytes)
     MoveV = 0x13,   // [06 13] type dest:var src:var           dest := src
+    MoveString = 0x14, // [nn 14] dest:var text ...            the nn - 3 text bytes are copied to dest onwards
+    Swap = 0x15,    // [06 15] a:var b:var type                exchanges a and b in the type's width
 
     Add = 0x20,     // [08 20] type dest:var op1:var op2:var   dest := op1 + op2
     Sub = 0x21,     // [08 21] ...                              dest := op1 - op2
@@ -94,6 +101,7 @@ enum class TSimOp : std::uint8_t {
     XorC = 0x39,
 
     JumpEq = 0x40,  // [08 40] type a:var b:var label          jump when a =  b
+                    // [0A 40] type a:var b:var label else:label  ... else continue at else
     JumpNe = 0x41,  // [08 41] ...                              jump when a <> b
     JumpLt = 0x42,  // [08 42] ...                              jump when a <  b
     JumpGt = 0x43,  // [08 43] ...                              jump when a >  b
@@ -101,6 +109,7 @@ enum class TSimOp : std::uint8_t {
     JumpGe = 0x45,  // [08 45] ...                              jump when a >= b
 
     JumpEqC = 0x48, // [0A 48] type a:var b:c4 label           as 0x40..0x45 with a constant as b
+                    // [0C 48] type a:var b:c4 label else:label
     JumpNeC = 0x49,
     JumpLtC = 0x4A,
     JumpGtC = 0x4B,
@@ -110,6 +119,19 @@ enum class TSimOp : std::uint8_t {
     Goto = 0x50,    // [03 50] label                           continue at label
     Call = 0x51,    // [03 51] label                           push the next command's address, continue at label
     Return = 0x52,  // [01 52]                                 continue at the address pushed by the last Call
+    Switch = 0x58,  // [nn 58] sel:var label1 label2 ...       a selector byte n (1..count) continues at label n;
+                    //                                         0 or beyond the last label: the next command
+
+    // Commands without an effect on the script's memory: the simulator steps
+    // over them (the script header, declarations, device settings, messages).
+    ScriptName = 0x60,    // [nn 60] text
+    ScriptVersion = 0x61, // [03 61] major minor
+    ScriptAuthor = 0x62,  // [nn 62] text
+    ScriptStart = 0x63,   // [02 63] mode
+    DeclareCustom = 0x64, // [04 64] area offset length
+    SetByVar = 0x65,      // [04 65] parameter var
+    Set = 0x66,           // [nn 66] parameter value
+    SendMessage = 0x67,   // [06 67] buffer:var count size:c2
 };
 
 // Length byte (bytes after it) that each command needs at least.
@@ -120,8 +142,12 @@ inline constexpr std::uint8_t SimOpLength(TSimOp op)
     case TSimOp::Delay: case TSimOp::Goto: case TSimOp::Call: return 3;
     case TSimOp::MoveB: return 4;
     case TSimOp::MoveW: return 5;
-    case TSimOp::MoveL: return 7;
+    case TSimOp::MoveConst: return 4;
     case TSimOp::MoveV: return 6;
+    case TSimOp::MoveString: case TSimOp::Switch: return 3;
+    case TSimOp::Swap: return 6;
+    case TSimOp::ScriptName: case TSimOp::ScriptVersion: case TSimOp::ScriptAuthor: case TSimOp::ScriptStart:
+    case TSimOp::DeclareCustom: case TSimOp::SetByVar: case TSimOp::Set: case TSimOp::SendMessage: return 1;
     default: break;
     }
     const auto code = static_cast<std::uint8_t>(op);

@@ -1,6 +1,7 @@
 // The script engine of the simulated gateway.
 #include "sim/simcpu.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -186,11 +187,12 @@ TSimCpu::TStep TSimCpu::step()
         FPc = next;
         return {};
     }
-    return execute(code, at + 2, next);
+    return execute(code, length, at + 2, next);
 }
 
-// Runs one known command whose operands start at image offset `at`.
-TSimCpu::TStep TSimCpu::execute(std::uint8_t code, std::size_t at, std::uint16_t next)
+// Runs one known command whose operands start at image offset `at`; `length`
+// is its length byte (the code and the operands).
+TSimCpu::TStep TSimCpu::execute(std::uint8_t code, std::size_t length, std::size_t at, std::uint16_t next)
 {
     const auto fail = [](TSimError error) { return TStep{TOutcome::Failed, error, 0}; };
     const auto jump = [&](std::uint16_t target) -> TStep {
@@ -210,8 +212,9 @@ TSimCpu::TStep TSimCpu::execute(std::uint8_t code, std::size_t at, std::uint16_t
         return {TOutcome::Stopped};
     case TSimOp::MoveB:
     case TSimOp::MoveW:
-    case TSimOp::MoveL: {
-        const int size = code == 0x10 ? 1 : code == 0x11 ? 2 : 4;
+    case TSimOp::MoveConst: {
+        // MoveConst's constant is as wide as its length byte leaves room for.
+        const int size = code == 0x10 ? 1 : code == 0x11 ? 2 : length >= 7 ? 4 : length >= 5 ? 2 : 1;
         const std::uint16_t dest = word(at);
         if (!inRam(dest, size))
             return fail(TSimError::AddressRange);
@@ -230,6 +233,46 @@ TSimCpu::TStep TSimCpu::execute(std::uint8_t code, std::size_t at, std::uint16_t
         poke(dest, size, peek(src, size));
         break;
     }
+    case TSimOp::MoveString: {
+        const std::uint16_t dest = word(at);
+        const int count = static_cast<int>(length) - 3;
+        if (!inRam(dest, count))
+            return fail(TSimError::AddressRange);
+        std::copy_n(FImage.begin() + static_cast<std::ptrdiff_t>(at + 2), count, FRam.begin() + dest);
+        break;
+    }
+    case TSimOp::Swap: {
+        const std::uint16_t a = word(at), b = word(at + 2);
+        const std::uint8_t type = FImage[at + 4];
+        if (type > 3)
+            return fail(TSimError::WrongType);
+        const int size = typeSize(type);
+        if (!inRam(a, size) || !inRam(b, size))
+            return fail(TSimError::AddressRange);
+        const std::uint32_t value = peek(a, size);
+        poke(a, size, peek(b, size));
+        poke(b, size, value);
+        break;
+    }
+    case TSimOp::Switch: {
+        const std::uint16_t selector = word(at);
+        if (!inRam(selector, 1))
+            return fail(TSimError::AddressRange);
+        const std::size_t labels = (length - 3) / 2;
+        const std::size_t n = FRam[selector];
+        if (n >= 1 && n <= labels)
+            return jump(word(at + 2 * n));
+        break;
+    }
+    case TSimOp::ScriptName:
+    case TSimOp::ScriptVersion:
+    case TSimOp::ScriptAuthor:
+    case TSimOp::ScriptStart:
+    case TSimOp::DeclareCustom:
+    case TSimOp::SetByVar:
+    case TSimOp::Set:
+    case TSimOp::SendMessage:
+        break;
     case TSimOp::Call:
         if (FCallStack.size() >= static_cast<std::size_t>(SimCallDepth))
             return fail(TSimError::CallStack);
@@ -267,9 +310,12 @@ TSimCpu::TStep TSimCpu::execute(std::uint8_t code, std::size_t at, std::uint16_t
                     return fail(TSimError::AddressRange);
                 b = peek(word(at + 3), size);
             }
-            const std::uint16_t label = word(at + (constant ? 7 : 5));
+            const std::size_t labelAt = at + (constant ? 7 : 5);
             if (compare(op, type, peek(a, size), b))
-                return jump(label);
+                return jump(word(labelAt));
+            // An else label follows the label when the length byte has room for it.
+            if (length >= static_cast<std::size_t>(SimOpLength(static_cast<TSimOp>(code))) + 2)
+                return jump(word(labelAt + 2));
             break;
         }
         const std::uint16_t dest = word(at + 1), a = word(at + 3);

@@ -47,7 +47,7 @@ public:
     void poke(std::uint16_t address, int size, std::uint32_t value);
 
 private:
-    [[nodiscard]] TStep execute(std::uint8_t code, std::size_t at, std::uint16_t next);
+    [[nodiscard]] TStep execute(std::uint8_t code, std::size_t length, std::size_t at, std::uint16_t next);
     [[nodiscard]] std::uint16_t word(std::size_t at) const;
     [[nodiscard]] std::uint32_t dword(std::size_t at) const;
 

@@ -20,6 +20,7 @@ void TSimPort::close()
 {
     FOpen = false;
     FLink.discardToHost();
+    FArrived.clear();
 }
 
 void TSimPort::putChar(std::uint8_t b)
@@ -35,37 +36,37 @@ void TSimPort::putString(std::string_view s)
     FLink.send(std::span(reinterpret_cast<const std::uint8_t *>(s.data()), s.size()), FClock.nowMs());
 }
 
+// Collects what has arrived and hands it on in events of the chunk size. A
+// nested call (from inside onReceive) appends to the same queue and goes on
+// delivering from its front, so the outer call's rest comes first.
 void TSimPort::poll()
 {
     const std::int64_t now = FClock.nowMs();
     FLink.advance(now);
-    if (FDelivering)
+    FArrived += FLink.receive(now);
+    if (!FOpen || !onReceive) {
+        FArrived.clear();
         return;
-    std::string bytes = FLink.receive(now);
-    if (!FOpen || bytes.empty() || !onReceive)
-        return;
-    FDelivering = true;
-    try {
-        const std::size_t chunk = FChunk == 0 ? bytes.size() : FChunk;
-        for (std::size_t at = 0; at < bytes.size(); at += chunk) {
-            const std::size_t n = std::min(chunk, bytes.size() - at);
-            onReceive(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data() + at), n));
-        }
-    } catch (...) {
-        FDelivering = false;
-        throw;
     }
-    FDelivering = false;
+    while (!FArrived.empty() && FOpen && onReceive) {
+        const std::size_t n = FChunk == 0 ? FArrived.size() : std::min(FChunk, FArrived.size());
+        const std::string piece = FArrived.substr(0, n);
+        FArrived.erase(0, n);
+        onReceive(std::span(reinterpret_cast<const std::uint8_t *>(piece.data()), piece.size()));
+    }
 }
 
+// Runs only the calls posted before this pump began: the serial number of the
+// first call posted after it marks the end, also when a nested pump has run
+// some of them meanwhile.
 void TSimPump::pump()
 {
+    const std::uint64_t end = FNextSerial;
     FNow += FStep;
     for (TSimPort *port : FPorts)
         port->poll();
-    // Calls posted while these run wait for the next pump.
-    for (std::size_t n = FPosted.size(); n > 0 && !FPosted.empty(); --n) {
-        std::function<void()> call = std::move(FPosted.front());
+    while (!FPosted.empty() && FPosted.front().serial < end) {
+        std::function<void()> call = std::move(FPosted.front().call);
         FPosted.pop_front();
         call();
     }
@@ -74,6 +75,7 @@ void TSimPump::pump()
 void TSimPump::sleep(std::int64_t ms)
 {
     FNow += ms > 0 ? ms : 0;
+    FSlept += ms > 0 ? ms : 0;
     for (TSimPort *port : FPorts)
         port->link().advance(FNow);
 }

@@ -29,12 +29,13 @@ public:
     [[nodiscard]] bool isOpen() const override { return FOpen; }
     void putChar(std::uint8_t b) override;             // throws std::runtime_error when closed or broken
     void putString(std::string_view s) override;
-    void flushIn() override { FLink.discardToHost(); }
+    void flushIn() override { FLink.discardToHost(); FArrived.clear(); }
     void flushOut() override { FLink.discardToDevice(); }
 
     // Lets the device work up to the clock's now and hands the bytes that have
-    // arrived to onReceive. A call from inside onReceive delivers nothing (the
-    // receive event is not re-entered), so bytes always arrive in order.
+    // arrived to onReceive. A call from inside onReceive (a handler that waits
+    // for more bytes) delivers the bytes that arrived meanwhile as a nested
+    // receive event; every byte is delivered once and in the order it arrived.
     void poll();
     [[nodiscard]] std::int64_t nextEventMs() const { return FLink.nextEventMs(); }
 
@@ -51,10 +52,10 @@ private:
     TSimLink FLink;
     const IEventPump &FClock;
     std::string FWritten;
+    std::string FArrived; // received bytes not yet handed to onReceive
     std::size_t FChunk = 0;
     bool FOpen = false;
     bool FBroken = false;
-    bool FDelivering = false;
 };
 
 class TSimPump : public IEventPump {
@@ -62,11 +63,13 @@ public:
     explicit TSimPump(std::int64_t startMs = 0) : FNow(startMs) {}
 
     // Moves the clock by one step, polls the attached ports, runs the calls
-    // that were posted before this pump began.
+    // that were posted before this pump began. Calls posted meanwhile (by a
+    // receive handler, or by a nested pump) wait for the next pump.
     void pump() override;
     [[nodiscard]] std::int64_t nowMs() const override { return FNow; }
-    void post(std::function<void()> call) override { FPosted.push_back(std::move(call)); }
-    // Moves the clock by ms and lets the devices work, delivering nothing.
+    void post(std::function<void()> call) override { FPosted.push_back({FNextSerial++, std::move(call)}); }
+    // Moves the clock by ms and lets the devices work, delivering nothing: no
+    // real time passes.
     void sleep(std::int64_t ms) override;
 
     void attach(TSimPort &port) { FPorts.push_back(&port); }
@@ -76,10 +79,17 @@ public:
     // Pumps until done() holds or timeoutMs passed; returns done().
     bool runUntil(const std::function<bool()> &done, std::int64_t timeoutMs);
     [[nodiscard]] std::size_t pendingCalls() const { return FPosted.size(); }
+    [[nodiscard]] std::int64_t sleptMs() const { return FSlept; } // the sum of all sleeps
 
 private:
+    struct TPosted {
+        std::uint64_t serial;
+        std::function<void()> call;
+    };
     std::int64_t FNow;
     std::int64_t FStep = 1;
+    std::int64_t FSlept = 0;
+    std::uint64_t FNextSerial = 0;
     std::vector<TSimPort *> FPorts;
-    std::deque<std::function<void()>> FPosted;
+    std::deque<TPosted> FPosted;
 };

@@ -159,10 +159,10 @@ TEST_F(ControlTest, ResetWithoutAnswerTimesOutAfter50Seconds)
     startRun();
     debugger.AddBreak(0x0B);
     link.device.setSilent(true);
-    const std::int64_t start = link.pump.now;
+    const std::int64_t start = link.pump.nowMs();
     debugger.actResetExecute();
-    EXPECT_GE(link.pump.now - start, 50000);
-    EXPECT_LE(link.pump.now - start, 50010);
+    EXPECT_GE(link.pump.nowMs() - start, 50000);
+    EXPECT_LE(link.pump.nowMs() - start, 50010);
     EXPECT_EQ(link.events.stopTexts, std::vector<std::string>{"A timeout occured on last reset operation.\r\n"
                                                               "It may be the best to restart the device manually."});
     EXPECT_EQ(link.events.log.back(), "stoptext:Timeout");
@@ -180,7 +180,7 @@ TEST_F(ControlTest, ResetOfTheEthernetDeviceWaitsThreeSecondsAndClearsTheMirror)
     startRun();
     debugger.Memory().SetByte(5, 9);
     debugger.actResetExecute();
-    EXPECT_EQ(link.pump.slept, 3000);
+    EXPECT_EQ(link.pump.sleptMs(), 3000);
     EXPECT_EQ(debugger.Memory().GetByte(5), 0);
 }
 
@@ -276,7 +276,7 @@ TEST_F(ControlTest, WatchVariableCommand)
     debugger.actAddSelectedVariableExecute("f");
     ASSERT_EQ(debugger.WatchVariables().size(), 1u);
     EXPECT_EQ(debugger.WatchVariables()[0]->Style, TDisplayStyle::dsFloat);
-    EXPECT_EQ(link.pump.posted.size(), 1u);
+    EXPECT_EQ(link.pump.pendingCalls(), 1u);
 }
 
 TEST_F(ControlTest, OnlineValueHintReadsTheVariable)

@@ -1,7 +1,7 @@
 #pragma once
-// Test link for the debugger: a virtual-clock event pump, an in-memory serial
-// port that either talks to the simulated gateway or replays scripted device
-// bytes, and a recorder of everything the debugger shows.
+// Test link for the debugger: the simulated gateway on the simulator's port and
+// pump, or a scripted port on a virtual-clock pump that replays device bytes,
+// and a recorder of everything the debugger shows.
 #include "debugger/debugger.h"
 #include "debugger/debuggerevents.h"
 #include "debugger/eventpump.h"
@@ -173,17 +173,17 @@ struct TScriptedLink {
 };
 
 // A debugger talking to the simulated gateway through the simulator's port,
-// on the test pump (calls posted by a receive event run in the next pump).
+// on the simulator's pump (calls posted by a receive event run in the next pump).
 struct TSimTestLink {
     explicit TSimTestLink(const TSimConfig &config = {}) : device(config)
     {
         port.open({"simulator"});
-        pump.onTick = [this] { port.poll(); };
+        pump.attach(port);
         debugger.Initialize();
     }
 
     TSimDevice device;
-    TTestPump pump;
+    TSimPump pump;
     TSimPort port{device, pump};
     TEventRecorder events;
     TDebugger debugger{port, pump, events};

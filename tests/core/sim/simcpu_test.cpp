@@ -95,6 +95,18 @@ TEST_P(SimCompareTest, JumpsWhenTheComparisonHolds)
                 static_cast<std::uint8_t>(c.b >> 16), Hi(static_cast<int>(c.b)), Lo(static_cast<int>(c.b)), Hi(Label), Lo(Label)},
                size, c.a, 0);
     EXPECT_EQ(cpu.pc(), c.taken ? Label : 20) << "constant";
+
+    // With an else label the failed comparison continues there.
+    constexpr std::uint16_t Else = 9 + 11; // the end mark after the command
+    cpu.runOne({static_cast<std::uint8_t>(0x40 + c.cond), c.type, Hi(A), Lo(A), Hi(B), Lo(B), Hi(Label), Lo(Label),
+                Hi(Else), Lo(Else)},
+               size, c.a, c.b);
+    EXPECT_EQ(cpu.pc(), c.taken ? Label : Else) << "else";
+    cpu.runOne({static_cast<std::uint8_t>(0x48 + c.cond), c.type, Hi(A), Lo(A), static_cast<std::uint8_t>(c.b >> 24),
+                static_cast<std::uint8_t>(c.b >> 16), Hi(static_cast<int>(c.b)), Lo(static_cast<int>(c.b)), Hi(Label),
+                Lo(Label), 0, 9},
+               size, c.a, 0);
+    EXPECT_EQ(cpu.pc(), 9) << "constant, else";
 }
 INSTANTIATE_TEST_SUITE_P(Conditions, SimCompareTest, testing::ValuesIn(CompareCases));
 
@@ -117,6 +129,61 @@ TEST(SimCpu, MovesStoreBigEndian)
     EXPECT_EQ(cpu.step().outcome, TSimCpu::TOutcome::Stopped); // end mark
     EXPECT_EQ(cpu.step().outcome, TSimCpu::TOutcome::Stopped); // and it stays there
 }
+
+// MoveConst takes the constant's width from its length byte.
+struct MoveConstCase {
+    std::initializer_list<std::uint8_t> command;
+    std::uint32_t word0, word2; // the two words at A and A + 2 afterwards (preset 0xFFFF)
+};
+const MoveConstCase MoveConstCases[] = {
+    {{0x12, Hi(A), Lo(A), 0x5A}, 0x5AFF, 0xFFFF},
+    {{0x12, Hi(A), Lo(A), 0x03, 0xE8}, 0x03E8, 0xFFFF},
+    {{0x12, Hi(A), Lo(A), 0x00, 0x01, 0x86, 0xA0}, 0x0001, 0x86A0},
+};
+class SimMoveConstTest : public testing::TestWithParam<MoveConstCase> {};
+TEST_P(SimMoveConstTest, ConstantIsAsWideAsTheLengthByteSays)
+{
+    TCpu cpu;
+    cpu.runOne(GetParam().command, 4, 0xFFFFFFFFu, 0);
+    EXPECT_EQ(cpu.peek(A, 2), GetParam().word0);
+    EXPECT_EQ(cpu.peek(A + 2, 2), GetParam().word2);
+}
+INSTANTIATE_TEST_SUITE_P(Widths, SimMoveConstTest, testing::ValuesIn(MoveConstCases));
+
+TEST(SimCpu, MoveStringAndSwap)
+{
+    TCpu cpu;
+    cpu.runOne({0x14, Hi(A), Lo(A), 'M', 'o', 'd', 'e'}, 4, 0x11111111u, 0);
+    EXPECT_EQ(cpu.peek(A, 4), 0x4D6F6465u);
+    EXPECT_EQ(cpu.pc(), 9 + 8);
+    cpu.runOne({0x15, Hi(A), Lo(A), Hi(B), Lo(B), 1}, 4, 0x12345678u, 0xAABBCCDDu);
+    EXPECT_EQ(cpu.peek(A, 4), 0xAABB5678u); // only the word is exchanged
+    EXPECT_EQ(cpu.peek(B, 4), 0x1234CCDDu);
+    EXPECT_EQ(cpu.runOne({0x15, Hi(A), Lo(A), Hi(B), Lo(B), 7}, 1, 0, 0).error, TSimError::WrongType);
+    EXPECT_EQ(cpu.runOne({0x14, 0x7F, 0xFE, 1, 2, 3}, 1, 0, 0).error, TSimError::AddressRange);
+}
+
+// switch: the selector byte n continues at the n-th label; 0 and values beyond
+// the last label fall through to the next command.
+struct SwitchCase {
+    std::uint8_t selector;
+    std::uint16_t pc;
+};
+const SwitchCase SwitchCases[] = {{0, 17}, {1, 0x0100}, {2, 0x0200}, {3, 17}, {255, 17}};
+class SimSwitchTest : public testing::TestWithParam<SwitchCase> {};
+TEST_P(SimSwitchTest, SelectorPicksTheLabel)
+{
+    TTestImage image;
+    image.add({0x58, Hi(A), Lo(A), 0x01, 0x00, 0x02, 0x00});
+    std::vector<std::uint8_t> bytes = image.finish();
+    bytes.resize(0x300, 0x01); // room for the labels
+    TSimCpu cpu;
+    cpu.load(bytes);
+    cpu.ram()[A] = GetParam().selector;
+    ASSERT_EQ(cpu.step().outcome, TSimCpu::TOutcome::Executed);
+    EXPECT_EQ(cpu.pc(), GetParam().pc);
+}
+INSTANTIATE_TEST_SUITE_P(Selectors, SimSwitchTest, testing::ValuesIn(SwitchCases));
 
 TEST(SimCpu, UnknownAndShortCommandsAreSteppedOver)
 {

@@ -72,10 +72,10 @@ TEST_F(SimPortTest, ResetTakesVirtualTimeOnly)
     EXPECT_EQ(received.substr(1), "I00000900000000");
 }
 
-TEST_F(SimPortTest, ReceiveEventsAreNotReentered)
+TEST_F(SimPortTest, BytesArrivingInsideAWaitingHandlerAreDeliveredInOrder)
 {
     // A handler that waits (pumps) inside the receive event, as the host's stop
-    // report handling does, still sees the bytes in order, one event at a time.
+    // report handling does, gets the later bytes as nested events, in order.
     port.setChunkSize(1);
     int depth = 0, deepest = 0;
     port.onReceive = [&](std::span<const std::uint8_t> bytes) {
@@ -90,7 +90,28 @@ TEST_F(SimPortTest, ReceiveEventsAreNotReentered)
     ASSERT_TRUE(waitFor(21, 100));
     EXPECT_EQ(received, "020000I00000000000000");
     EXPECT_EQ(events, 21);
-    EXPECT_EQ(deepest, 1);
+    EXPECT_GT(deepest, 1);
+}
+
+TEST_F(SimPortTest, ReadStartedInsideTheHandlerGetsItsAnswer)
+{
+    // On the last byte of a stop report the handler reads memory and waits.
+    std::string reply;
+    port.onReceive = [&](std::span<const std::uint8_t> bytes) {
+        for (std::uint8_t b : bytes) {
+            received += static_cast<char>(b);
+            if (received.size() == 15) {
+                port.putString("M000001");
+                const std::int64_t start = pump.nowMs();
+                while (received.size() < 19 && pump.nowMs() - start < 5000)
+                    pump.pump();
+            }
+        }
+    };
+    port.putString("X");
+    ASSERT_TRUE(waitFor(19, 100));
+    EXPECT_EQ(received.substr(15), "0100");
+    EXPECT_LT(pump.nowMs(), 10);
 }
 
 TEST_F(SimPortTest, PostedCallsRunInOrderOnTheNextPump)
@@ -106,6 +127,36 @@ TEST_F(SimPortTest, PostedCallsRunInOrderOnTheNextPump)
     pump.pump();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(pump.pendingCalls(), 0u);
+}
+
+TEST_F(SimPortTest, CallsPostedWhileBytesAreDeliveredWaitForTheNextPump)
+{
+    std::vector<std::string> order;
+    port.onReceive = [&](std::span<const std::uint8_t> bytes) {
+        order.push_back("receive");
+        pump.pump(); // a wait inside the handler runs what was posted before it
+        order.push_back("handler done");
+        pump.post([&] { order.push_back("posted by the handler"); });
+    };
+    pump.post([&] { order.push_back("posted before"); });
+    port.putString("X");
+    pump.pump();
+    EXPECT_EQ(order, (std::vector<std::string>{"receive", "posted before", "handler done"}));
+    EXPECT_EQ(pump.pendingCalls(), 1u);
+    pump.pump();
+    EXPECT_EQ(order.back(), "posted by the handler");
+    EXPECT_EQ(pump.pendingCalls(), 0u);
+}
+
+TEST_F(SimPortTest, SleepMovesTheVirtualClockAndDeliversNothing)
+{
+    port.putChar('X');
+    pump.sleep(3000);
+    EXPECT_EQ(pump.nowMs(), 3000);
+    EXPECT_EQ(pump.sleptMs(), 3000);
+    EXPECT_EQ(received, "");
+    pump.pump();
+    EXPECT_EQ(received.size(), 15u);
 }
 
 TEST_F(SimPortTest, FlushesAndFailures)
