@@ -1,15 +1,16 @@
-#include "mainwindow.h"
+// The IDE: `veltrix [FILE.oss] [/A]`.
+#include "profileditor.h"
 
 #include <QApplication>
-#include <QDir>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvanto"));
     QApplication::setApplicationName(QStringLiteral("Veltrix.3"));
-    TProfilEditor window;
-    window.loadFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Scripts/welcome.ost")));
+    QApplication::setApplicationDisplayName(QStringLiteral("Veltrix"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/veltrix/veltrix.svg")));
+    TProfilEditor window(QApplication::arguments().mid(1));
     window.show();
     return app.exec();
 }

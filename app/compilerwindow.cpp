@@ -1,0 +1,262 @@
+#include "compilerwindow.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// [ERROR] and ERROR (any case) in red, brace comments in blue.
+class TMessageHighlighter : public QSyntaxHighlighter {
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        QTextCharFormat blue;
+        blue.setForeground(Qt::blue);
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+        static const QRegularExpression braces(QStringLiteral("\\{[^}]*\\}?"));
+        static const QRegularExpression errors(QStringLiteral("\\[ERROR\\]|\\bERROR\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        for (auto it = braces.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            setFormat(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedLength()), blue);
+        }
+        for (auto it = errors.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            setFormat(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedLength()), red);
+        }
+    }
+};
+
+QCheckBox *NewCheck(QWidget *page, const char *name, const QString &caption)
+{
+    auto *box = new QCheckBox(caption, page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(true);
+    return box;
+}
+
+// The digits that directly follow position `from` (after skipping one character).
+int DigitsAfter(const QString &text, int from)
+{
+    int i = from + 1;
+    QString digits;
+    while (i < text.size() && text[i].isDigit())
+        digits += text[i++];
+    return digits.isEmpty() ? -1 : digits.toInt();
+}
+} // namespace
+
+TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Compiler"));
+    setWindowTitle(QStringLiteral("Compile"));
+    setMinimumSize(360, 300);
+    resize(560, 420);
+    FileLabel = new QLabel(QStringLiteral("File:\t"), this);
+    LPass = new QLabel(QStringLiteral("Phase:\t0"), this);
+    Label5 = new QLabel(QStringLiteral("Line: \t"), this);
+    LErrCount = new QLabel(QStringLiteral("Errors / Warnings / Notes:\t0 / 0 / 0"), this);
+    LTime = new QLabel(this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont font(QStringLiteral("Courier New"), 9);
+    font.setStyleHint(QFont::TypeWriter);
+    Memo1->setFont(font);
+    Memo1->setToolTip(QStringLiteral("In the case of compiler errors, use the button \"View compiled source\" to be "
+                                     "able to map the error message to the exact line."));
+    new TMessageHighlighter(Memo1->document());
+    Memo1->viewport()->installEventFilter(this);
+    Button1 = new QPushButton(QStringLiteral("C&lose"), this);
+    buttonViewCompiledSource = new QPushButton(QStringLiteral("View compiled source"), this);
+    buttonViewCompiledSource->setToolTip(QStringLiteral("The code to be compiled may be composed of several files, "
+                                                        "here the code can be seen, which is actually compiled"));
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TCompilerWindow::refreshLabels);
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        fCompilerStop = true;
+        selectedErrorLine = 0;
+        if (onStop)
+            onStop();
+        hide();
+    });
+    connect(buttonViewCompiledSource, &QPushButton::clicked, this, [this] {
+        if (onViewCompiledSource)
+            onViewCompiledSource();
+    });
+    auto *labels = new QGridLayout;
+    labels->addWidget(FileLabel, 0, 0, 1, 2);
+    labels->addWidget(LPass, 1, 0);
+    labels->addWidget(Label5, 1, 1);
+    labels->addWidget(LErrCount, 2, 0);
+    labels->addWidget(LTime, 2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(buttonViewCompiledSource);
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(labels);
+    layout->addWidget(Memo1, 1);
+    layout->addLayout(buttons);
+
+    CompilerOptions = new QWidget(this);
+    CompilerOptions->hide();
+    CompilerOptions->setObjectName(QStringLiteral("CompilerOptions"));
+    CompilerOptions->setWindowTitle(QStringLiteral("Compiler options"));
+    ShowNotes = NewCheck(CompilerOptions, "ShowNotes", QStringLiteral("Show notes"));
+    ShowWarnings = NewCheck(CompilerOptions, "ShowWarnings", QStringLiteral("Show warnings"));
+    EnablePrecompile = NewCheck(CompilerOptions, "EnablePrecompile", QStringLiteral("Enable precompile"));
+    NewMath = NewCheck(CompilerOptions, "NewMath", QStringLiteral("Automatic type handling"));
+    ListBox1 = new QListWidget(CompilerOptions);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Button2 = new QPushButton(QStringLiteral("Add"), CompilerOptions);
+    Button3 = new QPushButton(QStringLiteral("Delete"), CompilerOptions);
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Include path"));
+        if (!folder.isEmpty())
+            ListBox1->addItem(folder);
+    });
+    connect(Button3, &QPushButton::clicked, this, [this] { qDeleteAll(ListBox1->selectedItems()); });
+    connect(NewMath, &QCheckBox::toggled, this, [this](bool checked) {
+        if (CompilerOptions->isVisible() && onNewMathChanged)
+            onNewMathChanged(checked);
+    });
+    auto *page = new QGridLayout(CompilerOptions);
+    page->addWidget(ShowNotes, 0, 0);
+    page->addWidget(ShowWarnings, 1, 0);
+    page->addWidget(EnablePrecompile, 2, 0);
+    page->addWidget(NewMath, 3, 0);
+    page->addWidget(new QLabel(QStringLiteral("Include path list"), CompilerOptions), 4, 0);
+    page->addWidget(ListBox1, 5, 0, 3, 1);
+    page->addWidget(Button2, 5, 1);
+    page->addWidget(Button3, 6, 1);
+    page->setRowStretch(7, 1);
+}
+
+TMessagePosition TCompilerWindow::messagePosition(const QString &line)
+{
+    TMessagePosition pos;
+    if (line.contains(QLatin1String("Error")))
+        pos.type = QStringLiteral("error");
+    else if (line.contains(QLatin1String("Warning")))
+        pos.type = QStringLiteral("warn");
+    else if (line.contains(QLatin1String("Note")))
+        pos.type = QStringLiteral("note");
+    const int at = static_cast<int>(line.indexOf(QLatin1String("Line")));
+    if (at < 0)
+        return pos;
+    pos.line = DigitsAfter(line, at + 4);
+    const QString rest = line.mid(at + 4);
+    const int col = static_cast<int>(rest.indexOf(QLatin1String("column")));
+    if (col >= 0) {
+        const int c = DigitsAfter(rest, col + 6);
+        pos.column = c < 0 ? 0 : c;
+    }
+    return pos;
+}
+
+void TCompilerWindow::startProgress()
+{
+    fCompilerStop = false;
+    Memo1->clear();
+    refreshLabels();
+    Timer1->start();
+}
+
+void TCompilerWindow::stopProgress()
+{
+    Timer1->stop();
+    refreshLabels();
+}
+
+void TCompilerWindow::refreshLabels()
+{
+    if (!progress)
+        return;
+    const TCompileProgress p = progress();
+    FileLabel->setText(p.file);
+    LPass->setText(p.pass);
+    Label5->setText(p.line);
+    LErrCount->setText(p.errCount);
+    LTime->setText(p.time);
+}
+
+void TCompilerWindow::appendMessage(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (t.endsWith(QLatin1Char('\n')))
+        t.chop(1);
+    Memo1->appendPlainText(t);
+}
+
+void TCompilerWindow::setMessages(const QStringList &lines)
+{
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    QTextCursor end = Memo1->textCursor();
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::StartOfBlock);
+    Memo1->setTextCursor(end);
+}
+
+// Toggles the precompiled view, then moves the editor to the message's line
+// and column (the line's number refers to the precompiled text).
+void TCompilerWindow::jumpToMessage(int row)
+{
+    if (onViewCompiledSource)
+        onViewCompiledSource();
+    const QString text = Memo1->document()->findBlockByNumber(row).text();
+    const TMessagePosition pos = messageReader ? messageReader(text) : messagePosition(text);
+    if (!pos.type.isEmpty())
+        selectedErrorType = pos.type;
+    if (!text.contains(QLatin1String("Line")))
+        return;
+    if (pos.line >= 0)
+        selectedErrorLine = pos.line;
+    if (onGotoLine && pos.line >= 0)
+        onGotoLine(pos.line, pos.column);
+}
+
+bool TCompilerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        jumpToMessage(Memo1->cursorForPosition(mouse->position().toPoint()).blockNumber());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TCompilerWindow::hideEvent(QHideEvent *event)
+{
+    stopProgress();
+    QDialog::hideEvent(event);
+    if (onVisibilityChanged)
+        onVisibilityChanged();
+}
+
+void TCompilerWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (onVisibilityChanged)
+        onVisibilityChanged();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The "Compile" window: progress labels refreshed every 100 ms, the message
+// list with errors in red and brace comments in blue, and the compiler options page.
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+// The texts of the progress labels; the compile driver formats them.
+struct TCompileProgress {
+    QString file, pass, line, errCount, time;
+};
+
+// Where a message line points: its kind and, when it names one, line and column.
+struct TMessagePosition {
+    QString type; // "error", "warn", "note" or empty when the line names none
+    int line = -1; // -1 when the message has no line number
+    int column = 0;
+};
+
+class TCompilerWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCompilerWindow(QWidget *parent = nullptr);
+
+    // Reads kind, line and column from a message line ("Line 17, column 4: ...").
+    [[nodiscard]] static TMessagePosition messagePosition(const QString &line);
+
+    // Starts showing a compilation: labels, timer, empty message list.
+    void startProgress();
+    // Stops the timer and refreshes the labels a last time.
+    void stopProgress();
+    void refreshLabels();
+    // Appends text at the end of the message list (CR LF are line breaks).
+    void appendMessage(const QString &text);
+    // Replaces the message list by these lines.
+    void setMessages(const QStringList &lines);
+    // Handles a double click on a message line (row counted from 0).
+    void jumpToMessage(int row);
+    // Reads a message line's kind and position (the compile driver's rule); the
+    // window's own reading when unset.
+    std::function<TMessagePosition(const QString &line)> messageReader;
+
+    // The compile driver's progress, read by the 100 ms timer.
+    std::function<TCompileProgress()> progress;
+    // The editor's View precompiled source command.
+    std::function<void()> onViewCompiledSource;
+    // Moves the editor's caret to a row (from 1) and column and brings the main window forward.
+    std::function<void(int line, int column)> onGotoLine;
+    // Called when the window is shown or hidden (the editor's error-line colours follow it).
+    std::function<void()> onVisibilityChanged;
+    // Called when Close stops a running pass 1.
+    std::function<void()> onStop;
+
+    bool fCompilerStop = false;
+    int selectedErrorLine = 0;
+    QString selectedErrorType;
+
+    QLabel *FileLabel = nullptr;
+    QLabel *LPass = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *LErrCount = nullptr;
+    QLabel *LTime = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *buttonViewCompiledSource = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    QWidget *CompilerOptions = nullptr;
+    QCheckBox *ShowNotes = nullptr;
+    QCheckBox *ShowWarnings = nullptr;
+    QCheckBox *EnablePrecompile = nullptr;
+    QCheckBox *NewMath = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    // Shows the restart hint when "Automatic type handling" changes on the visible page.
+    std::function<void(bool checked)> onNewMathChanged;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};

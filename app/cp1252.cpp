@@ -1,0 +1,111 @@
+#include "cp1252.h"
+
+#include <QHash>
+#include <array>
+
+namespace {
+
+// Unicode of each Windows-1252 byte. 0x00-0x7F and 0xA0-0xFF equal their code;
+// the five bytes that the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) map to the control characters of the same value, as Windows does.
+constexpr std::array<char16_t, 32> High80To9F = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+};
+
+// The full 256-entry table.
+const std::array<char16_t, 256> &Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[i] = static_cast<char16_t>(i);
+        for (int i = 0; i < 32; ++i)
+            t[0x80 + i] = High80To9F[i];
+        return t;
+    }();
+    return table;
+}
+
+// Unicode back to the byte; built once from the table.
+const QHash<char16_t, char> &ReverseTable()
+{
+    static const QHash<char16_t, char> reverse = [] {
+        QHash<char16_t, char> r;
+        for (int i = 0; i < 256; ++i)
+            r.insert(Table()[i], static_cast<char>(i));
+        return r;
+    }();
+    return reverse;
+}
+
+} // namespace
+
+QString Cp1252ToUnicode(std::string_view bytes)
+{
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char c : bytes)
+        text.append(QChar(Table()[static_cast<unsigned char>(c)]));
+    return text;
+}
+
+std::string UnicodeToCp1252(const QString &text)
+{
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        const auto it = ReverseTable().constFind(c.unicode());
+        bytes.push_back(it == ReverseTable().constEnd() ? '?' : it.value());
+    }
+    return bytes;
+}
+
+QString DecodeTextFile(const QByteArray &bytes, TTextEncoding *encoding)
+{
+    TTextEncoding kind = TTextEncoding::cp1252;
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        kind = TTextEncoding::utf8Bom;
+        text = QString::fromUtf8(bytes.mid(3));
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        kind = little ? TTextEncoding::utf16Le : TTextEncoding::utf16Be;
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+            const auto hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+            text.append(QChar(static_cast<char16_t>(hi << 8 | lo)));
+        }
+    } else {
+        text = Cp1252ToUnicode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    if (encoding)
+        *encoding = kind;
+    return text;
+}
+
+QByteArray EncodeTextFile(const QString &text, TTextEncoding encoding)
+{
+    switch (encoding) {
+    case TTextEncoding::utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TTextEncoding::utf16Le:
+    case TTextEncoding::utf16Be: {
+        const bool little = encoding == TTextEncoding::utf16Le;
+        QByteArray bytes(little ? "\xFF\xFE" : "\xFE\xFF", 2);
+        for (const QChar c : text) {
+            const char lo = static_cast<char>(c.unicode() & 0xFF);
+            const char hi = static_cast<char>(c.unicode() >> 8);
+            bytes.append(little ? lo : hi);
+            bytes.append(little ? hi : lo);
+        }
+        return bytes;
+    }
+    case TTextEncoding::cp1252:
+        break;
+    }
+    const std::string bytes = UnicodeToCp1252(text);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The editor's compiler: owns the compiler driver, runs the compile pipeline
+// for the editor text and shows the driver's progress in the Compile window.
+#include "compiler/compiler.h"
+#include "precompiler/compilepipeline.h"
+#include "precompiler/includefiles.h"
+
+#include <QObject>
+
+#include <memory>
+
+class TCompilerWindow;
+class TEEROM;
+
+class TEditorCompiler : public QObject, public IScriptCompiler, public ICompilerObserver {
+    Q_OBJECT
+public:
+    TEditorCompiler(TCompilerWindow *window, TEEROM &image, QObject *parent = nullptr);
+    ~TEditorCompiler() override;
+
+    // Runs a whole compilation of the editor text (precompiler, then driver).
+    TCompileOutcome compile(const std::string &editText, const std::string &fileName);
+
+    TCompiler &compiler() { return *FCompiler; }
+    [[nodiscard]] int errors() const { return FCompiler->errors(); }
+    [[nodiscard]] const TCode *code() const { return FCompiler->iCode.get(); }
+
+    // IScriptCompiler
+    void prepare() override;
+    int run(const std::string &text) override;
+    // ICompilerObserver
+    void compileStarted() override;
+    void processMessages() override;
+    void message(const TCompilerMessage &message) override;
+    void compileFinished() override;
+
+    // Puts the compiler's message list into the window.
+    void showMessages();
+
+signals:
+    void finished();
+
+private:
+    TCompilerWindow *FWindow;
+    std::unique_ptr<TCompiler> FCompiler;
+    TDiskIncludeFiles FIncludeFiles;
+};

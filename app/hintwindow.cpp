@@ -1,0 +1,30 @@
+#include "hintwindow.h"
+
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+THintWindow::THintWindow(QWidget *parent) : QWidget(parent, Qt::ToolTip)
+{
+    setObjectName(QStringLiteral("HintWindow"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(Memo1);
+}
+
+// Width: the last line (the code bytes) plus "**"; height three text lines.
+void THintWindow::showLines(const QStringList &lines, const QPoint &screenPos)
+{
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    const QFontMetrics fm(Memo1->font());
+    const int width = std::max(80, fm.horizontalAdvance(lines.value(lines.size() - 1) + QStringLiteral("**")) + 8);
+    const int height = 3 * fm.height() + 8;
+    setGeometry(screenPos.x() + 10, screenPos.y() + 16, width, height);
+    show();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The "ProfilParser" window: the log of profile loading and of every status text.
+#include <QWidget>
+
+class QPlainTextEdit;
+
+class TProfilParserWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TProfilParserWindow(QWidget *parent = nullptr);
+
+    // Appends one line (a text that ends with CR LF gives a further empty line).
+    void log(const QString &line);
+    // Shows the window if hidden and brings it to the front.
+    void showInFront();
+
+    QPlainTextEdit *Memo1 = nullptr;
+};

@@ -1,0 +1,141 @@
+#include "qtserialport.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+TQtSerialPort::TQtSerialPort(QObject *parent) : QObject(parent), FPort(new QSerialPort(this))
+{
+    connect(FPort, &QSerialPort::readyRead, this, [this] {
+        const QByteArray bytes = FPort->readAll();
+        if (onReceive && !bytes.isEmpty())
+            onReceive(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                                    static_cast<std::size_t>(bytes.size())));
+    });
+}
+
+TQtSerialPort::~TQtSerialPort()
+{
+    close();
+}
+
+QString TQtSerialPort::systemLocation(const QString &portName)
+{
+    if (portName.startsWith(QLatin1Char('/')))
+        return portName;
+    const QSerialPortInfo info(portName);
+    if (!info.systemLocation().isEmpty())
+        return info.systemLocation();
+#ifdef Q_OS_UNIX
+    return QStringLiteral("/dev/") + portName;
+#else
+    return portName;
+#endif
+}
+
+// Looks at the device node itself: missing means the device is gone; no read
+// and write access names the group that owns it; otherwise someone holds it.
+EPortOpen TQtSerialPort::explainFailure(const QString &portName, const QString &qtError)
+{
+    const QString node = systemLocation(portName);
+#ifdef Q_OS_UNIX
+    const QByteArray path = node.toLocal8Bit();
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return EPortOpen(TPortFailure::gone,
+                         QStringLiteral("The port %1 does not exist (any more); is the device plugged in?")
+                             .arg(node)
+                             .toStdString());
+    if (::access(path.constData(), R_OK | W_OK) != 0) {
+        const struct group *g = ::getgrgid(st.st_gid);
+        const QString group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+        return EPortOpen(TPortFailure::permission,
+                         QStringLiteral("No permission to open %1; it belongs to the group \"%2\" "
+                                        "(add your user to that group and log in again).")
+                             .arg(node, group)
+                             .toStdString());
+    }
+    return EPortOpen(TPortFailure::busy,
+                     QStringLiteral("The port %1 is in use by another program (%2).").arg(node, qtError).toStdString());
+#else
+    if (!QFileInfo::exists(node) && QSerialPortInfo(portName).isNull())
+        return EPortOpen(TPortFailure::gone, QStringLiteral("The port %1 does not exist.").arg(node).toStdString());
+    return EPortOpen(TPortFailure::busy,
+                     QStringLiteral("The port %1 is in use by another program (%2).").arg(node, qtError).toStdString());
+#endif
+}
+
+void TQtSerialPort::open(const TPortSettings &settings)
+{
+    close();
+    const QString name = QString::fromStdString(settings.portName);
+    FPort->setPortName(name);
+    FPort->setBaudRate(settings.baudRate);
+    FPort->setDataBits(QSerialPort::Data8);
+    FPort->setStopBits(QSerialPort::OneStop);
+    FPort->setParity(QSerialPort::NoParity);
+    FPort->setFlowControl(QSerialPort::NoFlowControl);
+    FPort->setReadBufferSize(32768);
+    if (!FPort->open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = FPort->error();
+        const QString text = FPort->errorString();
+        FPort->clearError();
+        if (error == QSerialPort::DeviceNotFoundError || error == QSerialPort::PermissionError)
+            throw explainFailure(name, text);
+        throw EPortOpen(TPortFailure::other, text.toStdString());
+    }
+    // On a pseudo-terminal the modem lines do not exist; that alone is no error.
+    FPort->setDataTerminalReady(true);
+    FPort->setRequestToSend(false);
+    FPort->clearError();
+}
+
+void TQtSerialPort::close()
+{
+    if (FPort->isOpen())
+        FPort->close();
+}
+
+bool TQtSerialPort::isOpen() const
+{
+    return FPort->isOpen();
+}
+
+void TQtSerialPort::write(const char *data, qint64 size)
+{
+    if (!FPort->isOpen() || FPort->write(data, size) != size)
+        throw std::runtime_error("Can not write to the serial port");
+}
+
+void TQtSerialPort::putChar(std::uint8_t b)
+{
+    const char c = static_cast<char>(b);
+    write(&c, 1);
+}
+
+void TQtSerialPort::putString(std::string_view s)
+{
+    write(s.data(), static_cast<qint64>(s.size()));
+}
+
+void TQtSerialPort::flushIn()
+{
+    if (FPort->isOpen()) {
+        FPort->clear(QSerialPort::Input);
+        FPort->readAll();
+    }
+}
+
+void TQtSerialPort::flushOut()
+{
+    if (FPort->isOpen())
+        FPort->clear(QSerialPort::Output);
+}

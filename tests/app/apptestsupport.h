@@ -1,0 +1,57 @@
+#pragma once
+// Shared by the app tests: settings in a temporary folder, the program folder
+// at the source tree, and message boxes and file dialogs answered by a recorder.
+#include "programfolder.h"
+#include "uiprompts.h"
+
+#include <QList>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+
+class TPromptRecorder {
+public:
+    TPromptRecorder()
+    {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FSettingsDir.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FSettingsDir.path());
+        SetProgramFolder(QStringLiteral(VELTRIX_SOURCE_DIR));
+        TUiPrompts::onMessage = [this](const TPromptRecord &r) { messages.append(r); };
+        TUiPrompts::onQuestion = [this](const TPromptRecord &r) {
+            questions.append(r);
+            if (answers.empty())
+                return QMessageBox::No;
+            const auto a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        TUiPrompts::onFileDialog = [this](TFileDialog &d) {
+            dialogs.append(d);
+            if (chosenFiles.empty())
+                return false;
+            d.fileName = chosenFiles.front();
+            chosenFiles.pop_front();
+            return true;
+        };
+    }
+    ~TPromptRecorder()
+    {
+        TUiPrompts::onMessage = nullptr;
+        TUiPrompts::onQuestion = nullptr;
+        TUiPrompts::onFileDialog = nullptr;
+        SetProgramFolder(QString());
+    }
+    [[nodiscard]] QString settingsDir() const { return FSettingsDir.path(); }
+
+    QList<TPromptRecord> messages;
+    QList<TPromptRecord> questions;
+    QList<TFileDialog> dialogs;
+    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<QString> chosenFiles;
+
+private:
+    QTemporaryDir FSettingsDir;
+};

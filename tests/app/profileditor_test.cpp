@@ -1,0 +1,389 @@
+// The main window: creation, first start, file commands with their questions,
+// saving, loading conversions and the status bar's colour rules.
+#include "apptestsupport.h"
+#include "options.h"
+#include "profileditor.h"
+#include "statuspanel.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class ProfilEditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void actionsHaveCaptionsAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("new") << "actFileNew" << "&New" << QKeySequence(QStringLiteral("Ctrl+N"));
+        QTest::newRow("template") << "actNewFromTemplate" << "New from &template" << QKeySequence(QStringLiteral("Ctrl+Alt+N"));
+        QTest::newRow("example") << "actFileNewFormExample" << "New from example" << QKeySequence();
+        QTest::newRow("save as") << "actFileSaveAs" << "Save &as" << QKeySequence(QStringLiteral("Ctrl+Alt+S"));
+        QTest::newRow("exit") << "actFileExit" << "E&xit" << QKeySequence(QStringLiteral("Ctrl+E"));
+        QTest::newRow("delete") << "actDelete" << "Delete" << QKeySequence(QStringLiteral("Ctrl+Del"));
+        QTest::newRow("find prev") << "actSearchPrev" << "Find &previous" << QKeySequence(QStringLiteral("Shift+F3"));
+        QTest::newRow("compile") << "actCompile" << "Compile" << QKeySequence(QStringLiteral("F9"));
+        QTest::newRow("debug") << "actStartDebugging" << "&Debug" << QKeySequence(QStringLiteral("Ctrl+F9"));
+        QTest::newRow("breakpoint") << "actToggleBreak" << "Toggle breakpoint " << QKeySequence(QStringLiteral("F5"));
+        QTest::newRow("line code") << "actCompiledCode" << "Show Lines Code" << QKeySequence(QStringLiteral("Ctrl+B"));
+        QTest::newRow("view source") << "actViewCompiledSource" << "View precompiled source" << QKeySequence();
+        QTest::newRow("context help") << "actContextSensitiveHelp" << "help for command" << QKeySequence(QStringLiteral("Ctrl+F1"));
+    }
+    void actionsHaveCaptionsAndShortcuts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        QAction *a = window.action(name);
+        QVERIFY(a);
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut(), shortcut);
+    }
+
+    void createsWindowInItsStartState()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        QCOMPARE(window.TextEditor->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(window.TextEditor->font().pointSize(), 10);
+        QVERIFY(!window.action(QStringLiteral("actViewCompiledSource"))->isEnabled());
+        QVERIFY(!window.action(QStringLiteral("actSearchNext"))->isEnabled());
+        QCOMPARE(window.minimumSize(), QSize(600, 400));
+        QStringList menus;
+        for (QAction *m : window.menuBar()->actions())
+            menus << m->text();
+        QCOMPARE(menus, QStringList({"&File", "&Edit", "&Options", "&Project", "Run/Debug", "&View", "&Tools", "&Help"}));
+        QVERIFY(!window.fCodeActual);
+        QVERIFY(window.FirstActivation);
+    }
+
+    // An empty settings store: the pages are created, check boxes keep their
+    // designed states, the defaults of help file and scripts folder are stored,
+    // and the welcome template is the start-up file.
+    void firstStartWithEmptySettings()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.FormActivate();
+        QVERIFY(!window.FirstActivation);
+        QCOMPARE(window.hinton, 1);
+        QVERIFY(window.Options->GetBoolProp(QStringLiteral("Linenumbers")));
+        QVERIFY(!window.Options->GetBoolProp(QStringLiteral("toolbarlist")));
+        QVERIFY(window.Options->GetProp(QStringLiteral("ScriptsDir")).endsWith(QStringLiteral("Scripts/")));
+        QVERIFY(window.Options->GetIntProp(QStringLiteral("FontSize")) > 0);
+        QVERIFY(!window.Options->GetProp(QStringLiteral("FontName")).isEmpty());
+        QCOMPARE(window.Options->GetIntProp(QStringLiteral("CommandColor")), 8388608);
+        QCOMPARE(window.Options->GetIntProp(QStringLiteral("StringColor")), 128);
+        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+        QCOMPARE(reg.value(QStringLiteral("EditorOptions/Linenumbers")).toInt(), 1);
+        QCOMPARE(reg.value(QStringLiteral("SerialOptions/PortNumber")).toString(), QStringLiteral("offline"));
+        QVERIFY(window.sFileName.endsWith(QStringLiteral("Scripts/welcome.ost")));
+        QVERIFY(window.StateText().startsWith(QStringLiteral("File loaded \"")));
+        // No port was stored: the user is told, and the port is offline.
+        QCOMPARE(recorder.messages.size(), 1);
+        QCOMPARE(recorder.messages[0].text, QStringLiteral("Error setting Port -> Port changed to offline"));
+        QCOMPARE(window.statusPanel(3)->text(), QStringLiteral("offline"));
+        QVERIFY(!window.action(QStringLiteral("actStartDebugging"))->isEnabled());
+    }
+
+    void missingStartupFileLoadsWelcome()
+    {
+        TPromptRecorder recorder;
+        QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
+            .setValue(QStringLiteral("StartupFile"), QStringLiteral("/nonexistent/x.oss"));
+        TProfilEditor window;
+        window.FormActivate();
+        QCOMPARE(window.StateText(), QStringLiteral("Error file not found \"/nonexistent/x.oss\""));
+        QVERIFY(window.sFileName.endsWith(QStringLiteral("welcome.ost")));
+    }
+
+    void commandLineRecordsStartupFile()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("TEST.OSS"));
+        WriteFile(path, "Var x\r\n");
+        TProfilEditor window({QStringLiteral("/A"), path});
+        window.FormActivate();
+        QVERIFY(window.extendedReport);
+        QCOMPARE(window.sFileName, path);
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("Var x"));
+    }
+
+    void newOnModifiedText_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("no discards") << int(QMessageBox::No) << true;
+        QTest::newRow("cancel keeps") << int(QMessageBox::Cancel) << false;
+    }
+    void newOnModifiedText()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, cleared);
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.TextEditor->setText(QStringLiteral("abc"));
+        window.SetModified(true);
+        recorder.answers.push_back(QMessageBox::StandardButton(answer));
+        window.actFileNewExecute();
+        QCOMPARE(recorder.questions.size(), 1);
+        QCOMPARE(recorder.questions[0].text, QStringLiteral("File is not saved. Save now ?"));
+        QCOMPARE(window.TextEditor->text().isEmpty(), cleared);
+        if (cleared) {
+            QVERIFY(window.Modified());
+            QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - new file")));
+            QCOMPARE(window.StateText(), QStringLiteral("New editor file created."));
+            QVERIFY(!window.bHasFileName);
+        }
+    }
+
+    // Loading: CR LF lines, TAB as four blanks, Windows-1252 bytes, a UTF-8
+    // byte-order mark, and rich text cut down to plain text.
+    void loadfileConverts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tab") << QByteArray("a\tb\r\nc\r\n") << QStringLiteral("a    b\r\nc");
+        QTest::newRow("lf lines") << QByteArray("a\nb") << QStringLiteral("a\r\nb");
+        QTest::newRow("cp1252") << QByteArray("\x80 \xe4\xfc") << QString::fromUtf8("€ äü");
+        QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC x") << QString::fromUtf8("€ x");
+        QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi\\deflang1031 Var x\r\n\\par \\plain\\f3\\fs20 Goto y\r\n")
+                             << QStringLiteral("Var x\r\n Goto y");
+        QTest::newRow("rtf without deflang") << QByteArray("{\\rtf1 x") << QStringLiteral("{\\rtf1 x");
+    }
+    void loadfileConverts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.oss"));
+        WriteFile(path, bytes);
+        TProfilEditor window;
+        window.Loadfile(path);
+        QCOMPARE(window.TextEditor->text(), text);
+        QVERIFY(!window.Modified());
+        QCOMPARE(window.sFileName, path);
+    }
+
+    void saveWritesCrLfInTheFilesEncoding()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.oss"));
+        WriteFile(path, "x\xe4\n");
+        TProfilEditor window;
+        window.Loadfile(path);
+        window.TextEditor->setText(window.TextEditor->text() + QStringLiteral("\r\nGoto y"));
+        window.SaveFile();
+        QCOMPARE(ReadFile(path), QByteArray("x\xe4\r\nGoto y\r\n"));
+        QVERIFY(!window.Modified());
+        QCOMPARE(window.StateText(), QStringLiteral("File \"%1\" saved.").arg(path));
+        // A file read as UTF-8 stays UTF-8.
+        const QString utf = dir.filePath(QStringLiteral("u.oss"));
+        WriteFile(utf, "\xEF\xBB\xBF\xE2\x82\xAC");
+        window.Loadfile(utf);
+        window.SaveFile();
+        QCOMPARE(ReadFile(utf), QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\r\n"));
+    }
+
+    // A template (name ending "ost") asks first; answering No writes nothing.
+    void savingATemplateAsks()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.ost"));
+        WriteFile(path, "old\r\n");
+        TProfilEditor window;
+        window.Loadfile(path);
+        window.TextEditor->setText(QStringLiteral("new"));
+        const QString status = window.StateText();
+        recorder.answers.push_back(QMessageBox::No);
+        window.SaveFile();
+        QCOMPARE(recorder.questions.size(), 1);
+        QVERIFY(recorder.questions[0].text.startsWith(QStringLiteral("Attention: You are saving a template")));
+        QCOMPARE(ReadFile(path), QByteArray("old\r\n"));
+        QCOMPARE(window.StateText(), status);
+        // The same name in capitals is saved without the question.
+        const QString upper = dir.filePath(QStringLiteral("T2.OST"));
+        WriteFile(upper, "old\r\n");
+        window.Loadfile(upper);
+        window.TextEditor->setText(QStringLiteral("new"));
+        window.SaveFile();
+        QCOMPARE(recorder.questions.size(), 1);
+        QCOMPARE(ReadFile(upper), QByteArray("new\r\n"));
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.oss"));
+        WriteFile(path, "old\r\n");
+        TProfilEditor window;
+        window.Loadfile(path);
+        window.TextEditor->setText(QStringLiteral("new"));
+        // Files may grow to 2 bytes only, so the write fails even for the superuser.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 2;
+        setrlimit(RLIMIT_FSIZE, &small);
+        window.SaveFile();
+        setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(ReadFile(path), QByteArray("old\r\n"));
+        QCOMPARE(recorder.messages.size(), 1);
+        QCOMPARE(recorder.messages[0].caption, QStringLiteral("Save file"));
+        QVERIFY(recorder.messages[0].text.startsWith(QStringLiteral("Not able to save file")));
+        QVERIFY(window.Modified());
+    }
+
+    // Save without a name asks for one and records it as the start-up file.
+    void saveWithoutNameAsksForOne()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        TProfilEditor window;
+        window.Options->setFieldBusName(QStringLiteral("Veltrix.3"));
+        window.TextEditor->setText(QStringLiteral("Var x"));
+        const QString path = dir.filePath(QStringLiteral("n.oss"));
+        recorder.chosenFiles.push_back(path);
+        window.actFileSaveExecute();
+        QCOMPARE(recorder.dialogs.size(), 1);
+        QCOMPARE(recorder.dialogs[0].title, QStringLiteral("Save File ..."));
+        QCOMPARE(ReadFile(path), QByteArray("Var x\r\n"));
+        QCOMPARE(window.sFileName, path);
+        QCOMPARE(window.GetStartupFile(), path);
+    }
+
+    void newFromTemplateLeavesAnUnnamedText()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tpl.ost"));
+        WriteFile(path, "Var t\r\n");
+        TProfilEditor window;
+        recorder.chosenFiles.push_back(path);
+        window.actNewFromTemplateExecute();
+        QCOMPARE(recorder.dialogs[0].filter,
+                 QStringLiteral("Script Source / Script Template files| *.ost;*.oss; | All files|*.*"));
+        QVERIFY(recorder.dialogs[0].initialDir.endsWith(QStringLiteral("Scripts/Templates/")));
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("Var t"));
+        QVERIFY(window.Modified());
+        QVERIFY(window.sFileName.isEmpty());
+        QVERIFY(!window.bHasFileName);
+        QCOMPARE(window.StateText(), QStringLiteral("New editor file form template created."));
+    }
+
+    void dropLoadsOnlyTheFirstScript()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a.OSS"));
+        const QString b = dir.filePath(QStringLiteral("b.oss"));
+        WriteFile(a, "A");
+        WriteFile(b, "B");
+        TProfilEditor window;
+        window.dropFiles({a, b});
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("A"));
+        QCOMPARE(window.StateText(), QStringLiteral("File loaded \"%1\"").arg(a));
+        window.debuggerActive = true;
+        window.dropFiles({b});
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("A"));
+        window.debuggerActive = false;
+        window.dropFiles({dir.filePath(QStringLiteral("c.txt"))});
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("A"));
+    }
+
+    void closeAsksForModifiedText()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.TextEditor->setText(QStringLiteral("x"));
+        window.SetModified(true);
+        recorder.answers.push_back(QMessageBox::Cancel);
+        QVERIFY(!window.close());
+        QCOMPARE(recorder.questions.last().text, QStringLiteral("File has changed. Save?"));
+        recorder.answers.push_back(QMessageBox::No);
+        QVERIFY(window.close());
+    }
+
+    void statusPanelColours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("background");
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        QTest::newRow("debug mode") << "Device started in debug mode ..." << QColor(0, 255, 0);
+        QTest::newRow("error") << "Error file not found" << QColor(255, 0, 0);
+        QTest::newRow("config mode") << "Device started in config mode! " << QColor(255, 0, 0);
+        QTest::newRow("download") << "Binary download (write to device) was not successful!" << QColor(255, 0, 0);
+        QTest::newRow("plain") << "File loaded" << face;
+        QTest::newRow("error inside") << "An Error" << face;
+    }
+    void statusPanelColours()
+    {
+        QFETCH(QString, text);
+        QFETCH(QColor, background);
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.SetStateText(text);
+        QCOMPARE(window.statusPanel(0)->text(), text);
+        QCOMPARE(window.statusPanel(0)->background(), background);
+    }
+
+    void returnCodeColours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("font");
+        QTest::newRow("0A orange") << "Return code 0A" << QColor(255, 128, 0);
+        QTest::newRow("20 red") << "Return code 20" << QColor(255, 0, 0);
+        QTest::newRow("10 red") << "Return code 10" << QColor(255, 0, 0);
+        QTest::newRow("00 black") << "Return code 00" << QColor(0, 0, 0);
+    }
+    void returnCodeColours()
+    {
+        QFETCH(QString, text);
+        QFETCH(QColor, font);
+        QCOMPARE(TProfilEditor::panel4FontColor(text), font);
+    }
+
+    void statusTextIsLoggedOnce()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.SetStateText(QStringLiteral("one"));
+        window.SetStateText(QStringLiteral("one"));
+        window.SetStateText(QStringLiteral("two"));
+        QCOMPARE(window.StateText(), QStringLiteral("two"));
+    }
+};
+
+QTEST_MAIN(ProfilEditorTest)
+#include "profileditor_test.moc"
