@@ -1,0 +1,195 @@
+#pragma once
+// The IDE's owner of the debugger: wires the core debugger to a port and an
+// event pump, turns its observer calls into Qt signals, runs the Start
+// debugging sequence and keeps the debugger's trace memo.
+#include "debugger/debugger.h"
+#include "debugger/debuggerevents.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IEventPump;
+class ISerialPort;
+class QWidget;
+class TDebugPort;
+class TDebugView;
+class TEEROM;
+class TSimulatorPort;
+class TQtSerialPort;
+
+// What one compilation left for debugging: the precompiled text, whether it
+// compiled without errors, the image and the address-to-line map.
+struct TDebugBuild {
+    std::string Debugtext;
+    bool fCodeActual = false;
+    const TEEROM *image = nullptr;
+    std::function<std::int32_t(std::int64_t address)> Address2Line;
+    std::function<std::int32_t(std::int32_t line)> Line2Address;
+    std::function<std::string(std::int32_t line)> Line2BincodeString;
+};
+
+// How Start debugging ended.
+enum class TDebugStart { started, alreadyActive, compileErrors, uploadFailed, downloadFailed, viewFailed };
+
+class TDebugController : public QObject, public IDebuggerEvents {
+    Q_OBJECT
+public:
+    // The app: waits run the Qt event loop on a steady clock.
+    explicit TDebugController(QObject *parent = nullptr);
+    // Tests: waits run the given pump (a virtual clock).
+    explicit TDebugController(IEventPump &pump, QObject *parent = nullptr);
+    ~TDebugController() override;
+
+    [[nodiscard]] TDebugger &debugger() { return *FDebugger; }
+    [[nodiscard]] const TDebugger &debugger() const { return *FDebugger; }
+    [[nodiscard]] IEventPump &pump() { return *FPump; }
+    // The window message boxes are centred on (the main window).
+    void setMainWindow(QWidget *window) { FMainWindow = window; }
+    [[nodiscard]] QWidget *mainWindow() const { return FMainWindow; }
+    // The editor side of a run (enterDebugView, leaveDebugView, current line).
+    void setView(TDebugView *view) { FView = view; }
+
+    // --- the port
+    // Opens a port by name: "simulator" is the built-in simulated gateway,
+    // any other name a serial port; throws std::runtime_error on failure.
+    void openPort(const QString &name);
+    void closePort();
+    // Uses a port that another owner keeps open (a test port, the settings
+    // page's port); a source is asked again on every use.
+    void usePort(ISerialPort *port);
+    void usePortSource(std::function<ISerialPort *()> source);
+    [[nodiscard]] bool portOpen() const;
+    [[nodiscard]] QString portName() const { return FPortName; }
+    // The simulated gateway while "simulator" is open, else none.
+    [[nodiscard]] TSimulatorPort *simulator() const { return FSimulator.get(); }
+    // A new simulator port on this controller's clock (for a port owner that
+    // makes its own "simulator").
+    [[nodiscard]] std::unique_ptr<ISerialPort> makeSimulatorPort();
+
+    // --- a debugging run
+    // Start debugging from step 3 on: the editor text before the compilation
+    // and the compilation's result (the caller did the view and save steps).
+    TDebugStart startDebugging(const QString &editText, const TDebugBuild &build);
+    void stopDebugging();
+    [[nodiscard]] bool active() const { return FDebugger->active(); }
+    [[nodiscard]] bool running() const { return FDebugger->running(); }
+    [[nodiscard]] const QString &EditText() const { return FEditText; }
+    [[nodiscard]] const std::string &Debugtext() const { return FBuild.Debugtext; }
+    [[nodiscard]] bool codeActual() const { return FBuild.fCodeActual; }
+    // The address map of the build (NoLine / NoAddress without one).
+    [[nodiscard]] std::int32_t Address2Line(std::int64_t address) const;
+    [[nodiscard]] std::int32_t Line2Address(std::int32_t line) const;
+    [[nodiscard]] std::string Line2BincodeString(std::int32_t line) const;
+    // The line of the program counter (fcurrentLine).
+    [[nodiscard]] int currentLine() const { return FCurrentLine; }
+
+    // --- the trace memo ("Memo1 - Debug"), each line with its time
+    [[nodiscard]] const QStringList &trace() const { return FTrace; }
+    void clearTrace();
+    // Writes the trace lines to a file; false (with the reason) on failure.
+    bool saveTrace(const QString &fileName, QString *error = nullptr) const;
+
+    // The restart warning; without one "Download again" is assumed.
+    std::function<bool()> onRestartWarning;
+
+    // IDebuggerEvents
+    void traceLine(const std::string &line) override;
+    void terminalLine(const std::string &line) override;
+    void terminalChar(std::uint8_t b) override;
+    void messageBox(const std::string &caption, const std::string &text, bool isError) override;
+    void stopWindow(THintMessages message) override;
+    void stopWindowText(const std::string &caption, const std::string &text) override;
+    void stateText(const std::string &text) override;
+    void currentLine(int line, std::uint16_t programCounter) override;
+    void errorCode(std::uint8_t code) override;
+    void toggleErrorPanel() override;
+    void sound() override;
+    void cursor(TDebugCursor cursor) override;
+    void editorRepaint() override;
+    void progressShow(const std::string &label, int minimum, int maximum) override;
+    void progressLabel(const std::string &label) override;
+    void progressPosition(std::int64_t position) override;
+    void progressHide() override;
+    void runIndicator(bool visible) override;
+    void actionEnabled(TDebugAction action, bool enabled) override;
+    void actionVisible(TDebugAction action, bool visible) override;
+    void debugCommandEnabled(bool enabled) override;
+    void variableEditorRunning(bool running) override;
+    void variablesEnabled(bool enabled) override;
+    void variablesRefresh() override;
+    void showVariablesPanel() override;
+    void breakpointsEnabled(bool enabled) override;
+    void breakpointList(const std::vector<TBreakpointRow> &rows) override;
+    void busDataRefresh() override;
+    void labelsChanged() override;
+    bool restartWarning() override;
+    void debugRunStarting() override;
+    void debugRunEnding() override;
+    void onStop() override;
+    void valueHint(const std::vector<std::string> &lines) override;
+    void closeValueHint() override;
+
+signals:
+    void traceAdded(const QString &line);
+    void terminalLineAdded(const QString &line);
+    void terminalCharReceived(quint8 b);
+    void stopWindowShown(const QString &caption, const QString &text, bool toFront);
+    void stateTextChanged(const QString &text);
+    void currentLineChanged(int line, quint16 programCounter);
+    void errorCodeReported(quint8 code);
+    void errorPanelToggled();
+    void repaintEditor();
+    void progressShown(const QString &label, int minimum, int maximum);
+    void progressLabelChanged(const QString &label);
+    void progressPositionChanged(qint64 position);
+    void progressHidden();
+    void runIndicatorChanged(bool visible);
+    void actionEnabledChanged(TDebugAction action, bool enabled);
+    void actionVisibleChanged(TDebugAction action, bool visible);
+    void debugCommandEnabledChanged(bool enabled);
+    void variableEditorRunningChanged(bool running);
+    void variablesEnabledChanged(bool enabled);
+    void variablesChanged();
+    void variablesPanelWanted();
+    void breakpointsEnabledChanged(bool enabled);
+    void breakpointRowsChanged(const std::vector<TBreakpointRow> &rows);
+    void busDataChanged();
+    void labelsRefilled();
+    void runStarting();
+    void runEnding();
+    void stopped();
+    void valueHintShown(const QStringList &lines);
+    void valueHintClosed();
+    // Start debugging, step 4: the Compile command is switched (off, or on again after a failure).
+    void compileEnabledChanged(bool enabled);
+    // Start debugging, steps 8 and 9: the tool panels shown as stored, the command tree as set.
+    void debugPanelsWanted();
+    // Any state of the run changed (active, running, port): hints and enabled states follow.
+    void stateChanged();
+
+private:
+    void construct();
+    void setCursorShape(int shape);
+
+    std::unique_ptr<IEventPump> FOwnPump;
+    IEventPump *FPump = nullptr;
+    std::unique_ptr<TDebugPort> FPort;
+    std::unique_ptr<TDebugger> FDebugger;
+    std::unique_ptr<TSimulatorPort> FSimulator;
+    std::unique_ptr<TQtSerialPort> FSerial;
+    QString FPortName;
+    QWidget *FMainWindow = nullptr;
+    TDebugView *FView = nullptr;
+    TDebugBuild FBuild;
+    QString FEditText;
+    int FCurrentLine = 0;
+    QStringList FTrace;
+    bool FConnectionBrokenShown = false;
+    bool FCursorOverridden = false;
+};

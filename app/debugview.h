@@ -1,0 +1,100 @@
+#pragma once
+// The editor's side of a debugging run: the precompiled text with its
+// "Initialization" row, read-only, a gutter that counts from 0, glyphs and
+// line colours for the device's state, and the editor's debug commands.
+#include <QObject>
+#include <QPoint>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+class QsciScintilla;
+class TDebugController;
+class THintWindow;
+
+class TDebugView : public QObject {
+    Q_OBJECT
+public:
+    // Flags of GetLineInfos.
+    static constexpr int liCurrentLine = 1;
+    static constexpr int liBreakpoint = 2;
+    static constexpr int liCode = 4;
+    static constexpr int liErrorLine = 8;
+    static constexpr int liNoLineForPC = 32;
+
+    // Markers and indicators used here (the main window's stay below 10).
+    static constexpr int MarkerCode = 10;
+    static constexpr int MarkerStopped = 11;
+    static constexpr int MarkerRunning = 12;
+    static constexpr int MarkerNoLine = 13;
+    static constexpr int MarkerBreak = 14;
+    static constexpr int MarkerError = 15;
+    static constexpr int MarkerCurrentBack = 16;
+    static constexpr int MarkerErrorBack = 17;
+    static constexpr int IndicatorWhite = 9;
+    static constexpr int IndicatorGrey = 10;
+    static constexpr int IndicatorYellow = 11;
+
+    TDebugView(QsciScintilla *editor, TDebugController &controller, QObject *parent = nullptr);
+
+    // Start debugging: the precompiled text, then the debug view on it.
+    void showText(const std::string &Debugtext);
+    // Throws std::runtime_error when the editor cannot take the view.
+    void enterDebugView();
+    // The run has ended: the user's source, editable, numbered from 1.
+    void leaveDebugView(const QString &EditText);
+    // A transfer failed: the source back without entering the view.
+    void showSource(const QString &EditText);
+    [[nodiscard]] bool inDebugView() const { return FInDebugView; }
+
+    // The flags of a line of the address map (line 0 is the initialization).
+    [[nodiscard]] int GetLineInfos(int line) const;
+    // Glyphs and line colours from the debugger's state.
+    void refresh();
+    // The program counter's line changed: scrolled into view and repainted.
+    void currentLineChanged(int line);
+    // Scrolls so that the map line is in view, about in the middle.
+    void MakeLineVisible(int line);
+
+    // Editor commands: Toggle breakpoint (F5), Set Program Counter (F4),
+    // Show Lines Code (Ctrl+B; returns the text of status panel 4).
+    void actToggleBreakExecute();
+    void actSetProgramCounterExecute();
+    QString actCompiledCodeExecute();
+    // A click into the gutter at an editor row (from 0): address and code bytes.
+    void gutterClick(int row, const QPoint &globalPos);
+    // A double click while debugging: the value hint of the selected word.
+    void doubleClick();
+
+    // The main window's edit and file actions (enableEditActions).
+    std::function<void(bool on)> enableEditActions;
+    // Replaces the editor text without counting as the user's change; by
+    // default the modified flag is kept and the change is not signalled.
+    std::function<void(const QString &text)> setEditorText;
+    // The small hint form for the gutter's code and the value hint (optional).
+    THintWindow *hintWindow = nullptr;
+
+signals:
+    void stateText(const QString &text);
+    void panel4Text(const QString &text);
+    // The hint of a gutter click or of a value, at a screen point.
+    void hintWanted(const QStringList &lines, const QPoint &globalPos);
+    void beep();
+
+private:
+    void defineMarkers();
+    void setText(const QString &text);
+    void setCodeMarkers();
+    void clearDebugMarks();
+    void showHint(const QStringList &lines, const QPoint &globalPos);
+    [[nodiscard]] int caretRow() const;
+    [[nodiscard]] int mapLineOfRow(int row) const { return FInDebugView ? row : row + 1; }
+
+    QsciScintilla *FEditor;
+    TDebugController &FController;
+    bool FInDebugView = false;
+    int FSavedMarginType = 0;
+    int FSavedMarginWidth = 0;
+    int FSavedMask1 = 0;
+};

@@ -1,0 +1,86 @@
+#include "gwstopwindow.h"
+
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The memo shows CR LF, LF CR and lone CR or LF each as one line break.
+QString MemoText(const QString &text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
+} // namespace
+
+TGWStopWindow::TGWStopWindow(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("GWStopWindow"));
+    setWindowTitle(QStringLiteral("Gateway stop "));
+    setModal(false);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    Memo1->setFont(font);
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Text, Qt::red);
+    Memo1->setPalette(palette);
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Memo1);
+    layout->addWidget(OKBtn, 0, Qt::AlignHCenter);
+    resize(420, 200);
+}
+
+void TGWStopWindow::execute(THintMessages message)
+{
+    const THintMessageText &row = HintMessage(message);
+    execute(QString::fromLatin1(row.caption.data(), static_cast<int>(row.caption.size())),
+            QString::fromLatin1(row.text.data(), static_cast<int>(row.text.size())));
+    if (message == THintMessages::gwStop) {
+        raise();
+        activateWindow();
+    }
+}
+
+void TGWStopWindow::execute(const QString &caption, const QString &text)
+{
+    FText = text;
+    setWindowTitle(caption);
+    Memo1->setPlainText(MemoText(text));
+    if (!isVisible())
+        show();
+}
+
+void TGWStopWindow::execute(QWidget *sender, THintMessages message)
+{
+    centreOn(sender);
+    execute(message);
+}
+
+void TGWStopWindow::execute(QWidget *sender, const QString &caption, const QString &text)
+{
+    centreOn(sender);
+    execute(caption, text);
+}
+
+// Top := sender's top + half its height - half of ours; left likewise.
+void TGWStopWindow::centreOn(QWidget *sender)
+{
+    if (!sender)
+        return;
+    const QRect r = sender->frameGeometry();
+    move(r.left() + r.width() / 2 - width() / 2, r.top() + r.height() / 2 - height() / 2);
+}

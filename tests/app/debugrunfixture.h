@@ -1,0 +1,163 @@
+#pragma once
+// A debugging run against the simulated gateway in memory: the controller on
+// a virtual clock, the debugger's windows, an editor with its debug view, a
+// hand-assembled script with its address map, and recorders for the boxes.
+#include "breakpointswindow.h"
+#include "compiler/eerom.h"
+#include "compiler/symboltable.h"
+#include "compiler/typecodes.h"
+#include "debugcontroller.h"
+#include "debuggertools.h"
+#include "debuggerui.h"
+#include "debugview.h"
+#include "language/devicemanager.h"
+#include "restartwarning.h"
+#include "sim/simdevice.h"
+#include "sim/simport.h"
+#include "uiprompts.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <Qsci/qsciscintilla.h>
+
+#include <map>
+#include <memory>
+
+// The script as the user wrote it and as it was precompiled (map lines from 1):
+//   1 Var x : BYTE        no code
+//   2 SetB x, 5           0009: 04 10 0005 05               x := 5
+//   3 IncB x              000E: 0A 30 00 0005 0005 00000001  x := x + 1
+//   4 IncB x              0019: the same
+//   5 Nop                 0024: 01 01
+//                         0026: FF end mark
+struct TDebugScript {
+    QString source = QStringLiteral("{ counts to 7 }\r\nVar x : BYTE\r\nSetB x, 5\r\nIncB x\r\nIncB x\r\nNop\r\n");
+    std::string Debugtext = "Var x : BYTE\r\nSetB x, 5\r\nIncB x\r\nIncB x\r\nNop\r\n";
+    std::map<int, int> lineAddress{{2, 0x09}, {3, 0x0E}, {4, 0x19}, {5, 0x24}};
+    std::map<int, std::string> lineCode{{2, "04 10 00 05 05 "}, {3, "0A 30 00 00 05 00 05 00 00 00 01 "},
+                                        {4, "0A 30 00 00 05 00 05 00 00 00 01 "}, {5, "01 01 "}};
+    TEEROM image;
+
+    TDebugScript()
+    {
+        const std::uint8_t bytes[] = {0x08, 0x17, 0x00, 0x20, 0x26, 0x01, 0x15, 0x00, 0x06,
+                                      0x04, 0x10, 0x00, 0x05, 0x05,
+                                      0x0A, 0x30, 0x00, 0x00, 0x05, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01,
+                                      0x0A, 0x30, 0x00, 0x00, 0x05, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01,
+                                      0x01, 0x01, 0xFF};
+        for (std::size_t i = 0; i < sizeof bytes; ++i)
+            image.SetByteIDX(static_cast<std::int64_t>(i), bytes[i]);
+        image.SetUseSize(sizeof bytes);
+    }
+
+    // What a compilation without errors leaves; the symbol table gets x at 5.
+    TDebugBuild build()
+    {
+        SymbolTable().clear();
+        auto x = std::make_unique<TVariableSymbol>("x");
+        x->Value = 5;
+        x->Size = 1;
+        x->iTypeHashCode = tcBYTE;
+        SymbolTable().add(std::move(x));
+        TDebugBuild result;
+        result.Debugtext = Debugtext;
+        result.fCodeActual = true;
+        result.image = &image;
+        result.Line2Address = [this](std::int32_t line) {
+            const auto found = lineAddress.find(line);
+            return found == lineAddress.end() ? -2 : found->second;
+        };
+        result.Address2Line = [this](std::int64_t address) -> std::int32_t {
+            if (address == 0)
+                return 0;
+            for (const auto &[line, a] : lineAddress)
+                if (a == address)
+                    return line;
+            return -2147483647;
+        };
+        result.Line2BincodeString = [this](std::int32_t line) {
+            const auto found = lineCode.find(line);
+            return found == lineCode.end() ? std::string() : found->second;
+        };
+        return result;
+    }
+};
+
+class TDebugRunFixture {
+public:
+    TDebugRunFixture()
+    {
+        SymbolTable().clear();
+        DeviceManager().clear();
+        port.open({"simulator"});
+        pump.attach(port);
+        controller.usePort(&port);
+        ui.registry = [this] { return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat); };
+        ui.setView(&view);
+        TUiPrompts::onMessage = [this](const TPromptRecord &record) { boxes << record.text; };
+        TUiPrompts::onQuestion = [](const TPromptRecord &) { return QMessageBox::Yes; };
+        TRestartWarning::onExecute = [this] {
+            ++restartWarnings;
+            return downloadAgain;
+        };
+        connect(controller, &TDebugController::stateTextChanged, [this](const QString &text) { states << text; });
+        editor.setEolMode(QsciScintilla::EolWindows);
+        editor.setText(script.source);
+    }
+    ~TDebugRunFixture()
+    {
+        TUiPrompts::onMessage = nullptr;
+        TUiPrompts::onQuestion = nullptr;
+        TRestartWarning::onExecute = nullptr;
+        SymbolTable().clear();
+        DeviceManager().clear();
+    }
+
+    template <typename Signal, typename Handler> static void connect(TDebugController &sender, Signal signal, Handler handler)
+    {
+        QObject::connect(&sender, signal, handler);
+    }
+
+    [[nodiscard]] QString settingsFile() const { return dir.filePath(QStringLiteral("settings.ini")); }
+    QAction *action(const char *name) const { return ui.Tools->action(QString::fromLatin1(name)); }
+    [[nodiscard]] bool stopped() const
+    {
+        return controller.active() && !controller.running() && controller.debugger().AsyncOperations().empty() &&
+               action("actStart")->isEnabled();
+    }
+    // Lets the virtual clock run until the device is stopped and every queued read is done.
+    bool waitStopped(std::int64_t timeoutMs = 20000)
+    {
+        return pump.runUntil([this] { return stopped(); }, timeoutMs);
+    }
+    TDebugStart start() { return controller.startDebugging(script.source, script.build()); }
+    [[nodiscard]] std::string written() const { return port.written(); }
+    [[nodiscard]] int editorRow(int mapLine) const { return mapLine; }
+    // The gutter text of an editor row (the debug view numbers rows from 0).
+    [[nodiscard]] QString marginText(int row) const
+    {
+        QByteArray text(64, '\0');
+        const_cast<QsciScintilla &>(editor).SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT,
+                                                          static_cast<unsigned long>(row), text.data());
+        return QString::fromUtf8(text.constData());
+    }
+    [[nodiscard]] bool hasMarker(int row, int marker) const { return editor.markersAtLine(row) & (1u << marker); }
+
+    QTemporaryDir dir;
+    TDebugScript script;
+    TSimDevice device;
+    TSimPump pump;
+    TSimPort port{device, pump};
+    TDebugController controller{pump};
+    QMainWindow mainWindow;
+    TDebuggerUi ui{controller, &mainWindow};
+    QsciScintilla editor;
+    TDebugView view{&editor, controller};
+    QStringList boxes;
+    QStringList states;
+    int restartWarnings = 0;
+    bool downloadAgain = true;
+};
