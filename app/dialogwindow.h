@@ -1,0 +1,39 @@
+#pragma once
+// The window of the profiles' parameter dialogs: builds the controls of one
+// dialog description, shows them modally and keeps the model's texts current.
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+#include "language/dialogmodel.h"
+
+class TDialogWindow : public QDialog, public IDialogView {
+    Q_OBJECT
+public:
+    explicit TDialogWindow(QWidget *parent = nullptr);
+
+    // Builds the dialog's controls, runs the window and returns how it ended.
+    TModalResult showModal(TDialog &dialog) override;
+    void showHelp(const std::string &topic) override;
+
+    // Builds the window's controls from the dialog (showModal does this first).
+    void build(TDialog &dialog);
+    // The widget of the control at that index of the dialog being shown.
+    [[nodiscard]] QWidget *controlWidget(int index) const { return FWidgets.value(index); }
+
+    // Shows a help topic (the help viewer's display-topic call).
+    std::function<void(const QString &topic)> onHelp;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Puts the model's texts and lists into the widgets without change events.
+    void showModel();
+    void comboChanged(int index, const QString &text);
+
+    TDialog *FDialog = nullptr;
+    QList<QWidget *> FWidgets;
+    bool FShowing = false;
+};

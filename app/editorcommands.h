@@ -1,0 +1,60 @@
+#pragma once
+// Commands that tie the editor to the catalogue: inserting a command after its
+// parameter dialog, the help topic of the word at the caret, and the editor's
+// click counting (a repeated click on the caret's line selects that line).
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QsciScintilla;
+class TBaseScriptItem;
+class TCmdTreeForm;
+
+class TEditorCommands : public QObject {
+    Q_OBJECT
+public:
+    // Counts the editor's clicks (a press and release without moving) and double clicks.
+    explicit TEditorCommands(QsciScintilla *editor, QObject *parent = nullptr);
+
+    // Inserts a command: looks it up, compiles it alone so that its syntax items
+    // take the text's values, runs its dialog and replaces the selection with the
+    // item's Text + CR LF. A cancelled dialog inserts nothing. True when inserted.
+    bool InsertCommand(const std::string &commandText);
+    // The tree's double click: InsertCommand with the item's DefaultText; a
+    // failure's message goes to the status text.
+    void insertItem(TBaseScriptItem *item);
+    // The help address for Ctrl+F1: the word at the caret (or one column left
+    // of it) when the editor has the focus, else the tree's selected command.
+    [[nodiscard]] QString contextHelpURL(bool editorHasFocus, const TCmdTreeForm *tree) const;
+
+    // The editor's click and double click.
+    void TextEditorClick();
+    void TextEditorDblClick();
+
+    int clickCount = 0;
+    int oldCaretY = -1;
+
+    // Compiles one command line with undeclared variables allowed and no
+    // progress window; a private compiler when unset.
+    std::function<void(const std::string &text)> compileCommand;
+    // Status text of the main window (StateText).
+    std::function<void(const QString &text)> stateText;
+    // Tells whether the debugger runs.
+    std::function<bool()> debuggerActive;
+    // Closes the small hint form when it is visible.
+    std::function<void()> closeHint;
+    // While debugging, a double click shows the online variable for the word under
+    // the caret at this screen point.
+    std::function<void(const QString &word, const QPoint &screenPos)> onlineVariable;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QsciScintilla *FEditor;
+    QPoint FPressPos;
+    bool FPressed = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The program's help viewer: a browser window over the help folder. Topics are
+// addressed as help file + "::/" + topic, the topic being a page of that folder.
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class QTextBrowser;
+
+class THelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit THelpViewer(QWidget *parent = nullptr);
+
+    // The help file: the setting HelpfilePathname, or help/Veltrix.chm beside the
+    // program. Its pages lie in the folder of that name (or in it, when it is a folder).
+    void setHelpFile(const QString &helpFile) { FHelpFile = helpFile; }
+    [[nodiscard]] QString helpFile() const { return FHelpFile; }
+
+    // help file + "::" + "/" + topic; "\" become "/" and a leading "/" is not doubled.
+    [[nodiscard]] static QString topicAddress(const QString &helpFile, const QString &topic);
+    // The folder that holds the pages of a help file.
+    [[nodiscard]] static QString helpFolder(const QString &helpFile);
+    // The page an address shows: the topic in the help folder, or the folder's
+    // index.html for an address without a topic.
+    [[nodiscard]] static QUrl resolveAddress(const QString &address);
+
+    // Help (F1): the table of contents, index.html of the help folder.
+    void showContents();
+    // Shows a topic of the help file in front; an empty topic opens the help file itself.
+    void showTopic(const QString &topic);
+    // "getting started ...".
+    void showGettingStarted() { showTopic(QString::fromLatin1(GettingStartedTopic)); }
+    // The page shown last.
+    [[nodiscard]] QUrl currentPage() const;
+
+    static constexpr const char *GettingStartedTopic = "HTML Allgemein/GettingStarted.html";
+
+    QTextBrowser *Browser = nullptr;
+
+private:
+    void showPage(const QUrl &page);
+
+    QString FHelpFile;
+};

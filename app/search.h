@@ -1,0 +1,82 @@
+#pragma once
+// Find, replace, find next/previous and goto line on the script editor, with
+// the search state (options, texts, histories, dialog position) kept for the run.
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QDialog;
+class QWidget;
+class QsciScintilla;
+class TTextSearchDialog;
+
+// What the dialogs leave for the next search.
+struct TSearchState {
+    QPoint position;           // where the last dialog was closed; (0, 0) at first
+    bool backwards = false;
+    bool caseSensitive = false;
+    bool fromCaret = false;
+    bool selectionOnly = false;
+    bool wholeWords = false;
+    QString searchText;
+    QString searchHistory;     // up to 10 texts joined by CR LF
+    QString replaceText;
+    QString replaceHistory;
+};
+
+class TEditorSearch : public QObject {
+    Q_OBJECT
+public:
+    // The dialogs are owned by dialogParent while they run.
+    TEditorSearch(QsciScintilla *editor, QWidget *dialogParent, QObject *parent = nullptr);
+
+    // The actions whose enabled state follows the search text and the editor's read-only flag.
+    void setActions(QAction *searchNext, QAction *searchPrev, QAction *searchReplace);
+    void updateActions();
+
+    // Find (false) or Replace (true): runs the dialog and searches on OK.
+    void ShowSearchReplaceDialog(bool replace);
+    // Searches (or replaces, asking before each match) with the state's texts and
+    // options; returns the number of matches. Nothing found: a beep, the status
+    // text "%s not found in file." and the selection collapsed.
+    int DoSearchReplaceText(bool replace, bool backwards);
+    void actSearchNextExecute() { DoSearchReplaceText(false, false); }
+    void actSearchPrevExecute() { DoSearchReplaceText(false, true); }
+    // Goto line: the form 150 pixels right of and below the window's corner.
+    void actGotoLineExecute(QWidget *mainWindow);
+    // Puts the caret at the start of a line counted from 1.
+    void gotoLine(int line);
+
+    // A one-line selection, else the word at the caret.
+    [[nodiscard]] QString proposedSearchText() const;
+
+    TSearchState state;
+    // The next search continues from the caret (the main window's fSearchFromCaret).
+    bool fSearchFromCaret = false;
+
+    // The main window's status text.
+    std::function<void(const QString &text)> stateText;
+    // Runs a search or replace dialog; exec() when unset.
+    std::function<int(TTextSearchDialog &dialog)> runDialog;
+    // Asks before a replacement (match rectangle in screen coordinates); returns a
+    // TConfirmReplaceDialog result. The confirmation dialog when unset.
+    std::function<int(const QString &searchText, const QRect &match)> confirmReplace;
+    // Runs the goto line form; exec() when unset.
+    std::function<int(QDialog &form)> runGotoForm;
+
+private:
+    // The next match in [from, to) (backwards when from > to); -1 when none.
+    int find(const QByteArray &text, int from, int to, int &matchEnd) const;
+    int askReplace(int start, int end);
+    [[nodiscard]] QByteArray bytesOf(const QString &text) const;
+
+    QsciScintilla *FEditor;
+    QWidget *FDialogParent;
+    QAction *FSearchNext = nullptr;
+    QAction *FSearchPrev = nullptr;
+    QAction *FSearchReplace = nullptr;
+};
