@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,7 +24,31 @@
 namespace {
 
 constexpr const char *Usage =
-    "usage: veltrix-sim [--link PATH] [--id N] [--max-code N] [--max-data N] [--no-handshake] [--pace]\n";
+    "usage: veltrix-sim [--link PATH] [--id N] [--max-code N] [--max-data N] [--no-handshake] [--pace]\n"
+    "                   [--fault FAULT]...\n"
+    "faults: silent, checksum, upload-checksum, overrun, verify, store\n";
+
+// The faults the gateway can be started with, for tests of the host's error paths.
+struct TFaultRow {
+    const char *name;
+    void (*apply)(TSimDevice &device);
+};
+constexpr TFaultRow Faults[] = {
+    {"silent", [](TSimDevice &d) { d.setSilent(true); }},                   // hears nothing, answers nothing
+    {"checksum", [](TSimDevice &d) { d.setDownloadChecksumFault(true); }},  // every download ends with "E"
+    {"upload-checksum", [](TSimDevice &d) { d.setUploadChecksumFault(true); }}, // the information block's sum is off by one
+    {"overrun", [](TSimDevice &d) { d.setDownloadStatus('R'); }},           // every download ends with "R"
+    {"verify", [](TSimDevice &d) { d.setDownloadStatus('V'); }},            // every download ends with "V"
+    {"store", [](TSimDevice &d) { d.setStoreStatus('S'); }},                // "E" (store) answers "S"
+};
+
+const TFaultRow *findFault(std::string_view name)
+{
+    for (const TFaultRow &row : Faults)
+        if (name == row.name)
+            return &row;
+    return nullptr;
+}
 
 volatile std::sig_atomic_t Ended = 0;
 
@@ -33,6 +58,7 @@ struct TOptions {
     std::string link;
     TSimConfig config;
     bool pace = false;
+    std::vector<const TFaultRow *> faults;
 };
 
 // A number option: decimal, or hexadecimal with 0x; false when it is no number in range.
@@ -58,6 +84,8 @@ int parseOptions(int argc, char **argv, TOptions &options)
             options.config.handshake = false;
         } else if (arg == "--pace") {
             options.pace = true;
+        } else if (arg == "--fault" && hasValue && findFault(argv[i + 1]) != nullptr) {
+            options.faults.push_back(findFault(argv[++i]));
         } else if (arg == "--link" && hasValue) {
             options.link = argv[++i];
         } else if (arg == "--id" && hasValue && parseNumber(argv[i + 1], 255, value)) {
@@ -190,6 +218,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     TSimDevice device(options.config);
+    for (const TFaultRow *fault : options.faults)
+        fault->apply(device);
     device.advance(nowMs());
     TSimLink link(device);
     link.setPaced(options.pace);

@@ -76,19 +76,20 @@ bool isBlockEnd(std::size_t received)
 
 TSimDevice::TSimDevice(const TSimConfig &config) : FHandshake(config.handshake)
 {
-    static constexpr char name[] = "Veltrix Sim GW";
     FInfo[0] = 1;
     FInfo[1] = config.id;
-    std::copy(std::begin(name), std::end(name) - 1, FInfo.begin() + 2);
-    FInfo[18] = 0x12;
-    FInfo[19] = 0x01;
-    FInfo[20] = 192, FInfo[21] = 168, FInfo[22] = 1, FInfo[23] = 100;
+    FInfo[2] = 0x12;
+    FInfo[3] = 31;
+    FInfo[4] = 1;
+    FInfo[5] = 1;
+    FInfo[6] = 0x00, FInfo[7] = 0x01, FInfo[8] = 0x23, FInfo[9] = 0x45;
+    FInfo[10] = 192, FInfo[11] = 168, FInfo[12] = 1, FInfo[13] = 100;
+    FInfo[15] = 8;
+    FInfo[17] = 8;
     FInfo[26] = static_cast<std::uint8_t>(config.maxCode >> 8);
     FInfo[27] = static_cast<std::uint8_t>(config.maxCode);
     FInfo[28] = static_cast<std::uint8_t>(config.maxData >> 8);
     FInfo[29] = static_cast<std::uint8_t>(config.maxData);
-    FInfo[30] = 0x00, FInfo[31] = 0x01, FInfo[32] = 0x23, FInfo[33] = 0x45;
-    FInfo[34] = 1;
     FBusInput = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
 }
 
@@ -436,8 +437,10 @@ void TSimDevice::finishDownload()
         status = sent ? 0 : FInjectedStatus;
         FInjectedStatus = 0;
         FInjectAfter = -1;
-    } else if (FReceivedSum != FDownloadSum) {
+    } else if (FReceivedSum != FDownloadSum || FDownloadChecksumFault) {
         status = 'E';
+    } else if (FDownloadStatus != 0) {
+        status = FDownloadStatus;
     } else if (FDownload.size() >= static_cast<std::size_t>(SimImageHeaderSize) &&
                (FDownload[7] << 8 | FDownload[8]) > maxData()) {
         status = 'L';

@@ -7,17 +7,19 @@
 // Nothing happens on its own; the same object serves the in-memory port (virtual
 // time) and the pseudo-terminal server (real time).
 //
-// Information block (104 bytes, multi-byte values big-endian):
+// Information block (104 bytes, multi-byte values big-endian), laid out as the
+// sample device table reads it:
 //   0      block format, 1
 //   1      identification number (config id)
-//   2..17  device name, text padded with 0
-//   18     firmware version (high nibble major, low nibble minor)
-//   19     hardware version
-//   20..23 IP address
+//   2      firmware version (high nibble major, low nibble minor)
+//   3      script revision, 31
+//   4      bus type, 1 (serial master)
+//   5      operating mode, 1 (run)
+//   6..9   serial number
+//   10..13 IP address
+//   14..15 bus input size, 16..17 bus output size
 //   26..27 maximum code length (config maxCode)
 //   28..29 maximum data length (config maxData)
-//   30..33 serial number
-//   34     fieldbus kind, 1
 //   other  0
 #include "sim/simcpu.h"
 
@@ -72,6 +74,11 @@ public:
     // and the rest of the transfer is ignored.
     void injectDownloadStatus(char status, int afterBytes = -1);
     void setStoreStatus(char status) { FStoreStatus = status; } // answer to "E"; 0 = own verdict
+    // Every download's received checksum counts as wrong, so each one ends with "E".
+    void setDownloadChecksumFault(bool on) { FDownloadChecksumFault = on; }
+    // Every download answers `status` after its checksum instead of its own
+    // verdict; 0 = own verdict.
+    void setDownloadStatus(char status) { FDownloadStatus = status; }
     // The device restarts as after a power failure: start byte 0x00, then a stop
     // report once the host answered "O"; in configuration mode only the stop report
     // with break number 0xCC.
@@ -129,5 +136,7 @@ private:
     bool FConfigMode = false;
     bool FSilent = false;
     bool FUploadChecksumFault = false;
+    bool FDownloadChecksumFault = false;
+    char FDownloadStatus = 0;
     char FStoreStatus = 0;
 };

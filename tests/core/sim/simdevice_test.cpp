@@ -165,6 +165,19 @@ TEST_F(SimDeviceTest, WrongChecksumIsRefused)
     EXPECT_EQ(exchange("M000001"), "0100"); // back in command mode
 }
 
+TEST_F(SimDeviceTest, DownloadFaultsLastForEveryDownload)
+{
+    const TLoop loop;
+    device.setDownloadChecksumFault(true);
+    EXPECT_EQ(exchange(DownloadBytes(loop.image)), "..E");
+    EXPECT_EQ(exchange(DownloadBytes(loop.image)), "..E");
+    EXPECT_FALSE(device.cpu().hasImage());
+    device.setDownloadChecksumFault(false);
+    device.setDownloadStatus('V');
+    EXPECT_EQ(exchange(DownloadBytes(loop.image)), "..V");
+    EXPECT_FALSE(device.cpu().hasImage());
+}
+
 TEST(SimDevice, TooLongImageIsRefusedAtItsSize)
 {
     TSimDevice device({.maxCode = 100});

@@ -1,0 +1,255 @@
+// The device part of veltrixc: --port with --info (the device information
+// block's lines) or --download (compile, check the device, download, and with
+// --program store the script permanently), on a serial port, a device path or
+// the built-in simulated gateway.
+#include "clioptions.h"
+#include "clisession.h"
+#include "devicehook.h"
+#include "qserialportadapter.h"
+#include "qserialportpump.h"
+
+#include "debugger/debugger.h"
+#include "debugger/debuggerevents.h"
+#include "debugger/hintmessages.h"
+#include "language/devicemanager.h"
+#include "sim/simdevice.h"
+#include "sim/simport.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char *SimulatorPort = "simulator";
+constexpr const char *UploadFailed = "Binary upload (read from device) was not successful!";
+constexpr const char *DownloadFailed = "Binary download (write to device) was not successful!";
+
+// A device message with its LF CR pairs (and lone CRs) as plain line breaks.
+std::string asOutputText(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r')) {
+            out += '\n';
+            if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r'))
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// What the debugger shows, as a command-line tool shows it: the stop window's
+// caption on standard output, its text and every message box on standard
+// error, and the download's progress on standard error when that is a terminal.
+class TCliDebuggerEvents final : public IDebuggerEvents {
+public:
+    void messageBox(const std::string &caption, const std::string &text, bool isError) override
+    {
+        endProgress();
+        std::fprintf(stderr, "%s\n", asOutputText(text).c_str());
+    }
+    void stopWindow(THintMessages message) override
+    {
+        const THintMessageText &hint = HintMessage(message);
+        stopWindowText(std::string(hint.caption), std::string(hint.text));
+    }
+    void stopWindowText(const std::string &caption, const std::string &text) override
+    {
+        endProgress();
+        std::printf("%s\n", caption.c_str());
+        std::fflush(stdout);
+        if (showTexts)
+            std::fprintf(stderr, "%s\n", asOutputText(text).c_str());
+    }
+    void progressShow(const std::string &label, int minimum, int maximum) override
+    {
+        FLabel = label;
+        FTotal = maximum + 1;
+        FStart = bytesSent ? bytesSent() : 0;
+        FShown = FProgressOn;
+        FLastPrint = {};
+        progressPosition(0);
+    }
+    void progressPosition(std::int64_t) override { printProgress(false); }
+    void progressHide() override { endProgress(); }
+
+    // Ends the progress line with the last count.
+    void endProgress()
+    {
+        if (FPrinted) {
+            printProgress(true);
+            std::fputc('\n', stderr);
+        }
+        FPrinted = false;
+        FShown = false;
+    }
+    void setProgressOn(bool on) { FProgressOn = on; }
+
+    std::function<std::int64_t()> bytesSent;
+    bool showTexts = false; // the stop window's text besides its caption
+
+private:
+    std::string FLabel;
+    std::int64_t FTotal = 0;
+    std::int64_t FStart = 0;
+    // Prints the bytes of the image that left the port (the command and size
+    // were sent before the progress began), at most ten times a second.
+    void printProgress(bool last)
+    {
+        if (!FShown || !bytesSent)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!last && now - FLastPrint < std::chrono::milliseconds(100))
+            return;
+        FLastPrint = now;
+        const std::int64_t sent = std::clamp<std::int64_t>(bytesSent() - FStart, 0, FTotal);
+        std::fprintf(stderr, "\r%s: %lld of %lld bytes", FLabel.c_str(), static_cast<long long>(sent),
+                     static_cast<long long>(FTotal));
+        FPrinted = true;
+    }
+
+    bool FProgressOn = false;
+    bool FShown = false;
+    bool FPrinted = false;
+    std::chrono::steady_clock::time_point FLastPrint{};
+};
+
+// The port and pump the debugger runs on: the built-in gateway on a virtual
+// clock, or Qt SerialPort on the real one.
+struct TDeviceLink {
+    virtual ~TDeviceLink() = default;
+    virtual ISerialPort &port() = 0;
+    virtual IEventPump &pump() = 0;
+    virtual std::int64_t bytesSent() const = 0;
+};
+
+struct TSimulatorLink final : TDeviceLink {
+    TSimulatorLink() { simPump.attach(simPort); }
+    ISerialPort &port() override { return simPort; }
+    IEventPump &pump() override { return simPump; }
+    std::int64_t bytesSent() const override { return static_cast<std::int64_t>(simPort.written().size()); }
+
+    TSimDevice device;
+    TSimPump simPump;
+    TSimPort simPort{device, simPump};
+};
+
+struct TSerialLink final : TDeviceLink {
+    ISerialPort &port() override { return serialPort; }
+    IEventPump &pump() override { return serialPump; }
+    std::int64_t bytesSent() const override { return serialPort.bytesWritten(); }
+
+    TQSerialPortAdapter serialPort;
+    TQSerialPortPump serialPump{serialPort};
+};
+
+// The device exchange after the port is open; returns the exit status.
+int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &events)
+{
+    const TCliOptions &options = session.options();
+    TDebugger debugger(link.port(), link.pump(), events);
+    debugger.Initialize();
+    debugger.setImage(&session.image());
+
+    // The information block tells whether a device answers and which one it is.
+    if (!debugger.SafeBinaryUpload(false)) {
+        std::fprintf(stderr, "%s\n", UploadFailed);
+        return ExitErrors;
+    }
+    if (options.info) {
+        const std::vector<std::string> lines = debugger.DeviceInfoLines();
+        for (const std::string &line : lines)
+            std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        if (lines.empty())
+            return ExitErrors;
+    }
+    if (!options.download)
+        return ExitOk;
+
+    events.setProgressOn(isatty(STDERR_FILENO) != 0);
+    const bool downloaded = debugger.SafeBinaryDownload(false);
+    events.endProgress();
+    events.showTexts = !downloaded;
+    debugger.ShowResultHint(debugger.OperationState());
+    if (!downloaded) {
+        std::fprintf(stderr, "%s\n", DownloadFailed);
+        return ExitErrors;
+    }
+    if (options.program) {
+        events.showTexts = false;
+        const TOperationState state = debugger.actProgramScriptExecute();
+        if (state != TOperationState::oOK)
+            return ExitErrors;
+    }
+    return ExitOk;
+}
+
+// --port PORT with --info or --download: compiles first (a script with errors
+// never reaches the device), then talks to the device on the port.
+int RunDeviceCommand(TCliSession &session)
+{
+    const TCliOptions &options = session.options();
+    if (!options.info && !options.download) {
+        std::fprintf(stderr, "veltrixc: --port needs --info or --download\n%s", UsageText());
+        return ExitUsage;
+    }
+    if (options.download) {
+        if (options.script.empty()) {
+            std::fprintf(stderr, "veltrixc: --download needs a SCRIPT\n%s", UsageText());
+            return ExitUsage;
+        }
+        if (const int status = session.compile(); status != ExitOk)
+            return status;
+    } else if (!session.loadProfiles()) {
+        for (const TProfileProblem &problem : session.problems())
+            std::fprintf(stderr, "%s:%d:%d: error: %s\n", problem.file.c_str(), problem.line, problem.column,
+                         problem.text.c_str());
+        std::fprintf(stderr, "veltrixc: the profile set failed to load\n");
+        return ExitUsage;
+    } else if (!session.applyDeviceInfo()) {
+        return ExitUsage;
+    }
+    DeviceManager().onMessage = [](const std::string &message) { std::fprintf(stderr, "%s\n", message.c_str()); };
+
+    // Qt's event loop machinery for the serial port; the simulator needs none.
+    static int argc = 1;
+    static char name[] = "veltrixc";
+    static char *argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    std::unique_ptr<TDeviceLink> link;
+    if (options.port == SimulatorPort) {
+        link = std::make_unique<TSimulatorLink>();
+    } else {
+        if (!QCoreApplication::instance())
+            application = std::make_unique<QCoreApplication>(argc, argv);
+        link = std::make_unique<TSerialLink>();
+    }
+    TCliDebuggerEvents events;
+    events.bytesSent = [&link] { return link->bytesSent(); };
+    try {
+        link->port().open({options.port, 9600});
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "veltrixc: cannot open %s: %s\n", options.port.c_str(), error.what());
+        return ExitErrors;
+    }
+    const int status = RunOnDevice(session, *link, events);
+    link->port().close();
+    DeviceManager().onMessage = nullptr;
+    return status;
+}
+
+[[maybe_unused]] const bool Registered = (DeviceCommand() = &RunDeviceCommand, true);
+
+} // namespace
