@@ -1,0 +1,136 @@
+#!/bin/bash
+# veltrixc against the simulated gateway: over a real pseudo-terminal served by
+# veltrix-sim (information block, download with and without handshake, program,
+# a wrong checksum, a script too long for the device, no answer at all) and on
+# the built-in "simulator" port.
+# Usage: veltrixc_device.sh BIN_DIR SOURCE_DIR
+set -u
+BIN=${1:?bin folder}
+SRC=${2:?source folder}
+WORK=$(mktemp -d)
+LINK=$WORK/gateway
+SCRIPT=$SRC/Scripts/Examples/counter.oss
+SIM_PID=
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+stop_sim() {
+    if [ -n "$SIM_PID" ]; then
+        kill "$SIM_PID" 2>/dev/null
+        wait "$SIM_PID" 2>/dev/null
+    fi
+    SIM_PID=
+}
+cleanup() {
+    stop_sim
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Starts veltrix-sim with the given options and waits for its terminal.
+start_sim() {
+    stop_sim
+    rm -f "$LINK"
+    "$BIN/veltrix-sim" --link "$LINK" "$@" >"$WORK/sim.out" 2>"$WORK/sim.err" &
+    SIM_PID=$!
+    for _ in $(seq 50); do
+        [ -L "$LINK" ] && return 0
+        sleep 0.1
+    done
+    fail "veltrix-sim $* did not start: $(cat "$WORK/sim.err")"
+    return 1
+}
+
+# Runs veltrixc (at most 90 s); its exit status in STATUS, output in OUT and ERR.
+run() {
+    timeout 90 "$BIN/veltrixc" --config "$SRC/config" "$@" >"$WORK/out" 2>"$WORK/err"
+    STATUS=$?
+    OUT=$(cat "$WORK/out")
+    ERR=$(cat "$WORK/err")
+}
+
+# expect STATUS TEXT... : the exit status and lines that standard output and
+# standard error together must hold.
+expect() { # CASE STATUS LINE...
+    local name=$1 status=$2
+    shift 2
+    [ "$STATUS" -eq "$status" ] || fail "$name: exit status $STATUS, expected $status ($OUT / $ERR)"
+    local line
+    for line in "$@"; do
+        printf '%s\n%s\n' "$OUT" "$ERR" | grep -qxF -- "$line" || fail "$name: no line \"$line\" in: $OUT / $ERR"
+    done
+}
+
+# The information block of gateway 1: the device table's lines.
+start_sim --id 1 --max-code 4096 && {
+    run --port "$LINK" --info
+    expect "info" 0 "Identification = 1" "Max. code length = 4096"
+}
+
+# Download with handshake, then program the script.
+start_sim && {
+    run --port "$LINK" --download "$SCRIPT"
+    expect "download with handshake" 0 "Compilation successful, 128 bytes code generated." "Store file ok"
+    run --port "$LINK" --download --program "$SCRIPT"
+    expect "program" 0 "Store file ok"
+    [ "$(grep -cxF 'Store file ok' "$WORK/out")" -eq 2 ] || fail "program: not two results: $OUT"
+}
+
+# A gateway that does not acknowledge blocks gets the image in one go.
+start_sim --no-handshake && {
+    run --port "$LINK" --download "$SCRIPT"
+    expect "download without handshake" 0 "Store file ok"
+}
+
+# The gateway finds the checksum wrong.
+start_sim --fault checksum && {
+    run --port "$LINK" --download "$SCRIPT"
+    expect "wrong checksum" 1 "Download Error" "Binary download (write to device) was not successful!"
+}
+
+# The script is longer than the gateway takes: refused at its size.
+start_sim --max-code 64 && {
+    run --port "$LINK" --download "$SCRIPT"
+    expect "length error" 1 "Length error" "Length Error" "Binary download (write to device) was not successful!"
+}
+
+# Storing fails in the gateway.
+start_sim --fault store && {
+    run --port "$LINK" --download --program "$SCRIPT"
+    expect "store error" 1 "Store file ok" "Error"
+}
+
+# Nobody answers: the upload fails and nothing is downloaded.
+start_sim --fault silent && {
+    run --port "$LINK" --download "$SCRIPT"
+    expect "no answer" 1 "Binary upload (read from device) was not successful!"
+    printf '%s\n' "$OUT" | grep -qxF "Store file ok" && fail "no answer: a result was printed"
+}
+start_sim --fault upload-checksum && {
+    run --port "$LINK" --info
+    expect "upload checksum" 1 "Binary upload (read from device) was not successful!"
+}
+stop_sim
+
+# A port that does not exist.
+run --port "$WORK/nothing" --info
+expect "missing port" 1
+case "$ERR" in *"cannot open $WORK/nothing"*) ;; *) fail "missing port: $ERR" ;; esac
+
+# The built-in simulated gateway needs no terminal.
+run --port simulator --info
+expect "simulator info" 0 "Identification = 1"
+run --port simulator --download --program "$SCRIPT"
+expect "simulator program" 0 "Store file ok"
+
+# A script with errors never reaches the device.
+printf 'Nonsense;\r\n' >"$WORK/bad.oss"
+run --port simulator --download "$WORK/bad.oss"
+[ "$STATUS" -eq 1 ] || fail "script with errors: exit status $STATUS"
+grep -qxF "Store file ok" "$WORK/out" && fail "script with errors was downloaded"
+
+# Usage errors.
+run --port simulator
+expect "port alone" 2
+
+[ "$FAILS" -eq 0 ] || exit 1
+echo "PASS"
