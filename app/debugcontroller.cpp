@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
+#include <QSerialPort>
 #include <QTime>
 
 namespace {
@@ -76,6 +77,7 @@ void TDebugController::openPort(const QString &name)
         FPort->open(settings);
     } catch (...) {
         FPort->setTarget(nullptr);
+        watchPortErrors(nullptr);
         FSimulator.reset();
         FSerial.reset();
         emit stateChanged();
@@ -83,6 +85,7 @@ void TDebugController::openPort(const QString &name)
     }
     FPortName = name;
     FConnectionBrokenShown = false;
+    watchPortErrors(FPort->target());
     emit stateChanged();
 }
 
@@ -91,6 +94,7 @@ void TDebugController::closePort()
     if (FPort->isOpen())
         FPort->close();
     FPort->setTarget(nullptr);
+    watchPortErrors(nullptr);
     FSimulator.reset();
     FSerial.reset();
     FPortName.clear();
@@ -100,6 +104,7 @@ void TDebugController::closePort()
 void TDebugController::usePort(ISerialPort *port)
 {
     FPort->setTarget(port);
+    watchPortErrors(port);
     FConnectionBrokenShown = false;
     emit stateChanged();
 }
@@ -109,6 +114,26 @@ void TDebugController::usePortSource(std::function<ISerialPort *()> source)
     FPort->setSource(std::move(source));
     FConnectionBrokenShown = false;
     emit stateChanged();
+}
+
+void TDebugController::watchPortErrors(ISerialPort *port)
+{
+    if (port == FWatchedPort)
+        return;
+    QObject::disconnect(FPortErrors);
+    FWatchedPort = port;
+    auto *object = dynamic_cast<QObject *>(port);
+    auto *serial = object ? object->findChild<QSerialPort *>() : nullptr;
+    if (!serial)
+        return;
+    FPortErrors = connect(serial, &QSerialPort::errorOccurred, this, [this, port](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::ResourceError || port != FPort->target())
+            return;
+        FDebugger->ConnectionBroken();
+        if (port->isOpen())
+            port->close();
+        emit stateChanged();
+    });
 }
 
 bool TDebugController::portOpen() const
@@ -154,6 +179,7 @@ TDebugStart TDebugController::startDebugging(const QString &editText, const TDeb
         ~TWaitCursor() { owner.setCursorShape(-1); }
     } waitCursor(*this);
 
+    watchPortErrors(FPort->target());
     FEditText = editText;
     FBuild = build;
     FCurrentLine = 0;

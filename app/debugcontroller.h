@@ -176,6 +176,9 @@ signals:
 private:
     void construct();
     void setCursorShape(int shape);
+    // A serial port that reports its device gone (cable pulled) is closed and
+    // the user told once; later writes fail at once instead of waiting.
+    void watchPortErrors(ISerialPort *port);
 
     std::unique_ptr<IEventPump> FOwnPump;
     IEventPump *FPump = nullptr;
@@ -192,4 +195,6 @@ private:
     QStringList FTrace;
     bool FConnectionBrokenShown = false;
     bool FCursorOverridden = false;
+    QMetaObject::Connection FPortErrors;
+    ISerialPort *FWatchedPort = nullptr;
 };

@@ -8,9 +8,11 @@
 #include "fieldbusdatawindow.h"
 #include "gwstopwindow.h"
 #include "progress.h"
+#include "qtserialport.h"
 #include "variablewindow.h"
 
 #include <QLineEdit>
+#include <QSerialPort>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -24,6 +26,7 @@ private slots:
     void deviceRestartCanEndTheRun();
     void resetWithoutAnswerTimesOut();
     void pulledPortIsReportedOnceAndTheRunStops();
+    void serialDeviceGoneClosesThePort();
 };
 
 namespace {
@@ -223,6 +226,25 @@ void DebugRunTest::pulledPortIsReportedOnceAndTheRunStops()
     QVERIFY(!f.controller.active());
     QCOMPARE(f.editor.text(), f.script.source);
     QVERIFY(!f.editor.isReadOnly());
+}
+
+// A serial port whose device disappears reports it through its error signal:
+// the user is told once and the port is closed, so later writes fail at once.
+void DebugRunTest::serialDeviceGoneClosesThePort()
+{
+    TDebugRunFixture f;
+    TQtSerialPort serial;
+    f.controller.usePort(&serial);
+    auto *device = serial.findChild<QSerialPort *>();
+    QVERIFY(device);
+    emit device->errorOccurred(QSerialPort::ResourceError);
+    f.controller.debugger().SendText("X");
+    emit device->errorOccurred(QSerialPort::ResourceError);
+    QCOMPARE(f.boxes.size(), 1);
+    QVERIFY(f.boxes.first().startsWith(QStringLiteral("Connection broken!")));
+    QVERIFY(!f.controller.portOpen());
+    QCOMPARE(f.action("actStart")->toolTip(), QStringLiteral("Restart (no port open)"));
+    f.controller.usePort(&f.port);
 }
 
 QTEST_MAIN(DebugRunTest)
