@@ -105,10 +105,10 @@ int parseOptions(int argc, char **argv, TOptions &options)
     return 0;
 }
 
-std::int64_t nowMs()
+std::int64_t nowUs()
 {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // Opens a new pseudo-terminal in raw mode; returns the master, fills the slave's
@@ -160,26 +160,27 @@ void serve(int master, TSimLink &link)
 {
     std::string pending; // answers the terminal did not take yet
     while (!Ended) {
-        std::int64_t now = nowMs();
-        const std::int64_t next = link.nextEventMs();
-        int timeout = 100;
+        std::int64_t now = nowUs();
+        const std::int64_t next = link.nextEventUs();
+        std::int64_t timeoutUs = 100000;
         if (!pending.empty())
-            timeout = 5;
+            timeoutUs = 5000;
         else if (next != INT64_MAX)
-            timeout = static_cast<int>(std::clamp<std::int64_t>(next - now, 0, 100));
+            timeoutUs = std::clamp<std::int64_t>(next - now, 0, 100000);
         pollfd fd{master, POLLIN, 0};
-        const int ready = poll(&fd, 1, timeout);
+        const timespec timeout{static_cast<time_t>(timeoutUs / 1000000), static_cast<long>(timeoutUs % 1000000 * 1000)};
+        const int ready = ppoll(&fd, 1, &timeout, nullptr);
         if (ready < 0 && errno != EINTR)
             break;
-        now = nowMs();
+        now = nowUs();
         if (ready > 0 && (fd.revents & POLLIN)) {
             std::uint8_t buffer[512];
             const ssize_t n = read(master, buffer, sizeof buffer);
             if (n > 0)
-                link.send(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), now);
+                link.sendUs(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), now);
         }
-        link.advance(now);
-        pending += link.receive(now);
+        link.advanceUs(now);
+        pending += link.receiveUs(now);
         while (!pending.empty()) {
             const ssize_t n = write(master, pending.data(), pending.size());
             if (n <= 0)
@@ -220,7 +221,7 @@ int main(int argc, char **argv)
     TSimDevice device(options.config);
     for (const TFaultRow *fault : options.faults)
         fault->apply(device);
-    device.advance(nowMs());
+    device.advance(nowUs() / 1000);
     TSimLink link(device);
     link.setPaced(options.pace);
     serve(master, link);

@@ -10,42 +10,42 @@ constexpr std::int64_t ByteUs = 10 * 1000000 / 9600; // one start, eight data, o
 
 } // namespace
 
-void TSimLink::send(std::span<const std::uint8_t> bytes, std::int64_t nowMs)
+void TSimLink::sendUs(std::span<const std::uint8_t> bytes, std::int64_t nowUs)
 {
-    advance(nowMs);
+    advanceUs(nowUs);
     if (!FPaced) {
         FDevice.receive(bytes);
-        collect(nowMs);
+        collect(nowUs);
         return;
     }
     for (std::uint8_t b : bytes) {
-        FLastToDeviceUs = std::max(FLastToDeviceUs, nowMs * 1000) + ByteUs;
+        FLastToDeviceUs = std::max(FLastToDeviceUs, nowUs) + ByteUs;
         FToDevice.push_back({FLastToDeviceUs, b});
     }
 }
 
 // Delivers the host's bytes in order of arrival, each at its own time, so that
-// the device answers (and times out) as it would on the line.
-void TSimLink::advance(std::int64_t nowMs)
+// the device answers (and times out) as it would on the line. The device's own
+// clock counts milliseconds.
+void TSimLink::advanceUs(std::int64_t nowUs)
 {
-    while (!FToDevice.empty() && FToDevice.front().arrivalUs <= nowMs * 1000) {
+    while (!FToDevice.empty() && FToDevice.front().arrivalUs <= nowUs) {
         const TInFlight in = FToDevice.front();
         FToDevice.pop_front();
-        const std::int64_t atMs = in.arrivalUs / 1000;
-        FDevice.advance(atMs);
-        collect(atMs);
+        FDevice.advance(in.arrivalUs / 1000);
+        collect(in.arrivalUs);
         FDevice.receive(std::span<const std::uint8_t>(&in.byte, 1));
-        collect(atMs);
+        collect(in.arrivalUs);
     }
-    FDevice.advance(nowMs);
-    collect(nowMs);
+    FDevice.advance(nowUs / 1000);
+    collect(nowUs);
 }
 
-// Puts what the device sent at atMs on the line towards the host.
-void TSimLink::collect(std::int64_t atMs)
+// Puts what the device sent at atUs on the line towards the host.
+void TSimLink::collect(std::int64_t atUs)
 {
     for (char c : FDevice.takeOutput()) {
-        std::int64_t arrival = atMs * 1000;
+        std::int64_t arrival = atUs;
         if (FPaced) {
             FLastToHostUs = std::max(FLastToHostUs, arrival) + ByteUs;
             arrival = FLastToHostUs;
@@ -54,23 +54,29 @@ void TSimLink::collect(std::int64_t atMs)
     }
 }
 
-std::string TSimLink::receive(std::int64_t nowMs)
+std::string TSimLink::receiveUs(std::int64_t nowUs)
 {
     std::string bytes;
-    while (!FToHost.empty() && FToHost.front().arrivalUs <= nowMs * 1000) {
+    while (!FToHost.empty() && FToHost.front().arrivalUs <= nowUs) {
         bytes += static_cast<char>(FToHost.front().byte);
         FToHost.pop_front();
     }
     return bytes;
 }
 
-std::int64_t TSimLink::nextEventMs() const
+std::int64_t TSimLink::nextEventUs() const
 {
     std::int64_t next = FDevice.nextEventMs();
-    const auto ceilMs = [](std::int64_t us) { return (us + 999) / 1000; };
+    next = next == std::numeric_limits<std::int64_t>::max() ? next : next * 1000;
     if (!FToDevice.empty())
-        next = std::min(next, ceilMs(FToDevice.front().arrivalUs));
+        next = std::min(next, FToDevice.front().arrivalUs);
     if (!FToHost.empty())
-        next = std::min(next, ceilMs(FToHost.front().arrivalUs));
+        next = std::min(next, FToHost.front().arrivalUs);
     return next;
+}
+
+std::int64_t TSimLink::nextEventMs() const
+{
+    const std::int64_t next = nextEventUs();
+    return next == std::numeric_limits<std::int64_t>::max() ? next : (next + 999) / 1000;
 }

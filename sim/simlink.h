@@ -17,16 +17,21 @@ public:
     [[nodiscard]] bool paced() const { return FPaced; }
 
     // Bytes the host writes at nowMs. Unpaced they reach the device at once.
-    void send(std::span<const std::uint8_t> bytes, std::int64_t nowMs);
+    void send(std::span<const std::uint8_t> bytes, std::int64_t nowMs) { sendUs(bytes, nowMs * 1000); }
     // Lets time reach nowMs: hands the device the bytes that arrived and collects its answers.
-    void advance(std::int64_t nowMs);
+    void advance(std::int64_t nowMs) { advanceUs(nowMs * 1000); }
     // The device's bytes that have reached the host by nowMs (call advance first).
-    [[nodiscard]] std::string receive(std::int64_t nowMs);
+    [[nodiscard]] std::string receive(std::int64_t nowMs) { return receiveUs(nowMs * 1000); }
+    // The same on a microsecond clock, for a server that follows the real line closely.
+    void sendUs(std::span<const std::uint8_t> bytes, std::int64_t nowUs);
+    void advanceUs(std::int64_t nowUs);
+    [[nodiscard]] std::string receiveUs(std::int64_t nowUs);
 
     void discardToDevice() { FToDevice.clear(); } // the host's unsent output
     void discardToHost() { FToHost.clear(); }     // the device's bytes not yet read
     // When something next arrives or the device next has work; INT64_MAX when idle.
     [[nodiscard]] std::int64_t nextEventMs() const;
+    [[nodiscard]] std::int64_t nextEventUs() const; // INT64_MAX when idle
 
     [[nodiscard]] TSimDevice &device() { return FDevice; }
 
@@ -35,7 +40,7 @@ private:
         std::int64_t arrivalUs;
         std::uint8_t byte;
     };
-    void collect(std::int64_t nowMs);
+    void collect(std::int64_t atUs);
 
     TSimDevice &FDevice;
     bool FPaced = false;
