@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QToolBar>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <algorithm>
@@ -35,6 +36,13 @@ Qt::Orientation splitOf(Qt::DockWidgetArea site, std::uint8_t orientation)
     if (orientation == 2)
         return Qt::Horizontal;
     return site == Qt::BottomDockWidgetArea ? Qt::Horizontal : Qt::Vertical;
+}
+
+// A floating panel's window goes to the rectangle's corner (frame included) with the rectangle's size.
+void place(QWidget *panel, const QRect &rect)
+{
+    panel->move(rect.topLeft());
+    panel->resize(rect.size());
 }
 
 } // namespace
@@ -101,8 +109,14 @@ void TDockLayout::setDockingClients(const QList<QDockWidget *> &clients)
                 ControlVisibilityChanged(FWindow->dockWidgetArea(panel), panel, visible);
             CheckControlVisibility();
         });
-        connect(panel, &QDockWidget::dockLocationChanged, this, [this, panel] { rememberSizes(panel); });
-        connect(panel, &QDockWidget::topLevelChanged, this, [this, panel] { rememberSizes(panel); });
+        connect(panel, &QDockWidget::dockLocationChanged, this, [this, panel] {
+            if (!FReading)
+                rememberSizes(panel);
+        });
+        connect(panel, &QDockWidget::topLevelChanged, this, [this, panel] {
+            if (!FReading)
+                rememberSizes(panel);
+        });
     }
 }
 
@@ -209,6 +223,8 @@ void TDockLayout::dockInto(Qt::DockWidgetArea site, QDockWidget *panel, std::uin
 // other floats hidden at the window's left + 100, top + 120 in 300 by 200.
 bool TDockLayout::ReadDockClient(Qt::DockWidgetArea site, QDockWidget *panel)
 {
+    FReading = true;
+    const auto reading = qScopeGuard([this] { FReading = false; });
     panel->setProperty("tag", 1);
     auto reg = FSettings();
     reg->beginGroup(DockInfoGroup);
@@ -226,7 +242,7 @@ bool TDockLayout::ReadDockClient(Qt::DockWidgetArea site, QDockWidget *panel)
             if (FWindow->dockWidgetArea(panel) == Qt::NoDockWidgetArea && !panel->isFloating())
                 FWindow->addDockWidget(Qt::LeftDockWidgetArea, panel);
             panel->setFloating(true);
-            panel->setGeometry(FWindow->x() + 100, FWindow->y() + 120, 300, 200);
+            place(panel, QRect(FWindow->x() + 100, FWindow->y() + 120, 300, 200));
             if (site != Qt::NoDockWidgetArea)
                 dockInto(site, panel, 0);
             panel->hide();
@@ -245,11 +261,11 @@ bool TDockLayout::ReadDockClient(Qt::DockWidgetArea site, QDockWidget *panel)
         if (FWindow->dockWidgetArea(panel) == Qt::NoDockWidgetArea && !panel->isFloating())
             FWindow->addDockWidget(Qt::LeftDockWidgetArea, panel);
         panel->setFloating(true);
-        panel->setGeometry(record->left, record->top, record->undockWidth, record->undockHeight);
+        place(panel, QRect(record->left, record->top, record->undockWidth, record->undockHeight));
     } else {
         dockInto(site, panel, record->orientation);
         if (site == Qt::NoDockWidgetArea)
-            panel->setGeometry(record->left, record->top, record->undockWidth, record->undockHeight);
+            place(panel, QRect(record->left, record->top, record->undockWidth, record->undockHeight));
     }
     panel->setVisible(isTree && record->visible);
     CheckControlVisibility();
@@ -308,7 +324,7 @@ void TDockLayout::WriteDockClient(QDockWidget *panel)
     if (!panel->isHidden())
         rememberSizes(panel);
     const TDockSizes sizes = FSizes.value(panel);
-    const QRect bounds = panel->geometry();
+    const QRect bounds(panel->pos(), panel->size());
     TDockRecord record;
     record.top = bounds.top();
     record.left = bounds.left();
@@ -397,7 +413,7 @@ void TDockLayout::actTerminalExecute()
         if (FWindow->dockWidgetArea(FTerminal) == Qt::NoDockWidgetArea && !FTerminal->isFloating())
             FWindow->addDockWidget(Qt::BottomDockWidgetArea, FTerminal);
         FTerminal->setFloating(true);
-        FTerminal->setGeometry(0, 0, 300, 200);
+        place(FTerminal, QRect(0, 0, 300, 200));
         FTerminal->show();
         terminalStart = true;
     }

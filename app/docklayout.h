@@ -111,6 +111,7 @@ private:
     [[nodiscard]] QDockWidget *commandTree() const;
 
     QMainWindow *FWindow;
+    bool FReading = false; // placing panels from the records: their moves are not the user's
     std::function<std::unique_ptr<QSettings>()> FSettings;
     QList<QDockWidget *> FClients;
     QHash<QDockWidget *, TDockSizes> FSizes;

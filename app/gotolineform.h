@@ -11,9 +11,8 @@ public:
     // The entered line, 0 when the field is empty.
     [[nodiscard]] int line() const;
 
-    QLineEdit *lineNumber = nullptr;
-
-protected:
     // Enter or Ok: OK when the field holds a number, else Cancel.
     void accept() override;
+
+    QLineEdit *lineNumber = nullptr;
 };

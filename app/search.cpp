@@ -2,6 +2,8 @@
 #include "search.h"
 
 #include <QAction>
+
+#include <algorithm>
 #include <QApplication>
 #include <QLineEdit>
 #include <Qsci/qsciscintilla.h>
@@ -153,10 +155,11 @@ int TEditorSearch::DoSearchReplaceText(bool replace, bool backwards)
         rangeStart = selStart;
         rangeEnd = selEnd;
     } else if (fSearchFromCaret) {
+        // a found text is selected: the search goes on from its far side
         if (backwards)
-            rangeEnd = caret;
+            rangeEnd = std::min(caret, selStart);
         else
-            rangeStart = caret;
+            rangeStart = std::max(caret, selEnd);
     }
     int found = 0;
     bool replaceAll = false;

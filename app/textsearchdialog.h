@@ -48,10 +48,12 @@ public:
     QRadioButton *rbForward = nullptr;
     QRadioButton *rbBackward = nullptr;
 
+    // OK first moves the entered texts to the top of their histories.
+    void accept() override;
+
 protected:
     // The replace dialog puts its replace row under the search row.
     TTextSearchDialog(bool withReplace, QWidget *parent);
-    void accept() override;
 
     QComboBox *FReplaceBox = nullptr;
 };
