@@ -7,6 +7,7 @@
 #include "foundation/conversions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -219,7 +220,10 @@ void TDebugger::stopReportByte(std::uint8_t b)
 void TDebugger::stopReportComplete()
 {
     fMessageChar = 0;
-    const std::string report = fRS_Message;
+    // The report is taken out of the message buffer at once: a memory read
+    // that runs while the follow-up work is processed below assembles its
+    // reply there.
+    const std::string report = std::exchange(fRS_Message, {});
     // A field that is not hexadecimal ends the interpretation silently; a
     // start in configuration mode ends the whole report.
     const bool configMode = [&] {
@@ -271,7 +275,6 @@ void TDebugger::stopReportComplete()
     }
     FPump.pump();
     ProcessPendingOperations();
-    fRS_Message.clear();
 }
 
 void TDebugger::countedReplyByte(std::uint8_t b)

@@ -238,6 +238,23 @@ TEST_F(ControlTest, SingleStepRefreshesMarkedBlocksThenBusData)
     EXPECT_TRUE(debugger.actionEnabled(TDebugAction::actSingleStep));
 }
 
+// A refresh queued before a stop report runs inside the report's processing,
+// that is inside the receive event; its memory reply still arrives at once.
+TEST_F(ControlTest, MemoryReadInsideTheStopReportIsAnswered)
+{
+    AddVariableSymbol("a", 0x44, 1, tcBYTE);
+    startRun();
+    link.device.cpu().ram()[0x44] = 0x5A;
+    debugger.actAddSelectedVariableExecute("a");
+    debugger.ChangePC(0x0B);
+    const std::int64_t start = link.pump.nowMs();
+    link.pump.pump();
+    EXPECT_LT(link.pump.nowMs() - start, 100);
+    EXPECT_TRUE(link.events.boxes.empty());
+    EXPECT_EQ(link.events.variableRefreshes, 1);
+    EXPECT_EQ(debugger.Memory().GetByte(0x44), 0x5A);
+}
+
 TEST_F(ControlTest, FailedMemoryReadEndsTheRefreshWithAMessage)
 {
     AddVariableSymbol("a", 0x44, 1, tcBYTE);
