@@ -42,15 +42,27 @@ struct TFirstWordMap {
             byNumberName.try_emplace(head.FValue + '\0' + std::string(suffix), pos);
     }
 
+    // One key buffer serves both maps: as written for NUMBER names, then
+    // upper-cased in place for keywords.
     [[nodiscard]] std::optional<std::size_t> find(std::string_view word, std::string_view suffix = {}) const
     {
         std::optional<std::size_t> result;
-        const std::string tail = '\0' + std::string(suffix);
-        if (auto it = byKeyword.find(UpperCase(word) + tail); it != byKeyword.end())
+        std::string key;
+        key.reserve(word.size() + 1 + suffix.size());
+        key.append(word);
+        key += '\0';
+        key.append(suffix);
+        std::optional<std::size_t> number;
+        if (!byNumberName.empty())
+            if (auto it = byNumberName.find(key); it != byNumberName.end())
+                number = it->second;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (key[i] >= 'a' && key[i] <= 'z')
+                key[i] = static_cast<char>(key[i] - 'a' + 'A');
+        if (auto it = byKeyword.find(key); it != byKeyword.end())
             result = it->second;
-        if (auto it = byNumberName.find(std::string(word) + tail); it != byNumberName.end())
-            if (!result || it->second < *result)
-                result = it->second;
+        if (number && (!result || *number < *result))
+            result = number;
         return result;
     }
 };

@@ -245,8 +245,15 @@ void Tprecompile::ProcessConditionals()
         return NextPart(line, pos);
     };
 
+    kept.reserve(shelp.size());
     for (std::size_t i = 0; i < shelp.size(); ++i) {
-        const std::string &line = shelp[i];
+        std::string &line = shelp[i];
+        // Every directive starts with #: a line without one is just kept or skipped.
+        if (line.find('#') == std::string::npos) {
+            if (active())
+                kept.push_back(std::move(line));
+            continue;
+        }
         if (HasDirective(line, "#ifdef")) {
             checkParameters(line, i);
             std::string name = conditionName(line);
@@ -285,7 +292,7 @@ void Tprecompile::ProcessConditionals()
             else
                 sections.pop_back();
         } else if (active()) {
-            kept.push_back(line);
+            kept.push_back(std::move(line));
         }
     }
     if (unpaired || !sections.empty())

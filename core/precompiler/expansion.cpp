@@ -1,16 +1,12 @@
 // The statement expansion of the precompiler: logical lines, statements and
 // their parts, by-reference operands, and the IF, CALCULATE, SETBYVAR and
 // external command expansions.
+#include <algorithm>
 #include <stdexcept>
 
 #include "foundation/conversions.h"
 #include "precompiler/precompile.h"
 #include "precompiler/textsearch.h"
-
-struct Tprecompile::TStatementParts {
-    std::vector<std::string> parts;
-    std::vector<std::size_t> offsets;  // where each part starts in the statement text
-};
 
 namespace {
 
@@ -21,24 +17,8 @@ bool IsPartSeparator(char c)
     return c == ' ' || c == ',' || c == '(' || c == ')' || c == ';';
 }
 
-// The words of a syntax text that are matched with a statement's parts: the
-// text is cut at blanks (the piece after the last blank does not count) and
-// words holding , ( ) [ { or } are left out.
-std::vector<std::string> ByReferenceWords(const std::string &syntaxText)
-{
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    for (std::size_t blank = syntaxText.find(' '); blank != std::string::npos;
-         start = blank + 1, blank = syntaxText.find(' ', start)) {
-        std::string word = syntaxText.substr(start, blank - start);
-        if (!word.empty() && word.find_first_of(",()[{}") == std::string::npos)
-            words.push_back(std::move(word));
-    }
-    return words;
-}
-
 // Operand width of a by-reference word of a syntax text; 0 for other words.
-int ByReferenceWidth(const std::string &word)
+int ByReferenceWidth(std::string_view word)
 {
     if (Contains(word, "WPTR"))
         return 2;
@@ -51,7 +31,27 @@ int ByReferenceWidth(const std::string &word)
     return 0;
 }
 
-bool HasTypeWord(const std::string &part)
+// The words of a syntax text that are matched with a statement's parts, as
+// operand widths (0 for words that are not by reference): the text is cut at
+// blanks (the piece after the last blank does not count) and words holding
+// , ( ) [ { or } are left out.
+std::vector<int> ByReferenceWidths(std::string_view syntaxText)
+{
+    std::vector<int> widths;
+    std::size_t start = 0;
+    for (std::size_t blank = syntaxText.find(' '); blank != std::string_view::npos;
+         start = blank + 1, blank = syntaxText.find(' ', start)) {
+        std::string_view word = syntaxText.substr(start, blank - start);
+        if (!word.empty() && word.find_first_of(",()[{}") == std::string_view::npos)
+            widths.push_back(ByReferenceWidth(word));
+    }
+    // Trailing words without a by-reference operand change nothing.
+    while (!widths.empty() && widths.back() == 0)
+        widths.pop_back();
+    return widths;
+}
+
+bool HasTypeWord(std::string_view part)
 {
     return Contains(part, "BYTE") || Contains(part, "WORD") || Contains(part, "LONG") || Contains(part, "FLOAT");
 }
@@ -79,60 +79,70 @@ std::string CallText(const TParts &parts)
 }
 
 // A line is an if line when its first "if" (any case) stands before its first //.
-bool IsIfLine(const std::string &line, std::size_t &ifPos)
+bool IsIfLine(std::string_view line, std::size_t &ifPos)
 {
     ifPos = FindNoCase(line, "if");
-    if (ifPos == std::string::npos)
+    if (ifPos == std::string_view::npos)
         return false;
     std::size_t comment = line.find("//");
-    return comment == std::string::npos || ifPos < comment;
+    return comment == std::string_view::npos || ifPos < comment;
 }
 
-// Cuts the text into logical lines: a line ends at its CR, except an if line,
-// which goes on until the first CR or LF after a semicolon that follows its if
-// and is then joined into one line.
-std::vector<std::string> LogicalLines(std::string_view text)
+// Cuts the text into logical lines and hands each to `take` (which returns
+// false to stop): a line ends at its CR, except an if line, which goes on
+// until the first CR or LF after a semicolon that follows its if and is then
+// joined into one line. A rest after the last line end is a line too.
+template <typename TTake>
+void ForEachLogicalLine(std::string_view text, TTake &&take)
 {
-    std::vector<std::string> lines;
-    std::string current;
-    bool ifLine = false;
-    bool semicolon = false;
-    for (char c : text) {
-        current += c;
-        if (ifLine) {
-            if (semicolon && (c == '\r' || c == '\n')) {
-                lines.push_back(Tprecompile::handleIf(current));
-                current.clear();
-                ifLine = semicolon = false;
-            } else if (c == ';') {
-                semicolon = true;
-            }
-            continue;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t cr = text.find('\r', pos);
+        if (cr == std::string_view::npos) {
+            take(text.substr(pos));
+            return;
         }
-        if (c != '\r')
-            continue;
+        const std::string_view line = text.substr(pos, cr + 1 - pos);
+        pos = cr + 1;
         std::size_t ifPos;
-        if (IsIfLine(current, ifPos)) {
-            ifLine = true;
-            semicolon = current.find(';', ifPos + 2) != std::string::npos;
-            if (!semicolon)
-                continue;
-            lines.push_back(Tprecompile::handleIf(current));
-            ifLine = semicolon = false;
-        } else {
-            lines.push_back(current);
+        if (!IsIfLine(line, ifPos)) {
+            if (!take(line))
+                return;
+            continue;
         }
-        current.clear();
+        if (line.find(';', ifPos + 2) != std::string_view::npos) {
+            if (!take(std::string_view(Tprecompile::handleIf(line))))
+                return;
+            continue;
+        }
+        // An if statement over several lines: read on to the first CR or LF
+        // after a semicolon.
+        std::string current(line);
+        bool semicolon = false;
+        bool ended = false;
+        while (pos < text.size()) {
+            const char c = text[pos++];
+            current += c;
+            if (semicolon && (c == '\r' || c == '\n')) {
+                ended = true;
+                break;
+            }
+            if (c == ';')
+                semicolon = true;
+        }
+        if (!take(std::string_view(Tprecompile::handleIf(current))))
+            return;
+        if (!ended)
+            return;
     }
-    if (!current.empty())
-        lines.push_back(ifLine ? Tprecompile::handleIf(current) : current);
-    return lines;
 }
 
 // Splits a statement at blanks, commas, parentheses and semicolons; a part with
 // a colon after its first character is split at its colons too.
-void SplitStatement(const std::string &statement, TParts &parts, std::vector<std::size_t> &offsets)
+void SplitStatement(std::string_view statement, TParts &parts, std::vector<std::size_t> &offsets)
 {
+    parts.clear();
+    offsets.clear();
     std::size_t i = 0;
     while (i < statement.size()) {
         if (IsPartSeparator(statement[i])) {
@@ -142,9 +152,9 @@ void SplitStatement(const std::string &statement, TParts &parts, std::vector<std
         std::size_t start = i;
         while (i < statement.size() && !IsPartSeparator(statement[i]))
             ++i;
-        std::string part = statement.substr(start, i - start);
-        if (part.find(':', 1) == std::string::npos) {
-            parts.push_back(std::move(part));
+        const std::string_view part = statement.substr(start, i - start);
+        if (part.find(':', 1) == std::string_view::npos) {
+            parts.emplace_back(part);
             offsets.push_back(start);
             continue;
         }
@@ -153,7 +163,7 @@ void SplitStatement(const std::string &statement, TParts &parts, std::vector<std
             if (k < part.size() && part[k] != ':')
                 continue;
             if (k > pieceStart) {
-                parts.push_back(part.substr(pieceStart, k - pieceStart));
+                parts.emplace_back(part.substr(pieceStart, k - pieceStart));
                 offsets.push_back(start + pieceStart);
             }
             pieceStart = k + 1;
@@ -163,24 +173,27 @@ void SplitStatement(const std::string &statement, TParts &parts, std::vector<std
 
 } // namespace
 
+// Pieces between CRs lose their LFs first (so a / LF / pair becomes a comment
+// start), then everything from their first //.
 std::string Tprecompile::handleIf(std::string_view text)
 {
     std::string result;
+    result.reserve(text.size());
     std::string piece;
-    auto flush = [&] {
-        std::size_t comment = piece.find("//");
-        result.append(piece, 0, comment);
-        piece.clear();
-    };
-    for (char c : text) {
-        if (c == '\n')
-            continue;
-        if (c == '\r')
-            flush();
-        else
-            piece += c;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t cr = text.find('\r', pos);
+        std::string_view raw = text.substr(pos, cr == std::string_view::npos ? std::string_view::npos : cr - pos);
+        if (raw.find('\n') != std::string_view::npos) {
+            piece.assign(raw);
+            std::erase(piece, '\n');
+            raw = piece;
+        }
+        result.append(raw.substr(0, raw.find("//")));
+        if (cr == std::string_view::npos)
+            break;
+        pos = cr + 1;
     }
-    flush();
     return result;
 }
 
@@ -196,7 +209,8 @@ void Tprecompile::PrepareExpansion()
     FGenerated.clear();
     extcmd.clear();
     FExtUpper.clear();
-    FSynWords.clear();
+    FSynWidths.clear();
+    FIsCommand.clear();
     for (std::size_t k = 0; k < codes.size() && k < syntax.size(); ++k) {
         if (Contains(codes[k], "0x67")) {
             extcmd.push_back(syntax[k]);
@@ -206,13 +220,16 @@ void Tprecompile::PrepareExpansion()
     for (const auto &text : syntax) {
         std::size_t quote = text.size() > 1 ? text.find('\'', 1) : std::string::npos;
         if (quote != std::string::npos)
-            FSynWords[UpperCase(text.substr(1, quote - 1))].push_back(ByReferenceWords(text));
+            FSynWidths[UpperCase(text.substr(1, quote - 1))].push_back(ByReferenceWidths(text));
     }
 }
 
 std::string Tprecompile::OperandType(const std::string &part) const
 {
-    std::string type = UpperCase(get_type_from_var(part));
+    const std::string *declared = FindVarType(part);
+    if (!declared)
+        return "CONST";
+    std::string type = UpperCase(*declared);
     return Contains(type, "BUFFER") ? std::string("BUFFER") : type;
 }
 
@@ -221,28 +238,36 @@ std::string Tprecompile::OperandType(const std::string &part) const
 // in the parts and in the statement text.
 void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp)
 {
-    if (!NewMath || !FCatalogue || !FCatalogue->IsCommand(sp.parts[0]))
+    if (!NewMath || !FCatalogue)
         return;
-    std::vector<std::vector<std::string>> fallback;
-    const std::vector<std::vector<std::string>> *texts = nullptr;
+    std::vector<std::vector<int>> fallback;
+    const std::vector<std::vector<int>> *texts = nullptr;
     if (sp.parts[0].find('\'') == std::string::npos) {
-        auto it = FSynWords.find(UpperCase(sp.parts[0]));
-        if (it == FSynWords.end())
+        auto it = FSynWidths.find(UpperCase(sp.parts[0]));
+        if (it == FSynWidths.end())
             return;
         texts = &it->second;
+        auto known = FIsCommand.find(sp.parts[0]);
+        if (known == FIsCommand.end())
+            known = FIsCommand.emplace(sp.parts[0], FCatalogue->IsCommand(sp.parts[0])).first;
+        if (!known->second)
+            return;
     } else {
+        if (!FCatalogue->IsCommand(sp.parts[0]))
+            return;
         for (const auto &text : syntax)
             if (text.size() > sp.parts[0].size() + 1 &&
                 SameText(text.substr(1, sp.parts[0].size() + 1), sp.parts[0] + "'"))
-                fallback.push_back(ByReferenceWords(text));
+                fallback.push_back(ByReferenceWidths(text));
         texts = &fallback;
     }
-    for (const auto &words : *texts) {
-        for (std::size_t i = 0; i < words.size() && i < sp.parts.size(); ++i) {
-            int width = ByReferenceWidth(words[i]);
+    std::string before;
+    for (const auto &widths : *texts) {
+        for (std::size_t i = 0; i < widths.size() && i < sp.parts.size(); ++i) {
+            const int width = widths[i];
             if (width == 0)
                 continue;
-            std::string before = sp.parts[i];
+            before = sp.parts[i];
             replace_const(sp.parts[i], width);
             if (sp.parts[i] == before)
                 continue;
@@ -261,15 +286,15 @@ namespace {
 void ArithmeticNotes(std::vector<std::string> &notes, int line, int f1, int f2, int f4,
                      const std::string &op, const std::string &result)
 {
-    const std::string prefix = "[Note] Line " + std::to_string(line);
-    const std::string exceeds = prefix + "  Result may exceed range of Variable: " + result;
+    auto prefix = [line] { return "[Note] Line " + std::to_string(line); };
+    auto exceeds = [&] { return prefix() + "  Result may exceed range of Variable: " + result; };
     if (f1 == 3 || f2 == 3) {
         if (Contains(op, "rol"))
-            notes.push_back(prefix + " Operation not possible with float variables");
+            notes.push_back(prefix() + " Operation not possible with float variables");
         if (Contains(op, "ror"))
-            notes.push_back(prefix + " Operation not possible with float variables ");
+            notes.push_back(prefix() + " Operation not possible with float variables ");
         if (f4 < 3) {
-            notes.push_back(prefix + "  Float variable expected: " + result);
+            notes.push_back(prefix() + "  Float variable expected: " + result);
             return;
         }
     }
@@ -277,20 +302,21 @@ void ArithmeticNotes(std::vector<std::string> &notes, int line, int f1, int f2, 
     for (const char *name : {"rol", "ror", "shl", "shr", "SetBit", "ClearBit", "GetBit"})
         shiftOrBit = shiftOrBit || Contains(op, name);
     if ((f4 < f1 || f4 < f2) && !(f4 >= f1 && shiftOrBit))
-        notes.push_back(exceeds);
+        notes.push_back(exceeds());
     if (Contains(op, "mul") && !(f4 > f1 && f4 > f2))
-        notes.push_back(exceeds);
+        notes.push_back(exceeds());
 }
 
 } // namespace
 
 // Expands one statement and appends it to the output line.
-void Tprecompile::ExpandStatement(std::string statement, int lineNumber, std::string &outline)
+void Tprecompile::ExpandStatement(std::string &statement, int lineNumber, std::string &outline)
 {
-    TStatementParts sp;
+    TStatementParts &sp = FParts;
     SplitStatement(statement, sp.parts, sp.offsets);
     if (sp.parts.empty()) {
-        outline += statement + " ";
+        outline += statement;
+        outline += ' ';
         return;
     }
     ReplaceByReference(statement, sp);
@@ -301,31 +327,31 @@ void Tprecompile::ExpandStatement(std::string statement, int lineNumber, std::st
     if (Contains(keyword, "XIF") || (NewMath && keyword == "IF")) {
         if (parts.size() < 6)
             throw std::runtime_error("Syntax-error on command " + parts[0]);
-        TParts p = parts;
-        std::string t1 = OperandType(p[1]);
-        std::string t2 = OperandType(p[3]);
+        std::string t1 = OperandType(parts[1]);
+        std::string t2 = OperandType(parts[3]);
         ResolveBuffers(t1, t2);
-        if (p.size() == 6 || p.size() == 7 || (p.size() == 8 && SameText(p[6], "ELSE"))) {
-            p.push_back(t1);
-            p.push_back(t2);
+        const std::size_t count = parts.size();
+        const bool typed = count == 6 || count == 7 || (count == 8 && SameText(parts[6], "ELSE"));
+        const std::size_t total = typed ? count + 2 : count;
+        // Every part followed by a blank; the last two get " , " before them
+        // when they name a type.
+        for (std::size_t i = 0; i < total; ++i) {
+            const std::string &part = i < count ? parts[i] : (i == count ? t1 : t2);
+            if (i + 2 >= total && HasTypeWord(part))
+                outline += " , ";
+            outline += part;
+            outline += ' ';
         }
-        std::string result;
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            if (i + 2 >= p.size() && HasTypeWord(p[i]))
-                result += " , ";
-            result += p[i] + " ";
-        }
-        outline += result + "; ";
+        outline += "; ";
         rewritten = true;
     }
 
     if ((NewMath && keyword == "CALCULATE") || Contains(keyword, "XCALCULATE")) {
         if (parts.size() < 5)
             throw std::runtime_error("Missing parameter for command " + parts[0]);
-        TParts p = parts;
-        std::string t1 = OperandType(p[1]);
-        std::string t2 = OperandType(p[2]);
-        std::string t4 = OperandType(p[4]);
+        std::string t1 = OperandType(parts[1]);
+        std::string t2 = OperandType(parts[2]);
+        std::string t4 = OperandType(parts[4]);
         ResolveBuffers(t1, t2);
         if (t4 == "BUFFER") {
             std::string fromT1, fromT2;
@@ -340,14 +366,24 @@ void Tprecompile::ExpandStatement(std::string statement, int lineNumber, std::st
             else if (!fromT1.empty())
                 t4 = fromT1;
         }
-        if (p.size() < 6) {
-            p.push_back(t1);
-            p.push_back(t2);
-            p.push_back(t4);
+        const bool typed = parts.size() < 6;
+        if (typed)
             ArithmeticNotes(prewarnings, lineNumber, get_format_from_type(t1), get_format_from_type(t2),
-                            get_format_from_type(t4), p[3], p[4]);
+                            get_format_from_type(t4), parts[3], parts[4]);
+        // keyword(part 1 , part 2 , ... [, T1 , T2 , T4]);
+        outline += parts[0];
+        outline += '(';
+        outline += parts[1];
+        for (std::size_t i = 2; i < parts.size(); ++i) {
+            outline += " , ";
+            outline += parts[i];
         }
-        outline += CallText(p) + "); ";
+        if (typed)
+            for (const std::string *type : {&t1, &t2, &t4}) {
+                outline += " , ";
+                outline += *type;
+            }
+        outline += "); ";
         rewritten = true;
     }
 
@@ -378,16 +414,19 @@ void Tprecompile::ExpandStatement(std::string statement, int lineNumber, std::st
         }
     }
 
-    if (!rewritten)
-        outline += statement + " ";
+    if (!rewritten) {
+        outline += statement;
+        outline += ' ';
+    }
 }
 
 // One logical line: its statements (each ending with a semicolon outside
 // double quotes), then its // comment; CRs are dropped and CR LF ends it.
-void Tprecompile::ExpandLine(const std::string &logicalLine, int lineNumber, std::string &outline)
+void Tprecompile::ExpandLine(std::string_view logicalLine, int lineNumber, std::string &outline)
 {
+    const std::size_t outStart = outline.size();
     std::size_t commentAt = logicalLine.find("//");
-    std::string_view code = std::string_view(logicalLine).substr(0, commentAt);
+    std::string_view code = logicalLine.substr(0, commentAt);
     std::size_t i = 0;
     while (true) {
         while (i < code.size() && (code[i] == ' ' || code[i] == '\n' || code[i] == '\r'))
@@ -403,11 +442,14 @@ void Tprecompile::ExpandLine(const std::string &logicalLine, int lineNumber, std
             else if (c == ';' && !quoted)
                 break;
         }
-        ExpandStatement(std::string(code.substr(start, i - start)), lineNumber, outline);
+        FStatement.assign(code.substr(start, i - start));
+        ExpandStatement(FStatement, lineNumber, outline);
     }
-    if (commentAt != std::string::npos)
-        outline.append(logicalLine, commentAt, std::string::npos);
-    std::erase(outline, '\r');
+    if (commentAt != std::string_view::npos)
+        outline.append(logicalLine.substr(commentAt));
+    if (outline.find('\r', outStart) != std::string::npos)
+        outline.erase(std::remove(outline.begin() + static_cast<std::ptrdiff_t>(outStart), outline.end(), '\r'),
+                      outline.end());
     outline += "\r\n";
 }
 
@@ -417,18 +459,21 @@ void Tprecompile::expand_comands(std::string_view text)
 {
     PrepareExpansion();
     std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1);
     int lineNumber = 0;
-    for (const auto &logicalLine : LogicalLines(text)) {
+    std::string outline;
+    ForEachLogicalLine(text, [&](std::string_view logicalLine) {
         ++lineNumber;
-        std::string outline;
+        outline.clear();
         try {
             ExpandLine(logicalLine, lineNumber, outline);
         } catch (const std::exception &e) {
             preErrors.push_back("[Error] Line " + std::to_string(lineNumber) + " - " + e.what());
-            break;
+            return false;
         }
-        out.push_back(std::move(outline));
-    }
+        out.emplace_back(outline);
+        return true;
+    });
     PlaceDeclarations(out);
     shelp = std::move(out);
 }

@@ -2,6 +2,7 @@
 // parser registers.
 #include "precompiler/precompile.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "language/scriptitemlist.h"
@@ -16,6 +17,8 @@ char LowerAscii(char c)
 
 } // namespace
 
+// The first character is looked for with memchr when it is not a letter, and
+// by folding bit 5 when it is (only the two cases of a letter fold together).
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t pos)
 {
     if (needle.empty())
@@ -23,13 +26,23 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
     if (needle.size() > text.size())
         return std::string_view::npos;
     const char first = LowerAscii(needle[0]);
-    const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
+    const bool letter = first >= 'a' && first <= 'z';
     const std::size_t last = text.size() - needle.size();
+    const char *data = text.data();
     for (std::size_t i = pos; i <= last; ++i) {
-        if (text[i] != first && text[i] != firstUpper)
-            continue;
+        if (letter) {
+            while (i <= last && static_cast<char>(data[i] | 0x20) != first)
+                ++i;
+            if (i > last)
+                break;
+        } else {
+            const void *hit = std::memchr(data + i, first, last + 1 - i);
+            if (!hit)
+                break;
+            i = static_cast<std::size_t>(static_cast<const char *>(hit) - data);
+        }
         std::size_t k = 1;
-        while (k < needle.size() && LowerAscii(text[i + k]) == LowerAscii(needle[k]))
+        while (k < needle.size() && LowerAscii(data[i + k]) == LowerAscii(needle[k]))
             ++k;
         if (k == needle.size())
             return i;

@@ -32,6 +32,41 @@ public:
     virtual void ShowMessage(const std::string &text) = 0;
 };
 
+// Hash and equality of names ignoring ASCII case; string views look up without
+// a copy.
+struct TNoCaseHash {
+    using is_transparent = void;
+    [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept
+    {
+        std::uint64_t hash = 1469598103934665603ull; // FNV-1a over the upper-cased bytes
+        for (char c : text) {
+            auto byte = static_cast<unsigned char>(c);
+            if (byte >= 'a' && byte <= 'z')
+                byte = static_cast<unsigned char>(byte - 'a' + 'A');
+            hash = (hash ^ byte) * 1099511628211ull;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+struct TNoCaseEqual {
+    using is_transparent = void;
+    [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const noexcept
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            char x = a[i], y = b[i];
+            if (x >= 'a' && x <= 'z')
+                x = static_cast<char>(x - 'a' + 'A');
+            if (y >= 'a' && y <= 'z')
+                y = static_cast<char>(y - 'a' + 'A');
+            if (x != y)
+                return false;
+        }
+        return true;
+    }
+};
+
 // The most variables (declared and generated together) the variable list keeps.
 inline constexpr std::size_t MaxPrecompilerVariables = 1501;
 // The deepest chain of include files that is expanded.
@@ -131,11 +166,17 @@ private:
     void PlaceDeclarations(std::vector<std::string> &lines) const;
 
     // Statement expansion.
-    struct TStatementParts;
-    void ExpandLine(const std::string &logicalLine, int lineNumber, std::string &outline);
-    void ExpandStatement(std::string statement, int lineNumber, std::string &outline);
+    struct TStatementParts {
+        std::vector<std::string> parts;
+        std::vector<std::size_t> offsets; // where each part starts in the statement text
+    };
+    void ExpandLine(std::string_view logicalLine, int lineNumber, std::string &outline);
+    void ExpandStatement(std::string &statement, int lineNumber, std::string &outline);
     void ReplaceByReference(std::string &statement, TStatementParts &parts);
     [[nodiscard]] std::string OperandType(const std::string &part) const;
+    // The type text of the last variable of the list with this name (cut before
+    // a [), or nullptr when the list has none.
+    [[nodiscard]] const std::string *FindVarType(std::string_view name) const;
     void PrepareExpansion();
 
     const IPrecompilerCatalogue *FCatalogue = nullptr;
@@ -147,15 +188,22 @@ private:
     std::vector<TIncludeFrame> FFrames;
     std::unordered_map<std::string, std::pair<std::size_t, bool>> FDefinedScan;
 
-    std::unordered_map<std::string, std::size_t> FVarLast;  // upper-cased name -> last index
+    std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FVarLast; // name -> last index
     std::map<std::size_t, int> FVarNameLengths;             // name length -> count
     std::unordered_map<std::string, std::size_t> FGenerated; // kind + constant -> addivars index
     bool FVarLimitReported = false;
 
     std::vector<std::string> extcmd;  // syntax texts of the external commands
     std::vector<std::string> FExtUpper;
-    // Upper-cased keyword of a syntax text -> the by-reference words of each text.
-    std::unordered_map<std::string, std::vector<std::vector<std::string>>> FSynWords;
+    // Upper-cased keyword of a syntax text -> for each such text, the operand
+    // width of each by-reference word (0 for the other words).
+    std::unordered_map<std::string, std::vector<std::vector<int>>> FSynWidths;
+    // Whether a statement keyword is a catalogue command, asked once per keyword
+    // and expansion.
+    std::unordered_map<std::string, bool> FIsCommand;
+    // Scratch space of the statement expansion, kept to reuse its memory.
+    TStatementParts FParts;
+    std::string FStatement;
 };
 
 // The one precompiler.

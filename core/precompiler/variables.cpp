@@ -97,10 +97,12 @@ void Tprecompile::scanvars()
         std::size_t start = 0;
         for (std::size_t semicolon = line.find(';'); semicolon != std::string::npos;
              start = semicolon + 1, semicolon = line.find(';', start)) {
-            std::string statement = line.substr(start, semicolon + 1 - start);
-            std::size_t var = UpperCase(statement).find("VAR ");
+            const std::string_view statement = std::string_view(line).substr(start, semicolon + 1 - start);
+            std::size_t var = FindNoCase(statement, "VAR ");
+            if (var == std::string_view::npos)
+                continue;
             std::size_t colon = statement.rfind(':');
-            if (var == std::string::npos || colon == std::string::npos || colon < var + 3)
+            if (colon == std::string_view::npos || colon < var + 3)
                 continue;
             std::string name;
             for (std::size_t i = var + 3; i < colon; ++i) {
@@ -138,25 +140,30 @@ void Tprecompile::scanvars()
     }
 }
 
-std::string Tprecompile::get_type_from_var(std::string_view name) const
+const std::string *Tprecompile::FindVarType(std::string_view name) const
 {
     std::size_t bracket = name.find('[');
     if (bracket != std::string_view::npos)
         name = name.substr(0, bracket);
-    auto it = FVarLast.find(UpperCase(name));
-    return it == FVarLast.end() ? std::string("CONST") : vartypes[it->second];
+    auto it = FVarLast.find(name);
+    return it == FVarLast.end() ? nullptr : &vartypes[it->second];
+}
+
+std::string Tprecompile::get_type_from_var(std::string_view name) const
+{
+    const std::string *type = FindVarType(name);
+    return type ? *type : std::string("CONST");
 }
 
 int Tprecompile::get_format_from_type(std::string_view vtyp)
 {
-    std::string upper = UpperCase(vtyp);
-    if (Contains(upper, "FLOAT"))
+    if (ContainsNoCase(vtyp, "FLOAT"))
         return 3;
-    if (Contains(upper, "LONG"))
+    if (ContainsNoCase(vtyp, "LONG"))
         return 2;
-    if (Contains(upper, "WORD"))
+    if (ContainsNoCase(vtyp, "WORD"))
         return 1;
-    if (Contains(upper, "BYTE"))
+    if (ContainsNoCase(vtyp, "BYTE"))
         return 0;
     return -1;
 }
@@ -214,7 +221,7 @@ int Tprecompile::isnumber(std::string_view text)
 // generated constant variable; equal constant texts of one kind share it.
 void Tprecompile::replace_const(std::string &text, int width)
 {
-    if (get_type_from_var(text) != "CONST")
+    if (const std::string *type = FindVarType(text); type && *type != "CONST")
         return;
     int kind = isnumber(text);
     if (kind == 0)
@@ -271,7 +278,7 @@ int Tprecompile::SizeOfVariableIn(std::string_view operand) const
         if (length > upper.size())
             break;
         for (std::size_t i = 0; i + length <= upper.size(); ++i) {
-            auto it = FVarLast.find(upper.substr(i, length));
+            auto it = FVarLast.find(std::string_view(upper).substr(i, length));
             if (it != FVarLast.end() && (!found || it->second > best)) {
                 best = it->second;
                 found = true;
