@@ -134,10 +134,16 @@ void TDockLayout::setViewControls(QDockWidget *terminal, QDockWidget *errors, QT
         connect(FTerminal, &QDockWidget::visibilityChanged, this, [this] { CheckControlVisibility(); });
 }
 
+QString TDockLayout::clientName(const QDockWidget *panel)
+{
+    const QVariant name = panel->property("dockClientName");
+    return name.isValid() ? name.toString() : panel->objectName();
+}
+
 QDockWidget *TDockLayout::commandTree() const
 {
     for (QDockWidget *panel : FClients)
-        if (panel->objectName() == CmdTreePanelName)
+        if (clientName(panel) == CmdTreePanelName)
             return panel;
     return nullptr;
 }
@@ -168,7 +174,7 @@ void TDockLayout::showStoredPanels()
     for (QDockWidget *panel : std::as_const(FClients)) {
         if (panel == commandTree())
             continue;
-        const QByteArray bytes = reg->value(panel->objectName()).toByteArray();
+        const QByteArray bytes = reg->value(clientName(panel)).toByteArray();
         if (bytes.size() == TDockRecord::Size && bytes[37] != 0)
             panel->show();
     }
@@ -182,7 +188,7 @@ void TDockLayout::ReadDockSiteInfo(Qt::DockWidgetArea site)
     reg->endGroup();
     for (const QString &name : stored.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         for (QDockWidget *panel : std::as_const(FClients))
-            if (panel->objectName() == name) {
+            if (clientName(panel) == name) {
                 ReadDockClient(site, panel);
                 break;
             }
@@ -196,7 +202,7 @@ void TDockLayout::ReadUndockedInfo()
                               reg->value(siteName(Qt::BottomDockWidgetArea)).toString().split(QStringLiteral("\r\n"));
     reg->endGroup();
     for (QDockWidget *panel : std::as_const(FClients))
-        if (!names.contains(panel->objectName()))
+        if (!names.contains(clientName(panel)))
             ReadDockClient(Qt::NoDockWidgetArea, panel);
 }
 
@@ -228,7 +234,7 @@ bool TDockLayout::ReadDockClient(Qt::DockWidgetArea site, QDockWidget *panel)
     panel->setProperty("tag", 1);
     auto reg = FSettings();
     reg->beginGroup(DockInfoGroup);
-    const QVariant value = reg->value(panel->objectName());
+    const QVariant value = reg->value(clientName(panel));
     reg->endGroup();
     const std::optional<TDockRecord> record =
         value.typeId() == QMetaType::QByteArray ? TDockRecord::decode(value.toByteArray()) : std::nullopt;
@@ -288,7 +294,7 @@ void TDockLayout::WriteDockSiteInfo(Qt::DockWidgetArea site)
 {
     QString names;
     for (const QDockWidget *panel : dockedIn(site))
-        names += panel->objectName() + QStringLiteral("\r\n");
+        names += clientName(panel) + QStringLiteral("\r\n");
     auto reg = FSettings();
     reg->beginGroup(DockInfoGroup);
     reg->setValue(siteName(site), names);
@@ -339,7 +345,7 @@ void TDockLayout::WriteDockClient(QDockWidget *panel)
     record.orientation = panel->isFloating() ? 0 : sizes.orientation;
     auto reg = FSettings();
     reg->beginGroup(DockInfoGroup);
-    reg->setValue(panel->objectName(), record.encode());
+    reg->setValue(clientName(panel), record.encode());
 }
 
 int TDockLayout::visibleDockedCount(Qt::DockWidgetArea area) const

@@ -48,6 +48,9 @@ public:
 
     // The stored panels, in storing order; the command tree panel is the one named "CmdTreePanel".
     void setDockingClients(const QList<QDockWidget *> &clients);
+    // The name a panel is stored under: its property "dockClientName" when set
+    // (a dock around a named panel), else the dock's object name.
+    [[nodiscard]] static QString clientName(const QDockWidget *panel);
     [[nodiscard]] const QList<QDockWidget *> &DockingClients() const { return FClients; }
     // The docking sites in list order: LeftDockArea, BottomDockArea.
     static constexpr Qt::DockWidgetArea DockingSites[2] = {Qt::LeftDockWidgetArea, Qt::BottomDockWidgetArea};

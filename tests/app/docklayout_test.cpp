@@ -32,6 +32,10 @@ struct TWindow {
         for (const QString &name : PanelNames) {
             auto *panel = new QDockWidget(name, &window);
             panel->setObjectName(name);
+            if (name == QStringLiteral("VariableList")) { // a dock around a named panel stores under the panel's name
+                panel->setObjectName(QStringLiteral("VariableListDock"));
+                panel->setProperty("dockClientName", name);
+            }
             panel->setWidget(new QWidget);
             panels.append(panel);
         }
