@@ -297,7 +297,7 @@ void TDebugView::actToggleBreakExecute()
     if (debugger.running()) {
         emit beep();
         QApplication::beep();
-        emit stateText(QStringLiteral("Can not toggle break while device is running!"));
+        FController.stateText("Can not toggle break while device is running!");
         return;
     }
     const std::int32_t address = FController.Line2Address(mapLineOfRow(caretRow()));
@@ -318,12 +318,12 @@ void TDebugView::actSetProgramCounterExecute()
     if (debugger.running()) {
         emit beep();
         QApplication::beep();
-        emit stateText(QStringLiteral("Can not change PC while device is running!"));
+        FController.stateText("Can not change PC while device is running!");
         return;
     }
     const std::int32_t address = FController.Line2Address(mapLineOfRow(caretRow()));
     if (address < 0) {
-        emit stateText(QStringLiteral("Line has no code. Can not set Line as current line."));
+        FController.stateText("Line has no code. Can not set Line as current line.");
         return;
     }
     debugger.ChangePC(static_cast<std::uint16_t>(address));

@@ -58,7 +58,8 @@ public:
     void MakeLineVisible(int line);
 
     // Editor commands: Toggle breakpoint (F5), Set Program Counter (F4),
-    // Show Lines Code (Ctrl+B; returns the text of status panel 4).
+    // Show Lines Code (Ctrl+B; returns the text of status panel 4). Their
+    // status texts go out as the controller's stateTextChanged.
     void actToggleBreakExecute();
     void actSetProgramCounterExecute();
     QString actCompiledCodeExecute();
@@ -76,7 +77,6 @@ public:
     THintWindow *hintWindow = nullptr;
 
 signals:
-    void stateText(const QString &text);
     void panel4Text(const QString &text);
     // The hint of a gutter click or of a value, at a screen point.
     void hintWanted(const QStringList &lines, const QPoint &globalPos);

@@ -27,6 +27,7 @@ private slots:
     void resetWithoutAnswerTimesOut();
     void pulledPortIsReportedOnceAndTheRunStops();
     void serialDeviceGoneClosesThePort();
+    void editorCommandsWhileDebugging();
 };
 
 namespace {
@@ -245,6 +246,51 @@ void DebugRunTest::serialDeviceGoneClosesThePort()
     QVERIFY(!f.controller.portOpen());
     QCOMPARE(f.action("actStart")->toolTip(), QStringLiteral("Restart (no port open)"));
     f.controller.usePort(&f.port);
+}
+
+// Show Lines Code, the gutter's code hint, the value hint, and the refusals
+// of breakpoint and program-counter changes while the device runs.
+void DebugRunTest::editorCommandsWhileDebugging()
+{
+    TDebugRunFixture f;
+    QCOMPARE(f.view.actCompiledCodeExecute(), QStringLiteral("Only available in active debugger!"));
+    QCOMPARE(f.start(), TDebugStart::started);
+    QVERIFY(f.waitStopped());
+    f.editor.setCursorPosition(2, 0);
+    QCOMPARE(f.view.actCompiledCodeExecute(), QStringLiteral("04 10 00 05 05 "));
+    f.editor.setCursorPosition(1, 0);
+    QCOMPARE(f.view.actCompiledCodeExecute(), QStringLiteral("Line has no code"));
+
+    QStringList hint;
+    QObject::connect(&f.view, &TDebugView::hintWanted, [&](const QStringList &lines, const QPoint &) { hint = lines; });
+    f.view.gutterClick(3, QPoint(100, 100));
+    QCOMPARE(hint, (QStringList{QStringLiteral("Address :000E"), QStringLiteral("0A 30 00 00 05 00 05 00 00 00 01 ")}));
+    hint.clear();
+    f.view.gutterClick(1, QPoint(100, 100));
+    QVERIFY(hint.isEmpty());
+
+    // A double click on x reads its value from the device.
+    f.editor.setSelection(2, 5, 2, 6);
+    f.view.doubleClick();
+    QVERIFY(f.pump.runUntil([&] { return !hint.isEmpty(); }, 6000));
+    QCOMPARE(hint.first(), QStringLiteral("x (BYTE): 0x0005"));
+    QCOMPARE(hint.last(), QStringLiteral("0x00"));
+
+    // F4 on a line without code, then F5 and F4 while the device runs.
+    f.editor.setCursorPosition(1, 0);
+    f.view.actSetProgramCounterExecute();
+    QCOMPARE(f.states.last(), QStringLiteral("Line has no code. Can not set Line as current line."));
+    f.editor.setCursorPosition(4, 0);
+    f.view.actSetProgramCounterExecute();
+    QVERIFY(f.written().find("P0019X") != std::string::npos);
+    QVERIFY(f.pump.runUntil([&] { return f.controller.currentLine() == 4; }, 1000));
+    f.action("actContinue")->trigger();
+    QVERIFY(f.controller.running());
+    f.view.actToggleBreakExecute();
+    QCOMPARE(f.states.last(), QStringLiteral("Can not toggle break while device is running!"));
+    f.view.actSetProgramCounterExecute();
+    QCOMPARE(f.states.last(), QStringLiteral("Can not change PC while device is running!"));
+    QCOMPARE(f.controller.debugger().UsedBreakpoints(), 0);
 }
 
 QTEST_MAIN(DebugRunTest)
