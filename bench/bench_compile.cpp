@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -129,16 +130,63 @@ BENCHMARK(BM_CompileScript)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
-// Runs veltrixc on the script file; wall time per run is the iteration time, the
-// child's peak resident size (wait4's ru_maxrss) a counter.
+// What one run of a program cost, as its parent saw it.
+struct TRunCost {
+    double wallSeconds = 0;
+    double cpuSeconds = 0; // user + system
+    long peakKiB = 0;      // ru_maxrss
+    int exitStatus = -1;
+};
+
+// Runs the program and waits for it with wait4. Its output goes to /dev/null.
+TRunCost RunAndMeasure(char *const argv[])
+{
+    TRunCost cost;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    if (child < 0)
+        return cost;
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    cost.peakKiB = usage.ru_maxrss;
+    cost.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return cost;
+}
+
+// A forked child counts the parent's resident pages in its peak (they stay
+// mapped until exec), so the benchmark starts itself afresh with
+// --measure-child to launch veltrixc from a small process; that process
+// writes the cost as one line.
+int MeasureChild(char *const argv[])
+{
+    const TRunCost cost = RunAndMeasure(argv);
+    std::printf("%.9f %.9f %ld %d\n", cost.wallSeconds, cost.cpuSeconds, cost.peakKiB, cost.exitStatus);
+    return cost.exitStatus == -1 ? 1 : 0;
+}
+
+// Runs veltrixc on the script file through a fresh measuring process; the
+// wall time of each run is the iteration time, CPU time and peak resident
+// size are counters.
 void BM_VeltrixcProcess(benchmark::State &state)
 {
     const auto lines = static_cast<std::size_t>(state.range(0));
     const bool full = state.range(1) == ModeFull;
     const std::string script = ScriptFile(lines);
     const std::string output = script + ".ocs";
-    const std::string program = VELTRIX_BIN_DIR "/veltrixc";
-    std::vector<std::string> arguments = {program, "--config", VELTRIX_SOURCE_DIR "/config", script, "-o", output};
+    const std::string measured = script + ".cost";
+    std::vector<std::string> arguments = {"/proc/self/exe", "--measure-child", VELTRIX_BIN_DIR "/veltrixc",
+                                          "--config", VELTRIX_SOURCE_DIR "/config", script, "-o", output};
     if (!full)
         arguments.push_back("--no-precompile");
     std::vector<char *> argv;
@@ -147,44 +195,52 @@ void BM_VeltrixcProcess(benchmark::State &state)
     argv.push_back(nullptr);
 
     long peakKiB = 0;
+    double cpuSeconds = 0;
     int exitStatus = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         const pid_t child = ::fork();
         if (child == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
+            const int file = ::open(measured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(file, STDOUT_FILENO);
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        if (child < 0) {
-            state.SkipWithError("fork failed");
-            break;
-        }
         int status = 0;
-        rusage usage{};
-        ::wait4(child, &status, 0, &usage);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-        peakKiB = std::max(peakKiB, usage.ru_maxrss);
-        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (exitStatus == 127 || exitStatus == -1) {
-            state.SkipWithError(("cannot run " + program).c_str());
+        ::waitpid(child, &status, 0);
+        TRunCost cost;
+        std::ifstream in(measured);
+        if (!(in >> cost.wallSeconds >> cost.cpuSeconds >> cost.peakKiB >> cost.exitStatus) ||
+            cost.exitStatus == 127 || cost.exitStatus == -1) {
+            state.SkipWithError("cannot run " VELTRIX_BIN_DIR "/veltrixc");
             break;
         }
+        state.SetIterationTime(cost.wallSeconds);
+        peakKiB = std::max(peakKiB, cost.peakKiB);
+        cpuSeconds += cost.cpuSeconds;
+        exitStatus = cost.exitStatus;
     }
     state.counters["peakMiB"] = static_cast<double>(peakKiB) / 1024.0;
+    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
     state.counters["exitStatus"] = exitStatus;
     state.SetLabel(full ? "precompile+auto types" : "no precompile");
 }
 BENCHMARK(BM_VeltrixcProcess)
     ->ArgNames({"lines", "full"})
-    ->ArgsProduct({{100000, 200000}, {ModeNoPrecompile, ModeFull}})
+    ->ArgsProduct({{10000, 100000, 200000}, {ModeNoPrecompile, ModeFull}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (argc > 2 && std::string_view(argv[1]) == "--measure-child")
+        return MeasureChild(argv + 2);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
