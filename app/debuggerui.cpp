@@ -91,6 +91,8 @@ QDockWidget *TDebuggerUi::makeDock(QWidget *content, const QString &title, Qt::D
 {
     auto *dock = new QDockWidget(title, FMainWindow ? static_cast<QWidget *>(FMainWindow) : FOwner);
     dock->setObjectName(content->objectName() + QStringLiteral("Dock"));
+    // The layout stores the panel under its own name (VariableList, BusData, Errors, ...).
+    dock->setProperty("dockClientName", content->objectName());
     dock->setWidget(content);
     if (FMainWindow)
         FMainWindow->addDockWidget(area, dock);
