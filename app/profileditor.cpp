@@ -7,6 +7,9 @@
 #include "form1.h"
 #include "foundation/conversions.h"
 #include "helpabout.h"
+#include "language/pd_init.h"
+#include "language/profilparser.h"
+#include "programfolder.h"
 #include "hintwindow.h"
 #include "options.h"
 #include "profiloptions.h"
@@ -23,8 +26,10 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -60,6 +65,10 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
                     QStringLiteral("Orvanto compiled script file (*.ocs)|*.ocs"), QStringLiteral("*.ocs"),
                     QStringLiteral("*.ocs"), {}, true};
 
+    // The start-up file is kept with the settings; the loader reads and writes it there.
+    PD_Init().ProgramDir = UnicodeToCp1252(ProgramFolder());
+    PD_Init().Settings = &FStartupSetting;
+
     createEditor();
     createActions();
     createMenus();
@@ -81,9 +90,26 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
 
 TProfilEditor::~TProfilEditor()
 {
+    if (PD_Init().Settings == &FStartupSetting)
+        PD_Init().Settings = nullptr;
+    ::ProfilParser().setLogObserver(nullptr);
     // Pages lent to the settings dialog and the About box go back to their owners first.
     delete Options;
     Options = nullptr;
+}
+
+std::optional<std::string> TStartupFileSetting::read() const
+{
+    QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+    if (!reg.contains(QStringLiteral("StartupFile")))
+        return std::nullopt;
+    return UnicodeToCp1252(reg.value(QStringLiteral("StartupFile")).toString());
+}
+
+void TStartupFileSetting::write(const std::string &fileName)
+{
+    QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
+        .setValue(QStringLiteral("StartupFile"), Cp1252ToUnicode(fileName));
 }
 
 QString TProfilEditor::appTitle() const
@@ -306,8 +332,16 @@ void TProfilEditor::createMenus()
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar1->setMovable(false);
-    for (const char *n : {"actFileNew", "actFileOpen", "actFileSave", "actCompile", "actStartDebugging"})
+    // The tool bar's images come from the style (the image list's order is not used here).
+    const std::pair<const char *, QStyle::StandardPixmap> buttons[] = {
+        {"actFileNew", QStyle::SP_FileIcon},           {"actFileOpen", QStyle::SP_DialogOpenButton},
+        {"actFileSave", QStyle::SP_DialogSaveButton},  {"actCompile", QStyle::SP_BrowserReload},
+        {"actStartDebugging", QStyle::SP_MediaPlay},
+    };
+    for (const auto &[n, icon] : buttons) {
+        a(n)->setIcon(style()->standardIcon(icon));
         ToolBar1->addAction(a(n));
+    }
     for (QAction *act : ToolBar1->actions()) {
         if (QWidget *button = ToolBar1->widgetForAction(act))
             button->setMinimumSize(65, 36);

@@ -3,6 +3,7 @@
 // left and bottom dock areas, the status bar, and the file commands.
 #include "compiler/eerom.h"
 #include "cp1252.h"
+#include "language/pd_init.h"
 #include "languageselect.h"
 #include "uiprompts.h"
 
@@ -33,6 +34,13 @@ class TStatusFensterWindow;
 class TStatusPanel;
 class TTerminal;
 class TEditorCompiler;
+
+// The "StartupFile" value in the program's settings key.
+class TStartupFileSetting : public IStartupFileSetting {
+public:
+    [[nodiscard]] std::optional<std::string> read() const override;
+    void write(const std::string &fileName) override;
+};
 
 class TProfilEditor : public QMainWindow {
     Q_OBJECT
@@ -180,4 +188,5 @@ private:
     bool FClosing = false;
     bool FQuietChange = false;
     bool FForcedModified = false;
+    TStartupFileSetting FStartupSetting;
 };

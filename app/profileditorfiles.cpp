@@ -2,6 +2,7 @@
 // example), open, drop, and the start-up file record.
 #include "profileditor.h"
 
+#include "language/pd_init.h"
 #include "options.h"
 #include "profilparserwindow.h"
 #include "programfolder.h"
@@ -48,13 +49,12 @@ QString CutRichText(const QString &text)
 
 QString TProfilEditor::GetStartupFile() const
 {
-    const QString stored = Options->Reg()->value(QStringLiteral("StartupFile")).toString();
-    return stored.isEmpty() ? ProgramPath(QStringLiteral("Scripts\\welcome.ost")) : stored;
+    return Cp1252ToUnicode(PD_Init().GetStartupFile());
 }
 
 void TProfilEditor::SetStartupFile(const QString &fileName)
 {
-    Options->Reg()->setValue(QStringLiteral("StartupFile"), fileName);
+    PD_Init().SetStartupFile(UnicodeToCp1252(fileName));
     ProfilParser->log(QStringLiteral("store actual file's name..."));
 }
 

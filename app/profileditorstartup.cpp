@@ -10,7 +10,13 @@
 #include "form1.h"
 #include "foundation/conversions.h"
 #include "helpabout.h"
+#include "language/devicemanager.h"
+#include "language/dialoglist.h"
+#include "language/errorlist.h"
 #include "language/keywordlist.h"
+#include "language/pd_init.h"
+#include "language/scriptitemlist.h"
+#include "precompiler/precompile.h"
 #include "options.h"
 #include "profiloptions.h"
 #include "profilparserwindow.h"
@@ -27,6 +33,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QListWidget>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -272,10 +279,34 @@ void TProfilEditor::actSettingsExecute()
 // config folder when the list is empty) are read by the profile loader.
 void TProfilEditor::loadProfiles()
 {
-    loaderSuccess = true;
-    loaderRevision = 0;
-    loaderNewMathAvailable = true;
-    loaderDefaultPathSet = false;
+    // Profiles are read once per run; a second main window (tests) starts from empty tables.
+    ScriptItems().clear();
+    DialogList().clear();
+    DeviceManager().clear();
+    ErrorList().clear();
+    KeywordList().clear();
+    Precompiler().clearCommandTexts();
+    ::ProfilParser().setLogObserver(ProfilParser);
+    TPD_Init &loader = PD_Init();
+    loader.Files.clear();
+    for (const QString &dir : FileListe->directories())
+        loader.Files.push_back(UnicodeToCp1252(dir));
+    loader.NewMath = Compiler->NewMath->isChecked();
+    loader.CurrentConfigFiles.clear();
+    loader.Problems.clear();
+    loader.ReadFilesFromDir();
+    if (loader.defaultPathSet) {
+        FileListe->Files->clear();
+        for (const std::string &dir : loader.Files)
+            FileListe->Files->addItem(Cp1252ToUnicode(dir));
+    }
+    FileListe->ListBoxCurrentConfigFiles->clear();
+    for (const std::string &file : loader.CurrentConfigFiles)
+        FileListe->addCurrentFile(Cp1252ToUnicode(file));
+    loaderSuccess = loader.success;
+    loaderRevision = loader.revision;
+    loaderNewMathAvailable = loader.newMathAvailable;
+    loaderDefaultPathSet = loader.defaultPathSet;
 }
 
 void TProfilEditor::showStartupHint()

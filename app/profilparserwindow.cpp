@@ -1,5 +1,7 @@
 #include "profilparserwindow.h"
 
+#include "cp1252.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -33,4 +35,9 @@ void TProfilParserWindow::showInFront()
 {
     show();
     raise();
+}
+
+void TProfilParserWindow::logMessage(const std::string &message)
+{
+    log(Cp1252ToUnicode(message));
 }

@@ -1,6 +1,7 @@
 // The main window: creation, first start, file commands with their questions,
 // saving, loading conversions and the status bar's colour rules.
 #include "apptestsupport.h"
+#include "compilerwindow.h"
 #include "options.h"
 #include "profileditor.h"
 #include "statuspanel.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -333,6 +335,97 @@ private slots:
         QCOMPARE(recorder.questions.last().text, QStringLiteral("File has changed. Save?"));
         recorder.answers.push_back(QMessageBox::No);
         QVERIFY(window.close());
+    }
+
+    // Compile with the shipped profiles: the image becomes current, the
+    // precompiled view opens read-only, and an edit makes the image old again.
+    void compileAndPrecompiledView()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.FormActivate();
+        window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
+        window.actCompileExecute();
+        QVERIFY(window.fCodeActual);
+        QAction *view = window.action(QStringLiteral("actViewCompiledSource"));
+        QVERIFY(view->isEnabled());
+        QVERIFY(window.action(QStringLiteral("actCompile"))->isEnabled());
+        QVERIFY(!window.Debugtext.empty());
+        const QString source = window.TextEditor->text();
+        view->trigger();
+        QVERIFY(window.TextEditor->isReadOnly());
+        QVERIFY(!window.action(QStringLiteral("actFileSave"))->isEnabled());
+        QVERIFY(window.fCodeActual);
+        view->trigger();
+        QVERIFY(!window.TextEditor->isReadOnly());
+        QCOMPARE(window.TextEditor->text(), source);
+        QVERIFY(window.action(QStringLiteral("actFileSave"))->isEnabled());
+        window.TextEditor->append(QStringLiteral(" "));
+        QVERIFY(!window.fCodeActual);
+        QVERIFY(!view->isEnabled());
+    }
+
+    void compileErrorKeepsImageOld()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.FormActivate();
+        window.TextEditor->setText(QStringLiteral("Nonsense 1;"));
+        window.actCompileExecute();
+        QVERIFY(!window.fCodeActual);
+        QVERIFY(window.Compiler->Memo1->toPlainText().contains(QStringLiteral("Unknown command")));
+        // Save compiled file compiles again and refuses with its note.
+        window.Compiler->hide();
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, window.Compiler, [&] {
+            if (window.Compiler->isModal() && window.Compiler->isVisible())
+                window.Compiler->reject();
+        });
+        closer.start(10);
+        window.actfileSaveCompiledExecute();
+        QCOMPARE(window.StateText(), QStringLiteral("Can not compile and save script with errors"));
+    }
+
+    void saveCompiledProposesTheSourceName_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("proposal");
+        QTest::newRow("capitals") << "/x/Test.OSS" << "Test";
+        QTest::newRow("dots") << "/x/a.b.oss" << "a.b";
+        QTest::newRow("template") << "/x/t.ost" << "t";
+        QTest::newRow("unknown keeps") << "/x/readme.txt" << "*.ocs";
+    }
+    void saveCompiledProposesTheSourceName()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, proposal);
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.FormActivate();
+        window.TextEditor->setText(QStringLiteral("Var x : word;"));
+        window.actCompileExecute();
+        QVERIFY(window.fCodeActual);
+        window.sFileName = source;
+        window.actfileSaveCompiledExecute();
+        QCOMPARE(recorder.dialogs.size(), 1);
+        QCOMPARE(recorder.dialogs[0].fileName, proposal);
+        QVERIFY(window.StateText().startsWith(QStringLiteral("File ")));
+        QVERIFY(window.StateText().endsWith(QStringLiteral(" not saved.")));
+    }
+
+    void saveCompiledWritesTheImage()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        TProfilEditor window;
+        window.FormActivate();
+        window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
+        const QString path = dir.filePath(QStringLiteral("out.ocs"));
+        recorder.chosenFiles.push_back(path);
+        window.actfileSaveCompiledExecute();
+        QVERIFY(window.fCodeActual);
+        QCOMPARE(window.StateText(), QStringLiteral("%1 Bytes written to file %2.").arg(window.EEROM.UseSize()).arg(path));
+        QCOMPARE(QFileInfo(path).size(), qint64(window.EEROM.UseSize()));
     }
 
     void statusPanelColours_data()
