@@ -64,6 +64,11 @@ TDebugView::TDebugView(QsciScintilla *editor, TDebugController &controller, QObj
     controller.setView(this);
 }
 
+TDebugView::~TDebugView()
+{
+    FController.setView(nullptr);
+}
+
 void TDebugView::defineMarkers()
 {
     FEditor->markerDefine(QsciScintilla::Circle, MarkerCode);

@@ -37,6 +37,7 @@ public:
     static constexpr int IndicatorYellow = 11;
 
     TDebugView(QsciScintilla *editor, TDebugController &controller, QObject *parent = nullptr);
+    ~TDebugView() override;
 
     // Start debugging: the precompiled text, then the debug view on it.
     void showText(const std::string &Debugtext);
