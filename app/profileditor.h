@@ -75,6 +75,8 @@ public:
     void actViewCompiledSourceExecute();
     void actCompiledCodeExecute();
     void dropFiles(const QStringList &paths);
+    // A click into the glyph margin at an editor row (from 1).
+    void gutterClick(int line, const QPoint &screenPos);
     // Ctrl+Alt+T: brings the terminal forward or floats it at (0, 0, 250, 300).
     void showTerminalWindow();
 

@@ -4,6 +4,7 @@
 
 #include "compilerwindow.h"
 #include "editorcompiler.h"
+#include "hintwindow.h"
 #include "options.h"
 #include "scriptlexer.h"
 #include "statuspanel.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFileInfo>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
@@ -57,6 +59,11 @@ void TProfilEditor::actCompileExecute()
         TextEditor->indicatorDefine(QsciScintilla::TextColorIndicator, IndicatorWhiteText);
         TextEditor->setIndicatorForegroundColor(Qt::white, IndicatorWhiteText);
         Compiler->onVisibilityChanged = [this] { updateLineColors(); };
+        connect(TextEditor, &QsciScintilla::marginClicked, this,
+                [this](int margin, int line, Qt::KeyboardModifiers) {
+                    if (margin == 1)
+                        gutterClick(line + 1, QCursor::pos());
+                });
     }
     TCompiler &compiler = FCompile->compiler();
     if (compiler.active)
@@ -258,4 +265,18 @@ void TProfilEditor::actCompiledCodeExecute()
         setPanelText(4, QStringLiteral("Only available in active debugger!"));
     }
     QApplication::processEvents();
+}
+
+// A click on the glyph margin of a line with code shows its address and code bytes.
+void TProfilEditor::gutterClick(int line, const QPoint &screenPos)
+{
+    if (!fCodeActual || !FCompile || !FCompile->code())
+        return;
+    const int mapLine = debuggerActive ? line - 1 : line;
+    const std::int32_t address = FCompile->code()->Line2Address(mapLine);
+    if (!HasCode(address))
+        return;
+    HintWindow->showLines({QStringLiteral("Address :") + QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper(),
+                           Cp1252ToUnicode(FCompile->code()->Line2BincodeString(mapLine))},
+                          screenPos);
 }

@@ -2,11 +2,14 @@
 // saving, loading conversions and the status bar's colour rules.
 #include "apptestsupport.h"
 #include "compilerwindow.h"
+#include "form1.h"
+#include "hintwindow.h"
 #include "options.h"
 #include "profileditor.h"
 #include "statuspanel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -426,6 +429,54 @@ private slots:
         QVERIFY(window.fCodeActual);
         QCOMPARE(window.StateText(), QStringLiteral("%1 Bytes written to file %2.").arg(window.EEROM.UseSize()).arg(path));
         QCOMPARE(QFileInfo(path).size(), qint64(window.EEROM.UseSize()));
+    }
+
+    // Without precompile and automatic type handling the map belongs to the
+    // source: lines with code get the glyph, a margin click shows the code.
+    void gutterShowsLinesWithCode()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.FormActivate();
+        window.Compiler->EnablePrecompile->setChecked(false);
+        window.Compiler->NewMath->setChecked(false);
+        window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
+        window.actCompileExecute();
+        if (!window.fCodeActual)
+            QSKIP("the sample profile without automatic type handling does not compile this line");
+        QCOMPARE(window.GetLineInfos(1) & 4, 0);
+        QCOMPARE(window.GetLineInfos(2) & 4, 4);
+        QVERIFY(window.TextEditor->markersAtLine(1) & 1);
+        QVERIFY(!(window.TextEditor->markersAtLine(0) & 1));
+        window.gutterClick(2, QPoint(5, 5));
+        QVERIFY(window.HintWindow->Memo1->toPlainText().startsWith(QStringLiteral("Address :")));
+    }
+
+    void startupHintAndItsSetting()
+    {
+        TPromptRecorder recorder;
+        {
+            TProfilEditor window;
+            window.FormActivate();
+            QTRY_VERIFY_WITH_TIMEOUT(window.Form1->isVisible(), 3000);
+            window.Form1->CheckBox1->setChecked(true);
+            QVERIFY(window.close());
+        }
+        QCOMPARE(QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3")).value(QStringLiteral("Hinton")).toInt(), 0);
+        TProfilEditor again;
+        again.FormActivate();
+        QCOMPARE(again.hinton, 0);
+    }
+
+    void settingsPagesInOrder()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.FormActivate();
+        QStringList names;
+        for (QWidget *page : window.Options->pages())
+            names << page->objectName();
+        QCOMPARE(names, QStringList({"EditorOptions", "CompilerOptions", "ConfigFiles", "SerialOptions"}));
     }
 
     void statusPanelColours_data()
