@@ -89,8 +89,9 @@ inline std::string GenerateScript(const TScriptGenOptions &options)
             line(std::string(MoveNames[type]) + "(" + variable(type) + ", " +
                  std::to_string(random.next(MoveLimits[type])) + ");");
             break;
-        case 2: // a number as the second operand becomes a generated long constant
-            line("XCALCULATE(" + variable(2) + ", " + constant() + ", " + op + ", " + variable(2) + ");");
+        case 2: // a number as the second operand becomes a generated long constant; with a
+                // byte or word result the precompiler and the compiler add notes
+            line("XCALCULATE(" + variable(type) + ", " + constant() + ", " + op + ", " + variable(type) + ");");
             break;
         case 3:
             line("CALCULATE(" + variable(type) + ", " + variable(type) + ", " + op + ", " + variable(type) + ");");

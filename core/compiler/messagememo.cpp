@@ -2,19 +2,38 @@
 
 void TMessageMemo::clear()
 {
-    FLines.clear();
+    FHead.clear();
+    FTail.clear();
     FCaretLine = 0;
     FCaretColumn = 0;
 }
 
+void TMessageMemo::seek(std::size_t count) const
+{
+    while (FHead.size() > count) {
+        FTail.push_front(std::move(FHead.back()));
+        FHead.pop_back();
+    }
+    while (FHead.size() < count && !FTail.empty()) {
+        FHead.push_back(std::move(FTail.front()));
+        FTail.pop_front();
+    }
+}
+
+const std::vector<std::string> &TMessageMemo::Lines() const
+{
+    seek(size());
+    return FHead;
+}
+
 void TMessageMemo::Add(std::string_view line)
 {
-    FLines.emplace_back(line);
+    FTail.emplace_back(line);
 }
 
 void TMessageMemo::CaretToLastLine()
 {
-    FCaretLine = FLines.empty() ? 0 : FLines.size() - 1;
+    FCaretLine = size() == 0 ? 0 : size() - 1;
     FCaretColumn = 0;
 }
 
@@ -23,12 +42,17 @@ void TMessageMemo::CaretToLastLine()
 // line, and a line break at the very end leaves no empty line behind.
 void TMessageMemo::InsertAtCaret(std::string_view text)
 {
-    if (FCaretLine >= FLines.size()) {
-        FCaretLine = FLines.size();
+    if (FCaretLine >= size()) {
+        FCaretLine = size();
         FCaretColumn = 0;
-        FLines.emplace_back();
+        seek(FCaretLine);
+        FTail.emplace_back();
+    } else {
+        seek(FCaretLine);
     }
-    std::string &current = FLines[FCaretLine];
+    // The caret line is now FTail.front().
+    std::string current = std::move(FTail.front());
+    FTail.pop_front();
     if (FCaretColumn > current.size())
         FCaretColumn = current.size();
     std::string tail = current.substr(FCaretColumn);
@@ -45,13 +69,21 @@ void TMessageMemo::InsertAtCaret(std::string_view text)
             parts.back().push_back(c);
         }
     }
-    FLines[FCaretLine] += parts[0];
-    FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(FCaretLine) + 1, parts.begin() + 1, parts.end());
-    FCaretLine += parts.size() - 1;
-    FCaretColumn = FLines[FCaretLine].size();
-    FLines[FCaretLine] += tail;
-    if (FCaretLine + 1 == FLines.size() && FLines.back().empty()) {
-        FLines.pop_back();
+    current += parts[0];
+    if (parts.size() > 1) {
+        // The caret line and the lines typed after it are complete; the last
+        // typed line becomes the caret line.
+        FHead.push_back(std::move(current));
+        for (std::size_t i = 1; i + 1 < parts.size(); ++i)
+            FHead.push_back(std::move(parts[i]));
+        FCaretLine += parts.size() - 1;
+        current = std::move(parts.back());
+    }
+    FCaretColumn = current.size();
+    current += tail;
+    FTail.push_front(std::move(current));
+    if (FTail.size() == 1 && FTail.front().empty()) {
+        FTail.pop_front();
         FCaretColumn = 0;
     }
 }

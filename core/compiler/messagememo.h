@@ -1,6 +1,7 @@
 #pragma once
 // The compiler's message list as a text view holds it: lines, and a caret at
 // which inserted messages go while appended lines go to the end.
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,20 @@ public:
     // Puts the caret at the start of the last line.
     void CaretToLastLine();
 
-    [[nodiscard]] const std::vector<std::string> &Lines() const { return FLines; }
+    [[nodiscard]] const std::vector<std::string> &Lines() const;
     [[nodiscard]] int CaretLine() const { return static_cast<int>(FCaretLine); }
     [[nodiscard]] int CaretColumn() const { return static_cast<int>(FCaretColumn); }
 
 private:
-    std::vector<std::string> FLines;
+    // The lines are kept split at a movable boundary, the lines before it in
+    // FHead and the rest in FTail, so that text inserted at the caret (which
+    // moves forward while the compiler reports) does not shift every later line.
+    [[nodiscard]] std::size_t size() const { return FHead.size() + FTail.size(); }
+    // Moves the boundary so that FHead holds the first `count` lines.
+    void seek(std::size_t count) const;
+
+    mutable std::vector<std::string> FHead;
+    mutable std::deque<std::string> FTail;
     std::size_t FCaretLine = 0;
     std::size_t FCaretColumn = 0;
 };

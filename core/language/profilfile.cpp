@@ -159,6 +159,10 @@ void TProfilFile::SetFileName(const std::string &fileName)
 
 void TProfilFile::SetText(std::string_view text)
 {
+    // Room for the terminating zero that Reset appends, so a large script is
+    // not copied twice.
+    fMemStream.clear();
+    fMemStream.reserve(text.size() + 1);
     fMemStream.assign(text);
     Reset();
 }

@@ -226,11 +226,8 @@ void Tprecompile::PrepareExpansion()
 
 std::string Tprecompile::OperandType(const std::string &part) const
 {
-    const std::string *declared = FindVarType(part);
-    if (!declared)
-        return "CONST";
-    std::string type = UpperCase(*declared);
-    return Contains(type, "BUFFER") ? std::string("BUFFER") : type;
+    const std::size_t index = FindVar(part);
+    return index == std::string::npos ? std::string("CONST") : FVarOperandTypes[index];
 }
 
 // With automatic type handling, a number written for a by-reference operand

@@ -174,8 +174,10 @@ private:
     void ExpandStatement(std::string &statement, int lineNumber, std::string &outline);
     void ReplaceByReference(std::string &statement, TStatementParts &parts);
     [[nodiscard]] std::string OperandType(const std::string &part) const;
-    // The type text of the last variable of the list with this name (cut before
-    // a [), or nullptr when the list has none.
+    // The index of the last variable of the list with this name (cut before a
+    // [), or npos when the list has none.
+    [[nodiscard]] std::size_t FindVar(std::string_view name) const;
+    // Its type text, or nullptr.
     [[nodiscard]] const std::string *FindVarType(std::string_view name) const;
     void PrepareExpansion();
 
@@ -190,6 +192,7 @@ private:
 
     std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FVarLast; // name -> last index
     std::map<std::size_t, int> FVarNameLengths;             // name length -> count
+    std::vector<std::string> FVarOperandTypes;              // each variable's type as an operand type
     std::unordered_map<std::string, std::size_t> FGenerated; // kind + constant -> addivars index
     bool FVarLimitReported = false;
 

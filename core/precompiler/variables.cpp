@@ -72,6 +72,7 @@ void Tprecompile::ClearVariables()
     varsizes.clear();
     FVarLast.clear();
     FVarNameLengths.clear();
+    FVarOperandTypes.clear();
     FVarLimitReported = false;
 }
 
@@ -85,6 +86,10 @@ bool Tprecompile::AddVariable(const std::string &name, const std::string &type, 
     varnames.push_back(name);
     vartypes.push_back(type);
     varsizes.push_back(size);
+    // The operand type of the statement expansion: BUFFER for any buffer type,
+    // else the type text upper-cased.
+    std::string upper = UpperCase(type);
+    FVarOperandTypes.push_back(Contains(upper, "BUFFER") ? std::string("BUFFER") : std::move(upper));
     return true;
 }
 
@@ -140,13 +145,19 @@ void Tprecompile::scanvars()
     }
 }
 
-const std::string *Tprecompile::FindVarType(std::string_view name) const
+std::size_t Tprecompile::FindVar(std::string_view name) const
 {
     std::size_t bracket = name.find('[');
     if (bracket != std::string_view::npos)
         name = name.substr(0, bracket);
     auto it = FVarLast.find(name);
-    return it == FVarLast.end() ? nullptr : &vartypes[it->second];
+    return it == FVarLast.end() ? std::string::npos : it->second;
+}
+
+const std::string *Tprecompile::FindVarType(std::string_view name) const
+{
+    const std::size_t index = FindVar(name);
+    return index == std::string::npos ? nullptr : &vartypes[index];
 }
 
 std::string Tprecompile::get_type_from_var(std::string_view name) const
