@@ -2,7 +2,21 @@
 
 #include "baudratenrechner.h"
 #include "com.h"
+#include "commandtree.h"
+#include "completionlist.h"
 #include "compilerwindow.h"
+#include "debugcontroller.h"
+#include "debuggerui.h"
+#include "debugview.h"
+#include "dialogwindow.h"
+#include "docklayout.h"
+#include "editorcommands.h"
+#include "gwstopwindow.h"
+#include "helpviewer.h"
+#include "language/dialoglist.h"
+#include "language/scriptitemlist.h"
+#include "printing.h"
+#include "search.h"
 #include "fileliste.h"
 #include "form1.h"
 #include "foundation/conversions.h"
@@ -24,6 +38,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
@@ -36,6 +51,22 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
+
+namespace {
+// Errors of the parameter dialogs go to the stop window.
+class TStopWindowErrors : public IDialogErrors {
+public:
+    explicit TStopWindowErrors(TProfilEditor *window) : FWindow(window) {}
+    void showError(const std::string &caption, const std::string &message) override
+    {
+        if (FWindow->DebuggerUi)
+            FWindow->DebuggerUi->StopWindow->execute(FWindow, Cp1252ToUnicode(caption), Cp1252ToUnicode(message));
+    }
+
+private:
+    TProfilEditor *FWindow;
+};
+} // namespace
 
 TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), language(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("\\SOFTWARE\\Orvanto\\Veltrix.3"))
@@ -93,6 +124,17 @@ TProfilEditor::~TProfilEditor()
     if (PD_Init().Settings == &FStartupSetting)
         PD_Init().Settings = nullptr;
     ::ProfilParser().setLogObserver(nullptr);
+    // The global dialog list must not keep this window's dialog view.
+    if (DialogList().errorSink() == FDialogErrors.get())
+        DialogList().setErrorSink(nullptr);
+    DialogList().setView(nullptr);
+    // The debugger lets go of the port before the settings page's ports go.
+    if (Debugger) {
+        Debugger->stopDebugging();
+        Debugger->usePort(nullptr);
+    }
+    delete DebugView;
+    DebugView = nullptr;
     // Pages lent to the settings dialog and the About box go back to their owners first.
     delete Options;
     Options = nullptr;
@@ -256,8 +298,6 @@ void TProfilEditor::createActions()
     on("actCompile", [this] { actCompileExecute(); });
     on("actViewCompiledSource", [this] { actViewCompiledSourceExecute(); });
     on("actCompiledCode", [this] { actCompiledCodeExecute(); });
-    on("actTerminal", [this] { showTerminalWindow(); });
-    on("actViewToolbar", [this] { ToolBar1->setVisible(action(QStringLiteral("actViewToolbar"))->isChecked()); });
 }
 
 void TProfilEditor::createMenus()
@@ -298,15 +338,16 @@ void TProfilEditor::createMenus()
     QMenu *view = menuBar()->addMenu(a("actionCheckControlVisibility")->text());
     view->setObjectName(QStringLiteral("ViewMenu"));
     QAction *errors = view->addAction(QStringLiteral("Error list "));
+    errors->setObjectName(QStringLiteral("ViewErrorList"));
     errors->setCheckable(true);
     QAction *tree = view->addAction(QStringLiteral("&Script commands tree"));
+    tree->setObjectName(QStringLiteral("ViewScriptCommands"));
     tree->setCheckable(true);
     tree->setChecked(true);
     QAction *terminal = view->addAction(QStringLiteral("&Terminal window "));
     terminal->setObjectName(QStringLiteral("ViewTerminal"));
     terminal->setCheckable(true);
     terminal->setVisible(extendedReport);
-    connect(terminal, &QAction::triggered, this, &TProfilEditor::showTerminalWindow);
     view->addAction(a("actViewToolbar"));
     view->addAction(a("actViewCompiledSource"));
 
@@ -415,6 +456,89 @@ void TProfilEditor::createWindows()
         TextEditor->ensureLineVisible(qMax(0, line - 1));
         TextEditor->recolor();
     };
+
+    // The command tree, command insertion, completion, help, parameter dialogs, search, printing and layout.
+    CmdTreeForm = new TCmdTreeForm(this);
+    addDockWidget(Qt::LeftDockWidgetArea, CmdTreeForm);
+    CmdTreeForm->debuggerActive = [this] { return debuggerActive; };
+    EditorCmds = new TEditorCommands(TextEditor, this);
+    EditorCmds->stateText = [this](const QString &t) { SetStateText(t); };
+    EditorCmds->debuggerActive = [this] { return debuggerActive; };
+    EditorCmds->closeHint = [this] {
+        if (HintWindow->isVisible())
+            HintWindow->close();
+    };
+    // The debug view answers the double click with the variable's value itself.
+    connect(CmdTreeForm, &TCmdTreeForm::commandActivated, EditorCmds, &TEditorCommands::insertItem);
+    Completion = new TCompletionList(TextEditor, this);
+    HelpViewer = new THelpViewer(this);
+    DialogWindow = new TDialogWindow(this);
+    DialogWindow->onHelp = [this](const QString &t) { HelpViewer->showTopic(t); };
+    DialogList().setView(DialogWindow);
+    FDialogErrors = std::make_unique<TStopWindowErrors>(this);
+    DialogList().setErrorSink(FDialogErrors.get());
+    Search = new TEditorSearch(TextEditor, this, this);
+    Search->stateText = [this](const QString &t) { SetStateText(t); };
+    Search->setActions(action(QStringLiteral("actSearchNext")), action(QStringLiteral("actSearchPrev")),
+                       action(QStringLiteral("actSearchReplace")));
+    Printing = new TEditorPrinting(TextEditor, this, this);
+    DockLayout = new TDockLayout(this, [this] { return Options->Reg(); }, this);
+    DockLayout->showMessage = [this](const QString &text) {
+        TUiPrompts::message(this, QMessageBox::Warning, appTitle(), text);
+    };
+
+    createDebugger();
+    connectViewMenu();
+
+    auto on = [this](const char *name, auto handler) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    };
+    on("actSearch", [this] { Search->ShowSearchReplaceDialog(false); });
+    on("actSearchReplace", [this] { Search->ShowSearchReplaceDialog(true); });
+    on("actSearchNext", [this] { Search->actSearchNextExecute(); });
+    on("actSearchPrev", [this] { Search->actSearchPrevExecute(); });
+    on("actGotoLine", [this] { Search->actGotoLineExecute(this); });
+    on("actPrint", [this] { Printing->actPrintExecute(windowTitle()); });
+    on("actPrinterOptions", [this] { Printing->actPrinterOptionsExecute(); });
+    on("actHelp", [this] {
+        HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+        HelpViewer->showContents();
+    });
+    on("actGettingStarted", [this] {
+        HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+        HelpViewer->showGettingStarted();
+    });
+    on("actContextSensitiveHelp", [this] {
+        HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+        HelpViewer->showTopic(EditorCmds->contextHelpURL(TextEditor->hasFocus(), CmdTreeForm));
+    });
+    on("actScriptCommands", [this](bool checked) { DockLayout->actScriptCommandsExecute(checked); });
+    on("actErrorList", [this] { DockLayout->actErrorListExecute(); });
+    on("actTerminal", [this] { DockLayout->actTerminalExecute(); });
+    on("actViewToolbar", [this] { DockLayout->actViewToolbarExecute(); });
+    on("actStartDebugging", [this] { actStartDebuggingExecute(); });
+    on("actToggleBreak", [this] { DebugView->actToggleBreakExecute(); });
+    on("actSetProgramCounter", [this] { DebugView->actSetProgramCounterExecute(); });
+}
+
+// The View menu's entries stand for the view actions and follow their check marks.
+void TProfilEditor::connectViewMenu()
+{
+    QMenu *view = findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    if (!view)
+        return;
+    connect(view, &QMenu::aboutToShow, DockLayout, &TDockLayout::CheckControlVisibility);
+    const std::pair<const char *, const char *> entries[] = {
+        {"ViewErrorList", "actErrorList"}, {"ViewScriptCommands", "actScriptCommands"}, {"ViewTerminal", "actTerminal"}};
+    for (const auto &[entry, name] : entries) {
+        QAction *item = view->findChild<QAction *>(QString::fromLatin1(entry));
+        QAction *act = action(QString::fromLatin1(name));
+        if (!item || !act)
+            continue;
+        item->setChecked(act->isChecked());
+        connect(act, &QAction::toggled, item, &QAction::setChecked);
+        connect(item, &QAction::triggered, act, [act] { act->trigger(); });
+    }
 }
 
 QColor TProfilEditor::panel0Color(const QString &text)

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 
 class QAction;
@@ -34,6 +35,18 @@ class TStatusFensterWindow;
 class TStatusPanel;
 class TTerminal;
 class TEditorCompiler;
+class TCmdTreeForm;
+class TCompletionList;
+class TDebugController;
+class TDebugView;
+class TDebuggerUi;
+class TDialogWindow;
+class TDockLayout;
+class TEditorCommands;
+class TEditorPrinting;
+class TEditorSearch;
+class THelpViewer;
+class IDialogErrors;
 
 // The "StartupFile" value in the program's settings key.
 class TStartupFileSetting : public IStartupFileSetting {
@@ -74,6 +87,8 @@ public:
     void actfileSaveCompiledExecute();
     void actViewCompiledSourceExecute();
     void actCompiledCodeExecute();
+    // Start debugging (Ctrl+F9): precompiled view off, save, compile, then the run.
+    void actStartDebuggingExecute();
     void dropFiles(const QStringList &paths);
     // A click into the glyph margin at an editor row (from 1).
     void gutterClick(int line, const QPoint &screenPos);
@@ -104,7 +119,6 @@ public:
     QString fStateText;
     bool bHasFileName = false;
     QString sFileName;
-    bool fSearchFromCaret = false;
     bool fCodeActual = false;
     QString lastOpenRecentPath;
     QString lastSaveRecentPath;
@@ -145,6 +159,20 @@ public:
     TForm1 *Form1 = nullptr;
     TCompilerWindow *Compiler = nullptr;
     TEditorCompiler *FCompile = nullptr;
+    TCmdTreeForm *CmdTreeForm = nullptr;
+    TEditorCommands *EditorCmds = nullptr;
+    TCompletionList *Completion = nullptr;
+    THelpViewer *HelpViewer = nullptr;
+    TDialogWindow *DialogWindow = nullptr;
+    TEditorSearch *Search = nullptr;
+    TEditorPrinting *Printing = nullptr;
+    TDockLayout *DockLayout = nullptr;
+    TDebugController *Debugger = nullptr;
+    TDebuggerUi *DebuggerUi = nullptr;
+    TDebugView *DebugView = nullptr;
+    // Where the parameter help page goes; set before the first activation to
+    // override the page named by the translation "parameterHelpNamePath".
+    QString parameterHelpPage;
 
     // Results of profile loading that the start-up sequence uses.
     bool loaderSuccess = true;
@@ -177,6 +205,16 @@ private:
     void showStartupHint();
     void textChanged();
     void updateGutterMarkers();
+    void createDebugger();
+    void connectViewMenu();
+    // The variables window forgets the watch list of the previous script.
+    void clearStoredVariableSettings();
+    // The page's file: beside the program, else the current folder, else the user's data folder.
+    [[nodiscard]] QString parameterHelpFile() const;
+    // Steps 8 and 9 of Start debugging: stored panels shown, the command tree as set.
+    void showDebugPanels();
+    // The run has ended: the layout written, the debugger's panels hidden.
+    void debugRunEnding();
     // Error-line colours of the message double-clicked in the Compile window.
     void updateLineColors();
     // Sets the editor text without counting as a change of the user's text.
@@ -191,4 +229,5 @@ private:
     bool FQuietChange = false;
     bool FForcedModified = false;
     TStartupFileSetting FStartupSetting;
+    std::unique_ptr<IDialogErrors> FDialogErrors;
 };

@@ -2,7 +2,10 @@
 // view, the text-changed rule, gutter glyphs and error-line colours.
 #include "profileditor.h"
 
+#include "com.h"
 #include "compilerwindow.h"
+#include "debugcontroller.h"
+#include "debugview.h"
 #include "editorcompiler.h"
 #include "hintwindow.h"
 #include "options.h"
@@ -59,11 +62,6 @@ void TProfilEditor::actCompileExecute()
         TextEditor->indicatorDefine(QsciScintilla::TextColorIndicator, IndicatorWhiteText);
         TextEditor->setIndicatorForegroundColor(Qt::white, IndicatorWhiteText);
         Compiler->onVisibilityChanged = [this] { updateLineColors(); };
-        connect(TextEditor, &QsciScintilla::marginClicked, this,
-                [this](int margin, int line, Qt::KeyboardModifiers) {
-                    if (margin == 1)
-                        gutterClick(line + 1, QCursor::pos());
-                });
     }
     TCompiler &compiler = FCompile->compiler();
     if (compiler.active)
@@ -143,8 +141,10 @@ void TProfilEditor::enableEditActions(bool on)
     QApplication::processEvents();
     for (const char *name : {"actFileNew", "actNewFromTemplate", "actFileOpen", "actFileSave", "actFileSaveAs",
                              "actfileSaveCompiled", "actCut", "actPaste", "actDelete", "actMarkAll",
-                             "actStartDebugging", "actCompile"})
+                             "actCompile"})
         action(QString::fromLatin1(name))->setEnabled(on);
+    // Debug needs an open port as well (as the settings left it).
+    action(QStringLiteral("actStartDebugging"))->setEnabled(on && COM->isOpen());
     OptionsMenu->setEnabled(on);
 }
 
@@ -198,6 +198,8 @@ void TProfilEditor::textChanged()
 
 int TProfilEditor::GetLineInfos(int line) const
 {
+    if (Debugger && Debugger->active() && DebugView)
+        return DebugView->GetLineInfos(line);
     int flags = 0;
     if (debuggerActive && line == fcurrentLine)
         flags |= 1;
@@ -211,7 +213,8 @@ int TProfilEditor::GetLineInfos(int line) const
 void TProfilEditor::updateGutterMarkers()
 {
     TextEditor->markerDeleteAll(MarkerCode);
-    if (!fCodeActual)
+    // While a run is active the debug view draws the glyphs.
+    if (!fCodeActual || (Debugger && Debugger->active()))
         return;
     const bool sameText = action(QStringLiteral("actViewCompiledSource"))->isChecked() ||
                           (!Compiler->NewMath->isChecked() && !Compiler->EnablePrecompile->isChecked());
@@ -255,6 +258,10 @@ void TProfilEditor::MakeLineVisible(int line)
 
 void TProfilEditor::actCompiledCodeExecute()
 {
+    if (Debugger && Debugger->active() && DebugView) {
+        DebugView->actCompiledCodeExecute();
+        return;
+    }
     if (fCodeActual && debuggerActive && FCompile && FCompile->code()) {
         int row = 0, col = 0;
         TextEditor->getCursorPosition(&row, &col);

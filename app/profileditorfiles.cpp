@@ -188,7 +188,7 @@ void TProfilEditor::actFileNewExecute()
         SetStateText(QStringLiteral("File not saved."));
         return;
     }
-    // The variables window's stored watch settings are cleared by that window (debugger side).
+    clearStoredVariableSettings();
     sFileName.clear();
     TextEditor->clear();
     SetModified(true);
@@ -221,6 +221,7 @@ void TProfilEditor::newFromFileDialog(TFileDialog &dialog, const QString &folder
     }
     if (fromTemplate)
         SetStartupFile(dialog.fileName);
+    clearStoredVariableSettings();
     SetStateText(fromTemplate ? QStringLiteral("New editor file form template created.")
                               : QStringLiteral("New editor file form example created."));
     SetModified(true);
@@ -265,6 +266,7 @@ void TProfilEditor::actFileOpenExecute()
     SetStartupFile(path);
     SaveCompiled.initialDir = FolderOf(path);
     lastOpenRecentPath = FolderOf(fStateText);
+    clearStoredVariableSettings();
     resetViewCompiledSource();
     QApplication::processEvents();
 }

@@ -4,6 +4,11 @@
 
 #include "baudratenrechner.h"
 #include "com.h"
+#include "commandtree.h"
+#include "completionlist.h"
+#include "debugcontroller.h"
+#include "debuggerui.h"
+#include "docklayout.h"
 #include "debugger/serialport.h"
 #include "compilerwindow.h"
 #include "fileliste.h"
@@ -31,10 +36,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -59,19 +69,32 @@ void TProfilEditor::FormActivate()
     if (FActivating || FClosing)
         return;
     if (!FirstActivation) {
-        action(QStringLiteral("actScriptCommands"))->setChecked(false);
+        action(QStringLiteral("actScriptCommands"))->setChecked(!CmdTreeForm->isHidden());
         return;
     }
     FActivating = true;
     FirstActivation = false;
 
     // Window position and dock layout: the tool panels and the two dock areas.
+    DockLayout->restoreWindowProps();
+    CmdTreeForm->clss = true;
+    const QList<QDockWidget *> clients{CmdTreeForm,           DebuggerUi->VariableDock, DebuggerUi->BreakpointsDock,
+                                       DebuggerUi->DeviceDock, DebuggerUi->LabelsDock,   DebuggerUi->BusDataDock,
+                                       DebuggerUi->ErrorsDock};
     DockingClients.clear();
-    DockingClients << Terminal;
+    for (QDockWidget *panel : clients)
+        DockingClients << panel;
+    CmdTreeForm->start = true;
     Terminal->start = false;
+    DockLayout->terminalStart = false;
     DockingSites = {Qt::LeftDockWidgetArea, Qt::BottomDockWidgetArea};
     statusPanel(1)->setFixedWidth(statusPanel(1)->fontMetrics().horizontalAdvance(QStringLiteral(" 0000:0000 * ")) + 8);
     statusBar()->repaint();
+    DockLayout->setDockingClients(clients);
+    DockLayout->setViewControls(Terminal, DebuggerUi->ErrorsDock, ToolBar1, action(QStringLiteral("actTerminal")),
+                                action(QStringLiteral("actScriptCommands")), action(QStringLiteral("actErrorList")),
+                                action(QStringLiteral("actViewToolbar")));
+    DockLayout->readLayout();
 
     setEditorTextQuietly(QString());
     bHasFileName = false;
@@ -98,7 +121,7 @@ void TProfilEditor::FormActivate()
 
     SetStateText(QStringLiteral("Read global settings ..."));
     Options->Read();
-    // The debugger is set up by its own window; its received characters go to Terminal->ShowChar.
+    // The debugger was initialised with its controller; its received characters go to Terminal->ShowChar.
     bSyntaxHints = Options->GetBoolProp(QStringLiteral("CmdHints"));
 
     if (Options->GetProp(QStringLiteral("HelpfilePathname")).isEmpty())
@@ -170,6 +193,23 @@ void TProfilEditor::FormActivate()
         SetStateText(QStringLiteral("Error file not found or not loaded."));
     }
 
+    // The command tree, the parameter help page and the completion list.
+    const QStringList doubles = CmdTreeForm->buildCommandTree();
+    CmdTreeForm->ParameterHelp.toHTMLFile(QFile::encodeName(parameterHelpFile()).toStdString(),
+                                          UnicodeToCp1252(htmlHelpHeader), UnicodeToCp1252(htmlHelpFooter));
+    Completion->buildCompletionList();
+    if (!doubles.isEmpty() && extendedReport) {
+        QString report = TCmdTreeForm::doublesReport(doubles);
+        report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (const QString &line : report.split(QLatin1Char('\n')))
+            ProfilParser->log(line);
+        ProfilParser->showInFront();
+        if (QAction *terminal = findChild<QAction *>(QStringLiteral("ViewTerminal")))
+            terminal->setVisible(true);
+    }
+    CmdTreeForm->clss = CmdTreeForm->start = true;
+    CmdTreeForm->syntaxHints = bSyntaxHints;
+
     // The key words that profile loading collected colour the editor.
     QStringList words;
     for (const std::string &w : KeywordList().words())
@@ -187,13 +227,18 @@ void TProfilEditor::FormActivate()
     PageControl->setCurrentIndex(0);
     TextEditor->setFocus();
     TextEditor->update();
-    action(QStringLiteral("actScriptCommands"))->setChecked(false);
+    // The debugger's actions stay hidden until a run starts.
+    Debugger->debugger().setActionsVisible(false);
+    action(QStringLiteral("actScriptCommands"))->setChecked(!CmdTreeForm->isHidden());
     FActivating = false;
 }
 
 // Serial port, editor font and colours, line numbers and tool bars from the settings.
 void TProfilEditor::applyOptions()
 {
+    // The debugger lets go of the old port before the page replaces it, and asks the page for the new one.
+    Debugger->usePort(nullptr);
+    const auto usePagePort = qScopeGuard([this] { Debugger->usePortSource([this] { return &COM->COM(); }); });
     try {
         COM->ApplySettings();
     } catch (const ECOMSettings &e) {
@@ -309,6 +354,30 @@ void TProfilEditor::loadProfiles()
     loaderDefaultPathSet = loader.defaultPathSet;
 }
 
+// The page's name comes from the translations and is relative as a rule; the
+// help viewer reads the pages beside the program, so it goes there when that
+// folder can be written, else into the current folder, else the user's data folder.
+QString TProfilEditor::parameterHelpFile() const
+{
+    if (!parameterHelpPage.isEmpty())
+        return parameterHelpPage;
+    QString page = language.translate(QStringLiteral("parameterHelpNamePath"));
+    page.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (page.isEmpty() || QDir::isAbsolutePath(page))
+        return page;
+    const auto writable = [](const QString &path) {
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        return folder.isDir() && folder.isWritable();
+    };
+    for (const QString &candidate : {ProgramPath(page), QDir::current().filePath(page)})
+        if (writable(candidate))
+            return candidate;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data))
+        return {};
+    return QDir(data).filePath(QFileInfo(page).fileName());
+}
+
 void TProfilEditor::showStartupHint()
 {
     Timer1->stop();
@@ -323,10 +392,16 @@ void TProfilEditor::showStartupHint()
 void TProfilEditor::closeEvent(QCloseEvent *event)
 {
     FClosing = true;
+    Debugger->stopDebugging();
     if (COM->isOpen())
         COM->COM().close();
     if (Options && !Options->FieldBusName().isEmpty())
         SetStartupFile(sFileName);
+    // The layout is written only when the start-up sequence has read it.
+    const bool layoutRead = !DockLayout->DockingClients().isEmpty();
+    if (layoutRead)
+        DockLayout->writeLayout(false);
+    CmdTreeForm->clss = false;
     if (Modified()) {
         const auto answer = TUiPrompts::question(this, QMessageBox::Question, QStringLiteral("Confirm"),
                                                  QStringLiteral("File has changed. Save?"),
@@ -348,6 +423,8 @@ void TProfilEditor::closeEvent(QCloseEvent *event)
     if (Form1->CheckBox1->isChecked())
         hinton = 0;
     QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3")).setValue(QStringLiteral("Hinton"), hinton);
+    if (layoutRead)
+        DockLayout->saveWindowProps();
     Form1->close();
     ProfilParser->close();
     HelpAbout->close();
