@@ -161,7 +161,7 @@ bool TRule::ParseSingle()
 {
     TProfilFile &scanner = Scanner();
     if (Kind == kKeyword) {
-        if (scanner.Token().CapitalValue() != UpperCase(FValue))
+        if (!SameText(scanner.Token().Value, FValue))
             return false;
         scanner.match(scanner.Token().Typ);
         return true;
@@ -200,7 +200,7 @@ bool TRule::Check()
 {
     const TToken &token = Scanner().Token();
     ResultValue = token.Value;
-    return Kind == kKeyword && token.CapitalValue() == UpperCase(FValue);
+    return Kind == kKeyword && SameText(token.Value, FValue);
 }
 
 bool TRule::HasFirstToken(std::string_view word) const

@@ -127,7 +127,7 @@ TSymbol *TSymbolTable::add(std::unique_ptr<TSymbol> symbol)
 // candidate; an exact look-up then compares it as written.
 TSymbol *TSymbolTable::lookup(std::string_view name, bool ignoreCase) const
 {
-    const auto it = FByUpperName.find(UpperCase(name));
+    const auto it = FByUpperName.find(name);
     if (it == FByUpperName.end())
         return nullptr;
     TSymbol *symbol = iList[it->second].get();
@@ -198,18 +198,18 @@ void TVarTable::clear()
 
 void TVarTable::AddVariable(std::string_view name)
 {
-    const auto [it, inserted] = FByUpperName.try_emplace(UpperCase(name), varList.size());
-    if (!inserted) {
+    if (const auto it = FByUpperName.find(name); it != FByUpperName.end()) {
         ++varCount[it->second];
         return;
     }
+    FByUpperName.emplace(UpperCase(name), varList.size());
     varList.emplace_back(name);
     varCount.push_back(0);
 }
 
 int TVarTable::getVarCount(std::string_view name) const
 {
-    const auto it = FByUpperName.find(UpperCase(name));
+    const auto it = FByUpperName.find(name);
     if (it == FByUpperName.end() || varList[it->second] != name)
         return -1;
     return varCount[it->second];

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/conversions.h"
+
 class TSymbol {
 public:
     explicit TSymbol(std::string name);
@@ -102,7 +104,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TSymbol>> iList;
-    std::unordered_map<std::string, std::size_t> FByUpperName;
+    std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FByUpperName; // name ignoring case
 };
 
 // How often each declared variable is used.
@@ -120,7 +122,7 @@ public:
     std::vector<int> varCount;        // use count of each name
 
 private:
-    std::unordered_map<std::string, std::size_t> FByUpperName;
+    std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FByUpperName; // name ignoring case
 };
 
 TSymbolTable &SymbolTable();

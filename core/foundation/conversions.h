@@ -54,6 +54,41 @@ void TrimLeftChars(std::string &text, const std::bitset<256> &chars);
 [[nodiscard]] std::string LowerCase(std::string_view text);
 [[nodiscard]] bool SameText(std::string_view a, std::string_view b);
 
+// Hash and equality of names ignoring ASCII case; string views look up without
+// a copy.
+struct TNoCaseHash {
+    using is_transparent = void;
+    [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept
+    {
+        std::uint64_t hash = 1469598103934665603ull; // FNV-1a over the upper-cased bytes
+        for (char c : text) {
+            auto byte = static_cast<unsigned char>(c);
+            if (byte >= 'a' && byte <= 'z')
+                byte = static_cast<unsigned char>(byte - 'a' + 'A');
+            hash = (hash ^ byte) * 1099511628211ull;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+struct TNoCaseEqual {
+    using is_transparent = void;
+    [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const noexcept
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            char x = a[i], y = b[i];
+            if (x >= 'a' && x <= 'z')
+                x = static_cast<char>(x - 'a' + 'A');
+            if (y >= 'a' && y <= 'z')
+                y = static_cast<char>(y - 'a' + 'A');
+            if (x != y)
+                return false;
+        }
+        return true;
+    }
+};
+
 // printf-style formatting into a std::string (the system's message formats).
 [[nodiscard]] std::string Format(const char *format, ...)
 #if defined(__GNUC__)

@@ -210,7 +210,7 @@ void Tprecompile::PrepareExpansion()
     extcmd.clear();
     FExtUpper.clear();
     FSynWidths.clear();
-    FIsCommand.clear();
+    FByReference.clear();
     for (std::size_t k = 0; k < codes.size() && k < syntax.size(); ++k) {
         if (Contains(codes[k], "0x67")) {
             extcmd.push_back(syntax[k]);
@@ -240,14 +240,14 @@ void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp
     std::vector<std::vector<int>> fallback;
     const std::vector<std::vector<int>> *texts = nullptr;
     if (sp.parts[0].find('\'') == std::string::npos) {
-        auto it = FSynWidths.find(UpperCase(sp.parts[0]));
-        if (it == FSynWidths.end())
-            return;
-        texts = &it->second;
-        auto known = FIsCommand.find(sp.parts[0]);
-        if (known == FIsCommand.end())
-            known = FIsCommand.emplace(sp.parts[0], FCatalogue->IsCommand(sp.parts[0])).first;
-        if (!known->second)
+        auto known = FByReference.find(sp.parts[0]);
+        if (known == FByReference.end()) {
+            auto it = FSynWidths.find(UpperCase(sp.parts[0]));
+            const bool found = it != FSynWidths.end() && FCatalogue->IsCommand(sp.parts[0]);
+            known = FByReference.emplace(sp.parts[0], found ? &it->second : nullptr).first;
+        }
+        texts = known->second;
+        if (!texts)
             return;
     } else {
         if (!FCatalogue->IsCommand(sp.parts[0]))

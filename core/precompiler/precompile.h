@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/conversions.h"
 #include "precompiler/includefiles.h"
 
 // What the precompiler asks of the command catalogue.
@@ -30,41 +31,6 @@ public:
     virtual ~IPrecompilerEvents() = default;
     // A message box text (" Too much Constants defined: ...").
     virtual void ShowMessage(const std::string &text) = 0;
-};
-
-// Hash and equality of names ignoring ASCII case; string views look up without
-// a copy.
-struct TNoCaseHash {
-    using is_transparent = void;
-    [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept
-    {
-        std::uint64_t hash = 1469598103934665603ull; // FNV-1a over the upper-cased bytes
-        for (char c : text) {
-            auto byte = static_cast<unsigned char>(c);
-            if (byte >= 'a' && byte <= 'z')
-                byte = static_cast<unsigned char>(byte - 'a' + 'A');
-            hash = (hash ^ byte) * 1099511628211ull;
-        }
-        return static_cast<std::size_t>(hash);
-    }
-};
-struct TNoCaseEqual {
-    using is_transparent = void;
-    [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const noexcept
-    {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (x >= 'a' && x <= 'z')
-                x = static_cast<char>(x - 'a' + 'A');
-            if (y >= 'a' && y <= 'z')
-                y = static_cast<char>(y - 'a' + 'A');
-            if (x != y)
-                return false;
-        }
-        return true;
-    }
 };
 
 // The most variables (declared and generated together) the variable list keeps.
@@ -201,9 +167,10 @@ private:
     // Upper-cased keyword of a syntax text -> for each such text, the operand
     // width of each by-reference word (0 for the other words).
     std::unordered_map<std::string, std::vector<std::vector<int>>> FSynWidths;
-    // Whether a statement keyword is a catalogue command, asked once per keyword
-    // and expansion.
-    std::unordered_map<std::string, bool> FIsCommand;
+    // Statement keyword as written -> the widths of its syntax texts when it is
+    // a catalogue command (nullptr when not, or when no syntax text begins with
+    // it); found once per keyword and expansion.
+    std::unordered_map<std::string, const std::vector<std::vector<int>> *> FByReference;
     // Scratch space of the statement expansion, kept to reuse its memory.
     TStatementParts FParts;
     std::string FStatement;
