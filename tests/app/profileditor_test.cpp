@@ -94,6 +94,7 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         window.FormActivate();
         QVERIFY(!window.FirstActivation);
         QCOMPARE(window.hinton, 1);
@@ -122,6 +123,7 @@ private slots:
         QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
             .setValue(QStringLiteral("StartupFile"), QStringLiteral("/nonexistent/x.oss"));
         TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         window.FormActivate();
         QCOMPARE(window.StateText(), QStringLiteral("Error file not found \"/nonexistent/x.oss\""));
         QVERIFY(window.sFileName.endsWith(QStringLiteral("welcome.ost")));
@@ -134,6 +136,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("TEST.OSS"));
         WriteFile(path, "Var x\r\n");
         TProfilEditor window({QStringLiteral("/A"), path});
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         window.FormActivate();
         QVERIFY(window.extendedReport);
         QCOMPARE(window.sFileName, path);
@@ -346,6 +349,7 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         window.FormActivate();
         window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
         window.actCompileExecute();
@@ -372,6 +376,7 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         window.FormActivate();
         window.TextEditor->setText(QStringLiteral("Nonsense 1;"));
         window.actCompileExecute();
@@ -404,6 +409,7 @@ private slots:
         QFETCH(QString, proposal);
         TPromptRecorder recorder;
         TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         window.FormActivate();
         window.TextEditor->setText(QStringLiteral("Var x : word;"));
         window.actCompileExecute();
@@ -421,6 +427,7 @@ private slots:
         TPromptRecorder recorder;
         QTemporaryDir dir;
         TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         window.FormActivate();
         window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
         const QString path = dir.filePath(QStringLiteral("out.ocs"));
@@ -437,6 +444,7 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         window.FormActivate();
         window.Compiler->EnablePrecompile->setChecked(false);
         window.Compiler->NewMath->setChecked(false);
@@ -457,13 +465,15 @@ private slots:
         TPromptRecorder recorder;
         {
             TProfilEditor window;
-            window.FormActivate();
+            window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
             QTRY_VERIFY_WITH_TIMEOUT(window.Form1->isVisible(), 3000);
             window.Form1->CheckBox1->setChecked(true);
             QVERIFY(window.close());
         }
         QCOMPARE(QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3")).value(QStringLiteral("Hinton")).toInt(), 0);
         TProfilEditor again;
+        again.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         again.FormActivate();
         QCOMPARE(again.hinton, 0);
     }
@@ -472,6 +482,7 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         window.FormActivate();
         QStringList names;
         for (QWidget *page : window.Options->pages())

@@ -1,0 +1,255 @@
+// The main window with every piece wired in: a debugging run on the built-in
+// simulated gateway from the window's own commands, search, the command tree,
+// completion, the View commands and the dock records written on close.
+#include "apptestsupport.h"
+#include "commandtree.h"
+#include "completionlist.h"
+#include "compilerwindow.h"
+#include "debugcontroller.h"
+#include "debuggertools.h"
+#include "debuggerui.h"
+#include "docklayout.h"
+#include "options.h"
+#include "profileditor.h"
+#include "restartwarning.h"
+#include "search.h"
+#include "statuspanel.h"
+#include "textsearchdialog.h"
+#include "terminal.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+QString ExamplePath(const char *name)
+{
+    return QStringLiteral(VELTRIX_SOURCE_DIR "/Scripts/Examples/") + QString::fromLatin1(name);
+}
+
+void SetPort(const QString &port)
+{
+    QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
+        .setValue(QStringLiteral("SerialOptions/PortNumber"), port);
+}
+
+QStringList TreeTexts(const QTreeWidget *tree)
+{
+    QStringList texts;
+    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *node) {
+        texts << node->text(0);
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    return texts;
+}
+
+// A main window after its first activation, with the parameter help page in a temporary folder.
+struct TStartedWindow {
+    explicit TStartedWindow(const QString &port = QStringLiteral("offline"))
+    {
+        SetPort(port);
+        TRestartWarning::onExecute = [] { return true; };
+        window.parameterHelpPage = dir.filePath(QStringLiteral("parameters.html"));
+        window.FormActivate();
+    }
+    ~TStartedWindow() { TRestartWarning::onExecute = nullptr; }
+    [[nodiscard]] QAction *debugAction(const char *name) const
+    {
+        return window.DebuggerUi->Tools->action(QString::fromLatin1(name));
+    }
+
+    TPromptRecorder recorder;
+    QTemporaryDir dir;
+    TProfilEditor window;
+};
+} // namespace
+
+class IntegrationTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Ctrl+F9 on the counter example with the simulator as port: the editor
+    // shows the precompiled text under "Initialization", read-only, the file
+    // and compile commands are off, Ctrl+P is Program Script only; Stop
+    // debugging brings the source back as it was.
+    void debugRunFromTheMainWindow()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
+        QVERIFY(w.action(QStringLiteral("actStartDebugging"))->isEnabled());
+        w.Loadfile(ExamplePath("counter.oss"));
+        const QString source = w.TextEditor->text();
+
+        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        QVERIFY2(w.Debugger->active(), qPrintable(w.StateText()));
+        QVERIFY(w.debuggerActive);
+        QVERIFY(w.fCodeActual);
+        QVERIFY(w.TextEditor->text().startsWith(QStringLiteral("Initialization\r\n")));
+        QVERIFY(w.TextEditor->isReadOnly());
+        for (const char *name : {"actFileOpen", "actFileSave", "actCompile", "actStartDebugging", "actPrint"})
+            QVERIFY2(!w.action(QString::fromLatin1(name))->isEnabled(), name);
+        QVERIFY(started.debugAction("actStopDebugging")->isEnabled());
+        QVERIFY(started.debugAction("actStopDebugging")->isVisible());
+
+        started.debugAction("actStopDebugging")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
+        QVERIFY(!w.debuggerActive);
+        QCOMPARE(w.TextEditor->text(), source);
+        QVERIFY(!w.TextEditor->isReadOnly());
+        QVERIFY(!w.Modified());
+        for (const char *name : {"actFileOpen", "actFileSave", "actCompile", "actStartDebugging", "actPrint",
+                                 "actViewCompiledSource"})
+            QVERIFY2(w.action(QString::fromLatin1(name))->isEnabled(), name);
+    }
+
+    // A script with errors is not debugged: the Compile window says why and no run starts.
+    void debugRefusesAScriptWithErrors()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.TextEditor->setText(QStringLiteral("Nonsense 1;"));
+        w.SetModified(false);
+        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        QVERIFY(!w.Debugger->active());
+        QVERIFY(w.Compiler->Memo1->toPlainText().endsWith(QStringLiteral("------- \nCannot debug script with error!")));
+        QVERIFY(!w.TextEditor->isReadOnly());
+    }
+
+    // A modified text must be saved first; No refuses with the program's error.
+    void debugAsksToSaveFirst()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.TextEditor->setText(QStringLiteral("Var x : word;"));
+        w.SetModified(true);
+        started.recorder.answers.push_back(QMessageBox::No);
+        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        QCOMPARE(started.recorder.questions.last().text, QStringLiteral("File is not saved. Save?"));
+        QCOMPARE(started.recorder.messages.last().text, QStringLiteral("Can not debug unsaved file!"));
+        QVERIFY(!w.Debugger->active());
+    }
+
+    // The tree lists the profile's commands; a double click inserts one at the caret.
+    void commandTreeAndCompletionAreBuilt()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        const QStringList texts = TreeTexts(w.CmdTreeForm->CmdTree);
+        QVERIFY2(texts.contains(QStringLiteral("MoveByte")), qPrintable(texts.join(QLatin1Char(','))));
+        QVERIFY(texts.contains(QStringLiteral("XCALCULATE")));
+        QVERIFY(!w.CmdTreeForm->isHidden());
+        QVERIFY(w.action(QStringLiteral("actScriptCommands"))->isChecked());
+        QVERIFY(!w.Completion->ItemList.isEmpty());
+        QVERIFY(QFileInfo(w.parameterHelpPage).size() > 0);
+
+        w.TextEditor->setText(QString());
+        const QList<QTreeWidgetItem *> found = w.CmdTreeForm->CmdTree->findItems(
+            QStringLiteral("Stop"), Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY(!found.isEmpty());
+        w.CmdTreeForm->CmdTree->setCurrentItem(found.first());
+        w.CmdTreeForm->CmdTreeDblClick();
+        QVERIFY2(w.TextEditor->text().startsWith(QStringLiteral("Stop")), qPrintable(w.TextEditor->text()));
+    }
+
+    // Find next and Find previous come on once there is a search text.
+    void searchEnablesFindNext()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        w.TextEditor->setText(QStringLiteral("Var a : word;\r\nVar b : word;"));
+        QAction *next = w.action(QStringLiteral("actSearchNext"));
+        QVERIFY(!next->isEnabled());
+        w.Search->runDialog = [](TTextSearchDialog &dialog) {
+            dialog.SetSearchText(QStringLiteral("word"));
+            return int(QDialog::Accepted);
+        };
+        w.TextEditor->setCursorPosition(0, 0);
+        w.action(QStringLiteral("actSearch"))->trigger();
+        QVERIFY(next->isEnabled());
+        QVERIFY(w.action(QStringLiteral("actSearchPrev"))->isEnabled());
+        QCOMPARE(w.TextEditor->selectedText(), QStringLiteral("word"));
+        int line = -1, index = -1;
+        w.TextEditor->getCursorPosition(&line, &index);
+        QCOMPARE(line, 0);
+        next->trigger();
+        w.TextEditor->getCursorPosition(&line, &index);
+        QCOMPARE(line, 1);
+    }
+
+    // The View commands show and hide their panels and keep the check marks.
+    void viewCommandsFollowThePanels()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        QAction *tree = w.action(QStringLiteral("actScriptCommands"));
+        tree->trigger();
+        QVERIFY(w.CmdTreeForm->isHidden());
+        QVERIFY(!tree->isChecked());
+        tree->trigger();
+        QVERIFY(!w.CmdTreeForm->isHidden());
+        QAction *errors = w.action(QStringLiteral("actErrorList"));
+        errors->trigger();
+        QVERIFY(!w.DebuggerUi->ErrorsDock->isHidden());
+        QVERIFY(errors->isChecked());
+        errors->trigger();
+        QVERIFY(w.DebuggerUi->ErrorsDock->isHidden());
+        QAction *toolbar = w.action(QStringLiteral("actViewToolbar"));
+        const bool shown = !w.ToolBar1->isHidden();
+        toolbar->trigger();
+        QCOMPARE(w.ToolBar1->isHidden(), shown);
+    }
+
+    // Closing writes the dock sites, the command tree's record and the window bounds.
+    void closeWritesTheDockRecords()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        QVERIFY(w.close());
+        QVERIFY(!w.CmdTreeForm->clss);
+        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+        QVERIFY(reg.value(QStringLiteral("DockInfo/LeftDockArea")).toString().contains(QStringLiteral("CmdTreePanel")));
+        const auto record = TDockRecord::decode(reg.value(QStringLiteral("DockInfo/CmdTreePanel")).toByteArray());
+        QVERIFY(record);
+        QVERIFY(record->visible);
+        QCOMPARE(reg.value(QStringLiteral("WindowPosSize")).toByteArray().size(), 16);
+    }
+
+    // A debugging run writes every panel's record when it ends; the next run shows those stored as visible.
+    void debugRunStoresAndShowsItsPanels()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.Loadfile(ExamplePath("counter.oss"));
+        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        QVERIFY(w.Debugger->active());
+        w.DebuggerUi->BreakpointsDock->show();
+        started.debugAction("actStopDebugging")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
+        QVERIFY(w.DebuggerUi->BreakpointsDock->isHidden());
+        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+        const auto record = TDockRecord::decode(reg.value(QStringLiteral("DockInfo/BreakpointsPanel")).toByteArray());
+        QVERIFY(record);
+        QVERIFY(record->visible);
+
+        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        QVERIFY(w.Debugger->active());
+        QVERIFY(!w.DebuggerUi->BreakpointsDock->isHidden());
+        started.debugAction("actStopDebugging")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
+    }
+};
+
+QTEST_MAIN(IntegrationTest)
+#include "integration_test.moc"
