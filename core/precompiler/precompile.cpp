@@ -2,6 +2,7 @@
 // parser registers.
 #include "precompiler/precompile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -17,37 +18,41 @@ char LowerAscii(char c)
 
 } // namespace
 
-// The first character is looked for with memchr when it is not a letter, and
-// by folding bit 5 when it is (only the two cases of a letter fold together).
+// Candidates for the first character are found with memchr: for a letter, the
+// next lower-case and the next upper-case occurrence are tracked separately and
+// the nearer one is tried.
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t pos)
 {
     if (needle.empty())
         return pos <= text.size() ? pos : std::string_view::npos;
-    if (needle.size() > text.size())
+    if (needle.size() > text.size() || pos > text.size() - needle.size())
         return std::string_view::npos;
     const char first = LowerAscii(needle[0]);
-    const bool letter = first >= 'a' && first <= 'z';
-    const std::size_t last = text.size() - needle.size();
+    const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
+    const std::size_t end = text.size() - needle.size() + 1; // candidates lie before end
     const char *data = text.data();
-    for (std::size_t i = pos; i <= last; ++i) {
-        if (letter) {
-            while (i <= last && static_cast<char>(data[i] | 0x20) != first)
-                ++i;
-            if (i > last)
-                break;
-        } else {
-            const void *hit = std::memchr(data + i, first, last + 1 - i);
-            if (!hit)
-                break;
-            i = static_cast<std::size_t>(static_cast<const char *>(hit) - data);
-        }
+    auto next = [&](char c, std::size_t from) -> std::size_t {
+        if (from >= end)
+            return end;
+        const void *hit = std::memchr(data + from, c, end - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - data) : end;
+    };
+    std::size_t lower = next(first, pos);
+    std::size_t upper = firstUpper == first ? end : next(firstUpper, pos);
+    while (true) {
+        const std::size_t i = std::min(lower, upper);
+        if (i >= end)
+            return std::string_view::npos;
         std::size_t k = 1;
         while (k < needle.size() && LowerAscii(data[i + k]) == LowerAscii(needle[k]))
             ++k;
         if (k == needle.size())
             return i;
+        if (i == lower)
+            lower = next(first, i + 1);
+        else
+            upper = next(firstUpper, i + 1);
     }
-    return std::string_view::npos;
 }
 
 bool HasDirective(std::string_view line, std::string_view directive, std::size_t *pos)
