@@ -56,7 +56,13 @@ inline std::string GenerateScript(const TScriptGenOptions &options)
         text += "\r\n";
     };
     // A variable of the type: byte variables are v0, v3, ..., words v1, v4, ...
-    auto variable = [&](int type) { return "v" + std::to_string(random.next(perType) * 3 + type); };
+    // (appended piecewise: GCC 12 warns wrongly about "literal" + std::string)
+    auto named = [](const char *prefix, std::size_t number) {
+        std::string name(prefix);
+        name += std::to_string(number);
+        return name;
+    };
+    auto variable = [&](int type) { return named("v", random.next(perType) * 3 + static_cast<std::size_t>(type)); };
     auto constant = [&]() { return std::to_string(random.next(options.constants ? options.constants : 1)); };
     // A label near the current one, before or after it.
     auto label = [&](std::size_t current) {
@@ -64,7 +70,7 @@ inline std::string GenerateScript(const TScriptGenOptions &options)
         std::size_t target = random.next(2) ? current + distance : (current >= distance ? current - distance : 0);
         if (target >= labels)
             target = labels - 1;
-        return ":L" + std::to_string(target);
+        return named(":L", target);
     };
 
     line("ScriptName \"Benchmark\";");
@@ -72,13 +78,13 @@ inline std::string GenerateScript(const TScriptGenOptions &options)
     line("ScriptAuthor \"Veltrix bench\";");
     line("ScriptStartBehaviour Automatic;");
     for (std::size_t i = 0; i < variables; ++i)
-        line("Var v" + std::to_string(i) + " : " + TypeNames[i % 3] + ";");
+        line("Var " + named("v", i) + " : " + TypeNames[i % 3] + ";");
 
     std::size_t currentLabel = 0;
     for (std::size_t i = 0; i < body; ++i) {
         if (i % every == 0) {
             currentLabel = i / every;
-            line(":L" + std::to_string(currentLabel));
+            line(named(":L", currentLabel));
             continue;
         }
         const int type = static_cast<int>(random.next(3));
