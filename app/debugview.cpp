@@ -38,6 +38,17 @@ int Bit(int marker)
     return 1 << marker;
 }
 
+// The columns of a row without its line end: the editor's column index steps
+// over CR LF as one character, so the line's length in bytes would reach into
+// the next row.
+int TextColumns(const QsciScintilla *editor, int row)
+{
+    QString text = editor->text(row);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return static_cast<int>(text.size());
+}
+
 } // namespace
 
 TDebugView::TDebugView(QsciScintilla *editor, TDebugController &controller, QObject *parent)
@@ -246,9 +257,10 @@ void TDebugView::refresh()
         FEditor->markerAdd(errorRow, MarkerError);
 
     const auto fillRow = [this](int row, int indicator) {
-        FEditor->clearIndicatorRange(row, 0, row, FEditor->lineLength(row), IndicatorGrey);
-        FEditor->clearIndicatorRange(row, 0, row, FEditor->lineLength(row), IndicatorWhite);
-        FEditor->fillIndicatorRange(row, 0, row, FEditor->lineLength(row), indicator);
+        const int columns = TextColumns(FEditor, row);
+        FEditor->clearIndicatorRange(row, 0, row, columns, IndicatorGrey);
+        FEditor->clearIndicatorRange(row, 0, row, columns, IndicatorWhite);
+        FEditor->fillIndicatorRange(row, 0, row, columns, indicator);
     };
     if (debugger.running() && rows > 0)
         FEditor->fillIndicatorRange(0, 0, rows - 1, FEditor->lineLength(rows - 1), IndicatorGrey);

@@ -33,6 +33,17 @@ bool HasCode(std::int32_t address)
 {
     return address >= 0 && address <= 65535;
 }
+
+// The columns of a row without its line end: the editor's column index steps
+// over CR LF as one character, so the line's length in bytes would reach into
+// the next row.
+int TextColumns(const QsciScintilla *editor, int row)
+{
+    QString text = editor->text(row);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return static_cast<int>(text.size());
+}
 } // namespace
 
 void TProfilEditor::setEditorTextQuietly(const QString &text)
@@ -239,7 +250,7 @@ void TProfilEditor::updateLineColors()
         return;
     TextEditor->markerAdd(line - 1, Compiler->selectedErrorType == QLatin1String("error") ? MarkerErrorLine
                                                                                             : MarkerNoteLine);
-    TextEditor->fillIndicatorRange(line - 1, 0, line - 1, TextEditor->lineLength(line - 1), IndicatorWhiteText);
+    TextEditor->fillIndicatorRange(line - 1, 0, line - 1, TextColumns(TextEditor, line - 1), IndicatorWhiteText);
 }
 
 // Scrolls so that the line (from 1) is in view, about in the middle.

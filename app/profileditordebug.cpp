@@ -102,6 +102,8 @@ void TProfilEditor::createDebugger()
     connect(Debugger, &TDebugController::stopped, this, [this] {
         debuggerActive = false;
         action(QStringLiteral("actPrint"))->setEnabled(true);
+        // The glyph margin as the editor was created (the debug view narrows it).
+        TextEditor->setMarginWidth(1, 14);
         updateGutterMarkers();
     });
     connect(Debugger, &TDebugController::debugPanelsWanted, this, &TProfilEditor::showDebugPanels);

@@ -8,6 +8,7 @@
 #include "debugcontroller.h"
 #include "debuggertools.h"
 #include "debuggerui.h"
+#include "debugview.h"
 #include "docklayout.h"
 #include "options.h"
 #include "profileditor.h"
@@ -102,6 +103,16 @@ private slots:
             QVERIFY2(!w.action(QString::fromLatin1(name))->isEnabled(), name);
         QVERIFY(started.debugAction("actStopDebugging")->isEnabled());
         QVERIFY(started.debugAction("actStopDebugging")->isVisible());
+        // The current line's white text ends with its row: the next row keeps its first character.
+        QTRY_VERIFY_WITH_TIMEOUT(w.Debugger->currentLine() > 0 && started.debugAction("actStart")->isEnabled(), 5000);
+        const int row = w.Debugger->currentLine();
+        QVERIFY2(row + 1 < w.TextEditor->lines(), qPrintable(QString::number(row)));
+        const auto whiteAt = [&w](int line, int index) {
+            return w.TextEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, TDebugView::IndicatorWhite,
+                                               w.TextEditor->positionFromLineIndex(line, index));
+        };
+        QCOMPARE(whiteAt(row, 0), 1);
+        QCOMPARE(whiteAt(row + 1, 0), 0);
 
         started.debugAction("actStopDebugging")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
