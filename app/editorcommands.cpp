@@ -11,7 +11,8 @@
 
 TEditorCommands::TEditorCommands(QsciScintilla *editor, QObject *parent) : QObject(parent), FEditor(editor)
 {
-    FEditor->viewport()->installEventFilter(this);
+    FViewport = FEditor->viewport();
+    FViewport->installEventFilter(this);
 }
 
 bool TEditorCommands::InsertCommand(const std::string &commandText)
@@ -106,9 +107,12 @@ void TEditorCommands::TextEditorDblClick()
 // A press and a release at the same point make a click; the double click comes on its own.
 bool TEditorCommands::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FEditor->viewport()) {
+    const QEvent::Type type = event->type();
+    const bool isMouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                         type == QEvent::MouseButtonDblClick;
+    if (isMouse && watched == FViewport) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton) {
                 FPressed = true;

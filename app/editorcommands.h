@@ -55,6 +55,7 @@ protected:
 
 private:
     QsciScintilla *FEditor;
+    QObject *FViewport = nullptr; // compared only, never dereferenced: the editor may be going away
     QPoint FPressPos;
     bool FPressed = false;
 };

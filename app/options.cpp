@@ -90,6 +90,9 @@ std::unique_ptr<QSettings> TOptions::Reg() const
 
 void TOptions::RegisterSheet(QWidget *page)
 {
+    if (!FPages.contains(page))
+        // a page deleted by its owner leaves the list, so nothing touches it afterwards
+        connect(page, &QObject::destroyed, this, [this, page] { FPages.removeAll(page); });
     FPages.removeAll(page);
     FPages.append(page);
     OptionPages->addTab(page, page->windowTitle());
