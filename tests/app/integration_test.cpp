@@ -2,6 +2,7 @@
 // simulated gateway from the window's own commands, search, the command tree,
 // completion, the View commands and the dock records written on close.
 #include "apptestsupport.h"
+#include "com.h"
 #include "commandtree.h"
 #include "completionlist.h"
 #include "compilerwindow.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QMenu>
@@ -123,6 +125,26 @@ private slots:
         for (const char *name : {"actFileOpen", "actFileSave", "actCompile", "actStartDebugging", "actPrint",
                                  "actViewCompiledSource"})
             QVERIFY2(w.action(QString::fromLatin1(name))->isEnabled(), name);
+    }
+
+    // The port changes on the settings page between runs; the debugger follows
+    // it, and closing the window during a run ends the run first.
+    void portChangesAndCloseDuringARun()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.Loadfile(ExamplePath("counter.oss"));
+        for (const char *port : {"offline", "simulator"}) {
+            w.COM->PortNumber->setCurrentText(QString::fromLatin1(port));
+            w.applyOptions();
+        }
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
+        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        QVERIFY(w.Debugger->active());
+        QVERIFY(w.close());
+        QVERIFY(!w.Debugger->active());
+        QVERIFY(!w.TextEditor->isReadOnly());
+        QVERIFY(!w.TextEditor->text().startsWith(QStringLiteral("Initialization")));
     }
 
     // A script with errors is not debugged: the Compile window says why and no run starts.
