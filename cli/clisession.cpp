@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -23,7 +24,10 @@ bool ReadFileBytes(const std::string &path, std::string &contents)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
-    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // One sized read instead of a character-by-character copy: scripts can be megabytes.
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    contents = std::move(buffer).str();
     return !file.bad();
 }
 
