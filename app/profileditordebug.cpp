@@ -116,6 +116,14 @@ void TProfilEditor::createDebugger()
     for (const char *name : {"actContinue", "actStop", "actSingleStep", "actStart", "actReset", "actStopDebugging",
                              "actAddSelectedVariable"})
         DebugPopup->addAction(DebuggerUi->Tools->action(QString::fromLatin1(name)));
+    // Images of the run buttons.
+    const std::pair<const char *, QStyle::StandardPixmap> images[] = {
+        {"actContinue", QStyle::SP_MediaPlay},       {"actStop", QStyle::SP_MediaPause},
+        {"actSingleStep", QStyle::SP_ArrowForward},  {"actStart", QStyle::SP_MediaSkipBackward},
+        {"actReset", QStyle::SP_BrowserReload},
+    };
+    for (const auto &[name, image] : images)
+        DebuggerUi->Tools->action(QString::fromLatin1(name))->setIcon(style()->standardIcon(image));
     // The tool bar carries the debugger's Stop debugging beside Debug.
     QAction *stop = DebuggerUi->Tools->action(QStringLiteral("actStopDebugging"));
     stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));

@@ -7,8 +7,10 @@
 #include "commandtree.h"
 #include "completionlist.h"
 #include "debugcontroller.h"
+#include "debuggertools.h"
 #include "debuggerui.h"
 #include "docklayout.h"
+#include "gwstopwindow.h"
 #include "debugger/serialport.h"
 #include "compilerwindow.h"
 #include "fileliste.h"
@@ -305,6 +307,9 @@ void TProfilEditor::applyOptions()
             button->setToolTip(captions ? QString() : act->text().remove(QLatin1Char('&')));
     }
     ToolBar1->update();
+    // The debugger's run buttons follow the same list style and captions.
+    DebuggerUi->Tools->DebuggerTools->setToolButtonStyle(ToolBar1->toolButtonStyle());
+    CmdTreeForm->syntaxHints = bSyntaxHints;
 }
 
 void TProfilEditor::actSettingsExecute()
@@ -314,10 +319,10 @@ void TProfilEditor::actSettingsExecute()
     if (Options->execute()) {
         applyOptions();
         if (FileListe->changed)
-            TUiPrompts::message(this, QMessageBox::Information, appTitle(),
-                                QStringLiteral("The changed settings take effect after a restart of the program."));
+            DebuggerUi->StopWindow->execute(this, THintMessages::hmRestartRequired);
     }
     bSyntaxHints = Options->GetBoolProp(QStringLiteral("CmdHints"));
+    CmdTreeForm->syntaxHints = bSyntaxHints;
 }
 
 // Profile loading: the folders of the "Config files" page (the program's
