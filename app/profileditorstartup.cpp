@@ -11,6 +11,7 @@
 #include "debuggerui.h"
 #include "docklayout.h"
 #include "gwstopwindow.h"
+#include "variablewindow.h"
 #include "debugger/serialport.h"
 #include "compilerwindow.h"
 #include "fileliste.h"
@@ -275,6 +276,7 @@ void TProfilEditor::applyOptions()
     TextEditor->setFont(font);
     TextEditor->setMarginsFont(font);
     SynGeneralSyn1->setEditorFont(font);
+    DebuggerUi->Variables->memoryViewFont = font;
 
     auto colour = [this](const char *name, int fallback) {
         try {
