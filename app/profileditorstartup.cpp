@@ -11,6 +11,7 @@
 #include "debuggerui.h"
 #include "docklayout.h"
 #include "gwstopwindow.h"
+#include "helpviewer.h"
 #include "variablewindow.h"
 #include "debugger/serialport.h"
 #include "compilerwindow.h"
@@ -277,6 +278,7 @@ void TProfilEditor::applyOptions()
     TextEditor->setMarginsFont(font);
     SynGeneralSyn1->setEditorFont(font);
     DebuggerUi->Variables->memoryViewFont = font;
+    HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
 
     auto colour = [this](const char *name, int fallback) {
         try {
