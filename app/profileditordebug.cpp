@@ -124,6 +124,13 @@ void TProfilEditor::createDebugger()
     };
     for (const auto &[name, image] : images)
         DebuggerUi->Tools->action(QString::fromLatin1(name))->setIcon(style()->standardIcon(image));
+    // The compile and run keys work from every window of the program (the
+    // Compile window comes to the front after F9), as long as no modal dialog runs.
+    for (const char *name : {"actCompile", "actStartDebugging", "actToggleBreak", "actSetProgramCounter",
+                             "actCompiledCode"})
+        action(QString::fromLatin1(name))->setShortcutContext(Qt::ApplicationShortcut);
+    for (const char *name : {"actStart", "actStop", "actSingleStep", "actContinue", "actReset", "actStopDebugging"})
+        DebuggerUi->Tools->action(QString::fromLatin1(name))->setShortcutContext(Qt::ApplicationShortcut);
     // The tool bar carries the debugger's Stop debugging beside Debug.
     QAction *stop = DebuggerUi->Tools->action(QStringLiteral("actStopDebugging"));
     stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));

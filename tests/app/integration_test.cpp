@@ -20,6 +20,7 @@
 #include "terminal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -145,6 +146,28 @@ private slots:
         QVERIFY(!w.Debugger->active());
         QVERIFY(!w.TextEditor->isReadOnly());
         QVERIFY(!w.TextEditor->text().startsWith(QStringLiteral("Initialization")));
+    }
+
+    // The keys reach one command each: F9 compiles, Ctrl+F9 debugs (also from
+    // the Compile window in front), F10 ends the run.
+    void shortcutsOfTheWindow()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.Loadfile(ExamplePath("counter.oss"));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F9);
+        QVERIFY(w.fCodeActual);
+        QWidget *front = QApplication::activeWindow();
+        QVERIFY(front);
+        QCOMPARE(front, static_cast<QWidget *>(w.Compiler));
+        QTest::keyClick(front, Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(w.Debugger->active());
+        QTest::keyClick(&w, Qt::Key_F10);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
+        QVERIFY(!w.TextEditor->isReadOnly());
     }
 
     // A script with errors is not debugged: the Compile window says why and no run starts.
