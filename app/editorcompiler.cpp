@@ -84,14 +84,21 @@ void TEditorCompiler::processMessages()
     QCoreApplication::processEvents();
 }
 
+// The list is shown again at most every 100 ms while a compilation runs (and
+// in full when it ends): redrawing it per message made long scripts with
+// thousands of notes take minutes.
 void TEditorCompiler::message(const TCompilerMessage &)
 {
+    if (FShown.isValid() && FShown.elapsed() < 100)
+        return;
     showMessages();
+    FShown.start();
 }
 
 void TEditorCompiler::compileFinished()
 {
     showMessages();
+    FShown.invalidate();
     FWindow->stopProgress();
     emit finished();
 }

@@ -5,6 +5,7 @@
 #include "precompiler/compilepipeline.h"
 #include "precompiler/includefiles.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <memory>
@@ -42,6 +43,7 @@ signals:
 
 private:
     TCompilerWindow *FWindow;
+    QElapsedTimer FShown; // since the message list was last shown during a run
     std::unique_ptr<TCompiler> FCompiler;
     TDiskIncludeFiles FIncludeFiles;
 };
