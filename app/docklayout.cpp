@@ -105,12 +105,15 @@ void TDockLayout::setDockingClients(const QList<QDockWidget *> &clients)
     FClients = clients;
     for (QDockWidget *panel : clients) {
         connect(panel, &QDockWidget::visibilityChanged, this, [this, panel](bool visible) {
+            // Panels hide while the main window is being destroyed: nothing to record then.
+            if (!qobject_cast<QMainWindow *>(FWindow))
+                return;
             if (!panel->isFloating() && FWindow->dockWidgetArea(panel) != Qt::NoDockWidgetArea)
                 ControlVisibilityChanged(FWindow->dockWidgetArea(panel), panel, visible);
             CheckControlVisibility();
         });
         connect(panel, &QDockWidget::dockLocationChanged, this, [this, panel] {
-            if (!FReading)
+            if (!FReading && qobject_cast<QMainWindow *>(FWindow))
                 rememberSizes(panel);
         });
         connect(panel, &QDockWidget::topLevelChanged, this, [this, panel] {
