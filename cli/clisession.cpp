@@ -47,9 +47,8 @@ std::string withCarriageReturns(const std::string &text)
     return result;
 }
 
-// The message with CR LF pairs (and lone CRs) as plain line breaks and no line
-// break at its end.
-std::string asOutputText(std::string text)
+// The text with CR LF pairs (and lone CRs) as plain line breaks.
+std::string withPlainLineBreaks(const std::string &text)
 {
     std::string out;
     out.reserve(text.size());
@@ -62,15 +61,27 @@ std::string asOutputText(std::string text)
             out.push_back(text[i]);
         }
     }
+    return out;
+}
+
+// The message with plain line breaks and no line break at its end.
+std::string asOutputText(const std::string &text)
+{
+    std::string out = withPlainLineBreaks(text);
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;
 }
 
-// Copies the profile log to standard error.
+// Copies the profile log to standard error, line for line as the log window
+// shows it: every message is one line, so a message that itself ends with a
+// line break is followed by an empty line.
 class TCliProfilLog final : public IProfilLog {
 public:
-    void logMessage(const std::string &message) override { std::fprintf(stderr, "%s\n", asOutputText(message).c_str()); }
+    void logMessage(const std::string &message) override
+    {
+        std::fprintf(stderr, "%s\n", withPlainLineBreaks(message).c_str());
+    }
     void showLog() override {}
 };
 

@@ -41,6 +41,13 @@ grep -q "broken.xml:2:[0-9]*: error: " "$WORK/err" || fail "profile problem not 
 printf 'x\r\n' >"$WORK/any.oss"
 expect_status 2 "$VELTRIXC" --config "$WORK/badconfig" "$WORK/any.oss"
 
+# The profile log lists its messages line for line: a message ending with a line
+# break is followed by an empty line.
+"$VELTRIXC" --config "$WORK/badconfig" --profile-log --check-profiles 2>"$WORK/log" >/dev/null
+grep -A3 '^Problem loading file ' "$WORK/log" | sed -n 2,4p >"$WORK/logtail"
+printf '\n1 error(s) loading config file\n \n' | cmp -s - "$WORK/logtail" ||
+    fail "profile log lines differ: $(cat -A "$WORK/logtail")"
+
 # An unknown command: the error on both streams, no compiled file.
 printf '\r\n  NoSuchCommand 1\r\n' >"$WORK/unknown.oss"
 expect_status 1 "$VELTRIXC" -o "$WORK/unknown.ocs" "$WORK/unknown.oss"
