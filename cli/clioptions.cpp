@@ -41,7 +41,12 @@ std::optional<TCodeDate> ParseDate(const std::string &text)
     date.Year = std::stoi(text.substr(0, 4));
     date.Month = std::stoi(text.substr(5, 2));
     date.Day = std::stoi(text.substr(8, 2));
-    if (date.Year < 1 || date.Month < 1 || date.Month > 12 || date.Day < 1 || date.Day > 31)
+    if (date.Year < 1 || date.Month < 1 || date.Month > 12 || date.Day < 1)
+        return std::nullopt;
+    static constexpr int daysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leapYear = (date.Year % 4 == 0 && date.Year % 100 != 0) || date.Year % 400 == 0;
+    const int lastDay = daysInMonth[date.Month - 1] + (date.Month == 2 && leapYear ? 1 : 0);
+    if (date.Day > lastDay)
         return std::nullopt;
     return date;
 }

@@ -27,6 +27,12 @@ expect_status 0 "$VELTRIXC" --version
 expect_status 2 "$VELTRIXC" --no-such-option x.oss
 expect_status 2 "$VELTRIXC"
 expect_status 2 "$VELTRIXC" --date 2021-13-01 x.oss
+# Dates that no calendar has are refused; a leap day is taken into the header.
+printf '\r\n' >"$WORK/empty.oss"
+expect_status 2 "$VELTRIXC" --date 2021-02-29 "$WORK/empty.oss"
+expect_status 2 "$VELTRIXC" --date 2021-04-31 "$WORK/empty.oss"
+expect_status 0 "$VELTRIXC" --date 2024-02-29 -o "$WORK/leap.ocs" "$WORK/empty.oss"
+[ "$(od -An -tx1 -j3 -N4 "$WORK/leap.ocs" | tr -d ' \n')" = "20240229" ] || fail "leap day header: $(od -An -tx1 "$WORK/leap.ocs")"
 expect_status 2 "$VELTRIXC" "$WORK/missing.oss"
 
 # The shipped profile set loads without a problem.
