@@ -58,6 +58,9 @@ std::optional<TCodeDate> DateFromEpoch(const std::string &seconds)
     for (char c : seconds)
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return std::nullopt;
+    // Beyond the year 9999 the header's four date digits cannot hold the date.
+    if (seconds.size() > 12 || std::stoll(seconds) > 253402300799LL)
+        return std::nullopt;
     const std::time_t time = static_cast<std::time_t>(std::stoll(seconds));
     std::tm utc{};
 #if defined(_WIN32)
