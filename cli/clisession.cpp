@@ -127,12 +127,23 @@ private:
 
 } // namespace
 
+// The scanners' "Unknown symbol in stream" message boxes go to standard error;
+// scanning goes on after them.
 TCliSession::TCliSession(TCliOptions options) : FOptions(std::move(options)), FCompiler(std::make_unique<TCompiler>())
 {
     FCompiler->setImage(&FImage);
+    const auto showMessage = [](const std::string &message) {
+        std::fprintf(stderr, "veltrixc: %s\n", asOutputText(message).c_str());
+    };
+    PrimaryScanner().onUnknownSymbol = showMessage;
+    RuleScanner().onUnknownSymbol = showMessage;
 }
 
-TCliSession::~TCliSession() = default;
+TCliSession::~TCliSession()
+{
+    PrimaryScanner().onUnknownSymbol = nullptr;
+    RuleScanner().onUnknownSymbol = nullptr;
+}
 
 std::string TCliSession::programFolder()
 {

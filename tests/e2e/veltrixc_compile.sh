@@ -58,6 +58,11 @@ grep -A3 '^Problem loading file ' "$WORK/log" | sed -n 2,4p >"$WORK/logtail"
 printf '\n1 error(s) loading config file\n \n' | cmp -s - "$WORK/logtail" ||
     fail "profile log lines differ: $(cat -A "$WORK/logtail")"
 
+# A character the scanner does not know is reported on standard error and skipped.
+printf '\r\n @ \r\n' >"$WORK/unknownchar.oss"
+expect_status 0 "$VELTRIXC" "$WORK/unknownchar.oss"
+grep -qx 'veltrixc: Unknown symbol in stream "@"' "$WORK/err" || fail "unknown character not reported: $(cat "$WORK/err")"
+
 # An unknown command: the error on both streams, no compiled file.
 printf '\r\n  NoSuchCommand 1\r\n' >"$WORK/unknown.oss"
 expect_status 1 "$VELTRIXC" -o "$WORK/unknown.ocs" "$WORK/unknown.oss"
