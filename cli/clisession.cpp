@@ -127,22 +127,39 @@ private:
 
 } // namespace
 
-// The scanners' "Unknown symbol in stream" message boxes go to standard error;
-// scanning goes on after them.
+namespace {
+
+// A message box of the scanners or the precompiler, on standard error.
+void showMessageBox(const std::string &message)
+{
+    std::fprintf(stderr, "veltrixc: %s\n", asOutputText(message).c_str());
+}
+
+class TCliPrecompilerEvents final : public IPrecompilerEvents {
+public:
+    void ShowMessage(const std::string &text) override { showMessageBox(text); }
+};
+
+TCliPrecompilerEvents CliPrecompilerEvents;
+
+} // namespace
+
+// The message boxes of the scanners ("Unknown symbol in stream") and of the
+// precompiler (" Too much Constants defined") go to standard error; the work
+// goes on after them.
 TCliSession::TCliSession(TCliOptions options) : FOptions(std::move(options)), FCompiler(std::make_unique<TCompiler>())
 {
     FCompiler->setImage(&FImage);
-    const auto showMessage = [](const std::string &message) {
-        std::fprintf(stderr, "veltrixc: %s\n", asOutputText(message).c_str());
-    };
-    PrimaryScanner().onUnknownSymbol = showMessage;
-    RuleScanner().onUnknownSymbol = showMessage;
+    PrimaryScanner().onUnknownSymbol = showMessageBox;
+    RuleScanner().onUnknownSymbol = showMessageBox;
+    Precompiler().setEvents(&CliPrecompilerEvents);
 }
 
 TCliSession::~TCliSession()
 {
     PrimaryScanner().onUnknownSymbol = nullptr;
     RuleScanner().onUnknownSymbol = nullptr;
+    Precompiler().setEvents(nullptr);
 }
 
 std::string TCliSession::programFolder()

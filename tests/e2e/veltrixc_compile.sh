@@ -63,6 +63,13 @@ printf '\r\n @ \r\n' >"$WORK/unknownchar.oss"
 expect_status 0 "$VELTRIXC" "$WORK/unknownchar.oss"
 grep -qx 'veltrixc: Unknown symbol in stream "@"' "$WORK/err" || fail "unknown character not reported: $(cat "$WORK/err")"
 
+# More generated constants than the device can hold are reported once per
+# further constant, and the constants are generated all the same.
+{ printf 'Var a : long;\r\n'; for i in $(seq 100001 101025); do printf 'IF a > %d THEN GOTO :x;\r\n' "$i"; done; printf 'Label x;\r\n'; } >"$WORK/constants.oss"
+"$VELTRIXC" "$WORK/constants.oss" >/dev/null 2>"$WORK/err"
+[ "$(grep -c 'Too much Constants' "$WORK/err")" -eq 1 ] && grep -qx 'veltrixc:  Too much Constants defined: 4100' "$WORK/err" ||
+    fail "constant limit not reported: $(grep -v ': note: \|: warning: ' "$WORK/err" | head -3)"
+
 # An unknown command: the error on both streams, no compiled file.
 printf '\r\n  NoSuchCommand 1\r\n' >"$WORK/unknown.oss"
 expect_status 1 "$VELTRIXC" -o "$WORK/unknown.ocs" "$WORK/unknown.oss"
