@@ -22,7 +22,9 @@
 #include "foundation/conversions.h"
 #include "helpabout.h"
 #include "language/pd_init.h"
+#include "language/profilfile.h"
 #include "language/profilparser.h"
+#include "precompiler/precompile.h"
 #include "programfolder.h"
 #include "hintwindow.h"
 #include "options.h"
@@ -68,6 +70,21 @@ private:
 };
 } // namespace
 
+namespace {
+// The message boxes the scanners and the precompiler ask for while they go on working.
+void ShowCoreMessage(const std::string &text)
+{
+    TUiPrompts::message(QApplication::activeWindow(), QMessageBox::Information, QStringLiteral("Veltrix"),
+                        Cp1252ToUnicode(text));
+}
+
+class TPrecompilerMessages final : public IPrecompilerEvents {
+public:
+    void ShowMessage(const std::string &text) override { ShowCoreMessage(text); }
+};
+TPrecompilerMessages PrecompilerMessages;
+} // namespace
+
 TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), language(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("\\SOFTWARE\\Orvanto\\Veltrix.3"))
 {
@@ -77,6 +94,9 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
     resize(1000, 700);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    PrimaryScanner().onUnknownSymbol = ShowCoreMessage;
+    RuleScanner().onUnknownSymbol = ShowCoreMessage;
+    Precompiler().setEvents(&PrecompilerMessages);
     for (const QString &a : arguments) {
         if (a == QLatin1String("/A"))
             extendedReport = true;
@@ -121,6 +141,9 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
 
 TProfilEditor::~TProfilEditor()
 {
+    PrimaryScanner().onUnknownSymbol = nullptr;
+    RuleScanner().onUnknownSymbol = nullptr;
+    Precompiler().setEvents(nullptr);
     if (PD_Init().Settings == &FStartupSetting)
         PD_Init().Settings = nullptr;
     ::ProfilParser().setLogObserver(nullptr);

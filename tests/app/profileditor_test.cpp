@@ -394,6 +394,23 @@ private slots:
         QCOMPARE(window.StateText(), QStringLiteral("Can not compile and save script with errors"));
     }
 
+    // An unknown character is reported in a box and compiling goes on.
+    void unknownCharacterIsShownAndCompilingGoesOn()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        recorder.messages.clear();
+        window.TextEditor->setText(QStringLiteral("Stop; @\r\n"));
+        window.actCompileExecute();
+        bool shown = false;
+        for (const TPromptRecord &r : recorder.messages)
+            shown = shown || r.text.contains(QStringLiteral("Unknown symbol in stream"));
+        QVERIFY(shown);
+        QVERIFY(window.Compiler->Memo1->toPlainText().contains(QStringLiteral("Compilation")));
+    }
+
     void saveCompiledProposesTheSourceName_data()
     {
         QTest::addColumn<QString>("source");
