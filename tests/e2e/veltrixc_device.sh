@@ -111,6 +111,91 @@ start_sim --fault upload-checksum && {
 }
 stop_sim
 
+# A scripted gateway on a pseudo-terminal that answers exactly as the protocol
+# says and writes down what veltrixc sent: the upload request, the download
+# (size, image, pauses for the "." after 96 and every further 128 bytes, the
+# sum high byte first) and the store command.
+cat >"$WORK/scripted.py" <<'EOF'
+import os, pty, select, sys, time, tty
+link, handshake, report = sys.argv[1], sys.argv[2] == "handshake", sys.argv[3]
+master, slave = pty.openpty()
+tty.setraw(master)
+tty.setraw(slave)
+os.symlink(os.ttyname(slave), link)
+lines = []
+def read(timeout):
+    ready, _, _ = select.select([master], [], [], timeout)
+    return os.read(master, 1)[0] if ready else None
+def quiet(ms):  # true when the host sends nothing for ms milliseconds
+    return not select.select([master], [], [], ms / 1000)[0]
+info = [0] * 104
+info[1], info[26], info[28] = 1, 0x10, 0x10
+while True:
+    b = read(5)
+    if b is None:
+        break
+    if b == ord("U"):
+        lines.append("U")
+        total = sum(info)
+        os.write(master, bytes([0, len(info)] + info + [total >> 8, total & 255]))
+    elif b == ord("D"):
+        size = read(2) << 8 | read(2)
+        if handshake:
+            time.sleep(0.02)
+            os.write(master, b".")
+        image, pauses, counter = [], [], 32
+        while len(image) < size:
+            x = read(3)
+            if x is None:
+                break
+            image.append(x)
+            counter += 1
+            if handshake and counter > 127 and len(image) != size:
+                counter = 0
+                pauses.append("%d%s" % (len(image), "" if quiet(300) else "!"))
+                os.write(master, b".")
+        if handshake:
+            pauses.append("end" if quiet(300) else "end!")
+            os.write(master, b".")
+        total = sum(image) & 0xFFFF
+        high, low = read(2), read(2)
+        lines.append("D %d %d %s sum %s" % (size, len(image), ",".join(pauses) or "-",
+                                            "ok" if (high, low) == (total >> 8, total & 255) else "wrong"))
+        os.write(master, b"O")
+    elif b == ord("E"):
+        lines.append("E")
+        os.write(master, b"O")
+    else:
+        lines.append("? %02X" % b)
+open(report, "w").write("\n".join(lines) + "\n")
+EOF
+# Runs veltrixc against the scripted gateway; its notes in REPORT.
+scripted() { # handshake|plain VELTRIXC-ARGUMENTS...
+    local mode=$1
+    shift
+    rm -f "$LINK" "$WORK/report"
+    python3 "$WORK/scripted.py" "$LINK" "$mode" "$WORK/report" &
+    local pid=$!
+    for _ in $(seq 50); do
+        [ -L "$LINK" ] && break
+        sleep 0.1
+    done
+    run --port "$LINK" "$@"
+    wait "$pid"
+    REPORT=$(cat "$WORK/report" 2>/dev/null)
+}
+if command -v python3 >/dev/null; then
+    scripted handshake --info
+    expect "scripted info" 0 "Identification = 1" "Max. code length = 4096"
+    [ "$REPORT" = "U" ] || fail "scripted info: the gateway saw: $REPORT"
+    scripted handshake --download --program "$SCRIPT"
+    expect "scripted program" 0 "Store file ok"
+    [ "$REPORT" = $'U\nD 128 128 96,end sum ok\nE' ] || fail "scripted program: the gateway saw: $REPORT"
+    scripted plain --download "$SCRIPT"
+    expect "scripted download without handshake" 0 "Store file ok"
+    [ "$REPORT" = $'U\nD 128 128 - sum ok' ] || fail "scripted download: the gateway saw: $REPORT"
+fi
+
 # A port that does not exist.
 run --port "$WORK/nothing" --info
 expect "missing port" 1
