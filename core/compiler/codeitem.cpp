@@ -121,6 +121,28 @@ private:
         return text;
     }
 
+    // "$" and the hex digits written right after it, which the scanner hands
+    // over as numbers and identifiers (1F is the number 1 and the identifier F).
+    std::string takeDollarNumber()
+    {
+        const TToken &dollar = FScanner.Token();
+        int line = dollar.Line;
+        int next = dollar.Position + 1;
+        FScanner.match(ttDollar);
+        std::string text = "$";
+        while ((FScanner.Token().Typ == ttNumber || FScanner.Token().Typ == ttToken) &&
+               FScanner.Token().Line == line && FScanner.Token().Position == next) {
+            text += FScanner.Token().Value;
+            next += static_cast<int>(FScanner.Token().Value.size());
+            FScanner.match(FScanner.Token().Typ);
+        }
+        if (text.size() == 1)
+            throw std::runtime_error(
+                Format(" \"Stringconstant\" oder \"Number\" oder \"Label\" expected, token \"%s\" found code Line for \"%s\" ",
+                       FScanner.Token().Value.c_str(), FItemName.c_str()));
+        return text;
+    }
+
     TSubCodeItem &newSub(const std::string &kind, std::string value, tCodeOption option)
     {
         TSubCodeItem &sub = FItem.NewSub(kind);
@@ -152,8 +174,9 @@ private:
         case ttAsterik: // *MINTYPE(first, second)
             readTwoOperandElement();
             break;
+        case ttDollar: // $1F: the same hexadecimal constant as 1F or 0x1F
         case ttNumber: { // a hexadecimal constant, a BYTE unless a kind follows
-            std::string number = take(ttNumber);
+            std::string number = FScanner.Token().Typ == ttDollar ? takeDollarNumber() : take(ttNumber);
             if (FScanner.Token().Typ == ttColon) {
                 FScanner.match(ttColon);
                 std::string kind = take(ttToken);

@@ -63,6 +63,7 @@ const KindCase KindCases[] = {
     // constants and element values
     {"hex constant", "10", {}, "01 10 ", ""},
     {"prefixed constant", "0x10 5:WORD 1:LONG", {}, "07 10 00 05 00 00 00 01 ", ""},
+    {"dollar constants", "$10 $1F:WORD $A", {}, "04 10 00 1F 0A ", ""},
     {"byte value", "b:BYTE", {elem("b", "200", 200)}, "01 C8 ", ""},
     {"negative byte", "b:BYTE", {elem("b", "-1", -1)}, "01 FF ", ""},
     {"byte out of range", "b:BYTE", {elem("b", "256", 256)}, "", "", "Value \"256\" is out of possible range 0-255!"},
