@@ -1,4 +1,5 @@
 #include "debugview.h"
+#include "editortext.h"
 
 #include "cp1252.h"
 #include "debugcontroller.h"
@@ -38,16 +39,6 @@ int Bit(int marker)
     return 1 << marker;
 }
 
-// The columns of a row without its line end: the editor's column index steps
-// over CR LF as one character, so the line's length in bytes would reach into
-// the next row.
-int TextColumns(const QsciScintilla *editor, int row)
-{
-    QString text = editor->text(row);
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return static_cast<int>(text.size());
-}
 
 } // namespace
 

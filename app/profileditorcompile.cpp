@@ -1,6 +1,7 @@
 // The editor's compile commands: Compile, Save compiled file, the precompiled
 // view, the text-changed rule, gutter glyphs and error-line colours.
 #include "profileditor.h"
+#include "editortext.h"
 
 #include "com.h"
 #include "compilerwindow.h"
@@ -34,16 +35,6 @@ bool HasCode(std::int32_t address)
     return address >= 0 && address <= 65535;
 }
 
-// The columns of a row without its line end: the editor's column index steps
-// over CR LF as one character, so the line's length in bytes would reach into
-// the next row.
-int TextColumns(const QsciScintilla *editor, int row)
-{
-    QString text = editor->text(row);
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return static_cast<int>(text.size());
-}
 } // namespace
 
 void TProfilEditor::setEditorTextQuietly(const QString &text)
