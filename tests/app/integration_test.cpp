@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -126,6 +127,35 @@ private slots:
         for (const char *name : {"actFileOpen", "actFileSave", "actCompile", "actStartDebugging", "actPrint",
                                  "actViewCompiledSource"})
             QVERIFY2(w.action(QString::fromLatin1(name))->isEnabled(), name);
+    }
+
+    // The same run against veltrix-sim on a pseudo-terminal typed as the port:
+    // the real serial port code, not the built-in gateway.
+    void debugRunOverAPseudoTerminal()
+    {
+        QProcess sim;
+        sim.start(QStringLiteral(VELTRIX_BIN_DIR "/veltrix-sim"), {});
+        if (!sim.waitForStarted(5000))
+            QSKIP("veltrix-sim is not built beside the tests");
+        QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 5000);
+        const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        QVERIFY(path.startsWith(QLatin1Char('/')));
+        {
+            TStartedWindow started(path);
+            TProfilEditor &w = started.window;
+            QCOMPARE(w.statusPanel(3)->text(), path);
+            w.Loadfile(ExamplePath("counter.oss"));
+            const QString source = w.TextEditor->text();
+            w.action(QStringLiteral("actStartDebugging"))->trigger();
+            QVERIFY2(w.Debugger->active(), qPrintable(w.StateText()));
+            QVERIFY(w.TextEditor->text().startsWith(QStringLiteral("Initialization\r\n")));
+            QTRY_VERIFY_WITH_TIMEOUT(started.debugAction("actStart")->isEnabled(), 10000);
+            started.debugAction("actStopDebugging")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 10000);
+            QCOMPARE(w.TextEditor->text(), source);
+        }
+        sim.terminate();
+        sim.waitForFinished(5000);
     }
 
     // The port changes on the settings page between runs; the debugger follows
