@@ -334,12 +334,7 @@ void TProfilEditor::actSettingsExecute()
 void TProfilEditor::loadProfiles()
 {
     // Profiles are read once per run; a second main window (tests) starts from empty tables.
-    ScriptItems().clear();
-    DialogList().clear();
-    DeviceManager().clear();
-    ErrorList().clear();
-    KeywordList().clear();
-    Precompiler().clearCommandTexts();
+    ClearLanguage();
     ::ProfilParser().setLogObserver(ProfilParser);
     TPD_Init &loader = PD_Init();
     loader.Files.clear();

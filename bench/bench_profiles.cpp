@@ -90,18 +90,6 @@ struct TProfileDir {
     }
 };
 
-void ResetLanguage()
-{
-    ScriptItems().clear();
-    DialogList().clear();
-    DeviceManager().clear();
-    ErrorList().clear();
-    KeywordList().clear();
-    Precompiler().clearCommandTexts();
-    ProfilParser().clearLog();
-    SymbolTable().clear();
-}
-
 // The start-up load of the profile files of one directory.
 void BM_LoadProfiles(benchmark::State &state)
 {
@@ -110,7 +98,7 @@ void BM_LoadProfiles(benchmark::State &state)
     bool success = false;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetLanguage();
+        ClearLanguage();
         TPD_Init loader;
         loader.Files = {dir.path.string() + "/"};
         loader.NewMath = true;
@@ -124,7 +112,7 @@ void BM_LoadProfiles(benchmark::State &state)
     state.counters["files"] = FileCount;
     state.counters["commands"] = FileCount * CommandsPerFile;
     state.counters["items"] = items;
-    ResetLanguage();
+    ClearLanguage();
 }
 BENCHMARK(BM_LoadProfiles)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -11,9 +11,12 @@
 #include "language/devicemanager.h"
 #include "language/dialoglist.h"
 #include "language/errorlist.h"
+#include "language/keywordlist.h"
 #include "language/profilfile.h"
 #include "language/profilparser.h"
 #include "language/scriptitemlist.h"
+#include "compiler/symboltable.h"
+#include "precompiler/precompile.h"
 
 namespace {
 
@@ -156,4 +159,16 @@ TPD_Init &PD_Init()
 {
     static TPD_Init init;
     return init;
+}
+
+void ClearLanguage()
+{
+    ScriptItems().clear();
+    DialogList().clear();
+    DeviceManager().clear();
+    ErrorList().clear();
+    KeywordList().clear();
+    Precompiler().clearCommandTexts();
+    ProfilParser().clearLog();
+    SymbolTable().clear();
 }

@@ -52,3 +52,8 @@ public:
 [[nodiscard]] std::int32_t ScriptRevFromPath(const std::string &path);
 
 TPD_Init &PD_Init();
+
+// Empties every table the profile files fill (catalogue, dialogs, devices and
+// list values, error codes, highlighter keywords, the precompiler's command
+// lists), the parser's log and the symbol table, so a profile set can be loaded anew.
+void ClearLanguage();

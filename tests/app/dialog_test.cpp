@@ -38,12 +38,7 @@ void whenModal(std::function<void(QWidget *dialog)> action)
 
 void clearLanguage()
 {
-    ScriptItems().clear();
-    DialogList().clear();
-    SymbolTable().clear();
-    KeywordList().clear();
-    DeviceManager().clear();
-    ErrorList().clear();
+    ClearLanguage();
     CompileState().clear();
 }
 

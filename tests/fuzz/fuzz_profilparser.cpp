@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "language/pd_init.h"
 #include "compiler/symboltable.h"
 #include "language/devicemanager.h"
 #include "language/dialoglist.h"
@@ -23,13 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ProfilParser().parse();
     } catch (const std::exception &) {
     }
-    ScriptItems().clear();
-    DialogList().clear();
-    DeviceManager().clear();
-    ErrorList().clear();
-    KeywordList().clear();
-    Precompiler().clearCommandTexts();
-    ProfilParser().clearLog();
-    SymbolTable().clear();
+    ClearLanguage();
     return 0;
 }

@@ -1,4 +1,5 @@
 // Parameter dialogs: the list, filling controls from the symbol table, writing back on OK, combo boxes.
+#include "language/pd_init.h"
 #include "language/dialoglist.h"
 
 #include <functional>
@@ -74,14 +75,7 @@ protected:
     }
     static void reset()
     {
-        ScriptItems().clear();
-        DialogList().clear();
-        DeviceManager().clear();
-        ErrorList().clear();
-        KeywordList().clear();
-        Precompiler().clearCommandTexts();
-        ProfilParser().clearLog();
-        SymbolTable().clear();
+        ClearLanguage();
     }
     static TSymbol &bind(const std::string &name, const std::string &text)
     {

@@ -42,14 +42,7 @@ protected:
     }
     static void reset()
     {
-        ScriptItems().clear();
-        DialogList().clear();
-        DeviceManager().clear();
-        ErrorList().clear();
-        KeywordList().clear();
-        Precompiler().clearCommandTexts();
-        ProfilParser().clearLog();
-        SymbolTable().clear();
+        ClearLanguage();
     }
     void write(const std::string &name, const std::string &text)
     {

@@ -1,4 +1,5 @@
 // Profile parser: element and attribute hashes, numbers, elements, warnings and structural errors.
+#include "language/pd_init.h"
 #include "language/profilparser.h"
 
 #include <gmock/gmock.h>
@@ -27,14 +28,7 @@ protected:
 
     static void reset()
     {
-        ScriptItems().clear();
-        DialogList().clear();
-        DeviceManager().clear();
-        ErrorList().clear();
-        KeywordList().clear();
-        Precompiler().clearCommandTexts();
-        ProfilParser().clearLog();
-        SymbolTable().clear();
+        ClearLanguage();
     }
 
     // Parses a profile text held by the primary scanner.

@@ -22,14 +22,7 @@ protected:
     void TearDown() override { reset(); }
     static void reset()
     {
-        ScriptItems().clear();
-        DialogList().clear();
-        DeviceManager().clear();
-        ErrorList().clear();
-        KeywordList().clear();
-        Precompiler().clearCommandTexts();
-        ProfilParser().clearLog();
-        SymbolTable().clear();
+        ClearLanguage();
     }
 };
 

@@ -26,14 +26,7 @@ namespace {
 
 void ResetGlobals()
 {
-    ScriptItems().clear();
-    DialogList().clear();
-    DeviceManager().clear();
-    ErrorList().clear();
-    KeywordList().clear();
-    Precompiler().clearCommandTexts();
-    ProfilParser().clearLog();
-    SymbolTable().clear();
+    ClearLanguage();
 }
 
 // The script text with CR LF line ends, as the editor hands it to the compiler.
