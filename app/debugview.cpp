@@ -278,16 +278,7 @@ void TDebugView::currentLineChanged(int line)
 // else the line moves to about the middle and gets the caret.
 void TDebugView::MakeLineVisible(int line)
 {
-    const int row = line + (FInDebugView ? 1 : 0); // editor rows from 1
-    const int top = FEditor->firstVisibleLine() + 1;
-    const int visible = static_cast<int>(FEditor->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
-    if (row >= top && row <= top + visible - 2)
-        return;
-    const int t = row - visible / 2;
-    const int newTop = t < 0 ? 0 : t - 1;
-    FEditor->setFirstVisibleLine(qMax(0, newTop - 1));
-    FEditor->setCursorPosition(qMax(0, row - 1), 0);
-    FEditor->update();
+    ScrollRowIntoView(FEditor, line + (FInDebugView ? 1 : 0)); // editor rows from 1
 }
 
 int TDebugView::caretRow() const
@@ -297,17 +288,24 @@ int TDebugView::caretRow() const
     return row;
 }
 
+// While the device runs the editor's debug commands only beep and say why.
+bool TDebugView::refusedWhileRunning(const char *message)
+{
+    if (!FController.debugger().running())
+        return false;
+    emit beep();
+    QApplication::beep();
+    FController.stateText(message);
+    return true;
+}
+
 void TDebugView::actToggleBreakExecute()
 {
     TDebugger &debugger = FController.debugger();
     if (!debugger.active())
         return;
-    if (debugger.running()) {
-        emit beep();
-        QApplication::beep();
-        FController.stateText("Can not toggle break while device is running!");
+    if (refusedWhileRunning("Can not toggle break while device is running!"))
         return;
-    }
     const std::int32_t address = FController.Line2Address(mapLineOfRow(caretRow()));
     if (address < 0)
         return;
@@ -323,12 +321,8 @@ void TDebugView::actSetProgramCounterExecute()
     TDebugger &debugger = FController.debugger();
     if (!debugger.active())
         return;
-    if (debugger.running()) {
-        emit beep();
-        QApplication::beep();
-        FController.stateText("Can not change PC while device is running!");
+    if (refusedWhileRunning("Can not change PC while device is running!"))
         return;
-    }
     const std::int32_t address = FController.Line2Address(mapLineOfRow(caretRow()));
     if (address < 0) {
         FController.stateText("Line has no code. Can not set Line as current line.");

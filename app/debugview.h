@@ -90,6 +90,7 @@ private:
     void clearDebugMarks();
     void showHint(const QStringList &lines, const QPoint &globalPos);
     [[nodiscard]] int caretRow() const;
+    bool refusedWhileRunning(const char *message);
     [[nodiscard]] int mapLineOfRow(int row) const { return FInDebugView ? row : row + 1; }
 
     QsciScintilla *FEditor;

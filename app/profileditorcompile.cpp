@@ -247,15 +247,7 @@ void TProfilEditor::updateLineColors()
 // Scrolls so that the line (from 1) is in view, about in the middle.
 void TProfilEditor::MakeLineVisible(int line)
 {
-    const int top = TextEditor->firstVisibleLine() + 1;
-    const int visible = static_cast<int>(TextEditor->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
-    if (line >= top && line <= top + visible - 2)
-        return;
-    const int t = line - visible / 2;
-    const int newTop = t < 0 ? 0 : t - 1;
-    TextEditor->setFirstVisibleLine(qMax(0, newTop - 1));
-    TextEditor->setCursorPosition(qMax(0, line - 1), 0);
-    TextEditor->update();
+    ScrollRowIntoView(TextEditor, line);
 }
 
 void TProfilEditor::actCompiledCodeExecute()
