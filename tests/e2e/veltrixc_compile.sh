@@ -1,6 +1,7 @@
 #!/bin/bash
-# veltrixc end to end: usage and exit statuses, the shipped examples against the
-# shipped profiles, the written outputs and the profile check.
+# veltrixc end to end: usage and exit statuses, the compile date, the profile
+# check and log, and the constant limit (a script too long for a golden case).
+# What compiling a script gives is checked by the golden scripts (veltrixc_golden.sh).
 # Arguments: the bin folder and the source folder.
 set -u
 BIN=$1
@@ -58,11 +59,6 @@ grep -A3 '^Problem loading file ' "$WORK/log" | sed -n 2,4p >"$WORK/logtail"
 printf '\n1 error(s) loading config file\n \n' | cmp -s - "$WORK/logtail" ||
     fail "profile log lines differ: $(cat -A "$WORK/logtail")"
 
-# A character the scanner does not know is reported on standard error and skipped.
-printf '\r\n @ \r\n' >"$WORK/unknownchar.oss"
-expect_status 0 "$VELTRIXC" "$WORK/unknownchar.oss"
-grep -qx 'veltrixc: Unknown symbol in stream "@"' "$WORK/err" || fail "unknown character not reported: $(cat "$WORK/err")"
-
 # More generated constants than the device can hold are reported once per
 # further constant, and the constants are generated all the same.
 { printf 'Var a : long;\r\n'; for i in $(seq 100001 101025); do printf 'IF a > %d THEN GOTO :x;\r\n' "$i"; done; printf 'Label x;\r\n'; } >"$WORK/constants.oss"
@@ -70,25 +66,13 @@ grep -qx 'veltrixc: Unknown symbol in stream "@"' "$WORK/err" || fail "unknown c
 [ "$(grep -c 'Too much Constants' "$WORK/err")" -eq 1 ] && grep -qx 'veltrixc:  Too much Constants defined: 4100' "$WORK/err" ||
     fail "constant limit not reported: $(grep -v ': note: \|: warning: ' "$WORK/err" | head -3)"
 
-# An unknown command: the error on both streams, no compiled file.
-printf '\r\n  NoSuchCommand 1\r\n' >"$WORK/unknown.oss"
-expect_status 1 "$VELTRIXC" -o "$WORK/unknown.ocs" "$WORK/unknown.oss"
-grep -q 'Unknown command "NoSuchCommand"' "$WORK/out" || fail "message list lacks the error: $(cat "$WORK/out")"
-grep -q "Compilation not succcessful, no code generated." "$WORK/out" || fail "no failure line"
-grep -q "unknown.oss:2:[0-9]*: error: " "$WORK/err" || fail "stderr lacks FILE:LINE:COLUMN: $(cat "$WORK/err")"
-[ -e "$WORK/unknown.ocs" ] && fail "a compiled file was written despite errors"
-
-# Every shipped example compiles; the compiled file has the reported size and
-# the same date gives the same bytes.
+# SOURCE_DATE_EPOCH gives the date of --date: the same bytes for every shipped
+# example. (The examples' messages, images and maps are golden cases, in
+# tests/golden/examples.)
 shopt -s nullglob
 for example in "$SRC"/Scripts/Examples/*.oss "$SRC"/Scripts/Examples/*.ost; do
     name=$(basename "$example")
-    expect_status 0 "$VELTRIXC" --date 2021-11-04 -o "$WORK/$name.ocs" --map "$example"
-    size=$(sed -n 's/^Compilation successful, \([0-9]*\) bytes code generated\.$/\1/p' "$WORK/out")
-    [ -n "$size" ] || { fail "$name: no success line: $(head -5 "$WORK/out")"; continue; }
-    [ "$(stat -c %s "$WORK/$name.ocs")" -eq "$size" ] || fail "$name: file size differs from $size"
-    head -c 7 "$WORK/$name.ocs" | od -An -tx1 | grep -q "08 17 00 20 21 11 04" || fail "$name: header bytes"
-    grep -qP '^\d+\t0x[0-9A-F]{4}\t[0-9A-F]{2}( [0-9A-F]{2})*$' "$WORK/out" || fail "$name: no map line"
+    expect_status 0 "$VELTRIXC" --date 2021-11-04 -o "$WORK/$name.ocs" "$example"
     SOURCE_DATE_EPOCH=1636027200 "$VELTRIXC" -o "$WORK/$name.2.ocs" "$example" >/dev/null 2>&1
     cmp -s "$WORK/$name.ocs" "$WORK/$name.2.ocs" || fail "$name: SOURCE_DATE_EPOCH gives other bytes"
 done

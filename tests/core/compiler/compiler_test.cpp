@@ -14,8 +14,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A compiler over a small catalogue: declarations, 6-byte Set commands for
-// byte, word and long variables, and a 2-byte Nop.
+// A compiler over a small catalogue: declarations and a 2-byte Nop. Variable
+// placement, the image and the device limits are checked by the golden scripts
+// (tests/golden) through the whole Compile command.
 class CompilerTest : public testing::Test {
 protected:
     CompilerTest()
@@ -24,9 +25,6 @@ protected:
         DeviceManager().clear();
         CompileState().clear();
         addCommand("Var", "'Var' name:VARIABLE ':' t:TYPE", "");
-        addCommand("SetB", "'SetB' d:BPTR ',' n:NUMBER", "0x05 d:BPTR n:WORD");
-        addCommand("SetW", "'SetW' d:WPTR ',' n:NUMBER", "0x06 d:WPTR n:WORD");
-        addCommand("SetL", "'SetL' d:LPTR ',' n:NUMBER", "0x07 d:LPTR n:WORD");
         addCommand("Nop", "'Nop'", "0x01");
         compiler = std::make_unique<TCompiler>();
         compiler->setImage(&image);
@@ -51,56 +49,9 @@ protected:
         ScriptItems().Add(std::move(item));
     }
 
-    // Selects a device whose information block gives the code and data limits.
-    static void selectDevice(int maxCode, int maxData)
-    {
-        auto device = std::make_unique<TDevice>();
-        device->ID = 3;
-        DeviceManager().AddDevice(std::move(device));
-        std::vector<std::uint8_t> block(104, 0);
-        block[1] = 3;
-        block[26] = static_cast<std::uint8_t>(maxCode >> 8), block[27] = static_cast<std::uint8_t>(maxCode);
-        block[28] = static_cast<std::uint8_t>(maxData >> 8), block[29] = static_cast<std::uint8_t>(maxData);
-        DeviceManager().SetData(block);
-    }
-
-    std::int64_t addressOf(const std::string &name) const { return SymbolTable().lookup(name)->Value; }
-
     TEEROM image;
     std::unique_ptr<TCompiler> compiler;
 };
-
-TEST_F(CompilerTest, PlacesVariablesInUserRam)
-{
-    compiler->ShowNotes = false;
-    compiler->run("Var a : byte\r\nVar b : BYTE\r\nVar w : word\r\nVar l : long\r\n"
-                  "SetB a, 1\r\nSetB b, 2\r\nSetW w, 3\r\nSetL l, 4\r\n");
-    ASSERT_EQ(compiler->errors(), 0) << compiler->Memo1.Lines()[0];
-    EXPECT_EQ(addressOf("a"), 5);
-    EXPECT_EQ(addressOf("b"), 7);
-    EXPECT_EQ(addressOf("w"), 8);
-    EXPECT_EQ(addressOf("l"), 10);
-    EXPECT_EQ(TCode::UserRamUsage(), 14);
-    // The first Set: length 5, code 05, address of a, value 1.
-    const std::uint8_t expected[] = {5, 0x05, 0x00, 0x05, 0x00, 0x01};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(image.GetByteIdx(9 + i), expected[i]) << i;
-    // Header: 08 17 00, the date in BCD, the user-RAM size; the end mark after the code.
-    const std::uint8_t header[] = {0x08, 0x17, 0x00, 0x20, 0x21, 0x11, 0x04, 0x00, 14};
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(image.GetByteIdx(i), header[i]) << i;
-    EXPECT_EQ(image.GetByteIdx(9 + 4 * 6), 0xFF);
-    EXPECT_EQ(image.UseSize(), 9 + 4 * 6 + 1);
-    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"Compilation successful, 34 bytes code generated.", "User RAM usage: 14 bytes "}));
-}
-
-TEST_F(CompilerTest, EmptyScriptUsesTheReservedBytesOnly)
-{
-    compiler->run("");
-    EXPECT_EQ(compiler->errors(), 0);
-    EXPECT_EQ(TCode::UserRamUsage(), 4);
-    EXPECT_EQ(image.UseSize(), 10);
-}
 
 TEST_F(CompilerTest, UnknownCommandEndsPassOneButEarlierLinesAreCompleted)
 {
@@ -128,36 +79,6 @@ TEST_F(CompilerTest, NotesAreCountedEvenWhenNotListed)
     EXPECT_EQ(compiler->Memo1.Lines(),
               (Lines{"[Note] Pass 3: No target device information; not checking memory constraints.",
                      "Compilation successful, 12 bytes code generated.", "User RAM usage: 4 bytes "}));
-}
-
-TEST_F(CompilerTest, UnusedVariableIsWarnedInPassThree)
-{
-    selectDevice(1000, 1000);
-    compiler->run("Var x : word\r\nVar y : word\r\nSetW y, 1\r\n");
-    EXPECT_EQ(compiler->warnings(), 1);
-    EXPECT_EQ(compiler->Memo1.Lines()[0], "{Warning} Pass 3: x - Variable declared but not used.");
-}
-
-TEST_F(CompilerTest, DeviceLimitsAreCheckedInPassThree)
-{
-    selectDevice(100, 1000);
-    std::string script;
-    for (int i = 0; i < 46; ++i)
-        script += "Nop\r\n";
-    compiler->run(script);
-    EXPECT_EQ(compiler->errors(), 1);
-    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Script (101 bytes) exceeds target limits (100 byte).", ""}));
-
-    DeviceManager().clear();
-    selectDevice(1000, 5);
-    compiler->run("Var l : long\r\nSetL l, 1\r\n");
-    EXPECT_EQ(compiler->Memo1.Lines()[0], "[Error] Declared variables (8 bytes) are larger than target memory (5 byte).");
-
-    DeviceManager().clear();
-    selectDevice(0, 0);
-    compiler->run("Nop\r\n");
-    EXPECT_EQ(compiler->errors(), 0);
-    EXPECT_EQ(compiler->Memo1.Lines()[0], "[Note] Pass 3: Device has no memory size information, do not check script size!");
 }
 
 TEST_F(CompilerTest, PrecompilerMessagesComeFirst)
