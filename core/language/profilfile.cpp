@@ -1,11 +1,10 @@
 #include "language/profilfile.h"
 
 #include "foundation/conversions.h"
+#include "foundation/textfile.h"
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -146,14 +145,21 @@ void TProfilFile::SetFileName(const std::string &fileName)
         FFileName = "Editor";
         return;
     }
+    // Only a regular file of a bounded size is read: a pipe or a device among
+    // the profile files would block the loader or fill the memory.
     std::error_code error;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(fileName, error))
-        file.open(fileName, std::ios::binary);
-    if (!file.is_open())
+    if (std::filesystem::is_directory(fileName, error))
         throw std::runtime_error("Datei existiert nicht");
+    std::string bytes;
+    try {
+        bytes = ReadRegularFile(fileName);
+    } catch (const ETextFile &unreadable) {
+        if (unreadable.reason().empty())
+            throw std::runtime_error("Datei existiert nicht");
+        throw;
+    }
     FFileName = fileName;
-    fMemStream.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    fMemStream = std::move(bytes);
     Reset();
 }
 

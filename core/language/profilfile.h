@@ -71,7 +71,8 @@ public:
     TProfilFile();
 
     // An empty name only selects "Editor"; otherwise the file's bytes are loaded
-    // and scanning restarts (throws "Datei existiert nicht").
+    // and scanning restarts. Throws "Datei existiert nicht" for a missing file
+    // or a folder, and ETextFile for a file that is no regular file or too large.
     void SetFileName(const std::string &fileName);
     // Replaces the text (the file name is kept) and restarts scanning.
     void SetText(std::string_view text);

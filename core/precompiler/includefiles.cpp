@@ -1,9 +1,9 @@
 // Include files on disk and in memory.
 #include "precompiler/includefiles.h"
 
+#include "foundation/textfile.h"
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 bool TDiskIncludeFiles::FileExists(const std::string &path) const
@@ -12,13 +12,15 @@ bool TDiskIncludeFiles::FileExists(const std::string &path) const
     return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
+// An include file is read as the script is: a regular file of a bounded size,
+// decoded by its byte-order mark.
 std::optional<std::vector<std::string>> TDiskIncludeFiles::ReadLines(const std::string &path) const
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    try {
+        return TextFileLines(ReadScriptFile(path).text);
+    } catch (const ETextFile &) {
         return std::nullopt;
-    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return TextFileLines(contents);
+    }
 }
 
 // The canonical path when the file exists, so that two spellings of one file

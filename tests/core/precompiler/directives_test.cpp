@@ -166,3 +166,20 @@ TEST(DiskIncludeTest, QuotedNameBesideEditedFileWins)
 }
 
 } // namespace
+
+// Include files are read as script files are: by their byte-order mark, and
+// never with a zero byte that would end the text early.
+TEST(DiskIncludeTest, IncludeFilesAreDecodedLikeScripts)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "veltrix_include_decoding";
+    fs::create_directories(root);
+    std::ofstream(root / "utf8.inc", std::ios::binary) << "\xEF\xBB\xBF#define Z\xC3\xA4hler 1\r\nNop;\r\n";
+    std::ofstream(root / "zero.inc", std::ios::binary) << std::string("Nop;\0Stop;\r\n", 11);
+
+    const TDiskIncludeFiles files;
+    EXPECT_EQ(files.ReadLines((root / "utf8.inc").string()),
+              (std::vector<std::string>{"#define Z\xE4hler 1", "Nop;"}));
+    EXPECT_EQ(files.ReadLines((root / "zero.inc").string()), std::nullopt);
+    fs::remove_all(root);
+}
