@@ -1,9 +1,9 @@
 #include "compiler/eerom.h"
 
 #include "foundation/conversions.h"
+#include "foundation/savefile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 TEEROM::TEEROM() : iStream(InitialSize) {}
@@ -15,16 +15,18 @@ void TEEROM::Clear()
     modified = false;
 }
 
+// The new file replaces the old one only once it is complete, so a failed
+// write (a full disk) keeps the compiled script that was there.
 void TEEROM::SaveFile() const
 {
-    std::ofstream file(FFileName, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw std::runtime_error(Format("Cannot create file \"%s\"", FFileName.c_str()));
     const auto &bytes = iStream.Bytes();
-    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(UseSize()));
-    file.close();
-    if (!file)
-        throw std::runtime_error(Format("Error writing file \"%s\"", FFileName.c_str()));
+    try {
+        SaveFileReplacing(FFileName, std::string_view(reinterpret_cast<const char *>(bytes.data()),
+                                                      static_cast<std::size_t>(std::max(0, UseSize()))));
+    } catch (const ESaveFile &error) {
+        throw std::runtime_error(Format(error.created() ? "Error writing file \"%s\": %s" : "Cannot create file \"%s\": %s",
+                                        FFileName.c_str(), error.reason().c_str()));
+    }
 }
 
 // The bytes are copied over the image; bytes beyond the file keep their content.
