@@ -147,12 +147,16 @@ void TCompiler::Warning(const std::string &text)
 }
 
 // Counts and lists the exception that ended pass 1. Script and compile errors
-// end with a line break already; other exceptions get none.
+// end with a line break already; any other message (an image that outgrew its
+// space, for one) gets one, so that the next message starts a line of its own.
 void TCompiler::reportError(const std::exception &error, int line, int column)
 {
     ++FErrors;
     FErrCountLabel = Format("Error:\t%d", FErrors);
-    Memo1.InsertAtCaret(std::string("[Error] ") + error.what());
+    std::string listed = std::string("[Error] ") + error.what();
+    if (listed.back() != '\n' && listed.back() != '\r')
+        listed += "\r\n";
+    Memo1.InsertAtCaret(listed);
     addMessage(TCompilerMessageKind::Error, line, column, error.what(), true);
     if (FObserver)
         FObserver->progress();

@@ -66,6 +66,20 @@ TEST_F(CompilerTest, UnknownCommandEndsPassOneButEarlierLinesAreCompleted)
     EXPECT_EQ(compiler->iCode->Line2Address(3), TCode::NoAddress);
 }
 
+TEST_F(CompilerTest, ImageOverflowIsAMessageLineOfItsOwn)
+{
+    std::string script;
+    for (int i = 0; i < 33000; ++i) // 2 bytes each: beyond the 65000 bytes of the image
+        script += "Nop\r\n";
+    compiler->run(script);
+    EXPECT_EQ(compiler->errors(), 1);
+    // The note of pass 3 goes in behind the error, on a line of its own.
+    EXPECT_EQ(compiler->Memo1.Lines(),
+              (Lines{"[Error] TIndexStream: SetByteIdx: Index > Size ",
+                     "[Note] Pass 3: No target device information; not checking memory constraints.",
+                     "Compilation not succcessful, no code generated."}));
+}
+
 TEST_F(CompilerTest, NotesAreCountedEvenWhenNotListed)
 {
     compiler->ShowNotes = false;
