@@ -1,6 +1,8 @@
 #include "clisession.h"
 
 #include "foundation/conversions.h"
+#include "foundation/savefile.h"
+#include "foundation/textfile.h"
 #include "language/devicemanager.h"
 #include "language/pd_init.h"
 #include "language/profilfile.h"
@@ -9,27 +11,11 @@
 #include "precompiler/precompile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <iterator>
 
 namespace fs = std::filesystem;
-
-bool ReadFileBytes(const std::string &path, std::string &contents)
-{
-    std::error_code error;
-    if (fs::is_directory(path, error))
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    // One sized read instead of a character-by-character copy: scripts can be megabytes.
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    contents = std::move(buffer).str();
-    return !file.bad();
-}
 
 namespace {
 
@@ -129,6 +115,16 @@ private:
 
 namespace {
 
+// "veltrixc: cannot read PATH" and, for a file that could be opened, why it
+// was not read.
+void reportUnreadable(const ETextFile &error)
+{
+    if (error.reason().empty())
+        std::fprintf(stderr, "veltrixc: cannot read %s\n", error.path().c_str());
+    else
+        std::fprintf(stderr, "veltrixc: cannot read %s: %s\n", error.path().c_str(), error.reason().c_str());
+}
+
 // A message box of the scanners or the precompiler, on standard error.
 void showMessageBox(const std::string &message)
 {
@@ -201,15 +197,27 @@ bool TCliSession::loadProfiles()
     ProfilParser().setLogObserver(nullptr);
     for (const TProfilProblem &problem : loader.Problems)
         FProblems.push_back({problem.file, problem.line, problem.column, problem.message});
-    FProfilesOk = loader.success;
+    // A folder given by mistake (misspelt, empty, unreadable) is named; without
+    // any profile file there is no language to compile with.
+    for (const std::string &directory : loader.EmptyDirectories)
+        std::fprintf(stderr, "veltrixc: %s holds no profile file\n", directory.c_str());
+    FProfilesEmpty = loader.CurrentConfigFiles.empty();
+    FProfilesOk = loader.success && !FProfilesEmpty;
     return FProfilesOk;
+}
+
+void TCliSession::reportProfileFailure() const
+{
+    for (const TProfileProblem &problem : FProblems)
+        printDiagnostic(problem.file, problem.line, problem.column, "error", problem.text);
+    if (FProfilesEmpty)
+        std::fprintf(stderr, "veltrixc: the profile set is empty\n");
 }
 
 int TCliSession::checkProfiles()
 {
     const bool ok = loadProfiles();
-    for (const TProfileProblem &problem : FProblems)
-        printDiagnostic(problem.file, problem.line, problem.column, "error", problem.text);
+    reportProfileFailure();
     return ok && FProblems.empty() ? ExitOk : ExitUsage;
 }
 
@@ -218,8 +226,10 @@ bool TCliSession::applyDeviceInfo()
     if (FOptions.deviceInfoFile.empty())
         return true;
     std::string bytes;
-    if (!ReadFileBytes(FOptions.deviceInfoFile, bytes)) {
-        std::fprintf(stderr, "veltrixc: cannot read %s\n", FOptions.deviceInfoFile.c_str());
+    try {
+        bytes = ReadRegularFile(FOptions.deviceInfoFile);
+    } catch (const ETextFile &error) {
+        reportUnreadable(error);
         return false;
     }
     if (bytes.size() > 104) {
@@ -234,15 +244,25 @@ bool TCliSession::applyDeviceInfo()
 
 int TCliSession::compile()
 {
+    // An output written over the script (by another name, or a link) would destroy it.
+    for (const std::string *output : {&FOptions.output, &FOptions.precompiledFile}) {
+        std::error_code error;
+        if (!output->empty() && fs::equivalent(FOptions.script, *output, error)) {
+            std::fprintf(stderr, "veltrixc: the output %s is the script %s; it is not overwritten\n",
+                         output->c_str(), FOptions.script.c_str());
+            return ExitUsage;
+        }
+    }
     if (!loadProfiles()) {
-        for (const TProfileProblem &problem : FProblems)
-            printDiagnostic(problem.file, problem.line, problem.column, "error", problem.text);
+        reportProfileFailure();
         std::fprintf(stderr, "veltrixc: the profile set failed to load\n");
         return ExitUsage;
     }
-    std::string source;
-    if (!ReadFileBytes(FOptions.script, source)) {
-        std::fprintf(stderr, "veltrixc: cannot read %s\n", FOptions.script.c_str());
+    TScriptText source;
+    try {
+        source = ReadScriptFile(FOptions.script);
+    } catch (const ETextFile &error) {
+        reportUnreadable(error);
         return ExitUsage;
     }
     if (!applyDeviceInfo())
@@ -258,8 +278,13 @@ int TCliSession::compile()
     compiler.prewarnings = &Precompiler().prewarnings;
     if (FOptions.date) {
         compiler.compileDate = FOptions.date;
-    } else if (const char *epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    } else if (const char *epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
         compiler.compileDate = DateFromEpoch(epoch);
+        if (!compiler.compileDate)
+            std::fprintf(stderr,
+                         "veltrixc: SOURCE_DATE_EPOCH \"%s\" is not a number of seconds up to the year 9999; "
+                         "the compilation date is today\n",
+                         epoch);
     }
     TCliCompilerObserver observer(FOptions.script);
     compiler.setObserver(&observer);
@@ -271,7 +296,7 @@ int TCliSession::compile()
     TCliScriptCompiler adapter(compiler);
     const std::string fileName = fs::absolute(FOptions.script).string();
     const TCompileOutcome outcome =
-        CompileScript(Precompiler(), withCarriageReturns(source), fileName, pipelineOptions, adapter);
+        CompileScript(Precompiler(), withCarriageReturns(source.text), fileName, pipelineOptions, adapter);
     compiler.setObserver(nullptr);
     FDebugtext = outcome.Debugtext;
 
@@ -293,10 +318,11 @@ int TCliSession::writeOutputs()
 {
     TCompiler &compiler = *FCompiler;
     if (!FOptions.precompiledFile.empty()) {
-        std::ofstream file(FOptions.precompiledFile, std::ios::binary);
-        file << FDebugtext;
-        if (!file) {
-            std::fprintf(stderr, "veltrixc: cannot write %s\n", FOptions.precompiledFile.c_str());
+        try {
+            SaveFileReplacing(FOptions.precompiledFile, FDebugtext);
+        } catch (const ESaveFile &error) {
+            std::fprintf(stderr, "veltrixc: cannot write %s: %s\n", FOptions.precompiledFile.c_str(),
+                         error.reason().c_str());
             return ExitUsage;
         }
     }

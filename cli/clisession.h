@@ -23,8 +23,11 @@ public:
     explicit TCliSession(TCliOptions options);
     ~TCliSession();
 
-    // Loads the profile set once; false when a file failed to load.
+    // Loads the profile set once; false when a file failed to load or no
+    // profile file was found. Names each folder without a profile file.
     bool loadProfiles();
+    // The problems of a failed load, and an empty profile set, on standard error.
+    void reportProfileFailure() const;
     [[nodiscard]] const std::vector<TProfileProblem> &problems() const { return FProblems; }
     // --check-profiles: every problem as FILE:LINE:COLUMN: error: TEXT.
     int checkProfiles();
@@ -54,7 +57,5 @@ private:
     std::string FDebugtext;
     bool FProfilesLoaded = false;
     bool FProfilesOk = false;
+    bool FProfilesEmpty = false;
 };
-
-// Reads a whole file as bytes; false when it cannot be read.
-bool ReadFileBytes(const std::string &path, std::string &contents);

@@ -1,6 +1,8 @@
 // veltrixc: compiles a script the way the IDE's Compile command does and talks
 // to a device without a window.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,15 +12,25 @@
 #include "devicehook.h"
 #include "foundation/conversions.h"
 
-int main(int argc, char **argv)
+namespace {
+
+// The exit status once standard output has been written out: output that could
+// not be written (a full disk, a closed pipe) is a failure, not a success.
+int withOutputWritten(int status)
 {
-    TCliOptions options;
-    try {
-        options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::invalid_argument &error) {
-        std::fprintf(stderr, "veltrixc: %s\n%s", error.what(), UsageText());
-        return ExitUsage;
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        std::fprintf(stderr, "veltrixc: cannot write standard output: %s\n",
+                     error != 0 ? std::strerror(error) : "write error");
+        return status == ExitOk ? ExitUsage : status;
     }
+    return status;
+}
+
+// Runs the command the options name; returns the exit status.
+int run(const TCliOptions &options)
+{
     if (options.help) {
         std::fputs(UsageText(), stdout);
         return ExitOk;
@@ -44,4 +56,18 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
     return session.compile();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TCliOptions options;
+    try {
+        options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument &error) {
+        std::fprintf(stderr, "veltrixc: %s\n%s", error.what(), UsageText());
+        return ExitUsage;
+    }
+    return withOutputWritten(run(options));
 }

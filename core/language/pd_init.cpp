@@ -68,15 +68,20 @@ void TPD_Init::ReadFilesFromDir()
     defaultPathSet = false;
     newMathAvailable = false;
     Problems.clear();
+    EmptyDirectories.clear();
     if (Files.empty()) {
         Files.push_back(ProgramDir + "config/");
         defaultPathSet = true;
     }
     std::vector<std::string> paths;
-    for (std::string directory : Files) {
+    for (const std::string &given : Files) {
+        std::string directory = given;
         if (directory.empty() || directory.back() != '/')
             directory += '/';
-        for (const std::string &name : xmlFilesIn(directory)) {
+        const std::vector<std::string> names = xmlFilesIn(directory);
+        if (names.empty())
+            EmptyDirectories.push_back(given);
+        for (const std::string &name : names) {
             paths.push_back(directory + name);
             if (name.find("profile_n.xml") != std::string::npos)
                 newMathAvailable = true;

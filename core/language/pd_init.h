@@ -46,6 +46,8 @@ public:
     bool defaultPathSet = false;    // Files was empty and got the program's config folder
     std::vector<std::string> CurrentConfigFiles; // every file parsed, in load order
     std::vector<TProfilProblem> Problems;        // every file that failed, with where and why
+    std::vector<std::string> EmptyDirectories;   // directories of Files without a profile file
+                                                 // (missing, unreadable or holding no *.xml)
 };
 
 // The number after "ScriptRev" in a path (all its later digits), or -1 without "ScriptRev".

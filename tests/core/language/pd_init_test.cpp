@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -125,6 +126,26 @@ TEST_F(PD_InitTest, BrokenFileIsCountedAndTheNextStillLoads)
     EXPECT_TRUE(logHas("1 error(s) loading config file"));
     EXPECT_TRUE(logHas(" Errors in files   : 1"));
     EXPECT_THAT(init.CurrentConfigFiles, ElementsAre(config() + "b.xml"));
+}
+
+// A folder without profile files is named; a pipe among the profile files is
+// a problem of its own instead of a loader that waits for ever.
+TEST_F(PD_InitTest, FoldersWithoutProfilesAndPipesAreReported)
+{
+    write("a.xml", errorProfile(1));
+    ASSERT_EQ(mkfifo((config() + "pipe.xml").c_str(), 0600), 0);
+    fs::create_directories(FDir / "empty");
+    std::ofstream(FDir / "empty" / "readme.txt") << "no profiles here";
+    const std::string empty = (FDir / "empty").string();
+    const std::string missing = (FDir / "missing").string();
+    init.Files = {config(), empty, missing};
+    init.ReadFilesFromDir();
+    EXPECT_THAT(init.EmptyDirectories, ElementsAre(empty, missing));
+    EXPECT_EQ(ErrorList().GetError(1).number, 1);
+    ASSERT_EQ(init.Problems.size(), 1u);
+    EXPECT_EQ(init.Problems[0].file, config() + "pipe.xml");
+    EXPECT_THAT(init.Problems[0].message, HasSubstr("not a regular file"));
+    EXPECT_FALSE(init.success);
 }
 
 TEST_F(PD_InitTest, LogShowsEachFileAndTheSummary)
