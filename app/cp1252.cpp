@@ -5,25 +5,13 @@
 
 namespace {
 
-// Unicode of each Windows-1252 byte. 0x00-0x7F and 0xA0-0xFF equal their code;
-// the five bytes that the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90,
-// 0x9D) map to the control characters of the same value, as Windows does.
-constexpr std::array<char16_t, 32> High80To9F = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
-};
-
-// The full 256-entry table.
+// Unicode of each Windows-1252 byte, from core's table of the code page.
 const std::array<char16_t, 256> &Table()
 {
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> t{};
         for (int i = 0; i < 256; ++i)
-            t[i] = static_cast<char16_t>(i);
-        for (int i = 0; i < 32; ++i)
-            t[0x80 + i] = High80To9F[i];
+            t[i] = static_cast<char16_t>(Cp1252ToCodePoint(static_cast<unsigned char>(i)));
         return t;
     }();
     return table;

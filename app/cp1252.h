@@ -1,14 +1,14 @@
 #pragma once
 // Script text is 8-bit Windows-1252; the windows show Unicode. These convert
-// between the two with our own table and read text files by their byte-order mark.
+// between the two with the code page's table in core and read text files by
+// their byte-order mark. Script files are read by core's ReadScriptFile.
+#include "foundation/textfile.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <string>
 #include <string_view>
-
-// The kind of text a file held when it was read; it is written back the same way.
-enum class TTextEncoding { cp1252, utf8Bom, utf16Le, utf16Be };
 
 [[nodiscard]] QString Cp1252ToUnicode(std::string_view bytes);
 // Characters outside Windows-1252 become "?".

@@ -194,7 +194,8 @@ private:
     void createWindows();
     QAction *addAction(const char *name, const char *category, const QString &caption,
                        const QKeySequence &shortcut = QKeySequence());
-    // "File is not saved. Save now ?": false when the user cancelled.
+    // "File is not saved. Save now ?": false when the user cancelled or the
+    // save failed or was refused ("File not saved."); the command then stops.
     bool askToSave();
     void newFromFileDialog(TFileDialog &dialog, const QString &folder, bool fromTemplate);
     void writeCaption(const QString &suffix);

@@ -58,14 +58,15 @@ void TProfilEditor::SetStartupFile(const QString &fileName)
     ProfilParser->log(QStringLiteral("store actual file's name..."));
 }
 
-// Reads the file as lines (Windows-1252, or by its byte-order mark), cuts rich
-// text, turns every TAB into four blanks and shows it with CR LF line ends.
+// Reads the file as veltrixc does (Windows-1252, or by its byte-order mark; a
+// pipe, a device, a zero byte or a character Windows-1252 lacks is refused with
+// ETextFile and the editor keeps its text), cuts rich text, turns every TAB
+// into four blanks and shows it with CR LF line ends.
 void TProfilEditor::Loadfile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\"").arg(path).toStdString());
-    QString text = DecodeTextFile(file.readAll(), &FEncoding);
+    const TScriptText script = ReadScriptFile(QFile::encodeName(path).toStdString());
+    FEncoding = script.encoding;
+    QString text = Cp1252ToUnicode(script.text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')))
@@ -172,6 +173,11 @@ bool TProfilEditor::askToSave()
         return false;
     if (answer == QMessageBox::Yes) {
         SaveFile();
+        // A failed or refused save must not let the command replace the text.
+        if (Modified()) {
+            SetStateText(QStringLiteral("File not saved."));
+            return false;
+        }
     } else {
         TextEditor->clear();
         SetModified(false);
@@ -184,10 +190,6 @@ void TProfilEditor::actFileNewExecute()
     FileSavedialog.fileName.clear();
     if (!askToSave())
         return;
-    if (Modified()) {
-        SetStateText(QStringLiteral("File not saved."));
-        return;
-    }
     clearStoredVariableSettings();
     sFileName.clear();
     TextEditor->clear();

@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -171,6 +172,75 @@ private slots:
         }
     }
 
+    // A failed or refused save stops every command that would replace the text.
+    void failedSaveStopsTheCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("open") << "actFileOpen";
+        QTest::newRow("new from template") << "actNewFromTemplate";
+        QTest::newRow("new from example") << "actFileNewFormExample";
+        QTest::newRow("new") << "actFileNew";
+    }
+    void failedSaveStopsTheCommand()
+    {
+        QFETCH(QString, command);
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString other = dir.filePath(QStringLiteral("other.oss"));
+        WriteFile(other, "Var other\r\n");
+        TProfilEditor window;
+        window.TextEditor->setText(QStringLiteral("unsaved work"));
+        window.sFileName = dir.filePath(QStringLiteral("gone/a.oss")); // a folder that is not there
+        window.bHasFileName = true;
+        window.SetModified(true);
+        recorder.answers.push_back(QMessageBox::Yes);
+        recorder.chosenFiles.push_back(other);
+        window.action(command)->trigger();
+        QCOMPARE(recorder.messages.size(), 1);
+        QVERIFY(recorder.messages[0].text.startsWith(QStringLiteral("Not able to save file")));
+        QVERIFY(recorder.dialogs.isEmpty());
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("unsaved work"));
+        QVERIFY(window.Modified());
+        QCOMPARE(window.StateText(), QStringLiteral("File not saved."));
+    }
+
+    // A file that cannot be shown as it is (a pipe, a device, a zero byte, a
+    // character outside Windows-1252) is refused, and the editor keeps its text.
+    void openRefusesWhatItCannotShow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("zero byte") << "zero.oss" << QByteArray("Var a\r\nVar\0 b\r\n", 15)
+                                   << "line 2 holds a zero byte, which a script cannot contain";
+        QTest::newRow("outside the code page") << "omega.oss" << QByteArray("\xEF\xBB\xBF{ \xCE\xA9 }")
+                                               << "line 1 holds the character U+03A9";
+        QTest::newRow("pipe") << "pipe.oss" << QByteArray() << "it is not a regular file";
+        QTest::newRow("device") << "/dev/zero" << QByteArray() << "it is not a regular file";
+    }
+    void openRefusesWhatItCannotShow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        QString path = name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name);
+        if (name == QStringLiteral("pipe.oss"))
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (!bytes.isEmpty())
+            WriteFile(path, bytes);
+        TProfilEditor window;
+        window.TextEditor->setText(QStringLiteral("kept"));
+        window.SetModified(false);
+        recorder.chosenFiles.push_back(path);
+        window.action(QStringLiteral("actFileOpen"))->trigger();
+        QCOMPARE(recorder.messages.size(), 1);
+        QVERIFY2(recorder.messages[0].text.contains(reason), qPrintable(recorder.messages[0].text));
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("kept"));
+        QVERIFY(window.sFileName != path);
+    }
+
     // Loading: CR LF lines, TAB as four blanks, Windows-1252 bytes, a UTF-8
     // byte-order mark, and rich text cut down to plain text.
     void loadfileConverts_data()
@@ -181,6 +251,8 @@ private slots:
         QTest::newRow("lf lines") << QByteArray("a\nb") << QStringLiteral("a\r\nb");
         QTest::newRow("cp1252") << QByteArray("\x80 \xe4\xfc") << QString::fromUtf8("€ äü");
         QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC x") << QString::fromUtf8("€ x");
+        QTest::newRow("utf16 be") << QByteArray("\xFE\xFF\x00Z\x00\xE4\x00\r\x00\n", 10) << QString::fromUtf8("Zä");
+        QTest::newRow("utf16 le") << QByteArray("\xFF\xFE\xF6\x00x\x00", 6) << QString::fromUtf8("öx");
         QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi\\deflang1031 Var x\r\n\\par \\plain\\f3\\fs20 Goto y\r\n")
                              << QStringLiteral("Var x\r\n Goto y");
         QTest::newRow("rtf without deflang") << QByteArray("{\\rtf1 x") << QStringLiteral("{\\rtf1 x");
