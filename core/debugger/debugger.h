@@ -22,7 +22,11 @@ class TEEROM;
 class TDbgVariable;
 class TVariableSymbol;
 
-enum class TOperationState { oUnused, oPending, oOK, oError, oTimeout, oOverrun, oStoreError, oLengthError, oVerifyError };
+// The outcome of the outstanding exchange. oConnectionBroken: the port went
+// away during it (ConnectionBroken has told the user).
+enum class TOperationState {
+    oUnused, oPending, oOK, oError, oTimeout, oOverrun, oStoreError, oLengthError, oVerifyError, oConnectionBroken
+};
 
 // Follow-up work after a stop: wait for the stop report after "X", download
 // the image again, read the watched variables' memory, read the bus data.
@@ -79,6 +83,10 @@ public:
     void SendChar(std::uint8_t b);
     void SendText(std::string_view s);
     void ConnectionBroken();
+    // True while the port reports that it went away. The first time after it
+    // went the user is told (ConnectionBroken), and a pending exchange ends
+    // with oConnectionBroken, so that every wait ends at once.
+    bool ConnectionLost();
     void BeginReply(char kind, std::int32_t count);
     TOperationState WaitReply(std::int64_t timeoutMs);
     void ReceiveBlock(std::span<const std::uint8_t> bytes);
@@ -130,6 +138,8 @@ public:
 
     // --- state
     [[nodiscard]] TOperationState OperationState() const { return fOperationState; }
+    // The last status character the device sent since the last exchange began (0: none).
+    [[nodiscard]] char StatusChar() const { return fStatusChar; }
     [[nodiscard]] char MessageChar() const { return fMessageChar; }
     [[nodiscard]] std::int32_t RemainingChars() const { return fRemainingChars; }
     [[nodiscard]] std::int32_t ProgramCounter() const { return FProgramCounter; }
@@ -157,8 +167,10 @@ private:
     void countedReplyByte(std::uint8_t b);
     void parseMemoryReply();
     void parseBusReply();
+    void requestDebugModeStart();
     void debugModeStart();
     void debugModeRestart();
+    void requestProcessPendingOperations();
     void SetBreakAddress(int number, std::uint32_t address);
     [[nodiscard]] std::uint8_t FreeBreakNr() const;
     void ShowRunIndicator(bool visible);
@@ -170,6 +182,12 @@ private:
     void ReadSymbolMemory(std::int64_t address, std::int64_t size);
     // Runs the call through the event pump after the current handler returns.
     void post(std::function<void(TDebugger &)> call);
+    // Queues follow-up work that may wait (and so run the event pump): it runs
+    // after the current handler returns, one piece at a time in the order
+    // queued; a piece whose turn comes inside another one's wait stays queued
+    // until that one has returned. Follow-up work therefore never nests.
+    void postFollowUp(std::function<void(TDebugger &)> call);
+    void runFollowUp();
     void postVariableEditorRunning(bool running);
     void terminal(const std::string &line);
     [[nodiscard]] std::int32_t lineOf(std::int64_t address) const;
@@ -201,6 +219,9 @@ private:
         bool traced = false;
     };
     std::deque<TReceivePiece> FReceiveQueue;
+    bool FDispatching = false; // ReceiveBlock is dispatching the queue
+    char fStatusChar = 0;
+    bool FLostReported = false; // the user was told that the port went away
 
     // transfer state
     std::array<std::uint8_t, DeviceBlockSize> fDeviceEEROM{};
@@ -215,6 +236,11 @@ private:
     bool frunning = false;
     bool fResetRequest = false;
     TAsynchOperations FAsyncOperations;
+    std::deque<std::function<void(TDebugger &)>> FFollowUps;
+    bool FFollowUpRunning = false;
+    bool FStartAnswerQueued = false; // a debug-mode start is queued and has not answered yet
+    bool FProcessQueued = false;     // ProcessPendingOperations is queued after a stop report
+    bool FOperationQueued = false;   // a handler of the pending operations is queued
     std::array<std::uint32_t, BreakpointCount + 1> iBreakpoint{};
     std::array<std::uint32_t, BreakpointCount + 1> iShadowBreakpoint{};
     std::uint8_t fUsedBreakpoints = 0;

@@ -80,6 +80,33 @@ void TDebugger::post(std::function<void(TDebugger &)> call)
     });
 }
 
+void TDebugger::postFollowUp(std::function<void(TDebugger &)> call)
+{
+    FFollowUps.push_back(std::move(call));
+    post([](TDebugger &debugger) { debugger.runFollowUp(); });
+}
+
+// Every queued piece has a posted call; one that finds another piece running
+// leaves its piece queued, and the running piece posts a call for the rest
+// when it has returned.
+void TDebugger::runFollowUp()
+{
+    if (FFollowUpRunning || FFollowUps.empty())
+        return;
+    const std::function<void(TDebugger &)> call = std::move(FFollowUps.front());
+    FFollowUps.pop_front();
+    {
+        FFollowUpRunning = true;
+        struct TRunningScope {
+            bool &running;
+            ~TRunningScope() { running = false; }
+        } scope{FFollowUpRunning};
+        call(*this);
+    }
+    if (!FFollowUps.empty())
+        post([](TDebugger &debugger) { debugger.runFollowUp(); });
+}
+
 void TDebugger::postVariableEditorRunning(bool running)
 {
     post([running](TDebugger &debugger) { debugger.FEvents.variableEditorRunning(running); });
@@ -158,21 +185,37 @@ void TDebugger::StopDevice()
     FAsyncOperations.add(TAsynchOperation::aoWaitStop);
 }
 
-// Starts the next queued operation (download, then memory, then bus) through
-// a posted call; with nothing queued the stopped state is restored.
+// Starts the next queued operation (download, then memory, then bus) as
+// follow-up work; with nothing queued the stopped state is restored. While
+// one operation is queued nothing more is started: it runs this again when
+// it has ended.
 void TDebugger::ProcessPendingOperations()
 {
     if (!FAsyncOperations.empty())
         setCursor(TDebugCursor::crAppStart);
-    if (FAsyncOperations.contains(TAsynchOperation::aoDownload)) {
+    if (FOperationQueued) {
+        // The queued operation runs this again when it has ended.
+    } else if (FAsyncOperations.contains(TAsynchOperation::aoDownload)) {
         FEvents.progressLabel("Downloading");
-        post([](TDebugger &debugger) { debugger.downloadHandler(); });
+        FOperationQueued = true;
+        postFollowUp([](TDebugger &debugger) {
+            debugger.FOperationQueued = false;
+            debugger.downloadHandler();
+        });
     } else if (FAsyncOperations.contains(TAsynchOperation::aoRefreshDebugMem)) {
         FEvents.progressLabel("Reading memory");
         FEvents.variablesEnabled(false);
-        post([](TDebugger &debugger) { debugger.MemoryRefresh(); });
+        FOperationQueued = true;
+        postFollowUp([](TDebugger &debugger) {
+            debugger.FOperationQueued = false;
+            debugger.MemoryRefresh();
+        });
     } else if (FAsyncOperations.contains(TAsynchOperation::aoRefreshBusData)) {
-        post([](TDebugger &debugger) { debugger.ReadBusData(); });
+        FOperationQueued = true;
+        postFollowUp([](TDebugger &debugger) {
+            debugger.FOperationQueued = false;
+            debugger.ReadBusData();
+        });
         FEvents.progressLabel("Reading bus");
     } else if (FAsyncOperations.empty()) {
         if (FProgressVisible)
@@ -186,6 +229,18 @@ void TDebugger::ProcessPendingOperations()
     }
     FEvents.editorRepaint();
     ShowRunIndicator(false);
+}
+
+// After a stop report; one queued run serves the reports that come before it runs.
+void TDebugger::requestProcessPendingOperations()
+{
+    if (FProcessQueued)
+        return;
+    FProcessQueued = true;
+    postFollowUp([](TDebugger &debugger) {
+        debugger.FProcessQueued = false;
+        debugger.ProcessPendingOperations();
+    });
 }
 
 void TDebugger::downloadHandler()
@@ -312,7 +367,7 @@ void TDebugger::actResetExecute()
     fResetRequest = true;
     SendText("R");
     bool timedOut = false;
-    while (fResetRequest && Factive) {
+    while (fResetRequest && Factive && !ConnectionLost()) {
         const std::int64_t elapsed = FPump.nowMs() - fOperationStart;
         if (elapsed >= ResetTimeoutMs) {
             timedOut = true;
@@ -604,6 +659,6 @@ void TDebugger::actAddSelectedVariableExecute(std::string_view word)
         return;
     }
     AddVariable(variable);
-    post([](TDebugger &debugger) { debugger.MemoryRefresh(); });
+    postFollowUp([](TDebugger &debugger) { debugger.MemoryRefresh(); });
     FEvents.showVariablesPanel();
 }

@@ -55,7 +55,8 @@ constexpr TStatusCharRow StatusChars[] = {
 } // namespace
 
 // Writes one byte; the trace is silent while a download runs. A failed write
-// is reported and otherwise ignored, so a following wait ends in a timeout.
+// is reported and otherwise ignored, so a following wait ends in a timeout;
+// on a port that went away it is reported once and the wait ends at once.
 void TDebugger::SendChar(std::uint8_t b)
 {
     if (fMessageChar != mcDownload) {
@@ -68,7 +69,8 @@ void TDebugger::SendChar(std::uint8_t b)
             throw std::runtime_error("port closed");
         FPort.putChar(b);
     } catch (const std::exception &) {
-        ConnectionBroken();
+        if (!ConnectionLost())
+            ConnectionBroken();
     }
 }
 
@@ -83,7 +85,8 @@ void TDebugger::SendText(std::string_view s)
             throw std::runtime_error("port closed");
         FPort.putString(s);
     } catch (const std::exception &) {
-        ConnectionBroken();
+        if (!ConnectionLost())
+            ConnectionBroken();
     }
 }
 
@@ -93,6 +96,21 @@ void TDebugger::ConnectionBroken()
     terminal(text);
     FEvents.traceLine(text);
     FEvents.messageBox("Error", text, true);
+}
+
+bool TDebugger::ConnectionLost()
+{
+    if (!FPort.lost()) {
+        FLostReported = false;
+        return false;
+    }
+    if (!FLostReported) {
+        FLostReported = true;
+        ConnectionBroken();
+    }
+    if (fOperationState == TOperationState::oPending)
+        fOperationState = TOperationState::oConnectionBroken;
+    return true;
 }
 
 // Opens an exchange that expects count characters of the given kind; refused
@@ -106,14 +124,15 @@ void TDebugger::BeginReply(char kind, std::int32_t count)
     fOperationState = TOperationState::oPending;
     fMessageChar = kind;
     fRemainingChars = count;
+    fStatusChar = 0;
 }
 
-// Lets events run until the pending exchange ends or the time is up; the
-// received bytes are dispatched inside this loop.
+// Lets events run until the pending exchange ends, the time is up or the port
+// went away; the received bytes are dispatched inside this loop.
 TOperationState TDebugger::WaitReply(std::int64_t timeoutMs)
 {
     const std::int64_t t0 = FPump.nowMs();
-    while (fOperationState == TOperationState::oPending && FPump.nowMs() <= t0 + timeoutMs) {
+    while (!ConnectionLost() && fOperationState == TOperationState::oPending && FPump.nowMs() <= t0 + timeoutMs) {
         FPump.pump();
         if (fMessageChar == mcDownload && FProgressVisible)
             FEvents.progressPosition(FPump.nowMs() - fOperationStart);
@@ -123,23 +142,35 @@ TOperationState TDebugger::WaitReply(std::int64_t timeoutMs)
     return fOperationState;
 }
 
+// Lets events run for ms milliseconds; a port that went away ends the wait.
 void TDebugger::WaitMilliseconds(std::int64_t ms)
 {
     const std::int64_t t0 = FPump.nowMs();
-    while (FPump.nowMs() - t0 < ms)
+    while (FPump.nowMs() - t0 < ms && !ConnectionLost())
         FPump.pump();
 }
 
 // The port's receive handler: each piece of up to 256 bytes is traced as hex
-// pairs and then dispatched byte by byte.
+// pairs and then dispatched byte by byte. The dispatcher never waits: what
+// has to wait (answering a start byte, the work after a stop report) is
+// queued as follow-up work, so receiving never nests however the device
+// behaves.
 void TDebugger::ReceiveBlock(std::span<const std::uint8_t> bytes)
 {
     for (std::size_t start = 0; start < bytes.size(); start += ReceivePieceSize) {
         const auto piece = bytes.subspan(start, std::min(ReceivePieceSize, bytes.size() - start));
         FReceiveQueue.push_back({std::vector<std::uint8_t>(piece.begin(), piece.end()), 0, false});
     }
-    // A nested call (a receive event inside a wait of the dispatcher) drains
-    // the same queue, so every byte is dispatched once and in order.
+    // A receive event while the queue is being dispatched (an observer that
+    // runs an event loop) only adds its bytes: the running call dispatches
+    // them after the current byte, once and in order.
+    if (FDispatching)
+        return;
+    FDispatching = true;
+    struct TDispatchScope {
+        bool &dispatching;
+        ~TDispatchScope() { dispatching = false; }
+    } scope{FDispatching};
     while (!FReceiveQueue.empty()) {
         if (!FReceiveQueue.front().traced) {
             FReceiveQueue.front().traced = true;
@@ -189,7 +220,7 @@ void TDebugger::dispatchByte(std::uint8_t b)
 void TDebugger::idleDispatch(std::uint8_t b)
 {
     if (b == 0x00) {
-        debugModeStart();
+        requestDebugModeStart();
         return;
     }
     if (b == 0x0A || b == 0x0D)
@@ -197,6 +228,7 @@ void TDebugger::idleDispatch(std::uint8_t b)
     for (const TStatusCharRow &row : StatusChars)
         if (row.statusChar == static_cast<char>(b)) {
             fOperationState = row.state;
+            fStatusChar = row.statusChar;
             return;
         }
     if (b == 'I') {
@@ -220,9 +252,8 @@ void TDebugger::stopReportByte(std::uint8_t b)
 void TDebugger::stopReportComplete()
 {
     fMessageChar = 0;
-    // The report is taken out of the message buffer at once: a memory read
-    // that runs while the follow-up work is processed below assembles its
-    // reply there.
+    // The report is taken out of the message buffer at once: the next message
+    // is assembled there.
     const std::string report = std::exchange(fRS_Message, {});
     // A field that is not hexadecimal ends the interpretation silently; a
     // start in configuration mode ends the whole report.
@@ -254,10 +285,10 @@ void TDebugger::stopReportComplete()
             return false;
         fErrorAddress = errorAddress;
         if (errorCode != 0) {
-            // Toggled twice so that the panel ends as it was.
+            // Toggled twice, the second time after the pending events, so
+            // that the panel ends as it was.
             FEvents.toggleErrorPanel();
-            FPump.pump();
-            FEvents.toggleErrorPanel();
+            post([](TDebugger &debugger) { debugger.FEvents.toggleErrorPanel(); });
         }
         terminal(Format("Device stopped at 0x%4.4X", static_cast<unsigned>(FProgramCounter)));
         return false;
@@ -273,8 +304,8 @@ void TDebugger::stopReportComplete()
         FAsyncOperations = {TAsynchOperation::aoDownload, TAsynchOperation::aoRefreshDebugMem,
                             TAsynchOperation::aoRefreshBusData};
     }
-    FPump.pump();
-    ProcessPendingOperations();
+    // The pending operations run once the pending events are processed.
+    requestProcessPendingOperations();
 }
 
 void TDebugger::countedReplyByte(std::uint8_t b)
@@ -340,11 +371,22 @@ void TDebugger::parseBusReply()
     terminal("Busdata read from device");
 }
 
-// The device sent its start byte: answer "O" after 200 ms, then forget the
-// breakpoints and, depending on the run, clear memory or warn of the restart.
+// The device sent its start byte. The answer waits, so it is follow-up work;
+// start bytes that come before the answer went out are answered by it.
+void TDebugger::requestDebugModeStart()
+{
+    if (FStartAnswerQueued)
+        return;
+    FStartAnswerQueued = true;
+    postFollowUp([](TDebugger &debugger) { debugger.debugModeStart(); });
+}
+
+// Answers the start byte with "O" after 200 ms, then forgets the breakpoints
+// and, depending on the run, clears memory or warns of the restart.
 void TDebugger::debugModeStart()
 {
     WaitMilliseconds(200);
+    FStartAnswerQueued = false;
     SendChar('O');
     FEvents.stateText("Device started in debug mode ...");
     debugModeRestart();
@@ -413,7 +455,7 @@ void TDebugger::WriteMemoryBlock(std::uint16_t address, std::uint16_t count)
     SendText(Format("W%4.4X%2.2X", address, count));
     for (std::uint32_t i = 0; i < count; ++i)
         SendText(Format("%2.2X", fDebugMemory.GetByte(static_cast<std::int64_t>(address) + i)));
-    post([](TDebugger &debugger) { debugger.MemoryRefresh(); });
+    postFollowUp([](TDebugger &debugger) { debugger.MemoryRefresh(); });
 }
 
 void TDebugger::ShowResultHint(TOperationState state)
@@ -427,7 +469,8 @@ void TDebugger::ShowResultHint(TOperationState state)
     case TOperationState::oLengthError: FEvents.stopWindow(THintMessages::hmLengthError); break;
     case TOperationState::oVerifyError: FEvents.stopWindow(THintMessages::hmVerifyError); break;
     case TOperationState::oUnused:
-    case TOperationState::oPending: break;
+    case TOperationState::oPending:
+    case TOperationState::oConnectionBroken: break; // told by ConnectionBroken
     }
 }
 

@@ -19,7 +19,8 @@ constexpr int BlockSize = 128;
 } // namespace
 
 // Sends "D", the size, the image bytes and their sum, then waits for the
-// device's status character: 20 ms per byte plus 15120 ms.
+// device's status character: 20 ms per byte plus 15120 ms. A port that goes
+// away ends the transfer at once.
 bool TDebugger::SafeBinaryDownload(bool showError)
 {
     FReceivedText.clear();
@@ -27,6 +28,7 @@ bool TDebugger::SafeBinaryDownload(bool showError)
         return false;
     fMessageChar = mcDownload;
     fOperationState = TOperationState::oPending;
+    fStatusChar = 0;
     bool result = false;
     try {
         const std::uint16_t size = FImage ? static_cast<std::uint16_t>(FImage->UseSize()) : 0;
@@ -37,7 +39,7 @@ bool TDebugger::SafeBinaryDownload(bool showError)
         // A "." within 150 ms of the size selects handshake mode.
         WaitMilliseconds(50);
         const std::int64_t t1 = FPump.nowMs();
-        while (FPump.nowMs() - t1 < 100)
+        while (FPump.nowMs() - t1 < 100 && !ConnectionLost())
             FPump.pump();
         const bool handshake = FReceivedText.find('.') != std::string::npos;
 
@@ -49,7 +51,7 @@ bool TDebugger::SafeBinaryDownload(bool showError)
             FReceivedText.clear();
             const std::int64_t t0 = FPump.nowMs();
             while (FReceivedText.find('.') == std::string::npos) {
-                if (FPump.nowMs() - t0 >= HandshakeTimeoutMs)
+                if (FPump.nowMs() - t0 >= HandshakeTimeoutMs || ConnectionLost())
                     return false;
                 FPump.pump();
             }
@@ -67,17 +69,19 @@ bool TDebugger::SafeBinaryDownload(bool showError)
             ++index;
             if (handshake && counter >= BlockSize && index != size) {
                 counter = 0;
-                if (!awaitHandshake())
+                if (!awaitHandshake() && fOperationState != TOperationState::oConnectionBroken)
                     FEvents.messageBox("", "Termination after timeout", false);
                 FEvents.progressPosition((FPump.nowMs() - fOperationStart) / 2);
             }
         }
-        if (handshake)
+        if (handshake && fOperationState != TOperationState::oConnectionBroken)
             awaitHandshake();
 
-        FPump.pump();
-        SendChar(static_cast<std::uint8_t>(sum >> 8));
-        SendChar(static_cast<std::uint8_t>(sum));
+        if (fOperationState != TOperationState::oConnectionBroken) {
+            FPump.pump();
+            SendChar(static_cast<std::uint8_t>(sum >> 8));
+            SendChar(static_cast<std::uint8_t>(sum));
+        }
         if (fOperationState == TOperationState::oLengthError) {
             FPort.flushOut();
             FEvents.messageBox("", "Length error", false);
@@ -99,6 +103,7 @@ bool TDebugger::SafeBinaryUpload(bool showError)
 {
     UploadLength = 0;
     UploadSum = 0;
+    fStatusChar = 0;
     fMessageChar = 'U';
     fUploadIndex = -1;
     fRemainingChars = 4;

@@ -24,5 +24,9 @@ public:
     virtual void putString(std::string_view s) = 0;
     virtual void flushIn() = 0;
     virtual void flushOut() = 0;
+    // True once the port went away under us (the device unplugged, the far end
+    // of a terminal closed): nothing arrives any more and every write fails
+    // until the port is opened again.
+    [[nodiscard]] virtual bool lost() const { return false; }
     std::function<void(std::span<const std::uint8_t>)> onReceive;
 };

@@ -238,8 +238,8 @@ TEST_F(ControlTest, SingleStepRefreshesMarkedBlocksThenBusData)
     EXPECT_TRUE(debugger.actionEnabled(TDebugAction::actSingleStep));
 }
 
-// A refresh queued before a stop report runs inside the report's processing,
-// that is inside the receive event; its memory reply still arrives at once.
+// A refresh queued before a stop report runs before the report's follow-up
+// work, and its memory reply arrives at once.
 TEST_F(ControlTest, MemoryReadInsideTheStopReportIsAnswered)
 {
     AddVariableSymbol("a", 0x44, 1, tcBYTE);

@@ -9,6 +9,8 @@
 #include "sim/simdevice.h"
 #include "sim/simport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -16,11 +18,30 @@
 #include <vector>
 
 // Each pump() is one virtual millisecond: the device side runs, its bytes are
-// delivered, then the calls posted before this pump run.
+// delivered, then the calls posted before this pump run. It keeps the deepest
+// nesting of pumps (a wait inside a wait), the stack that nesting took and
+// the longest an outermost pump (the main loop) was held up.
 class TTestPump : public IEventPump {
 public:
     void pump() override
     {
+        const char here = 0;
+        const auto address = reinterpret_cast<std::uintptr_t>(&here);
+        if (depth == 0)
+            outermost = address;
+        struct TDepth {
+            TTestPump &pump;
+            std::int64_t start;
+            explicit TDepth(TTestPump &p) : pump(p), start(p.now) { ++pump.depth; }
+            ~TDepth()
+            {
+                if (--pump.depth == 0)
+                    pump.longestMs = std::max(pump.longestMs, pump.now - start);
+            }
+        } nesting{*this};
+        maxDepth = std::max(maxDepth, depth);
+        if (outermost > address)
+            maxStackBytes = std::max<std::int64_t>(maxStackBytes, static_cast<std::int64_t>(outermost - address));
         ++pumps;
         now += 1;
         std::size_t n = posted.size();
@@ -46,6 +67,11 @@ public:
     std::int64_t now = 0;
     std::int64_t slept = 0;
     std::int64_t pumps = 0;
+    int depth = 0;
+    int maxDepth = 0;
+    std::uintptr_t outermost = 0;
+    std::int64_t maxStackBytes = 0; // between the outermost pump and the deepest one
+    std::int64_t longestMs = 0;
     std::deque<std::function<void()>> posted;
     std::function<void()> onTick;
 };
@@ -58,7 +84,7 @@ public:
     bool isOpen() const override { return opened; }
     void putChar(std::uint8_t b) override
     {
-        if (failWrites)
+        if (failWrites || gone)
             throw std::runtime_error("write failed");
         written += static_cast<char>(b);
         if (onWrite)
@@ -66,7 +92,7 @@ public:
     }
     void putString(std::string_view s) override
     {
-        if (failWrites)
+        if (failWrites || gone)
             throw std::runtime_error("write failed");
         written += s;
         if (onWrite)
@@ -74,6 +100,7 @@ public:
     }
     void flushIn() override { ++flushedIn; }
     void flushOut() override { ++flushedOut; }
+    bool lost() const override { return gone; }
 
     // Hands bytes to the debugger as one receive event.
     void deliver(std::string_view bytes)
@@ -84,6 +111,7 @@ public:
 
     bool opened = true;
     bool failWrites = false;
+    bool gone = false; // the port went away: writes fail and lost() says so
     std::string written;
     int flushedIn = 0;
     int flushedOut = 0;

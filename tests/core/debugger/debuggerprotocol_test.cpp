@@ -63,6 +63,8 @@ TEST_F(ProtocolTest, StopReportWithErrorCodeSetsErrorAddressAndTogglesTheErrorPa
     receive("I010020120034zz");
     EXPECT_EQ(events.errorCodes, std::vector<std::uint8_t>{0x12});
     EXPECT_EQ(debugger.ErrorAddress(), 0x34);
+    EXPECT_EQ(events.errorToggles, 1);
+    link.pump.pump();
     EXPECT_EQ(events.errorToggles, 2);
     EXPECT_EQ(debugger.ErrorLineNum(), 0x34 * 10);
 }
@@ -111,6 +113,7 @@ TEST_P(StatusCharTest, SetsStateOutsideAMessage)
     TScriptedLink link;
     link.port.deliver(std::string(1, GetParam().status));
     EXPECT_EQ(link.debugger.OperationState(), GetParam().state);
+    EXPECT_EQ(link.debugger.StatusChar(), GetParam().status);
     EXPECT_EQ(link.debugger.MessageChar(), 0);
     EXPECT_EQ(link.events.terminalChars, "");
 }
@@ -273,11 +276,19 @@ TEST_F(ProtocolTest, LargeVariableIsWrittenIn128ByteBlocks)
     EXPECT_EQ(link.pump.posted.size(), 1u); // one memory refresh, for the last block only
 }
 
+// The answer is follow-up work: the receive event returns at once, and start
+// bytes that come before the answer went out are answered by it.
 TEST_F(ProtocolTest, StartByteIsAnsweredWithOAfter200Milliseconds)
 {
+    std::int64_t answeredAt = -1;
+    link.port.onWrite = [&](const std::string &) { answeredAt = link.pump.now; };
     receive(std::string(1, '\0'));
+    EXPECT_EQ(link.port.written, "");
+    link.answerAfter(100, std::string(1, '\0'));
+    link.pump.runFor(400);
     EXPECT_EQ(link.port.written, "O");
-    EXPECT_GE(link.pump.now, 200);
+    EXPECT_GE(answeredAt, 200);
+    EXPECT_LE(answeredAt, 202);
     EXPECT_EQ(events.states, std::vector<std::string>{"Device started in debug mode ..."});
 }
 

@@ -1,5 +1,6 @@
-// Image download (handshake pauses, checksum, final wait, device verdicts)
-// and information upload (length, data, checksum, block bound).
+// Image download (handshake pauses, checksum, final wait, device verdicts),
+// information upload (length, data, checksum, block bound), and a port that
+// goes away in the middle of either.
 #include "debuggerlink.h"
 
 #include "compiler/eerom.h"
@@ -235,5 +236,76 @@ TEST(UploadBlockTest, UploadFromTheSimulatedGatewaySelectsTheDevice)
     EXPECT_EQ(DeviceManager().Device()->sName, "Sim device");
     DeviceManager().clear();
 }
+
+// Where the port goes away: after so many bytes were written, or so many
+// milliseconds after the operation began.
+struct LostPortCase {
+    const char *name;
+    enum { upload, plainDownload, handshakeDownload, memoryRead } operation;
+    std::size_t afterWritten; // 0: by time
+    std::int64_t afterMs;
+};
+const LostPortCase LostPortCases[] = {
+    {"waiting for the information block", LostPortCase::upload, 0, 100},
+    {"sending the image", LostPortCase::plainDownload, 500, 0},
+    {"in a handshake pause", LostPortCase::handshakeDownload, 0, 500},
+    {"waiting for the verdict", LostPortCase::plainDownload, 0, 3000},
+    {"waiting for a memory reply", LostPortCase::memoryRead, 0, 100},
+};
+class LostPortTest : public testing::TestWithParam<LostPortCase> {};
+// The transfer or exchange ends at once, the user is told once, and no
+// time-out or other verdict is shown on top.
+TEST_P(LostPortTest, EndsTheOperationAtOnceWithOneMessage)
+{
+    const LostPortCase &c = GetParam();
+    SCOPED_TRACE(c.name);
+    TScriptedLink link;
+    TEEROM image;
+    FillImage(image, 1000, Ramp);
+    link.debugger.setImage(&image);
+    std::int64_t lostAt = -1;
+    const auto loseThePort = [&] {
+        if (lostAt < 0) {
+            link.port.gone = true;
+            lostAt = link.pump.now;
+        }
+    };
+    link.port.onWrite = [&](const std::string &) {
+        if (c.operation == LostPortCase::handshakeDownload && link.port.written.size() == 3)
+            link.answerAfter(10, ".");
+        if (c.afterWritten != 0 && link.port.written.size() >= c.afterWritten)
+            loseThePort();
+    };
+    link.pump.onTick = [&] {
+        if (c.afterMs != 0 && link.pump.now >= c.afterMs)
+            loseThePort();
+        while (!link.due.empty() && link.due.front().first <= link.pump.now) {
+            link.port.deliver(link.due.front().second);
+            link.due.pop_front();
+        }
+    };
+    bool ok = true;
+    switch (c.operation) {
+    case LostPortCase::upload: ok = link.debugger.SafeBinaryUpload(false); break;
+    case LostPortCase::plainDownload:
+    case LostPortCase::handshakeDownload: ok = link.debugger.SafeBinaryDownload(true); break;
+    case LostPortCase::memoryRead: ok = link.debugger.ReadMemory(0x40, 32); break;
+    }
+    EXPECT_FALSE(ok);
+    ASSERT_GE(lostAt, 0);
+    EXPECT_LE(link.pump.now - lostAt, 2);
+    EXPECT_EQ(link.debugger.OperationState(), TOperationState::oConnectionBroken);
+    EXPECT_EQ(link.events.boxes,
+              std::vector<std::string>{"Connection broken!\n\rPlease check the connection and restart the Veltrix."});
+    EXPECT_TRUE(link.events.stops.empty());
+    // Told once per loss: writes after it fail silently; once the port is back, a failure is told again.
+    link.debugger.SendText("X");
+    EXPECT_EQ(link.events.boxes.size(), 1u);
+    link.port.gone = false;
+    link.port.failWrites = true;
+    link.debugger.SendText("X");
+    EXPECT_EQ(link.events.boxes.size(), 2u);
+}
+INSTANTIATE_TEST_SUITE_P(Moments, LostPortTest, testing::ValuesIn(LostPortCases));
 
 } // namespace
