@@ -10,9 +10,12 @@
 TQSerialPortAdapter::TQSerialPortAdapter()
 {
     QObject::connect(&FPort, &QSerialPort::readyRead, [this] { poll(); });
-    // A port that goes away (an adapter pulled out) fails every later write.
+    // A port that goes away (an adapter pulled out) reports a resource error;
+    // a line that hung up (the far end of a pseudo-terminal closed) reports
+    // read errors without end. Either way the port is lost: every later write
+    // fails, and the next poll closes it.
     QObject::connect(&FPort, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::ResourceError)
+        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError)
             FBroken = true;
     });
 }
@@ -91,6 +94,8 @@ std::int64_t TQSerialPortAdapter::bytesWritten() const
 // handler runs, so waits inside a handler rely on this call) and hands it on.
 bool TQSerialPortAdapter::poll()
 {
+    if (FBroken && FPort.isOpen())
+        FPort.close();
     if (!FPort.isOpen())
         return false;
     const QByteArray bytes = FPort.readAll();

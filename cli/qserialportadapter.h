@@ -24,6 +24,9 @@ public:
     void putString(std::string_view s) override;
     void flushIn() override;
     void flushOut() override;
+    // The port reported that its device went away (an adapter pulled out, the
+    // far end of a pseudo-terminal closed); the next poll closes it.
+    [[nodiscard]] bool lost() const override { return FBroken; }
 
     // Hands what the port has received to onReceive. A call from inside
     // onReceive (a handler that waits for more bytes) delivers the bytes that

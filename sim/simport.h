@@ -31,6 +31,7 @@ public:
     void putString(std::string_view s) override;
     void flushIn() override { FLink.discardToHost(); FArrived.clear(); }
     void flushOut() override { FLink.discardToDevice(); }
+    [[nodiscard]] bool lost() const override { return FBroken; }
 
     // Lets the device work up to the clock's now and hands the bytes that have
     // arrived to onReceive. A call from inside onReceive (a handler that waits

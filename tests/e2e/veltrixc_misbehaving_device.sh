@@ -1,0 +1,127 @@
+#!/bin/bash
+# veltrixc --download against scripted gateways on a pseudo-terminal that
+# answer the information block correctly and then misbehave: one that keeps
+# restarting (the start byte and a stop report, over and over), one that
+# streams zeros, one that streams random bytes, and one whose terminal closes
+# in the middle of the download.
+# Usage: veltrixc_misbehaving_device.sh BIN_DIR SOURCE_DIR
+set -u
+BIN=${1:?bin folder}
+SRC=${2:?source folder}
+WORK=$(mktemp -d)
+LINK=$WORK/gateway
+SCRIPT=$SRC/Scripts/Examples/counter.oss
+GATEWAY_PID=
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+cleanup() {
+    [ -n "$GATEWAY_PID" ] && kill "$GATEWAY_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+if ! command -v python3 >/dev/null; then
+    echo "SKIP: python3 not found"
+    exit 0
+fi
+
+# The gateway: answers "U" with a valid information block, then behaves as
+# its mode says until the host closes the terminal (or 90 s have passed). The
+# restarting and zero streams send 16 bytes about every millisecond.
+cat >"$WORK/gateway.py" <<'EOF'
+import errno, os, pty, random, select, sys, time, tty
+link, mode = sys.argv[1], sys.argv[2]
+master, slave = pty.openpty()
+tty.setraw(master)
+tty.setraw(slave)
+os.symlink(os.ttyname(slave), link)
+def read(timeout):
+    ready, _, _ = select.select([master], [], [], timeout)
+    return os.read(master, 1)[0] if ready else None
+def host_gone():  # drains what the host sent; true once it closed the terminal
+    try:
+        while select.select([master], [], [], 0)[0]:
+            os.read(master, 4096)
+    except OSError as error:
+        return error.errno == errno.EIO
+    return False
+info = [0] * 104
+info[1], info[26], info[28] = 1, 0x10, 0x10
+while read(10) != ord("U"):
+    pass
+total = sum(info)
+os.write(master, bytes([0, len(info)] + info + [total >> 8, total & 255]))
+os.close(slave)  # from here on the terminal is the host's alone
+if mode == "vanish":
+    # Acknowledges the size (handshake mode), takes the first block of the
+    # image and closes the terminal instead of acknowledging it.
+    while read(10) != ord("D"):
+        pass
+    read(2), read(2)
+    os.write(master, b".")
+    for _ in range(96):
+        read(2)
+    os.close(master)
+    time.sleep(10)
+    sys.exit(0)
+time.sleep(0.2)  # the host takes the block before the stream begins
+rng = random.Random(5)
+restart = b"\0I00000000000000"
+end = time.monotonic() + 90
+while time.monotonic() < end and not host_gone():
+    if mode == "restarting":
+        chunk = restart
+    elif mode == "zeros":
+        chunk = bytes(16)
+    else:
+        # A flood of any byte but "O" (an "O" after the checksum would be a
+        # valid verdict), as fast as the host takes it.
+        chunk = bytes(b for b in rng.randbytes(4096) if b != ord("O"))
+    try:
+        os.write(master, chunk)
+    except OSError:
+        break
+    if mode != "random":
+        time.sleep(0.001)
+EOF
+
+# Runs veltrixc --download against the gateway in the given mode, for at most
+# LIMIT seconds; its exit status in STATUS, its output in OUT and ERR.
+download() { # MODE LIMIT
+    rm -f "$LINK"
+    python3 "$WORK/gateway.py" "$LINK" "$1" &
+    GATEWAY_PID=$!
+    for _ in $(seq 50); do
+        [ -L "$LINK" ] && break
+        sleep 0.1
+    done
+    timeout "$2" "$BIN/veltrixc" --config "$SRC/config" --port "$LINK" --download "$SCRIPT" >"$WORK/out" 2>"$WORK/err"
+    STATUS=$?
+    OUT=$(cat "$WORK/out")
+    ERR=$(cat "$WORK/err")
+    kill "$GATEWAY_PID" 2>/dev/null
+    wait "$GATEWAY_PID" 2>/dev/null
+    GATEWAY_PID=
+}
+lines() { printf '%s\n%s\n' "$OUT" "$ERR" | grep -cxF -- "$1"; }
+
+# The download's longest wait for an image of 128 bytes is about 22 s (the
+# handshake mark, two pauses, 20 ms per byte plus 15120 ms).
+for mode in restarting zeros random; do
+    download "$mode" 60
+    [ "$STATUS" -eq 1 ] || fail "$mode: exit status $STATUS, expected 1 ($(tail -3 "$WORK/err"))"
+    [ "$(lines "Binary download (write to device) was not successful!")" -eq 1 ] ||
+        fail "$mode: no failed download in: $OUT / $(tail -3 "$WORK/err")"
+done
+
+# The terminal closes in a handshake pause: the message once, no time-out.
+download vanish 20
+[ "$STATUS" -eq 1 ] || fail "vanish: exit status $STATUS, expected 1"
+[ "$(lines "Connection broken!")" -eq 1 ] || fail "vanish: \"Connection broken!\" not once in: $ERR"
+[ "$(lines "Binary download (write to device) was not successful!")" -eq 1 ] || fail "vanish: no failed download: $ERR"
+for text in "Timeout" "Termination after timeout"; do
+    [ "$(lines "$text")" -eq 0 ] || fail "vanish: \"$text\" after the port went: $OUT / $ERR"
+done
+
+[ "$FAILS" -eq 0 ] || exit 1
+echo "PASS"
