@@ -50,8 +50,9 @@ std::string asOutputText(std::string_view text)
 }
 
 // What the debugger shows, as a command-line tool shows it: the stop window's
-// caption on standard output, its text and every message box on standard
-// error, and the download's progress on standard error when that is a terminal.
+// caption on standard output (followed by what the device answered, when
+// deviceAnswer tells), its text and every message box on standard error, and
+// the download's progress on standard error when that is a terminal.
 class TCliDebuggerEvents final : public IDebuggerEvents {
 public:
     void messageBox(const std::string &caption, const std::string &text, bool isError) override
@@ -67,9 +68,10 @@ public:
     void stopWindowText(const std::string &caption, const std::string &text) override
     {
         endProgress();
-        std::printf("%s\n", caption.c_str());
+        const std::string answer = deviceAnswer ? deviceAnswer() : std::string();
+        std::printf("%s%s\n", caption.c_str(), answer.c_str());
         std::fflush(stdout);
-        if (showTexts)
+        if (showTexts || !answer.empty())
             std::fprintf(stderr, "%s\n", asOutputText(text).c_str());
     }
     void progressShow(const std::string &label, int minimum, int maximum) override
@@ -98,6 +100,8 @@ public:
 
     std::function<std::int64_t()> bytesSent;
     bool showTexts = false; // the stop window's text besides its caption
+    // Added to the caption: the device's answer to a refused command ("" for none).
+    std::function<std::string()> deviceAnswer;
 
 private:
     std::string FLabel;
@@ -189,7 +193,15 @@ int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &eve
     }
     if (options.program) {
         events.showTexts = false;
+        // A refusal names the status character the device answered with.
+        events.deviceAnswer = [&debugger] {
+            const char answer = debugger.StatusChar();
+            if (debugger.OperationState() == TOperationState::oOK || answer == 0)
+                return std::string();
+            return std::string(": the device answered \"") + answer + "\"";
+        };
         const TOperationState state = debugger.actProgramScriptExecute();
+        events.deviceAnswer = nullptr;
         if (state != TOperationState::oOK)
             return ExitErrors;
     }

@@ -93,10 +93,11 @@ start_sim --max-code 64 && {
     expect "length error" 1 "Length error" "Length Error" "Binary download (write to device) was not successful!"
 }
 
-# Storing fails in the gateway.
+# Storing fails in the gateway: the refusal names its answer.
 start_sim --fault store && {
     run --port "$LINK" --download --program "$SCRIPT"
-    expect "store error" 1 "Store file ok" "Error"
+    expect "store error" 1 "Store file ok" 'Error: the device answered "S"' \
+        "An error occured on store data into EEROM. The device may have a hardware error."
 }
 
 # Nobody answers: the upload fails and nothing is downloaded.
