@@ -170,7 +170,7 @@ private:
     void requestDebugModeStart();
     void debugModeStart();
     void debugModeRestart();
-    void requestProcessPendingOperations();
+    void processPendingEvents();
     void SetBreakAddress(int number, std::uint32_t address);
     [[nodiscard]] std::uint8_t FreeBreakNr() const;
     void ShowRunIndicator(bool visible);
@@ -239,7 +239,6 @@ private:
     std::deque<std::function<void(TDebugger &)>> FFollowUps;
     bool FFollowUpRunning = false;
     bool FStartAnswerQueued = false; // a debug-mode start is queued and has not answered yet
-    bool FProcessQueued = false;     // ProcessPendingOperations is queued after a stop report
     bool FOperationQueued = false;   // a handler of the pending operations is queued
     std::array<std::uint32_t, BreakpointCount + 1> iBreakpoint{};
     std::array<std::uint32_t, BreakpointCount + 1> iShadowBreakpoint{};

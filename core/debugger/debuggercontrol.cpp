@@ -143,12 +143,20 @@ void TDebugger::setAction(TDebugAction action, bool enabled)
 
 // --- states
 
+// Lets the pending events run, except inside a receive event: that would
+// receive again inside it; they run when it has returned.
+void TDebugger::processPendingEvents()
+{
+    if (!FDispatching)
+        FPump.pump();
+}
+
 void TDebugger::setActionsVisible(bool state)
 {
     for (TDebugAction action : {TDebugAction::actStart, TDebugAction::actStop, TDebugAction::actSingleStep,
                                 TDebugAction::actContinue, TDebugAction::actReset, TDebugAction::actProgramScript}) {
         FEvents.actionVisible(action, state);
-        FPump.pump();
+        processPendingEvents();
     }
 }
 
@@ -157,10 +165,10 @@ void TDebugger::EnableDebugActions(bool stopped)
     for (TDebugAction action : {TDebugAction::actStart, TDebugAction::actSingleStep, TDebugAction::actContinue,
                                 TDebugAction::actReset, TDebugAction::actProgramScript}) {
         setAction(action, stopped);
-        FPump.pump();
+        processPendingEvents();
     }
     setAction(TDebugAction::actStop, !stopped);
-    FPump.pump();
+    processPendingEvents();
 }
 
 void TDebugger::ShowRunIndicator(bool visible)
@@ -229,18 +237,6 @@ void TDebugger::ProcessPendingOperations()
     }
     FEvents.editorRepaint();
     ShowRunIndicator(false);
-}
-
-// After a stop report; one queued run serves the reports that come before it runs.
-void TDebugger::requestProcessPendingOperations()
-{
-    if (FProcessQueued)
-        return;
-    FProcessQueued = true;
-    postFollowUp([](TDebugger &debugger) {
-        debugger.FProcessQueued = false;
-        debugger.ProcessPendingOperations();
-    });
 }
 
 void TDebugger::downloadHandler()

@@ -151,10 +151,10 @@ void TDebugger::WaitMilliseconds(std::int64_t ms)
 }
 
 // The port's receive handler: each piece of up to 256 bytes is traced as hex
-// pairs and then dispatched byte by byte. The dispatcher never waits: what
-// has to wait (answering a start byte, the work after a stop report) is
-// queued as follow-up work, so receiving never nests however the device
-// behaves.
+// pairs and then dispatched byte by byte. The dispatcher never waits nor
+// processes pending events: what has to wait (answering a start byte, the
+// reads after a stop report) is queued as follow-up work, so receiving never
+// nests however the device behaves.
 void TDebugger::ReceiveBlock(std::span<const std::uint8_t> bytes)
 {
     for (std::size_t start = 0; start < bytes.size(); start += ReceivePieceSize) {
@@ -304,8 +304,7 @@ void TDebugger::stopReportComplete()
         FAsyncOperations = {TAsynchOperation::aoDownload, TAsynchOperation::aoRefreshDebugMem,
                             TAsynchOperation::aoRefreshBusData};
     }
-    // The pending operations run once the pending events are processed.
-    requestProcessPendingOperations();
+    ProcessPendingOperations();
 }
 
 void TDebugger::countedReplyByte(std::uint8_t b)
