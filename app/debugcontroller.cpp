@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
+#include <QPointer>
 #include <QSerialPort>
 #include <QTime>
 
@@ -126,12 +127,21 @@ void TDebugController::watchPortErrors(ISerialPort *port)
     auto *serial = object ? object->findChild<QSerialPort *>() : nullptr;
     if (!serial)
         return;
-    FPortErrors = connect(serial, &QSerialPort::errorOccurred, this, [this, port](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ResourceError || port != FPort->target())
+    const QPointer<QObject> alive(object);
+    FPortErrors = connect(serial, &QSerialPort::errorOccurred, this, [this, port, alive](QSerialPort::SerialPortError error) {
+        if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || port != FPort->target())
             return;
-        FDebugger->ConnectionBroken();
-        if (port->isOpen())
-            port->close();
+        if (!FDebugger->ConnectionLost())
+            FDebugger->ConnectionBroken();
+        // Closed once the port's own error handling has returned.
+        QMetaObject::invokeMethod(
+            this,
+            [this, port, alive] {
+                if (alive && port == FPort->target() && port->isOpen())
+                    port->close();
+                emit stateChanged();
+            },
+            Qt::QueuedConnection);
         emit stateChanged();
     });
 }

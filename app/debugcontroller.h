@@ -176,8 +176,9 @@ signals:
 private:
     void construct();
     void setCursorShape(int shape);
-    // A serial port that reports its device gone (cable pulled) is closed and
-    // the user told once; later writes fail at once instead of waiting.
+    // A serial port that reports its device gone (cable pulled) or its line
+    // hung up is closed and the user told once; what waits for the device
+    // ends at once, and later writes fail at once instead of waiting.
     void watchPortErrors(ISerialPort *port);
 
     std::unique_ptr<IEventPump> FOwnPump;

@@ -68,6 +68,12 @@ bool TDebugPort::isOpen() const
     return port && port->isOpen();
 }
 
+bool TDebugPort::lost() const
+{
+    const ISerialPort *port = current();
+    return port && port->lost();
+}
+
 void TDebugPort::putChar(std::uint8_t b)
 {
     ISerialPort *port = target();

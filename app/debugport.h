@@ -26,6 +26,7 @@ public:
     void putString(std::string_view s) override;
     void flushIn() override;
     void flushOut() override;
+    [[nodiscard]] bool lost() const override;
 
 private:
     [[nodiscard]] ISerialPort *current() const;

@@ -20,6 +20,11 @@ TQtSerialPort::TQtSerialPort(QObject *parent) : QObject(parent), FPort(new QSeri
             onReceive(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
                                                     static_cast<std::size_t>(bytes.size())));
     });
+    // Connected before any owner's handler, so that lost() holds when theirs runs.
+    connect(FPort, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError)
+            FLost = true;
+    });
 }
 
 TQtSerialPort::~TQtSerialPort()
@@ -76,6 +81,7 @@ EPortOpen TQtSerialPort::explainFailure(const QString &portName, const QString &
 void TQtSerialPort::open(const TPortSettings &settings)
 {
     close();
+    FLost = false;
     const QString name = QString::fromStdString(settings.portName);
     FPort->setPortName(name);
     FPort->setBaudRate(settings.baudRate);
@@ -111,7 +117,7 @@ bool TQtSerialPort::isOpen() const
 
 void TQtSerialPort::write(const char *data, qint64 size)
 {
-    if (!FPort->isOpen() || FPort->write(data, size) != size)
+    if (FLost || !FPort->isOpen() || FPort->write(data, size) != size)
         throw std::runtime_error("Can not write to the serial port");
 }
 

@@ -33,6 +33,9 @@ public:
     void putString(std::string_view s) override;
     void flushIn() override;
     void flushOut() override;
+    // The port reported that its device went away (resource error) or that the
+    // line hung up (read errors); an open() clears it.
+    [[nodiscard]] bool lost() const override { return FLost; }
 
     // The device node of a port name ("ttyUSB0" → "/dev/ttyUSB0"; paths stay).
     [[nodiscard]] static QString systemLocation(const QString &portName);
@@ -42,4 +45,5 @@ public:
 private:
     void write(const char *data, qint64 size);
     QSerialPort *FPort = nullptr;
+    bool FLost = false;
 };

@@ -59,3 +59,8 @@ void TSimulatorPort::flushOut()
 {
     FPort->flushOut();
 }
+
+bool TSimulatorPort::lost() const
+{
+    return FPort->lost();
+}

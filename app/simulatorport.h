@@ -26,6 +26,7 @@ public:
     void putString(std::string_view s) override;
     void flushIn() override;
     void flushOut() override;
+    [[nodiscard]] bool lost() const override;
 
     [[nodiscard]] TSimDevice &device() { return *FDevice; }
     [[nodiscard]] TSimPort &port() { return *FPort; }

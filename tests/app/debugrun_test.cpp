@@ -17,6 +17,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <pty.h>
+#include <unistd.h>
+
 class DebugRunTest : public QObject {
     Q_OBJECT
 private slots:
@@ -27,6 +30,7 @@ private slots:
     void resetWithoutAnswerTimesOut();
     void pulledPortIsReportedOnceAndTheRunStops();
     void serialDeviceGoneClosesThePort();
+    void hungUpLineEndsTheDownloadAtOnce();
     void editorCommandsWhileDebugging();
 };
 
@@ -246,6 +250,38 @@ void DebugRunTest::serialDeviceGoneClosesThePort()
     QVERIFY(!f.controller.portOpen());
     QCOMPARE(f.action("actStart")->toolTip(), QStringLiteral("Restart (no port open)"));
     f.controller.usePort(&f.port);
+}
+
+// A line that hangs up in the middle of a download (read errors without end,
+// as a pseudo-terminal whose far end closed gives) ends the download at once,
+// with the message once and no time-out on top; then the port is closed.
+void DebugRunTest::hungUpLineEndsTheDownloadAtOnce()
+{
+    TDebugRunFixture f;
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    TQtSerialPort serial;
+    serial.open({name, 9600});
+    ::close(slave);
+    f.controller.usePort(&serial);
+    auto *device = serial.findChild<QSerialPort *>();
+    QVERIFY(device);
+    TDebugger &debugger = f.controller.debugger();
+    debugger.setImage(&f.script.image);
+    // The line hangs up while the download waits for the handshake mark.
+    f.pump.post([device] { emit device->errorOccurred(QSerialPort::ReadError); });
+    const std::int64_t start = f.pump.nowMs();
+    QVERIFY(!debugger.SafeBinaryDownload(true));
+    QVERIFY(f.pump.nowMs() - start < 10);
+    QCOMPARE(f.boxes.size(), 1);
+    QVERIFY(f.boxes.first().startsWith(QStringLiteral("Connection broken!")));
+    QVERIFY(!f.ui.StopWindow->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(!serial.isOpen());
+    f.controller.usePort(&f.port);
+    ::close(master);
 }
 
 // Show Lines Code, the gutter's code hint, the value hint, and the refusals
