@@ -106,10 +106,28 @@ public:
     {
     }
 
-    void readUntil(TTokenType closing)
+    // Reads the whole text. Groups only set the option of the sub-items in
+    // them, so their closers are kept in a list instead of on the stack:
+    // groups may nest to any depth.
+    void readAll()
     {
-        while (FScanner.Token().Typ != ttEndOfFile && FScanner.Token().Typ != closing)
-            readElement();
+        while (true) {
+            const TTokenType closing = FClosers.empty() ? ttEndOfFile : FClosers.back();
+            const TTokenType type = FScanner.Token().Typ;
+            if (type == ttEndOfFile || type == closing) {
+                if (FClosers.empty())
+                    return;
+                FScanner.match(closing); // an unclosed group ends the text with an error
+                FClosers.pop_back();
+                FOption = coNonOptional;
+            } else if (type == ttBracketOpen || type == ttBraceOpen) {
+                FScanner.match(type);
+                FClosers.push_back(type == ttBracketOpen ? ttBracketClose : ttBraceClose);
+                FOption = type == ttBracketOpen ? coOptional : coDynOptional;
+            } else {
+                readElement();
+            }
+        }
     }
 
 private:
@@ -186,26 +204,11 @@ private:
             }
             break;
         }
-        case ttBracketOpen:
-            readGroup(ttBracketClose, coOptional);
-            break;
-        case ttBraceOpen:
-            readGroup(ttBraceClose, coDynOptional);
-            break;
         default:
             throw std::runtime_error(
                 Format(" \"Stringconstant\" oder \"Number\" oder \"Label\" expected, token \"%s\" found code Line for \"%s\" ",
                        FScanner.Token().Value.c_str(), FItemName.c_str()));
         }
-    }
-
-    void readGroup(TTokenType closing, tCodeOption option)
-    {
-        FScanner.match(FScanner.Token().Typ);
-        FOption = option;
-        readUntil(closing);
-        FScanner.match(closing);
-        FOption = coNonOptional;
     }
 
     // Only MINTYPE has two operand fields; the form is refused for other kinds.
@@ -231,6 +234,7 @@ private:
     TCodeItem &FItem;
     std::string FItemName;
     tCodeOption FOption = coNonOptional;
+    std::vector<TTokenType> FClosers; // closers of the open groups, innermost last
 };
 
 } // namespace
@@ -242,7 +246,7 @@ std::shared_ptr<TCodeItem> ParseCodeTemplate(std::string_view text, std::string_
     item->NewSub("LENGTH");
     TProfilFile &scanner = RuleScanner();
     scanner.SetText(text);
-    TTemplateReader(scanner, *item, itemName).readUntil(ttEndOfFile);
+    TTemplateReader(scanner, *item, itemName).readAll();
     return item;
 }
 

@@ -55,10 +55,15 @@ private:
         case ttBracketOpen:
         case ttBraceOpen: {
             const TTokenType closer = s.Token().Typ == ttBracketOpen ? ttBracketClose : ttBraceClose;
+            if (FDepth == TRule::kMaxGroupNesting)
+                throw std::runtime_error(Format("Syntax rule nested deeper than %d groups, line %d column %d",
+                                                TRule::kMaxGroupNesting, s.Token().Line, s.Token().Position));
             skip();
             rule->Kind = TRule::kOptionalGroup;
+            ++FDepth;
             if (std::unique_ptr<TRule> chain = readChain(closer))
                 rule->OptionalItems.push_back(std::move(chain));
+            --FDepth;
             s.match(closer);
             break;
         }
@@ -123,11 +128,21 @@ private:
     }
 
     TProfilFile &s;
+    int FDepth = 0; // groups open around the element being read
 };
 
 } // namespace
 
 TRule::TRule(TProfilFile *scanner, TRule *root) : iRootItem(root), fScanner(scanner) {}
+
+// Each element is freed after it has let go of its successor, so freeing a
+// chain of any length takes one level of the stack.
+TRule::~TRule()
+{
+    std::unique_ptr<TRule> next = std::move(NextRule);
+    while (next)
+        next = std::move(next->NextRule);
+}
 
 std::unique_ptr<TRule> TRule::FromSyntax(std::string_view syntax)
 {

@@ -15,11 +15,19 @@ public:
     static constexpr std::uint32_t kOptionalGroup = 0xFFFD; // Kind of [ ... ] and { ... }
     static constexpr std::uint32_t kKeyword = 0xFFFE;       // Kind of 'word'
     static constexpr std::uint32_t kXptrDependency = 0xFFFF; // ihashDestinationType of XPTR:dep
+    // The deepest nesting of optional groups a syntax string may hold; matching
+    // descends one level per group, so the bound keeps that descent short.
+    static constexpr int kMaxGroupNesting = 64;
 
     TRule(TProfilFile *scanner, TRule *root);
+    // Frees the rest of the chain element by element, however long it is.
+    ~TRule();
+    TRule(const TRule &) = delete;
+    TRule &operator=(const TRule &) = delete;
 
     // Builds the chain of a syntax string with the rule scanner; nullptr for an
-    // empty string. Bad notation throws "Wrong construct in syntax rule, ...".
+    // empty string. Bad notation throws "Wrong construct in syntax rule, ...",
+    // groups nested deeper than kMaxGroupNesting throw as well.
     [[nodiscard]] static std::unique_ptr<TRule> FromSyntax(std::string_view syntax);
 
     // Matches the whole chain starting here; throws on the first mismatch.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -388,21 +389,10 @@ bool ParseParamValue(TRule &element)
     throw EScriptError::Create("One of the following values is expected:\r\n" + KeywordLines(values));
 }
 
-// A value of the parameter chosen before, a number, or a cast BYTE(...),
-// WORD(...), LONG(...) around either; casts nest and the outermost wins.
-bool ParseValueInto(TRule &element, TSymbol &symbol)
+// A value of the parameter chosen before or a number, without a cast.
+void ParseUncastValue(TRule &element, TSymbol &symbol)
 {
     TProfilFile &scanner = element.Scanner();
-    const std::uint32_t cast = scanner.Token().HashCode();
-    if (cast == tcLONG || cast == tcWORD || cast == tcBYTE) {
-        symbol.ihashDestType = cast;
-        Skip(scanner);
-        scanner.match(ttParenthesisOpen);
-        ParseValueInto(element, symbol);
-        scanner.match(ttParenthesisClose);
-        symbol.ihashDestType = cast;
-        return true;
-    }
     TRule &root = element.Root();
     const std::vector<TValueItem *> &values = ScriptItems().ValuesOfParameter(root.ParamName);
     symbol.isValue = true;
@@ -417,18 +407,39 @@ bool ParseValueInto(TRule &element, TSymbol &symbol)
         TSymbol &parameter = NamedSymbol(value->Parameter);
         parameter.ReferenceValue = value->Keyword();
         parameter.Value = value->Value;
-        return true;
+        return;
     }
     symbol.ParamName = root.ParamName;
     if (NumberConstant(scanner, symbol))
-        return true;
+        return;
     throw EScriptError::Create("One of the following values is expected:\r\n" + KeywordLines(values) +
                                "Any other cardinal value may be OK as well!");
 }
 
+// A value of the parameter chosen before, a number, or a cast BYTE(...),
+// WORD(...), LONG(...) around either. Casts nest and the outermost wins: each
+// closing parenthesis gives the destination type back to the cast it closes.
+// The casts are kept in a list, so a line with very many of them needs no
+// deeper stack.
 bool ParseValue(TRule &element)
 {
-    return ParseValueInto(element, ElementSymbol(element));
+    TProfilFile &scanner = element.Scanner();
+    TSymbol &symbol = ElementSymbol(element);
+    std::vector<std::uint32_t> casts;
+    for (std::uint32_t cast = scanner.Token().HashCode(); cast == tcLONG || cast == tcWORD || cast == tcBYTE;
+         cast = scanner.Token().HashCode()) {
+        symbol.ihashDestType = cast;
+        casts.push_back(cast);
+        Skip(scanner);
+        scanner.match(ttParenthesisOpen);
+    }
+    ParseUncastValue(element, symbol);
+    while (!casts.empty()) {
+        scanner.match(ttParenthesisClose);
+        symbol.ihashDestType = casts.back();
+        casts.pop_back();
+    }
+    return true;
 }
 
 struct TElementKind {

@@ -104,6 +104,21 @@ TEST_P(CodeTemplateErrorTest, RefusesBadNotation)
 
 INSTANTIATE_TEST_SUITE_P(Templates, CodeTemplateErrorTest, testing::ValuesIn(TemplateErrorCases));
 
+// Groups only mark the sub-items in them, so they may nest to any depth; the
+// innermost group gives the option, and an unclosed one is still refused.
+TEST(CodeTemplateTest, GroupsNestToAnyDepth)
+{
+    constexpr std::size_t Depth = 100000;
+    const std::string text = std::string(Depth, '{') + "[a:BYTE]" + std::string(Depth, '}') + " b:BYTE";
+    const auto item = ParseCodeTemplate(text, "CMD");
+    ASSERT_EQ(item->Count(), 3u);
+    EXPECT_EQ(item->Items(1).fOptional, coOptional);
+    EXPECT_EQ(item->Items(2).fOptional, coNonOptional);
+    EXPECT_EQ(item->duplicate()->Count(), 3u);
+
+    EXPECT_THROW((void)ParseCodeTemplate(std::string(Depth, '[') + "1", "CMD"), std::runtime_error);
+}
+
 // A compilation's code list over a fresh image whose bytes are 0xEE, so that
 // bytes nobody wrote show.
 class CodeTest : public testing::Test {

@@ -167,6 +167,49 @@ TEST_F(MatchTest, EmptyGroupAndUnknownKindFail)
     EXPECT_EQ(match("'Do' z:FOO", "Do 5"), "Method \"ParseSingle\" for type \"5\" not implemented\r\n");
 }
 
+// Groups nest up to the bound, and a line matches them all the way in; the
+// first group beyond the bound is refused with its position in the syntax
+// text, however deep the text goes on.
+TEST_F(MatchTest, GroupsNestUpToTheBound)
+{
+    const auto nested = [](int depth) {
+        std::string syntax = "'Deep'";
+        for (int i = 0; i < depth; ++i)
+            syntax += " [ 'a'";
+        return syntax + std::string(static_cast<std::size_t>(depth), ']') + " ';'";
+    };
+    std::string line = "Deep";
+    for (int i = 0; i < TRule::kMaxGroupNesting; ++i)
+        line += " a";
+    EXPECT_EQ(match(nested(TRule::kMaxGroupNesting).c_str(), (line + " ;").c_str()), "");
+    EXPECT_EQ(PrimaryScanner().Token().Typ, ttEndOfFile);
+
+    for (int depth : {TRule::kMaxGroupNesting + 1, 100000}) {
+        SCOPED_TRACE(depth);
+        try {
+            (void)TRule::FromSyntax(nested(depth));
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "Syntax rule nested deeper than 64 groups, line 1 column 392");
+        }
+    }
+}
+
+// A long chain is built, matched and freed without a stack level per element.
+TEST_F(MatchTest, LongChain)
+{
+    constexpr int Elements = 100000;
+    std::string syntax = "'Long'";
+    std::string line = "Long";
+    for (int i = 0; i < Elements; ++i) {
+        syntax += " 'a'";
+        line += " a";
+    }
+    EXPECT_EQ(match(syntax.c_str(), line.c_str()), "");
+    EXPECT_EQ(PrimaryScanner().Token().Typ, ttEndOfFile);
+    rule.reset();
+}
+
 TEST(Rule, CheckAndFirstToken)
 {
     TRule orphan(nullptr, nullptr);

@@ -282,6 +282,27 @@ TEST_F(ElementTest, ParameterAndValueKeywords)
     EXPECT_EQ(symbol("v").ihashDestType, tcLONG);
 }
 
+// Casts nest and the outermost gives the destination type; a line with very
+// many of them is matched without a stack level per cast.
+TEST_F(ElementTest, NestedCastsTheOutermostWins)
+{
+    ASSERT_EQ(compile("SET SPEED BYTE(WORD(LONG(7)))"), "");
+    EXPECT_EQ(symbol("v").ihashDestType, tcBYTE);
+    EXPECT_EQ(symbol("v").Value, 7);
+
+    constexpr std::size_t Casts = 200000;
+    std::string line = "SET MODE WORD(";
+    for (std::size_t i = 1; i < Casts; ++i)
+        line += "BYTE(";
+    line += "SLOW" + std::string(Casts, ')');
+    ASSERT_EQ(compile(line), "");
+    EXPECT_EQ(symbol("v").ihashDestType, tcWORD);
+    EXPECT_EQ(symbol("v").ReferenceValue, "SLOW");
+    EXPECT_EQ(compile(line.substr(0, line.size() - 1)),
+              "File Editor: ttParenthesisClose expected, ttEndOfFile found in Line 1 col " +
+                  std::to_string(line.size()));
+}
+
 TEST_F(ElementTest, ParamValueElementIsAParameterSymbol)
 {
     ASSERT_EQ(compile("Pick FAST"), "");

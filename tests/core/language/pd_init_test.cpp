@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "compiler/codeitem.h"
 #include "compiler/symboltable.h"
 #include "language/devicemanager.h"
 #include "language/dialoglist.h"
@@ -146,6 +147,27 @@ TEST_F(PD_InitTest, FoldersWithoutProfilesAndPipesAreReported)
     EXPECT_EQ(init.Problems[0].file, config() + "pipe.xml");
     EXPECT_THAT(init.Problems[0].message, HasSubstr("not a regular file"));
     EXPECT_FALSE(init.success);
+}
+
+// Syntax groups nested without end are a problem of their file, reported with
+// the file's line, not a crash; a code template may nest its groups freely.
+TEST_F(PD_InitTest, DeeplyNestedSyntaxIsAProblemOfItsFile)
+{
+    constexpr std::size_t Depth = 100000;
+    write("a.xml", "<p>\r\n<COMMAND NAME=\"Deep\" SYNTAX=\"'Deep' " + std::string(Depth, '[') + "'x'" +
+                       std::string(Depth, ']') + "\" CODE=\"1\"/>\r\n</p>");
+    write("b.xml", "<p>\r\n<COMMAND NAME=\"Flat\" SYNTAX=\"'Flat' ';'\"\r\n CODE=\"1 " + std::string(Depth, '{') +
+                       "2" + std::string(Depth, '}') + "\"/>\r\n</p>");
+    init.Files = {config()};
+    init.ReadFilesFromDir();
+    EXPECT_FALSE(init.success);
+    ASSERT_EQ(init.Problems.size(), 1u);
+    EXPECT_EQ(init.Problems[0].file, config() + "a.xml");
+    EXPECT_EQ(init.Problems[0].line, 2);
+    EXPECT_EQ(init.Problems[0].message, "Syntax rule nested deeper than 64 groups, line 1 column 72");
+    EXPECT_EQ(ScriptItems().FindItem("Deep"), nullptr);
+    ASSERT_NE(ScriptItems().FindItem("Flat"), nullptr);
+    EXPECT_EQ(ScriptItems().FindItem("Flat")->GetCodeItem()->Count(), 3u);
 }
 
 TEST_F(PD_InitTest, LogShowsEachFileAndTheSummary)
