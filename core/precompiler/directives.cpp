@@ -1,5 +1,6 @@
 // The directive stage of the precompiler: #include, // comments, #define and
 // the conditional sections #ifdef / #elif / #else / #endif.
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -44,8 +45,10 @@ bool IsAllWordChars(std::string_view text)
 
 // Every whole-word occurrence of name in line (case-sensitive) is replaced by
 // value. The search goes on in the original line behind each replaced name, so
-// the value is never searched again.
-std::string ReplaceWholeWord(const std::string &line, const std::string &name, const std::string &value)
+// the value is never searched again. Nothing when the result would be longer
+// than maxLength.
+std::optional<std::string> ReplaceWholeWord(const std::string &line, const std::string &name,
+                                            const std::string &value, std::size_t maxLength)
 {
     std::string result;
     std::size_t pos = 0;
@@ -55,6 +58,8 @@ std::string ReplaceWholeWord(const std::string &line, const std::string &name, c
         bool before = p == 0 || !IsWordChar(line[p - 1]);
         bool after = p + name.size() >= line.size() || !IsWordChar(line[p + name.size()]);
         if (before && after) {
+            if (result.size() + (p - pos) + value.size() > maxLength)
+                return std::nullopt;
             result.append(line, pos, p - pos);
             result += value;
             pos = p + name.size();
@@ -66,6 +71,8 @@ std::string ReplaceWholeWord(const std::string &line, const std::string &name, c
     }
     if (!changed)
         return line;
+    if (result.size() + (line.size() - pos) > maxLength)
+        return std::nullopt;
     result.append(line, pos, std::string::npos);
     return result;
 }
@@ -79,12 +86,16 @@ void Tprecompile::make_include(std::string_view text)
     shelp = SplitLines(text);
     FLineFrame.assign(shelp.size(), -1);
     FFrames.clear();
+    FIncludeFiles.clear();
+    FIdentities.clear();
     do {
         include = false;
         IncludePass();
     } while (include);
     FLineFrame.clear();
     FFrames.clear();
+    FIncludeFiles.clear();
+    FIdentities.clear();
 
     defnames.clear();
     defvalues.clear();
@@ -113,18 +124,49 @@ std::optional<std::string> Tprecompile::FindIncludeFile(const std::string &name,
     return std::nullopt;
 }
 
+// Finds and reads the file of an include name on its first use; later uses
+// take both from the cache.
+Tprecompile::TIncludeFile &Tprecompile::IncludeFile(const std::string &written, bool quoted)
+{
+    auto [it, added] = FIncludeFiles.try_emplace(written);
+    TIncludeFile &file = it->second;
+    if (!added)
+        return file;
+    const auto path = FindIncludeFile(written.substr(1, written.size() - 2), quoted);
+    if (!path)
+        return file;
+    file.found = true;
+    file.identity = FIdentities.try_emplace(FFiles->Identity(*path), static_cast<int>(FIdentities.size())).first->second;
+    if (auto fileLines = FFiles->ReadLines(*path, file.error)) {
+        file.readable = true;
+        file.lines = IncludedLines(*fileLines);
+        for (const auto &line : file.lines)
+            file.size += line.size();
+    }
+    return file;
+}
+
 // One include pass over shelp: removes // comments and puts the lines of each
 // included file in place of its #include line. Every line remembers the chain
-// of files it came from, so that a file that includes itself is stopped.
+// of files it came from, so that a file that includes itself, or a chain of
+// files deeper than MaxIncludeDepth, is stopped. An include that would make
+// the text longer than MaxPrecompiledLines or MaxPrecompiledTextSize ends the
+// include stage: the lines after it are dropped.
 bool Tprecompile::IncludePass()
 {
     std::vector<std::string> out;
     std::vector<int> outFrames;
     out.reserve(shelp.size());
     outFrames.reserve(shelp.size());
+    // Characters of the lines after the current one, and of the lines in out.
+    std::size_t restSize = 0;
+    for (const auto &line : shelp)
+        restSize += line.size();
+    std::size_t outSize = 0;
     for (std::size_t i = 0; i < shelp.size(); ++i) {
         std::string &line = shelp[i];
         int frame = FLineFrame[i];
+        restSize -= line.size();
         std::size_t inc = FindNoCase(line, "#include");
         std::size_t comment = line.find("//");
         if (comment != std::string::npos && (inc == std::string::npos || comment < inc)) {
@@ -134,6 +176,7 @@ bool Tprecompile::IncludePass()
             line += "\r\n";
         }
         if (inc == std::string::npos) {
+            outSize += line.size();
             out.push_back(std::move(line));
             outFrames.push_back(frame);
             continue;
@@ -146,35 +189,47 @@ bool Tprecompile::IncludePass()
             continue;
         }
         std::string written = line.substr(open, close + 1 - open);
-        std::string name = written.substr(1, written.size() - 2);
-        auto path = FindIncludeFile(name, line[open] == '"');
-        if (!path) {
+        const TIncludeFile &file = IncludeFile(written, line[open] == '"');
+        if (!file.found) {
             preErrors.push_back("[Error] Include File " + written + " not found");
             continue;
         }
-        std::string identity = FFiles->Identity(*path);
         int depth = 0;
         bool cycle = false;
         for (int f = frame; f >= 0; f = FFrames[static_cast<std::size_t>(f)].parent) {
             ++depth;
-            if (FFrames[static_cast<std::size_t>(f)].identity == identity)
+            if (FFrames[static_cast<std::size_t>(f)].identity == file.identity)
                 cycle = true;
         }
-        if (cycle || depth >= MaxIncludeDepth) {
+        if (cycle) {
             preErrors.push_back("[Error] Include File " + written + " includes itself");
             continue;
         }
-        auto fileLines = FFiles->ReadLines(*path);
-        if (!fileLines) {
-            preErrors.push_back("[Error] Include File " + written + " not found");
+        if (depth >= MaxIncludeDepth) {
+            preErrors.push_back(Format("[Error] Include File %s nested too deeply (more than %d levels)",
+                                       written.c_str(), MaxIncludeDepth));
             continue;
         }
-        FFrames.push_back({frame, identity});
-        int newFrame = static_cast<int>(FFrames.size() - 1);
-        for (auto &included : IncludedLines(*fileLines)) {
-            out.push_back(std::move(included));
-            outFrames.push_back(newFrame);
+        if (!file.readable) {
+            preErrors.push_back("[Error] Include File " + written + " cannot be read: " + file.error);
+            continue;
         }
+        const std::size_t lines = out.size() + file.lines.size() + (shelp.size() - i - 1);
+        const std::size_t size = outSize + file.size + restSize;
+        if (lines > MaxPrecompiledLines || size > MaxPrecompiledTextSize) {
+            preErrors.push_back(lines > MaxPrecompiledLines
+                                    ? Format("[Error] Include File %s makes the text longer than %zu lines",
+                                             written.c_str(), MaxPrecompiledLines)
+                                    : Format("[Error] Include File %s makes the text longer than %zu characters",
+                                             written.c_str(), MaxPrecompiledTextSize));
+            include = false;
+            break;
+        }
+        FFrames.push_back({frame, file.identity});
+        const int newFrame = static_cast<int>(FFrames.size() - 1);
+        outSize += file.size;
+        out.insert(out.end(), file.lines.begin(), file.lines.end());
+        outFrames.insert(outFrames.end(), file.lines.size(), newFrame);
     }
     shelp = std::move(out);
     FLineFrame = std::move(outFrames);
@@ -305,9 +360,16 @@ void Tprecompile::ProcessConditionals()
 // Replaces the defined names in every line; #define lines become four blanks
 // and a CR. Names made only of letters and digits can only match a whole word
 // of the line, so a line is only searched for the defines whose name is one of
-// its words, in table order.
+// its words, in table order. Defines whose values hold each other can make a
+// line grow without end: a line that would grow beyond MaxPrecompiledLineLength,
+// or the text beyond MaxPrecompiledTextSize, is an error that ends the stage
+// there, and only the lines before it are kept.
 void Tprecompile::ApplyDefines()
 {
+    std::size_t textSize = 0;
+    for (const auto &line : shelp)
+        textSize += line.size();
+
     std::unordered_map<std::string, std::vector<std::size_t>> wordNames;
     std::vector<std::size_t> otherNames;
     for (std::size_t d = 0; d < defnames.size(); ++d) {
@@ -335,8 +397,10 @@ void Tprecompile::ApplyDefines()
         }
     };
 
-    for (auto &line : shelp) {
+    for (std::size_t index = 0; index < shelp.size(); ++index) {
+        std::string &line = shelp[index];
         if (ContainsNoCase(line, "#define")) {
+            textSize = textSize - line.size() + 5;
             line = "    \r";
             continue;
         }
@@ -347,11 +411,30 @@ void Tprecompile::ApplyDefines()
         while (!candidates.empty()) {
             std::size_t d = *candidates.begin();
             candidates.erase(candidates.begin());
-            std::string replaced = ReplaceWholeWord(line, defnames[d], defvalues[d]);
-            if (replaced == line)
+            std::optional<std::string> replaced = ReplaceWholeWord(line, defnames[d], defvalues[d],
+                                                                   MaxPrecompiledLineLength);
+            const char *grown = nullptr;
+            std::size_t bound = 0;
+            if (!replaced) {
+                grown = "line";
+                bound = MaxPrecompiledLineLength;
+            } else if (replaced->size() > line.size() &&
+                       textSize + (replaced->size() - line.size()) > MaxPrecompiledTextSize) {
+                grown = "text";
+                bound = MaxPrecompiledTextSize;
+            }
+            if (grown) {
+                preErrors.push_back(Format("[Error] Line %zu: replacing %s makes the %s longer than %zu characters",
+                                           index + 1, defnames[d].c_str(), grown, bound));
+                shelp.resize(index);
+                return;
+            }
+            if (*replaced == line)
                 continue;
-            line = std::move(replaced);
-            addCandidates(line, candidates, d + 1);
+            textSize = textSize - line.size() + replaced->size();
+            line = std::move(*replaced);
+            if (d + 1 < defnames.size())
+                addCandidates(line, candidates, d + 1);
         }
     }
 }

@@ -13,12 +13,14 @@ bool TDiskIncludeFiles::FileExists(const std::string &path) const
 }
 
 // An include file is read as the script is: a regular file of a bounded size,
-// decoded by its byte-order mark.
-std::optional<std::vector<std::string>> TDiskIncludeFiles::ReadLines(const std::string &path) const
+// decoded by its byte-order mark. A failure gives the reader's reason.
+std::optional<std::vector<std::string>> TDiskIncludeFiles::ReadLines(const std::string &path,
+                                                                     std::string &error) const
 {
     try {
         return TextFileLines(ReadScriptFile(path).text);
-    } catch (const ETextFile &) {
+    } catch (const ETextFile &failure) {
+        error = failure.reason().empty() ? "the file could not be opened" : failure.reason();
         return std::nullopt;
     }
 }
@@ -32,11 +34,15 @@ std::string TDiskIncludeFiles::Identity(const std::string &path) const
     return ec ? path : canonical.string();
 }
 
-std::optional<std::vector<std::string>> TMemoryIncludeFiles::ReadLines(const std::string &path) const
+std::optional<std::vector<std::string>> TMemoryIncludeFiles::ReadLines(const std::string &path,
+                                                                       std::string &error) const
 {
     auto it = Files.find(path);
-    if (it == Files.end())
+    if (it == Files.end()) {
+        auto unreadable = Unreadable.find(path);
+        error = unreadable != Unreadable.end() ? unreadable->second : "No such file or directory";
         return std::nullopt;
+    }
     return TextFileLines(it->second);
 }
 

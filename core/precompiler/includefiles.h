@@ -11,8 +11,10 @@ public:
     virtual ~IIncludeFiles() = default;
     [[nodiscard]] virtual bool FileExists(const std::string &path) const = 0;
     // The lines of a text file without their line ends (CR LF, LF or CR);
-    // nothing when the file cannot be read.
-    [[nodiscard]] virtual std::optional<std::vector<std::string>> ReadLines(const std::string &path) const = 0;
+    // nothing when the file cannot be read, with the reason in `error`
+    // ("Permission denied").
+    [[nodiscard]] virtual std::optional<std::vector<std::string>> ReadLines(const std::string &path,
+                                                                          std::string &error) const = 0;
     // A name that is equal for two paths of the same file (to find include cycles).
     [[nodiscard]] virtual std::string Identity(const std::string &path) const { return path; }
 };
@@ -21,17 +23,24 @@ public:
 class TDiskIncludeFiles final : public IIncludeFiles {
 public:
     [[nodiscard]] bool FileExists(const std::string &path) const override;
-    [[nodiscard]] std::optional<std::vector<std::string>> ReadLines(const std::string &path) const override;
+    [[nodiscard]] std::optional<std::vector<std::string>> ReadLines(const std::string &path,
+                                                                  std::string &error) const override;
     [[nodiscard]] std::string Identity(const std::string &path) const override;
 };
 
-// Include files held in memory, by full name.
+// Include files held in memory, by full name; a file of Unreadable exists but
+// fails to read with the reason given there.
 class TMemoryIncludeFiles final : public IIncludeFiles {
 public:
     std::map<std::string, std::string> Files;
+    std::map<std::string, std::string> Unreadable; // full name -> reason
 
-    [[nodiscard]] bool FileExists(const std::string &path) const override { return Files.count(path) != 0; }
-    [[nodiscard]] std::optional<std::vector<std::string>> ReadLines(const std::string &path) const override;
+    [[nodiscard]] bool FileExists(const std::string &path) const override
+    {
+        return Files.count(path) != 0 || Unreadable.count(path) != 0;
+    }
+    [[nodiscard]] std::optional<std::vector<std::string>> ReadLines(const std::string &path,
+                                                                  std::string &error) const override;
 };
 
 // Splits file contents into lines the way text files are read: CR LF, LF and CR

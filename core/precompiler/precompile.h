@@ -37,6 +37,13 @@ public:
 inline constexpr std::size_t MaxPrecompilerVariables = 1501;
 // The deepest chain of include files that is expanded.
 inline constexpr int MaxIncludeDepth = 32;
+// Bounds of the text the directive stage builds, so that a few lines of
+// includes or defines that multiply each other cannot take all memory and
+// time: the most lines, the most characters in all, and the longest line
+// after the defines are replaced.
+inline constexpr std::size_t MaxPrecompiledLines = 1000000;
+inline constexpr std::size_t MaxPrecompiledTextSize = 64 * 1024 * 1024;
+inline constexpr std::size_t MaxPrecompiledLineLength = 1024 * 1024;
 
 class Tprecompile {
 public:
@@ -151,8 +158,23 @@ private:
     IIncludeFiles *FFiles = nullptr;
     IPrecompilerEvents *FEvents = nullptr;
 
+    // An include file as a name written with its delimiters finds it; during one
+    // directive stage a name always finds the same file, so each is looked up
+    // and read once however often it is included.
+    struct TIncludeFile {
+        bool found = false;
+        int identity = -1;              // equal for two names of the same file
+        bool readable = false;          // lines hold the contents, else error says why not
+        std::vector<std::string> lines; // each followed by a CR
+        std::size_t size = 0;           // characters of lines
+        std::string error;              // why the file could not be read
+    };
+    TIncludeFile &IncludeFile(const std::string &written, bool quoted);
+    std::unordered_map<std::string, TIncludeFile> FIncludeFiles; // by the name as written
+    std::unordered_map<std::string, int> FIdentities;            // IIncludeFiles::Identity -> number
+
     std::vector<int> FLineFrame;  // include frame of each shelp line while including
-    struct TIncludeFrame { int parent; std::string identity; };
+    struct TIncludeFrame { int parent; int identity; };
     std::vector<TIncludeFrame> FFrames;
     std::unordered_map<std::string, std::pair<std::size_t, bool>> FDefinedScan;
 

@@ -66,6 +66,15 @@ printf '\n1 error(s) loading config file\n \n' | cmp -s - "$WORK/logtail" ||
 [ "$(grep -c 'Too much Constants' "$WORK/err")" -eq 1 ] && grep -qx 'veltrixc:  Too much Constants defined: 4100' "$WORK/err" ||
     fail "constant limit not reported: $(grep -v ': note: \|: warning: ' "$WORK/err" | head -3)"
 
+# Defines whose values hold the next one twice double the line with each
+# define: the line that passes the bound is a precompiler error, found at once.
+{ for i in $(seq 0 23); do printf '#define D%d D%d+D%d\r\n' "$i" $((i + 1)) $((i + 1)); done; printf 'D0\r\n'; } >"$WORK/defines.oss"
+expect_status 1 "$VELTRIXC" -o "$WORK/defines.ocs" "$WORK/defines.oss"
+bound='[Error] Line 25: replacing D17 makes the line longer than 1048576 characters'
+grep -qxF "$bound" "$WORK/out" || fail "define bound not in the message list: $(head -3 "$WORK/out")"
+grep -qxF "$WORK/defines.oss: error: $bound" "$WORK/err" || fail "define bound not on stderr: $(head -3 "$WORK/err")"
+[ -e "$WORK/defines.ocs" ] && fail "a compiled file was written despite the define bound"
+
 # SOURCE_DATE_EPOCH gives the date of --date: the same bytes for every shipped
 # example. (The examples' messages, images and maps are golden cases, in
 # tests/golden/examples.)

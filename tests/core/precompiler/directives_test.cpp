@@ -124,7 +124,66 @@ TEST_F(DirectiveFailureTest, DeepIncludeChainIsBounded)
         files.Files[Format("/src/f%d.h", i)] = Format("l%d;\r\n#include \"f%d.h\"", i, i + 1);
     pre.make_include("#include \"f0.h\"");
     EXPECT_EQ(pre.shelp.size(), static_cast<std::size_t>(MaxIncludeDepth));
-    EXPECT_EQ(pre.preErrors, std::vector<std::string>{"[Error] Include File \"f32.h\" includes itself"});
+    EXPECT_EQ(pre.preErrors,
+              std::vector<std::string>{"[Error] Include File \"f32.h\" nested too deeply (more than 32 levels)"});
+}
+
+// Files that each include the next one many times multiply the text with
+// every level: the include that would pass the line bound ends the include
+// stage there, and the lines after it are dropped.
+TEST_F(DirectiveFailureTest, IncludesThatMultiplyAreBounded)
+{
+    for (int level = 0; level < 3; ++level) {
+        std::string text;
+        for (int i = 0; i < 50; ++i)
+            text += Format("#include \"f%d.h\"\r\n", level + 1);
+        files.Files[Format("/src/f%d.h", level)] = text;
+    }
+    std::string last;
+    for (int i = 0; i < 200; ++i)
+        last += "x;\r\n";
+    files.Files["/src/f3.h"] = last;
+    pre.make_include("a;\r\n#include \"f0.h\"\r\nb;");
+    EXPECT_EQ(pre.preErrors,
+              std::vector<std::string>{"[Error] Include File \"f3.h\" makes the text longer than 1000000 lines"});
+    EXPECT_LE(pre.shelp.size(), MaxPrecompiledLines);
+    EXPECT_EQ(pre.shelp.front(), "a;\r");
+    EXPECT_EQ(pre.shelp.back(), "x;\r");
+}
+
+// A few lines of defines whose values hold the next define twice double the
+// line with every define; the replacement stops at the line bound, and at the
+// bound of the whole text for many lines that stay just below it.
+TEST_F(DirectiveFailureTest, DefinesThatMultiplyAreBounded)
+{
+    std::string defines;
+    for (int i = 0; i < 24; ++i)
+        defines += Format("#define D%d D%d+D%d\r\n", i, i + 1, i + 1);
+    pre.make_include(defines + "D0\r\nnext");
+    EXPECT_EQ(pre.preErrors, std::vector<std::string>{
+                                 "[Error] Line 25: replacing D17 makes the line longer than 1048576 characters"});
+    EXPECT_EQ(pre.shelp, std::vector<std::string>(24, "    \r"));
+
+    // Each D line becomes a million characters (with its LF and CR): the 68th
+    // passes 64 MiB.
+    pre.preErrors.clear();
+    std::string lines;
+    for (int i = 0; i < 80; ++i)
+        lines += "\r\nD";
+    pre.make_include("#define D " + std::string(999998, '+') + lines);
+    EXPECT_EQ(pre.preErrors, std::vector<std::string>{
+                                 "[Error] Line 69: replacing D makes the text longer than 67108864 characters"});
+    EXPECT_EQ(pre.shelp.size(), 68u);
+}
+
+// An include file that exists but cannot be read says so, with the reason.
+TEST_F(DirectiveFailureTest, UnreadableIncludeGivesTheReason)
+{
+    files.Unreadable["/src/locked.h"] = "Permission denied";
+    pre.make_include("a;\r\n#include \"locked.h\"\r\nb;");
+    EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "a;\r\nb;");
+    EXPECT_EQ(pre.preErrors,
+              std::vector<std::string>{"[Error] Include File \"locked.h\" cannot be read: Permission denied"});
 }
 
 TEST(NextPartTest, SkipsBlanksAndLineFeedsAndStopsAtCr)
@@ -165,6 +224,32 @@ TEST(DiskIncludeTest, QuotedNameBesideEditedFileWins)
     fs::remove_all(root);
 }
 
+// An include file on disk that exists but cannot be read is refused with the
+// reader's reason: a zero byte, or a read that fails part way (this process's
+// memory file read from its start, whatever the user's rights).
+TEST(DiskIncludeTest, UnreadableFileIsReportedWithItsReason)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "veltrix_include_unreadable";
+    fs::create_directories(root);
+    std::ofstream(root / "zero.inc", std::ios::binary) << std::string("Nop;\0Stop;\r\n", 11);
+
+    Tprecompile pre;
+    pre.Dateiname = (root / "main.oss").string();
+    pre.make_include("#include \"zero.inc\"\r\n");
+    EXPECT_EQ(pre.preErrors, std::vector<std::string>{"[Error] Include File \"zero.inc\" cannot be read: line 1 "
+                                                      "holds a zero byte, which a script cannot contain"});
+    fs::remove_all(root);
+
+    if (!fs::is_regular_file("/proc/self/mem"))
+        GTEST_SKIP() << "no /proc/self/mem";
+    pre.preErrors.clear();
+    pre.IncludePaths = {"/proc/self"};
+    pre.make_include("#include <mem>\r\n");
+    EXPECT_EQ(pre.preErrors,
+              std::vector<std::string>{"[Error] Include File <mem> cannot be read: the file could not be read to its end"});
+}
+
 } // namespace
 
 // Include files are read as script files are: by their byte-order mark, and
@@ -178,8 +263,9 @@ TEST(DiskIncludeTest, IncludeFilesAreDecodedLikeScripts)
     std::ofstream(root / "zero.inc", std::ios::binary) << std::string("Nop;\0Stop;\r\n", 11);
 
     const TDiskIncludeFiles files;
-    EXPECT_EQ(files.ReadLines((root / "utf8.inc").string()),
+    std::string error;
+    EXPECT_EQ(files.ReadLines((root / "utf8.inc").string(), error),
               (std::vector<std::string>{"#define Z\xE4hler 1", "Nop;"}));
-    EXPECT_EQ(files.ReadLines((root / "zero.inc").string()), std::nullopt);
+    EXPECT_EQ(files.ReadLines((root / "zero.inc").string(), error), std::nullopt);
     fs::remove_all(root);
 }
