@@ -1,5 +1,5 @@
 // The IDE: `veltrix [FILE.oss] [/A]`.
-#include "profileditor.h"
+#include "mainwindow/profileditor.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the app tests: settings in a temporary folder, the program folder
 // at the source tree, and message boxes and file dialogs answered by a recorder.
-#include "programfolder.h"
-#include "uiprompts.h"
+#include "common/programfolder.h"
+#include "common/uiprompts.h"
 
 #include <QList>
 #include <QSettings>

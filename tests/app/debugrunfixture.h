@@ -2,19 +2,19 @@
 // A debugging run against the simulated gateway in memory: the controller on
 // a virtual clock, the debugger's windows, an editor with its debug view, a
 // hand-assembled script with its address map, and recorders for the boxes.
-#include "breakpointswindow.h"
+#include "common/uiprompts.h"
 #include "compiler/eerom.h"
 #include "compiler/symboltable.h"
 #include "compiler/typecodes.h"
-#include "debugcontroller.h"
-#include "debuggertools.h"
-#include "debuggerui.h"
-#include "debugview.h"
+#include "debugger/breakpointswindow.h"
+#include "debugger/debugcontroller.h"
+#include "debugger/debuggertools.h"
+#include "debugger/debuggerui.h"
+#include "debugger/debugview.h"
+#include "debugger/restartwarning.h"
 #include "language/devicemanager.h"
-#include "restartwarning.h"
 #include "sim/simdevice.h"
 #include "sim/simport.h"
-#include "uiprompts.h"
 
 #include <QAction>
 #include <QDockWidget>

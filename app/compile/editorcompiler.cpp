@@ -1,0 +1,112 @@
+#include "editorcompiler.h"
+
+#include "common/cp1252.h"
+#include "compilerwindow.h"
+#include "precompiler/precompile.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QListWidget>
+
+TEditorCompiler::TEditorCompiler(TCompilerWindow *window, TEEROM &image, QObject *parent)
+    : QObject(parent), FWindow(window), FCompiler(std::make_unique<TCompiler>())
+{
+    FCompiler->setImage(&image);
+    FCompiler->setObserver(this);
+    FWindow->progress = [this] {
+        FCompiler->RefreshLabels();
+        return TCompileProgress{Cp1252ToUnicode(FCompiler->FileLabel()), Cp1252ToUnicode(FCompiler->PassLabel()),
+                                Cp1252ToUnicode(FCompiler->LineLabel()), Cp1252ToUnicode(FCompiler->ErrCountLabel()),
+                                Cp1252ToUnicode(FCompiler->TimeLabel())};
+    };
+    FWindow->onStop = [this] { FCompiler->Stop(); };
+    FWindow->messageReader = [this](const QString &line) {
+        TMessagePosition pos;
+        int row = -1, column = 0;
+        const bool hasLine = FCompiler->JumpToMessage(UnicodeToCp1252(line), row, column);
+        pos.type = QString::fromStdString(FCompiler->selectedErrorType);
+        if (hasLine) {
+            pos.line = row;
+            pos.column = column;
+        }
+        return pos;
+    };
+}
+
+TEditorCompiler::~TEditorCompiler()
+{
+    FCompiler->setObserver(nullptr);
+}
+
+// The options page's check boxes and include list go to the driver and the
+// precompiler before every compilation.
+TCompileOutcome TEditorCompiler::compile(const std::string &editText, const std::string &fileName)
+{
+    FCompiler->ShowNotes = FWindow->ShowNotes->isChecked();
+    FCompiler->ShowWarnings = FWindow->ShowWarnings->isChecked();
+    FCompiler->EnablePrecompile = FWindow->EnablePrecompile->isChecked();
+    FCompiler->NewMath = FWindow->NewMath->isChecked();
+    TCompileOptions options;
+    options.EnablePrecompile = FCompiler->EnablePrecompile;
+    options.NewMath = FCompiler->NewMath;
+    for (int i = 0; i < FWindow->ListBox1->count(); ++i)
+        options.IncludePaths.push_back(FWindow->ListBox1->item(i)->text().toStdString());
+    FCompiler->IncludePaths = options.IncludePaths;
+    Tprecompile &pre = Precompiler();
+    pre.setIncludeFiles(&FIncludeFiles);
+    FCompiler->preErrors = &pre.preErrors;
+    FCompiler->prewarnings = &pre.prewarnings;
+    return CompileScript(pre, editText, fileName, options, *this);
+}
+
+void TEditorCompiler::prepare()
+{
+    FCompiler->prepareCompile();
+}
+
+int TEditorCompiler::run(const std::string &text)
+{
+    FCompiler->run(text);
+    return FCompiler->errors();
+}
+
+void TEditorCompiler::compileStarted()
+{
+    if (FCompiler->ShowProgress) {
+        FWindow->show();
+        FWindow->raise();
+    }
+    FWindow->startProgress();
+}
+
+void TEditorCompiler::processMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+// The list is shown again at most every 100 ms while a compilation runs (and
+// in full when it ends): redrawing it per message made long scripts with
+// thousands of notes take minutes.
+void TEditorCompiler::message(const TCompilerMessage &)
+{
+    if (FShown.isValid() && FShown.elapsed() < 100)
+        return;
+    showMessages();
+    FShown.start();
+}
+
+void TEditorCompiler::compileFinished()
+{
+    showMessages();
+    FShown.invalidate();
+    FWindow->stopProgress();
+    emit finished();
+}
+
+void TEditorCompiler::showMessages()
+{
+    QStringList lines;
+    for (const std::string &line : FCompiler->Memo1.Lines())
+        lines << Cp1252ToUnicode(line);
+    FWindow->setMessages(lines);
+}

@@ -1,0 +1,262 @@
+#include "debuggerui.h"
+
+#include "breakpointswindow.h"
+#include "common/uiprompts.h"
+#include "dbgvareditor.h"
+#include "debugcontroller.h"
+#include "debugerrorwindow.h"
+#include "debuggertools.h"
+#include "debugplus.h"
+#include "debugview.h"
+#include "deviceinfoswindow.h"
+#include "fieldbusdatawindow.h"
+#include "gwstopwindow.h"
+#include "labelswindow.h"
+#include "progress.h"
+#include "restartwarning.h"
+#include "variablewindow.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QToolBar>
+#include <QToolButton>
+
+TDebuggerUi::TDebuggerUi(TDebugController &controller, QMainWindow *mainWindow, QObject *parent)
+    : QObject(parent), FController(controller), FMainWindow(mainWindow)
+{
+    boolSetting = [](const QString &name) { return name == QLatin1String("Toolbars"); };
+    registry = [] { return std::make_unique<QSettings>(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3")); };
+    if (!FMainWindow)
+        FOwner = new QWidget;
+    QWidget *owner = FMainWindow ? static_cast<QWidget *>(FMainWindow) : FOwner;
+    controller.setMainWindow(owner);
+
+    Tools = new TDebuggerTools(controller, owner);
+    ToolBarHost = new QToolBar(QStringLiteral("Debugger"), owner);
+    ToolBarHost->setObjectName(QStringLiteral("DebugToolBarHost"));
+    ToolBarHost->setMovable(false);
+    ToolBarHost->addWidget(Tools);
+    ToolBarHost->hide();
+    StopWindow = new TGWStopWindow(owner);
+    ErrorWindow = new TDebugErrorWindow;
+    Progress = new TProgress(owner);
+    RestartWarning = new TRestartWarning(owner);
+    Breakpoints = new TBreakpointsWindow;
+    Breakpoints->setPopup(Tools->BreakPopup);
+    LabelsWindow = new TLabelsWindow;
+    LabelsWindow->setPopup(Tools->LabelPopup);
+    DeviceInfos = new TdeviceInfosWindow;
+    DeviceInfos->setPopup(Tools->DevicePopup);
+    DeviceInfos->RefreshButton->setDefaultAction(Tools->action(QStringLiteral("actRefreshDeviceInfo")));
+    MemoryView = new Tdebugplus(owner);
+    VarEditor = new TDbgVarEditor(controller, owner);
+    Variables = new TVariableWindow(controller, *VarEditor, *MemoryView);
+    FieldbusData = new TFieldbusDataWindow(controller.debugger());
+    Tools->setVariablesMenu(Variables->VariablePopup);
+    Tools->setBusDataMenu(FieldbusData->PopupMenu1);
+
+    VariableDock = makeDock(Variables, QStringLiteral("Watch variables"), Qt::BottomDockWidgetArea);
+    BusDataDock = makeDock(FieldbusData, QStringLiteral("Fieldbus Data"), Qt::BottomDockWidgetArea);
+    ErrorsDock = makeDock(ErrorWindow, QStringLiteral("Errors"), Qt::BottomDockWidgetArea);
+    BreakpointsDock = makeDock(Breakpoints, QStringLiteral("BreakpointsWindow"), Qt::LeftDockWidgetArea);
+    LabelsDock = makeDock(LabelsWindow, QStringLiteral("Labels"), Qt::LeftDockWidgetArea);
+    DeviceDock = makeDock(DeviceInfos, QStringLiteral("Device infos"), Qt::LeftDockWidgetArea);
+
+    if (FMainWindow) {
+        // The debugger's actions work by their short-cuts and appear in the Run/Debug menu.
+        FMainWindow->addActions(Tools->actions());
+        if (auto *errorList = FMainWindow->findChild<QAction *>(QStringLiteral("actErrorList")))
+            Tools->setErrorListAction(errorList);
+        if (auto *run = FMainWindow->findChild<QMenu *>(QStringLiteral("RunDebugMenu"))) {
+            run->addSeparator();
+            for (const char *name : {"actStart", "actStop", "actSingleStep", "actContinue", "actReset",
+                                     "actStopDebugging", "actProgramScript", "actAddSelectedVariable", "actSaveTrace"})
+                run->addAction(Tools->action(QString::fromLatin1(name)));
+        }
+    }
+    connectActions();
+    connectController();
+}
+
+TDebuggerUi::~TDebuggerUi()
+{
+    delete FOwner;
+}
+
+QDockWidget *TDebuggerUi::makeDock(QWidget *content, const QString &title, Qt::DockWidgetArea area)
+{
+    auto *dock = new QDockWidget(title, FMainWindow ? static_cast<QWidget *>(FMainWindow) : FOwner);
+    dock->setObjectName(content->objectName() + QStringLiteral("Dock"));
+    // The layout stores the panel under its own name (VariableList, BusData, Errors, ...).
+    dock->setProperty("dockClientName", content->objectName());
+    dock->setWidget(content);
+    if (FMainWindow)
+        FMainWindow->addDockWidget(area, dock);
+    dock->hide();
+    return dock;
+}
+
+QList<QDockWidget *> TDebuggerUi::docks() const
+{
+    return {VariableDock, BusDataDock, ErrorsDock, BreakpointsDock, LabelsDock, DeviceDock};
+}
+
+bool TDebuggerUi::setting(const QString &name) const
+{
+    return boolSetting && boolSetting(name);
+}
+
+void TDebuggerUi::toggleErrorPanel()
+{
+    ErrorsDock->setVisible(!ErrorsDock->isVisible());
+}
+
+void TDebuggerUi::connectActions()
+{
+    TDebugger &debugger = FController.debugger();
+    const auto on = [this](const char *name, auto handler) {
+        connect(Tools->action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    };
+    on("actStart", [&debugger] { debugger.actStartExecute(); });
+    on("actStop", [&debugger] { debugger.actStopExecute(); });
+    on("actSingleStep", [&debugger] { debugger.actSingleStepExecute(); });
+    on("actContinue", [&debugger] { debugger.actContinueExecute(); });
+    on("actReset", [&debugger] { debugger.actResetExecute(); });
+    on("actProgramScript", [&debugger] { debugger.actProgramScriptExecute(); });
+    on("actStopDebugging", [this] { FController.stopDebugging(); });
+    on("actBinaryUpload", [&debugger] { debugger.actBinaryUploadExecute(); });
+    on("actAddSelectedVariable", [this, &debugger] {
+        const QString word = wordAtCaret ? wordAtCaret() : QString();
+        if (!word.isEmpty())
+            debugger.actAddSelectedVariableExecute(word.toStdString());
+    });
+    const auto toggle = [](QDockWidget *dock) { dock->setVisible(!dock->isVisible()); };
+    on("actVariables", [this, toggle] { toggle(VariableDock); });
+    on("actBreakpoints", [this, toggle] { toggle(BreakpointsDock); });
+    on("actBusData", [this, toggle] { toggle(BusDataDock); });
+    on("actShowLabels", [this, toggle] { toggle(LabelsDock); });
+    on("actShowDeviceInfo", [this] { showDeviceInfo(); });
+    const auto readAgain = [this, &debugger] {
+        if (debugger.actReadDeviceInfoExecute())
+            showDeviceInfo();
+    };
+    on("actReadDeviceInfo", readAgain);
+    on("actRefreshDeviceInfo", readAgain);
+    on("actShowCode", [this, &debugger] {
+        const int row = Breakpoints->selectedRow();
+        const std::uint32_t address = debugger.GetBreakAddress(row + 1);
+        if (row >= 0 && address != TDebugger::FreeBreakpoint)
+            emit showLine(FController.Address2Line(address));
+    });
+    connect(Breakpoints, &TBreakpointsWindow::showCode, Tools->action(QStringLiteral("actShowCode")), &QAction::trigger);
+    on("actShowLabelCode", [this] {
+        const std::int64_t value = LabelsWindow->selectedValue();
+        if (value >= 0)
+            emit showLine(FController.Address2Line(value));
+    });
+    on("actOnlineVariable", [this] {
+        if (FView)
+            FView->doubleClick();
+    });
+    on("actSaveTrace", [this] { saveTrace(); });
+    connect(this, &TDebuggerUi::showLine, this, [this](int line) {
+        if (FView)
+            FView->MakeLineVisible(line);
+    });
+}
+
+void TDebuggerUi::connectController()
+{
+    TDebugController &c = FController;
+    connect(&c, &TDebugController::stopWindowShown, this, [this](const QString &caption, const QString &text, bool front) {
+        StopWindow->execute(FMainWindow, caption, text);
+        if (front)
+            StopWindow->raise();
+    });
+    connect(&c, &TDebugController::errorCodeReported, ErrorWindow, &TDebugErrorWindow::setErrorCode);
+    connect(ErrorWindow, &TDebugErrorWindow::showPanel, this, [this] {
+        ErrorsDock->show();
+        ErrorsDock->raise();
+    });
+    connect(ErrorWindow, &TDebugErrorWindow::statusPanel4, this, &TDebuggerUi::statusPanel4);
+    connect(&c, &TDebugController::errorPanelToggled, this, &TDebuggerUi::toggleErrorPanel);
+    connect(&c, &TDebugController::progressShown, Progress, &TProgress::showProgress);
+    connect(&c, &TDebugController::progressLabelChanged, Progress, &TProgress::setLabel);
+    connect(&c, &TDebugController::progressPositionChanged, Progress, &TProgress::setPosition);
+    connect(&c, &TDebugController::progressHidden, Progress, &TProgress::hideProgress);
+    connect(&c, &TDebugController::breakpointRowsChanged, Breakpoints, &TBreakpointsWindow::setRows);
+    connect(&c, &TDebugController::breakpointsEnabledChanged, Breakpoints, &TBreakpointsWindow::SetEnabled);
+    connect(&c, &TDebugController::busDataChanged, FieldbusData, &TFieldbusDataWindow::RefreshDisplay);
+    connect(&c, &TDebugController::labelsRefilled, this, [this] { LabelsWindow->fill(FController.debugger()); });
+    connect(&c, &TDebugController::variablesPanelWanted, VariableDock, &QWidget::show);
+    connect(&c, &TDebugController::runStarting, this, &TDebuggerUi::runStarting);
+    connect(&c, &TDebugController::runEnding, this, &TDebuggerUi::runEnding);
+    connect(&c, &TDebugController::runIndicatorChanged, this,
+            [this](bool visible) { Tools->ShowRunIndicator(visible, setting(QStringLiteral("ToolBarList"))); });
+    connect(&c, &TDebugController::stateChanged, this, [this] {
+        Tools->action(QStringLiteral("actAddSelectedVariable"))->setEnabled(FController.active());
+        Tools->updateToolTips();
+    });
+    c.onRestartWarning = [this] { return RestartWarning->execute(); };
+    Tools->action(QStringLiteral("actAddSelectedVariable"))->setEnabled(false);
+    Tools->updateToolTips();
+}
+
+// Fills the device information from the device table and shows or hides it.
+void TDebuggerUi::showDeviceInfo()
+{
+    DeviceInfos->setLines(FController.debugger().DeviceInfoLines());
+    DeviceDock->setVisible(!DeviceDock->isVisible());
+}
+
+void TDebuggerUi::runStarting()
+{
+    if (registry) {
+        const auto settings = registry();
+        Variables->ReadSettings(*settings);
+        FieldbusData->ReadSettings(*settings);
+    }
+    Variables->Refresh();
+    FieldbusData->RefreshDisplay();
+    if (setting(QStringLiteral("Toolbars"))) {
+        if (FMainWindow) {
+            FMainWindow->addToolBarBreak(Qt::TopToolBarArea);
+            FMainWindow->addToolBar(Qt::TopToolBarArea, ToolBarHost);
+        }
+        ToolBarHost->show();
+    }
+    Tools->applyHints(setting(QStringLiteral("ToolBarExtendedHints")), setting(QStringLiteral("ToolBarText")));
+}
+
+// The windows keep their settings; the debugger's panels and the editor go.
+void TDebuggerUi::runEnding()
+{
+    if (registry) {
+        const auto settings = registry();
+        Variables->StoreSettings(*settings);
+        FieldbusData->StoreSettings(*settings);
+    }
+    for (QDockWidget *dock : docks())
+        dock->hide();
+    if (VarEditor->isVisible())
+        VarEditor->reject();
+    ToolBarHost->hide();
+    Progress->hideProgress();
+}
+
+void TDebuggerUi::saveTrace()
+{
+    TFileDialog dialog{QStringLiteral("SaveTrace"), QStringLiteral("Save debug trace"),
+                       QStringLiteral("Text file (*.txt)|*.txt|All files|*.*"), QStringLiteral("txt"),
+                       QStringLiteral("debugtrace.txt"), QString(), true};
+    if (!TUiPrompts::execute(FMainWindow, dialog))
+        return;
+    QString error;
+    if (!FController.saveTrace(dialog.fileName, &error))
+        TUiPrompts::message(FMainWindow, QMessageBox::Critical, QStringLiteral("Veltrix"),
+                            QStringLiteral("The debug trace could not be written to %1: %2").arg(dialog.fileName, error));
+}

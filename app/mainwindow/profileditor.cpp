@@ -1,0 +1,698 @@
+#include "profileditor.h"
+
+#include "common/programfolder.h"
+#include "compile/compilerwindow.h"
+#include "debugger/debugcontroller.h"
+#include "debugger/debuggerui.h"
+#include "debugger/debugview.h"
+#include "debugger/gwstopwindow.h"
+#include "debugger/terminal.h"
+#include "docklayout.h"
+#include "editor/completionlist.h"
+#include "editor/editorcommands.h"
+#include "editor/hintwindow.h"
+#include "editor/printing.h"
+#include "editor/scriptlexer.h"
+#include "editor/search.h"
+#include "form1.h"
+#include "foundation/conversions.h"
+#include "help/helpabout.h"
+#include "help/helpviewer.h"
+#include "language/commandtree.h"
+#include "language/dialoglist.h"
+#include "language/dialogwindow.h"
+#include "language/fileliste.h"
+#include "language/pd_init.h"
+#include "language/profilfile.h"
+#include "language/profilparser.h"
+#include "language/profilparserwindow.h"
+#include "language/scriptitemlist.h"
+#include "precompiler/precompile.h"
+#include "settings/baudratenrechner.h"
+#include "settings/com.h"
+#include "settings/options.h"
+#include "settings/profiloptions.h"
+#include "statusfensterwindow.h"
+#include "statuspanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+// Errors of the parameter dialogs go to the stop window.
+class TStopWindowErrors : public IDialogErrors {
+public:
+    explicit TStopWindowErrors(TProfilEditor *window) : FWindow(window) {}
+    void showError(const std::string &caption, const std::string &message) override
+    {
+        if (FWindow->DebuggerUi)
+            FWindow->DebuggerUi->StopWindow->execute(FWindow, Cp1252ToUnicode(caption), Cp1252ToUnicode(message));
+    }
+
+private:
+    TProfilEditor *FWindow;
+};
+} // namespace
+
+namespace {
+// The message boxes the scanners and the precompiler ask for while they go on working.
+void ShowCoreMessage(const std::string &text)
+{
+    TUiPrompts::message(QApplication::activeWindow(), QMessageBox::Information, QStringLiteral("Veltrix"),
+                        Cp1252ToUnicode(text));
+}
+
+class TPrecompilerMessages final : public IPrecompilerEvents {
+public:
+    void ShowMessage(const std::string &text) override { ShowCoreMessage(text); }
+};
+TPrecompilerMessages PrecompilerMessages;
+} // namespace
+
+TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), language(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("\\SOFTWARE\\Orvanto\\Veltrix.3"))
+{
+    setObjectName(QStringLiteral("ProfilEditor"));
+    setWindowTitle(QStringLiteral("1"));
+    setMinimumSize(600, 400);
+    resize(1000, 700);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    PrimaryScanner().onUnknownSymbol = ShowCoreMessage;
+    RuleScanner().onUnknownSymbol = ShowCoreMessage;
+    Precompiler().setEvents(&PrecompilerMessages);
+    for (const QString &a : arguments) {
+        if (a == QLatin1String("/A"))
+            extendedReport = true;
+        else if (a.toLower().endsWith(QLatin1String("oss")) || a.toLower().endsWith(QLatin1String("ost")))
+            commandLineFile = a;
+    }
+
+    OpenDialogNew = {QStringLiteral("OpenDialogNew"), QStringLiteral("Open new file"),
+                     QStringLiteral("Orvanto Script Source file (*.oss)|*.oss|All files|*.*"), {}, {}, {}, false};
+    OpenDialogNewExample = OpenDialogNew;
+    OpenDialogNewExample.name = QStringLiteral("OpenDialogNewExample");
+    OpenDialogRecent = {QStringLiteral("OpenDialogRecent"), QStringLiteral("Open recent"), {}, {}, {}, {}, false};
+    FileSavedialog = {QStringLiteral("FileSavedialog"), QStringLiteral("Save File ..."),
+                      QStringLiteral("Orvanto Script Source file (*.oss)|*.oss|Gateway Script (old)|*.gws"),
+                      QStringLiteral("*.oss"), QStringLiteral("*.oss"), {}, true};
+    SaveCompiled = {QStringLiteral("SaveCompiled"), QString(),
+                    QStringLiteral("Orvanto compiled script file (*.ocs)|*.ocs"), QStringLiteral("*.ocs"),
+                    QStringLiteral("*.ocs"), {}, true};
+
+    // The start-up file is kept with the settings; the loader reads and writes it there.
+    PD_Init().ProgramDir = UnicodeToCp1252(ProgramFolder());
+    PD_Init().Settings = &FStartupSetting;
+
+    createEditor();
+    createActions();
+    createMenus();
+    createStatusBar();
+    createWindows();
+    fCodeActual = false;
+    FirstActivation = true;
+
+    // The start-up hint comes once, 1.5 s after the window was created.
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1500);
+    connect(Timer1, &QTimer::timeout, this, &TProfilEditor::showStartupHint);
+    Timer1->start();
+
+    auto *terminalKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), this);
+    connect(terminalKey, &QShortcut::activated, this, &TProfilEditor::showTerminalWindow);
+}
+
+TProfilEditor::~TProfilEditor()
+{
+    PrimaryScanner().onUnknownSymbol = nullptr;
+    RuleScanner().onUnknownSymbol = nullptr;
+    Precompiler().setEvents(nullptr);
+    if (PD_Init().Settings == &FStartupSetting)
+        PD_Init().Settings = nullptr;
+    ::ProfilParser().setLogObserver(nullptr);
+    // The global dialog list must not keep this window's dialog view.
+    if (DialogList().errorSink() == FDialogErrors.get())
+        DialogList().setErrorSink(nullptr);
+    DialogList().setView(nullptr);
+    // The debugger lets go of the port before the settings page's ports go.
+    if (Debugger) {
+        Debugger->stopDebugging();
+        Debugger->usePort(nullptr);
+    }
+    delete DebugView;
+    DebugView = nullptr;
+    // Pages lent to the settings dialog and the About box go back to their owners first.
+    delete Options;
+    Options = nullptr;
+}
+
+std::optional<std::string> TStartupFileSetting::read() const
+{
+    QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+    if (!reg.contains(QStringLiteral("StartupFile")))
+        return std::nullopt;
+    return UnicodeToCp1252(reg.value(QStringLiteral("StartupFile")).toString());
+}
+
+void TStartupFileSetting::write(const std::string &fileName)
+{
+    QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
+        .setValue(QStringLiteral("StartupFile"), Cp1252ToUnicode(fileName));
+}
+
+QString TProfilEditor::appTitle() const
+{
+    return QStringLiteral("Veltrix");
+}
+
+void TProfilEditor::createEditor()
+{
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->tabBar()->hide();
+    PageControl->setDocumentMode(true);
+    auto *panel1 = new QWidget;
+    panel1->setObjectName(QStringLiteral("Editor"));
+    TextEditor = new QsciScintilla(panel1);
+    TextEditor->setObjectName(QStringLiteral("TextEditor"));
+    TextEditor->setUtf8(true);
+    TextEditor->setEolMode(QsciScintilla::EolWindows);
+    QFont font(QStringLiteral("Courier New"), 10);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    TextEditor->setFont(font);
+    TextEditor->setMarginsFont(font);
+    TextEditor->setMarginType(0, QsciScintilla::NumberMargin);
+    TextEditor->setMarginWidth(0, QStringLiteral("00000"));
+    TextEditor->setMarginLineNumbers(0, true);
+    // Margin 1 carries the glyph of lines with code.
+    TextEditor->setMarginType(1, QsciScintilla::SymbolMargin);
+    TextEditor->setMarginWidth(1, 14);
+    TextEditor->setMarginSensitivity(1, true);
+    TextEditor->setAutoIndent(true);
+    TextEditor->setIndentationsUseTabs(false);
+    TextEditor->setTabWidth(4);
+    TextEditor->setBackspaceUnindents(true);
+    TextEditor->setCaretLineVisible(false);
+    SynGeneralSyn1 = new TScriptLexer(TextEditor);
+    SynGeneralSyn1->setEditorFont(font);
+    TextEditor->setLexer(SynGeneralSyn1);
+    TextEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+    TextEditor->viewport()->installEventFilter(this);
+    connect(TextEditor, &QsciScintilla::cursorPositionChanged, this, [this] { updateCaretPanel(); });
+    connect(TextEditor, &QsciScintilla::modificationChanged, this, [this] { updateCaretPanel(); });
+    connect(TextEditor, &QsciScintilla::textChanged, this, &TProfilEditor::textChanged);
+    connect(TextEditor, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu *menu = TextEditor->isReadOnly() && debuggerActive ? DebugPopup : TextEditPopup;
+        if (menu)
+            menu->exec(TextEditor->mapToGlobal(pos));
+    });
+    auto *layout = new QVBoxLayout(panel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(TextEditor);
+    PageControl->addTab(panel1, QStringLiteral("Editor"));
+    setCentralWidget(PageControl);
+}
+
+QAction *TProfilEditor::addAction(const char *name, const char *category, const QString &caption,
+                                  const QKeySequence &shortcut)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setProperty("category", QString::fromLatin1(category));
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    FActions.insert(a->objectName(), a);
+    return a;
+}
+
+// The action list: name, category, caption and short-cut of every command.
+void TProfilEditor::createActions()
+{
+    struct TActionRow {
+        const char *name;
+        const char *category;
+        const char *caption;
+        QKeySequence shortcut;
+    };
+    const TActionRow rows[] = {
+        {"actFileNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"actNewFromTemplate", "File", "New from &template", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
+        {"actFileNewFormExample", "File", "New from example", QKeySequence()},
+        {"actFileOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"actFileSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"actFileSaveAs", "File", "Save &as", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+        {"actfileSaveCompiled", "File", "save compiled file", QKeySequence()},
+        {"actPrint", "File", "Print preview", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"actPrinterOptions", "File", "Printer &Options", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
+        {"actFileExit", "File", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"actCut", "Edit", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"actCopy", "Edit", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"actPaste", "Edit", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"actDelete", "Edit", "Delete", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {"actMarkAll", "Edit", "Select all", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"actGotoLine", "Edit", "Goto line...", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"actSearch", "Edit", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"actSearchNext", "Edit", "Find &next", QKeySequence(Qt::Key_F3)},
+        {"actSearchPrev", "Edit", "Find &previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+        {"actSearchReplace", "Edit", "&Replace...", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"actCompile", "Debug", "Compile", QKeySequence(Qt::Key_F9)},
+        {"actStartDebugging", "Debug", "&Debug", QKeySequence(Qt::CTRL | Qt::Key_F9)},
+        {"actToggleBreak", "Debug", "Toggle breakpoint ", QKeySequence(Qt::Key_F5)},
+        {"actSetProgramCounter", "Debug", "Set Program Counter", QKeySequence(Qt::Key_F4)},
+        {"actCompiledCode", "Debug", "Show Lines Code", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"actSettings", "Options", "&Settings", QKeySequence()},
+        {"actTerminal", "Options", "&Terminal Window", QKeySequence()},
+        {"actErrorList", "View", "Error List", QKeySequence()},
+        {"actScriptCommands", "View", "&Script Commands", QKeySequence()},
+        {"actViewToolbar", "View", "Toolbar", QKeySequence()},
+        {"actViewCompiledSource", "View", "View precompiled source", QKeySequence()},
+        {"actionCheckControlVisibility", "", "&View", QKeySequence()},
+        {"actContextSensitiveHelp", "Help", "help for command", QKeySequence(Qt::CTRL | Qt::Key_F1)},
+        {"actHelp", "Help", "&Help", QKeySequence(Qt::Key_F1)},
+        {"actGettingStarted", "Help", "getting started ...", QKeySequence()},
+    };
+    for (const TActionRow &row : rows)
+        addAction(row.name, row.category, QString::fromLatin1(row.caption), row.shortcut);
+
+    action(QStringLiteral("actErrorList"))->setCheckable(true);
+    action(QStringLiteral("actScriptCommands"))->setCheckable(true);
+    action(QStringLiteral("actViewToolbar"))->setCheckable(true);
+    action(QStringLiteral("actViewToolbar"))->setChecked(true);
+    action(QStringLiteral("actViewCompiledSource"))->setCheckable(true);
+    action(QStringLiteral("actViewCompiledSource"))->setEnabled(false);
+    action(QStringLiteral("actSearchNext"))->setEnabled(false);
+    action(QStringLiteral("actSearchPrev"))->setEnabled(false);
+
+    auto on = [this](const char *name, auto handler) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    };
+    on("actFileNew", [this] { actFileNewExecute(); });
+    on("actNewFromTemplate", [this] { actNewFromTemplateExecute(); });
+    on("actFileNewFormExample", [this] { actFileNewFormExampleExecute(); });
+    on("actFileOpen", [this] { actFileOpenExecute(); });
+    on("actFileSave", [this] { actFileSaveExecute(); });
+    on("actFileSaveAs", [this] { actFileSaveAsExecute(); });
+    on("actfileSaveCompiled", [this] { actfileSaveCompiledExecute(); });
+    on("actFileExit", [this] { close(); });
+    on("actCut", [this] { TextEditor->cut(); });
+    on("actCopy", [this] { TextEditor->copy(); });
+    on("actPaste", [this] { TextEditor->paste(); });
+    on("actDelete", [this] { TextEditor->removeSelectedText(); });
+    on("actMarkAll", [this] { TextEditor->selectAll(true); });
+    on("actSettings", [this] { actSettingsExecute(); });
+    on("actCompile", [this] { actCompileExecute(); });
+    on("actViewCompiledSource", [this] { actViewCompiledSourceExecute(); });
+    on("actCompiledCode", [this] { actCompiledCodeExecute(); });
+}
+
+void TProfilEditor::createMenus()
+{
+    auto a = [this](const char *name) { return action(QString::fromLatin1(name)); };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(a("actFileNew"));
+    QAction *example = file->addAction(a("actFileNewFormExample")->text());
+    example->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    connect(example, &QAction::triggered, a("actFileNewFormExample"), &QAction::trigger);
+    file->addAction(a("actNewFromTemplate"));
+    file->addAction(a("actFileOpen"));
+    file->addAction(a("actFileSave"));
+    file->addAction(a("actFileSaveAs"));
+    QAction *saveCompiled = file->addAction(QStringLiteral("Save compiled file "));
+    connect(saveCompiled, &QAction::triggered, a("actfileSaveCompiled"), &QAction::trigger);
+    connect(a("actfileSaveCompiled"), &QAction::enabledChanged, saveCompiled, &QAction::setEnabled);
+    file->addSeparator();
+    file->addAction(a("actPrint"));
+    file->addAction(a("actPrinterOptions"));
+    file->addAction(a("actFileExit"));
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    for (const char *n : {"actCut", "actCopy", "actPaste", "actDelete", "actMarkAll", "actGotoLine"})
+        edit->addAction(a(n));
+    edit->addSeparator();
+    for (const char *n : {"actSearch", "actSearchNext", "actSearchPrev", "actSearchReplace"})
+        edit->addAction(a(n));
+
+    OptionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
+    OptionsMenu->addAction(a("actSettings"));
+    QMenu *project = menuBar()->addMenu(QStringLiteral("&Project"));
+    project->addAction(a("actCompile"));
+    QMenu *run = menuBar()->addMenu(QStringLiteral("Run/Debug"));
+    run->setObjectName(QStringLiteral("RunDebugMenu"));
+    run->addAction(a("actStartDebugging"));
+
+    QMenu *view = menuBar()->addMenu(a("actionCheckControlVisibility")->text());
+    view->setObjectName(QStringLiteral("ViewMenu"));
+    QAction *errors = view->addAction(QStringLiteral("Error list "));
+    errors->setObjectName(QStringLiteral("ViewErrorList"));
+    errors->setCheckable(true);
+    QAction *tree = view->addAction(QStringLiteral("&Script commands tree"));
+    tree->setObjectName(QStringLiteral("ViewScriptCommands"));
+    tree->setCheckable(true);
+    tree->setChecked(true);
+    QAction *terminal = view->addAction(QStringLiteral("&Terminal window "));
+    terminal->setObjectName(QStringLiteral("ViewTerminal"));
+    terminal->setCheckable(true);
+    terminal->setVisible(extendedReport);
+    view->addAction(a("actViewToolbar"));
+    view->addAction(a("actViewCompiledSource"));
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    QAction *baud = tools->addAction(QStringLiteral("&Baudrate calculator"));
+    connect(baud, &QAction::triggered, this, [this] {
+        Baudratenrechner->show();
+        Baudratenrechner->raise();
+    });
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction *started = help->addAction(QStringLiteral("Getting started ... "));
+    connect(started, &QAction::triggered, a("actGettingStarted"), &QAction::trigger);
+    help->addAction(a("actHelp"));
+    QAction *cmdHelp = help->addAction(QStringLiteral("Help for command "));
+    connect(cmdHelp, &QAction::triggered, a("actContextSensitiveHelp"), &QAction::trigger);
+    QAction *about = help->addAction(QStringLiteral("About"));
+    connect(about, &QAction::triggered, this, [this] {
+        HelpAbout->show();
+        HelpAbout->raise();
+    });
+
+    ToolBar1 = addToolBar(QStringLiteral("Toolbar"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setMovable(false);
+    // The tool bar's images come from the style (the image list's order is not used here).
+    const std::pair<const char *, QStyle::StandardPixmap> buttons[] = {
+        {"actFileNew", QStyle::SP_FileIcon},           {"actFileOpen", QStyle::SP_DialogOpenButton},
+        {"actFileSave", QStyle::SP_DialogSaveButton},  {"actCompile", QStyle::SP_BrowserReload},
+        {"actStartDebugging", QStyle::SP_MediaPlay},
+    };
+    for (const auto &[n, icon] : buttons) {
+        a(n)->setIcon(style()->standardIcon(icon));
+        ToolBar1->addAction(a(n));
+    }
+    for (QAction *act : ToolBar1->actions()) {
+        if (QWidget *button = ToolBar1->widgetForAction(act))
+            button->setMinimumSize(65, 36);
+    }
+
+    TextEditPopup = new QMenu(this);
+    TextEditPopup->setObjectName(QStringLiteral("TextEditPopup"));
+    for (const char *n : {"actCut", "actCopy", "actPaste", "actDelete", "actMarkAll", "actGotoLine", "actSearch",
+                          "actSearchNext", "actSearchPrev", "actSearchReplace", "actViewCompiledSource",
+                          "actContextSensitiveHelp"})
+        TextEditPopup->addAction(a(n));
+    DebugPopup = new QMenu(this);
+    DebugPopup->setObjectName(QStringLiteral("DebugPopup"));
+    for (const char *n : {"actGotoLine", "actSearch", "actSearchNext", "actSearchPrev", "actContextSensitiveHelp",
+                          "actToggleBreak", "actSetProgramCounter"})
+        DebugPopup->addAction(a(n));
+    // Every action works by its short-cut even without a menu entry.
+    QMainWindow::addActions(FActions.values());
+}
+
+// Five panels: status text (owner-drawn), caret, version, port, code / return code (owner-drawn).
+void TProfilEditor::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    const int widths[5] = {300, 0, 0, 55, 50};
+    for (int i = 0; i < 5; ++i) {
+        FPanels[i] = new TStatusPanel(bar);
+        FPanels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+        if (widths[i] > 0)
+            FPanels[i]->setMinimumWidth(widths[i]);
+        bar->addWidget(FPanels[i], i == 4 ? 1 : 0);
+        connect(FPanels[i], &TStatusPanel::doubleClicked, this, [this] {
+            TUiPrompts::message(this, QMessageBox::Information, QStringLiteral("Extended Versionsinformation"),
+                                Cp1252ToUnicode(GetVersionComments()));
+        });
+    }
+    FPanels[0]->setFixedWidth(300);
+    FPanels[3]->setText(QStringLiteral("offline"));
+    bar->setMinimumHeight(19);
+    bar->setMaximumHeight(24);
+    updateCaretPanel();
+}
+
+void TProfilEditor::createWindows()
+{
+    ProfilOptions = new TProfilOptions(this);
+    ProfilOptions->hide();
+    ProfilOptions->setEditor(TextEditor, SynGeneralSyn1);
+    Baudratenrechner = new TBaudratenrechner(this);
+    HintWindow = new THintWindow(this);
+    Compiler = new TCompilerWindow(this);
+    Options = new TOptions(this);
+    COM = new TCOM(this);
+    COM->hide();
+    ProfilParser = new TProfilParserWindow(this);
+    FileListe = new TFileListe(this);
+    FileListe->hide();
+    Terminal = new TTerminal(this);
+    addDockWidget(Qt::BottomDockWidgetArea, Terminal);
+    Terminal->hide();
+    Form1 = new TForm1(this);
+    StatusFenster = new TStatusFensterWindow(this);
+    HelpAbout = new THelpAbout(this);
+    Compiler->onViewCompiledSource = [this] { action(QStringLiteral("actViewCompiledSource"))->trigger(); };
+    Compiler->onGotoLine = [this](int line, int column) {
+        raise();
+        activateWindow();
+        TextEditor->setCursorPosition(qMax(0, line - 1), qMax(0, column - 1));
+        TextEditor->ensureLineVisible(qMax(0, line - 1));
+        TextEditor->recolor();
+    };
+
+    // The command tree, command insertion, completion, help, parameter dialogs, search, printing and layout.
+    CmdTreeForm = new TCmdTreeForm(this);
+    addDockWidget(Qt::LeftDockWidgetArea, CmdTreeForm);
+    CmdTreeForm->debuggerActive = [this] { return debuggerActive; };
+    EditorCmds = new TEditorCommands(TextEditor, this);
+    EditorCmds->stateText = [this](const QString &t) { SetStateText(t); };
+    EditorCmds->debuggerActive = [this] { return debuggerActive; };
+    EditorCmds->closeHint = [this] {
+        if (HintWindow->isVisible())
+            HintWindow->close();
+    };
+    // The debug view answers the double click with the variable's value itself.
+    connect(CmdTreeForm, &TCmdTreeForm::commandActivated, EditorCmds, &TEditorCommands::insertItem);
+    Completion = new TCompletionList(TextEditor, this);
+    HelpViewer = new THelpViewer(this);
+    DialogWindow = new TDialogWindow(this);
+    DialogWindow->onHelp = [this](const QString &t) { HelpViewer->showTopic(t); };
+    DialogList().setView(DialogWindow);
+    FDialogErrors = std::make_unique<TStopWindowErrors>(this);
+    DialogList().setErrorSink(FDialogErrors.get());
+    Search = new TEditorSearch(TextEditor, this, this);
+    Search->stateText = [this](const QString &t) { SetStateText(t); };
+    Search->setActions(action(QStringLiteral("actSearchNext")), action(QStringLiteral("actSearchPrev")),
+                       action(QStringLiteral("actSearchReplace")));
+    Printing = new TEditorPrinting(TextEditor, this, this);
+    DockLayout = new TDockLayout(this, [this] { return Options->Reg(); }, this);
+    DockLayout->showMessage = [this](const QString &text) {
+        TUiPrompts::message(this, QMessageBox::Warning, appTitle(), text);
+    };
+
+    createDebugger();
+    connectViewMenu();
+
+    auto on = [this](const char *name, auto handler) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    };
+    on("actSearch", [this] { Search->ShowSearchReplaceDialog(false); });
+    on("actSearchReplace", [this] { Search->ShowSearchReplaceDialog(true); });
+    on("actSearchNext", [this] { Search->actSearchNextExecute(); });
+    on("actSearchPrev", [this] { Search->actSearchPrevExecute(); });
+    on("actGotoLine", [this] { Search->actGotoLineExecute(this); });
+    on("actPrint", [this] { Printing->actPrintExecute(windowTitle()); });
+    on("actPrinterOptions", [this] { Printing->actPrinterOptionsExecute(); });
+    on("actHelp", [this] {
+        HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+        HelpViewer->showContents();
+    });
+    on("actGettingStarted", [this] {
+        HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+        HelpViewer->showGettingStarted();
+    });
+    on("actContextSensitiveHelp", [this] {
+        HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+        HelpViewer->showTopic(EditorCmds->contextHelpURL(TextEditor->hasFocus(), CmdTreeForm));
+    });
+    on("actScriptCommands", [this](bool checked) { DockLayout->actScriptCommandsExecute(checked); });
+    on("actErrorList", [this] { DockLayout->actErrorListExecute(); });
+    on("actTerminal", [this] { DockLayout->actTerminalExecute(); });
+    on("actViewToolbar", [this] { DockLayout->actViewToolbarExecute(); });
+    on("actStartDebugging", [this] { actStartDebuggingExecute(); });
+    on("actToggleBreak", [this] { DebugView->actToggleBreakExecute(); });
+    on("actSetProgramCounter", [this] { DebugView->actSetProgramCounterExecute(); });
+}
+
+// The View menu's entries stand for the view actions and follow their check marks.
+void TProfilEditor::connectViewMenu()
+{
+    QMenu *view = findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    if (!view)
+        return;
+    connect(view, &QMenu::aboutToShow, DockLayout, &TDockLayout::CheckControlVisibility);
+    const std::pair<const char *, const char *> entries[] = {
+        {"ViewErrorList", "actErrorList"}, {"ViewScriptCommands", "actScriptCommands"}, {"ViewTerminal", "actTerminal"}};
+    for (const auto &[entry, name] : entries) {
+        QAction *item = view->findChild<QAction *>(QString::fromLatin1(entry));
+        QAction *act = action(QString::fromLatin1(name));
+        if (!item || !act)
+            continue;
+        item->setChecked(act->isChecked());
+        connect(act, &QAction::toggled, item, &QAction::setChecked);
+        connect(item, &QAction::triggered, act, [act] { act->trigger(); });
+    }
+}
+
+QColor TProfilEditor::panel0Color(const QString &text)
+{
+    if (text == QLatin1String("Device started in debug mode ..."))
+        return QColor(0, 255, 0);
+    if (text == QLatin1String("Binary download (write to device) was not successful!") ||
+        text == QLatin1String("Binary upload (read from device) was not successful!") ||
+        text == QLatin1String("Device started in config mode! ") || text.startsWith(QLatin1String("Error")))
+        return QColor(255, 0, 0);
+    return QApplication::palette().color(QPalette::Button);
+}
+
+// "Return code ..": the last two characters as hexadecimal: 1-15 orange, 16 and more red, 0 black.
+QColor TProfilEditor::panel4FontColor(const QString &text)
+{
+    if (!text.startsWith(QLatin1String("Return code")))
+        return QApplication::palette().color(QPalette::ButtonText);
+    bool ok = false;
+    const int n = text.right(2).toInt(&ok, 16);
+    if (!ok || n == 0)
+        return QColor(Qt::black);
+    return n < 16 ? QColor(255, 128, 0) : QColor(255, 0, 0);
+}
+
+void TProfilEditor::updateStatusColors()
+{
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    FPanels[0]->setColors(panel0Color(fStateText), QApplication::palette().color(QPalette::ButtonText));
+    FPanels[4]->setColors(face, panel4FontColor(FPanels[4]->text()));
+}
+
+void TProfilEditor::setPanelText(int index, const QString &text)
+{
+    FPanels[index]->setText(text);
+    updateStatusColors();
+}
+
+// Stores the text, shows it in panel 0 at once and logs it in the profile parser window.
+void TProfilEditor::SetStateText(const QString &value)
+{
+    if (value == fStateText)
+        return;
+    fStateText = value;
+    FPanels[0]->setText(value);
+    updateStatusColors();
+    FPanels[0]->repaint();
+    if (FPanels[0]->fontMetrics().horizontalAdvance(value) > FPanels[0]->width())
+        statusBar()->setToolTip(value);
+    if (ProfilParser)
+        ProfilParser->log(value);
+}
+
+void TProfilEditor::updateCaretPanel()
+{
+    if (!FPanels[1] || !TextEditor)
+        return;
+    int line = 0, col = 0;
+    TextEditor->getCursorPosition(&line, &col);
+    FPanels[1]->setText(QString::fromStdString(
+        Format("%3d:%3d %s", line + 1, col + 1, Modified() ? "*" : " ")));
+}
+
+bool TProfilEditor::Modified() const
+{
+    return FForcedModified || TextEditor->isModified();
+}
+
+// The editor only knows "unmodified" as a saved state; "modified" without a
+// change is kept here.
+void TProfilEditor::SetModified(bool modified)
+{
+    FForcedModified = modified;
+    if (!modified)
+        TextEditor->setModified(false);
+    updateCaretPanel();
+}
+
+void TProfilEditor::writeCaption(const QString &suffix)
+{
+    setWindowTitle(appTitle() + QStringLiteral(" - ") + suffix);
+}
+
+bool TProfilEditor::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        QMetaObject::invokeMethod(this, &TProfilEditor::FormActivate, Qt::QueuedConnection);
+    return QMainWindow::event(e);
+}
+
+void TProfilEditor::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (FirstActivation)
+        QMetaObject::invokeMethod(this, &TProfilEditor::FormActivate, Qt::QueuedConnection);
+}
+
+// Files dropped on the editor open there; dragged text keeps the editor's own handling.
+bool TProfilEditor::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == TextEditor->viewport()) {
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDragMoveEvent *>(e);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (e->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(e);
+            if (drop->mimeData()->hasUrls()) {
+                QStringList paths;
+                for (const QUrl &url : drop->mimeData()->urls())
+                    paths << url.toLocalFile();
+                drop->acceptProposedAction();
+                dropFiles(paths);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TProfilEditor::showTerminalWindow()
+{
+    if (Terminal->isVisible()) {
+        Terminal->show();
+        Terminal->raise();
+        return;
+    }
+    Terminal->setFloating(true);
+    Terminal->setGeometry(0, 0, 250, 300);
+    Terminal->show();
+    Terminal->raise();
+}

@@ -1,0 +1,234 @@
+#pragma once
+// The IDE's main window: tool bar, menus and actions, the script editor, the
+// left and bottom dock areas, the status bar, and the file commands.
+#include "common/cp1252.h"
+#include "common/languageselect.h"
+#include "common/uiprompts.h"
+#include "compiler/eerom.h"
+#include "language/pd_init.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QsciScintilla;
+class TBaudratenrechner;
+class TCOM;
+class TCompilerWindow;
+class TFileListe;
+class TForm1;
+class THelpAbout;
+class THintWindow;
+class TOptions;
+class TProfilOptions;
+class TProfilParserWindow;
+class TScriptLexer;
+class TStatusFensterWindow;
+class TStatusPanel;
+class TTerminal;
+class TEditorCompiler;
+class TCmdTreeForm;
+class TCompletionList;
+class TDebugController;
+class TDebugView;
+class TDebuggerUi;
+class TDialogWindow;
+class TDockLayout;
+class TEditorCommands;
+class TEditorPrinting;
+class TEditorSearch;
+class THelpViewer;
+class IDialogErrors;
+
+// The "StartupFile" value in the program's settings key.
+class TStartupFileSetting : public IStartupFileSetting {
+public:
+    [[nodiscard]] std::optional<std::string> read() const override;
+    void write(const std::string &fileName) override;
+};
+
+class TProfilEditor : public QMainWindow {
+    Q_OBJECT
+public:
+    // arguments: the command line after the program name ("/A", a .oss/.ost file).
+    explicit TProfilEditor(const QStringList &arguments = {}, QWidget *parent = nullptr);
+    ~TProfilEditor() override;
+
+    [[nodiscard]] QString StateText() const { return fStateText; }
+    void SetStateText(const QString &value);
+    // Loads a source file into the editor; throws std::runtime_error when it cannot be read.
+    void Loadfile(const QString &path);
+    // Saves the editor text under sFileName (asks for a name when there is none).
+    void SaveFile();
+    // The start-up sequence on the first activation; later activations only sync the view action.
+    void FormActivate();
+    void applyOptions();
+    void MakeLineVisible(int line);
+    void resetViewCompiledSource();
+    void enableEditActions(bool on);
+
+    // File and other commands (also run by their actions).
+    void actFileNewExecute();
+    void actNewFromTemplateExecute();
+    void actFileNewFormExampleExecute();
+    void actFileOpenExecute();
+    void actFileSaveExecute();
+    void actFileSaveAsExecute();
+    void actSettingsExecute();
+    void actCompileExecute();
+    void actfileSaveCompiledExecute();
+    void actViewCompiledSourceExecute();
+    void actCompiledCodeExecute();
+    // Start debugging (Ctrl+F9): precompiled view off, save, compile, then the run.
+    void actStartDebuggingExecute();
+    void dropFiles(const QStringList &paths);
+    // A click into the glyph margin at an editor row (from 1).
+    void gutterClick(int line, const QPoint &screenPos);
+    // Ctrl+Alt+T: brings the terminal forward or floats it at (0, 0, 250, 300).
+    void showTerminalWindow();
+
+    // The editor's modified flag (shown as "*" in panel 1); New marks an empty text modified.
+    [[nodiscard]] bool Modified() const;
+    void SetModified(bool modified);
+
+    [[nodiscard]] QAction *action(const QString &name) const { return FActions.value(name); }
+    [[nodiscard]] TStatusPanel *statusPanel(int index) const { return FPanels[index]; }
+    // Colour rules of the owner-drawn panels 0 and 4.
+    [[nodiscard]] static QColor panel0Color(const QString &text);
+    [[nodiscard]] static QColor panel4FontColor(const QString &text);
+
+    // The start-up file (value "StartupFile"), or Scripts/welcome.ost beside the program.
+    // The flags of a line (1 current line, 2 breakpoint, 4 code, 8 error line, 32 no line for the PC).
+    [[nodiscard]] int GetLineInfos(int line) const;
+    [[nodiscard]] QString GetStartupFile() const;
+    void SetStartupFile(const QString &fileName);
+    // Tells whether the debugger runs (the debugger sets it; file commands stop then).
+    bool debuggerActive = false;
+
+    // Fields of the main window.
+    LanguageSelect language;
+    bool FirstActivation = true;
+    QString fStateText;
+    bool bHasFileName = false;
+    QString sFileName;
+    bool fCodeActual = false;
+    QString lastOpenRecentPath;
+    QString lastSaveRecentPath;
+    QString htmlHelpHeader;
+    QString htmlHelpFooter;
+    int hinton = 1;
+    int fcurrentLine = 0;
+    bool bSyntaxHints = false;
+    TEEROM EEROM;
+    QList<QWidget *> DockingClients;
+    QList<Qt::DockWidgetArea> DockingSites;
+    QString EditText;
+    std::string Debugtext;
+    bool extendedReport = false;
+    QString commandLineFile;
+    TTextEncoding FEncoding = TTextEncoding::cp1252;
+
+    // Controls and the windows the main window owns.
+    QToolBar *ToolBar1 = nullptr;
+    QTabWidget *PageControl = nullptr;
+    QsciScintilla *TextEditor = nullptr;
+    TScriptLexer *SynGeneralSyn1 = nullptr;
+    QMenu *TextEditPopup = nullptr;
+    QMenu *DebugPopup = nullptr;
+    QMenu *OptionsMenu = nullptr;
+    QTimer *Timer1 = nullptr;
+    TFileDialog OpenDialogNew, OpenDialogNewExample, OpenDialogRecent, FileSavedialog, SaveCompiled;
+    TOptions *Options = nullptr;
+    TProfilOptions *ProfilOptions = nullptr;
+    TCOM *COM = nullptr;
+    TFileListe *FileListe = nullptr;
+    TProfilParserWindow *ProfilParser = nullptr;
+    TStatusFensterWindow *StatusFenster = nullptr;
+    TTerminal *Terminal = nullptr;
+    THelpAbout *HelpAbout = nullptr;
+    TBaudratenrechner *Baudratenrechner = nullptr;
+    THintWindow *HintWindow = nullptr;
+    TForm1 *Form1 = nullptr;
+    TCompilerWindow *Compiler = nullptr;
+    TEditorCompiler *FCompile = nullptr;
+    TCmdTreeForm *CmdTreeForm = nullptr;
+    TEditorCommands *EditorCmds = nullptr;
+    TCompletionList *Completion = nullptr;
+    THelpViewer *HelpViewer = nullptr;
+    TDialogWindow *DialogWindow = nullptr;
+    TEditorSearch *Search = nullptr;
+    TEditorPrinting *Printing = nullptr;
+    TDockLayout *DockLayout = nullptr;
+    TDebugController *Debugger = nullptr;
+    TDebuggerUi *DebuggerUi = nullptr;
+    TDebugView *DebugView = nullptr;
+    // Where the parameter help page goes; set before the first activation to
+    // override the page named by the translation "parameterHelpNamePath".
+    QString parameterHelpPage;
+
+    // Results of profile loading that the start-up sequence uses.
+    bool loaderSuccess = true;
+    int loaderRevision = 0;
+    bool loaderNewMathAvailable = true;
+    bool loaderDefaultPathSet = false;
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createEditor();
+    void createActions();
+    void createMenus();
+    void createStatusBar();
+    void createWindows();
+    QAction *addAction(const char *name, const char *category, const QString &caption,
+                       const QKeySequence &shortcut = QKeySequence());
+    // "File is not saved. Save now ?": false when the user cancelled or the
+    // save failed or was refused ("File not saved."); the command then stops.
+    bool askToSave();
+    void newFromFileDialog(TFileDialog &dialog, const QString &folder, bool fromTemplate);
+    void writeCaption(const QString &suffix);
+    void updateCaretPanel();
+    void updateStatusColors();
+    void setPanelText(int index, const QString &text);
+    void loadProfiles();
+    void showStartupHint();
+    void textChanged();
+    void updateGutterMarkers();
+    void createDebugger();
+    void connectViewMenu();
+    // The variables window forgets the watch list of the previous script.
+    void clearStoredVariableSettings();
+    // The page's file: beside the program, else the current folder, else the user's data folder.
+    [[nodiscard]] QString parameterHelpFile() const;
+    // Steps 8 and 9 of Start debugging: stored panels shown, the command tree as set.
+    void showDebugPanels();
+    // The run has ended: the layout written, the debugger's panels hidden.
+    void debugRunEnding();
+    // Error-line colours of the message double-clicked in the Compile window.
+    void updateLineColors();
+    // Sets the editor text without counting as a change of the user's text.
+    void setEditorTextQuietly(const QString &text);
+    [[nodiscard]] QString appTitle() const;
+
+    QHash<QString, QAction *> FActions;
+    TStatusPanel *FPanels[5] = {};
+    bool FActivating = false;
+    bool FViewCompiled = false;
+    bool FClosing = false;
+    bool FQuietChange = false;
+    bool FForcedModified = false;
+    TStartupFileSetting FStartupSetting;
+    std::unique_ptr<IDialogErrors> FDialogErrors;
+};

@@ -1,0 +1,283 @@
+// The editor's compile commands: Compile, Save compiled file, the precompiled
+// view, the text-changed rule, gutter glyphs and error-line colours.
+#include "profileditor.h"
+#include "editor/editortext.h"
+
+#include "compile/compilerwindow.h"
+#include "compile/editorcompiler.h"
+#include "debugger/debugcontroller.h"
+#include "debugger/debugview.h"
+#include "editor/hintwindow.h"
+#include "editor/scriptlexer.h"
+#include "settings/com.h"
+#include "settings/options.h"
+#include "statuspanel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QFileInfo>
+#include <QTimer>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+// Markers of the glyph margin and of the line backgrounds.
+constexpr int MarkerCode = 0;
+constexpr int MarkerErrorLine = 1;
+constexpr int MarkerNoteLine = 2;
+constexpr int IndicatorWhiteText = 8;
+
+// The largest valid code address; the map answers other values for lines without code.
+bool HasCode(std::int32_t address)
+{
+    return address >= 0 && address <= 65535;
+}
+
+} // namespace
+
+void TProfilEditor::setEditorTextQuietly(const QString &text)
+{
+    const bool modified = Modified();
+    FQuietChange = true;
+    TextEditor->setText(text);
+    SetModified(modified);
+    FQuietChange = false;
+}
+
+// Compile (F9): precompiler stages, brace comments removed, the compiler
+// driver; the image is current when there were no errors.
+void TProfilEditor::actCompileExecute()
+{
+    if (!FCompile) {
+        FCompile = new TEditorCompiler(Compiler, EEROM, this);
+        connect(FCompile, &TEditorCompiler::finished, this,
+                [this] { action(QStringLiteral("actCompile"))->setEnabled(true); });
+        TextEditor->markerDefine(QsciScintilla::Circle, MarkerCode);
+        TextEditor->setMarkerBackgroundColor(QColor(0, 0, 128), MarkerCode);
+        TextEditor->setMarkerForegroundColor(QColor(0, 0, 128), MarkerCode);
+        TextEditor->markerDefine(QsciScintilla::Background, MarkerErrorLine);
+        TextEditor->setMarkerBackgroundColor(QColor(255, 0, 0), MarkerErrorLine);
+        TextEditor->markerDefine(QsciScintilla::Background, MarkerNoteLine);
+        TextEditor->setMarkerBackgroundColor(QColor(0, 128, 0), MarkerNoteLine);
+        TextEditor->indicatorDefine(QsciScintilla::TextColorIndicator, IndicatorWhiteText);
+        TextEditor->setIndicatorForegroundColor(Qt::white, IndicatorWhiteText);
+        Compiler->onVisibilityChanged = [this] { updateLineColors(); };
+    }
+    TCompiler &compiler = FCompile->compiler();
+    if (compiler.active)
+        return;
+    compiler.active = true;
+    action(QStringLiteral("actCompile"))->setEnabled(false);
+    action(QStringLiteral("actViewCompiledSource"))->setEnabled(false);
+    compiler.ShowProgress = true;
+    compiler.SetVariablesMustExist(true);
+    EditText = TextEditor->text();
+    const TCompileOutcome outcome = FCompile->compile(UnicodeToCp1252(EditText), UnicodeToCp1252(sFileName));
+    if (!outcome.precompileFailure.empty()) {
+        compiler.active = false;
+        action(QStringLiteral("actCompile"))->setEnabled(true);
+        action(QStringLiteral("actViewCompiledSource"))->setEnabled(true);
+        TUiPrompts::message(this, QMessageBox::Critical, appTitle(), Cp1252ToUnicode(outcome.precompileFailure));
+        return;
+    }
+    Debugtext = outcome.Debugtext;
+    fCodeActual = outcome.fCodeActual;
+    action(QStringLiteral("actCompile"))->setEnabled(true);
+    action(QStringLiteral("actViewCompiledSource"))->setEnabled(true);
+    updateGutterMarkers();
+    QApplication::processEvents();
+}
+
+void TProfilEditor::actfileSaveCompiledExecute()
+{
+    if (!fCodeActual) {
+        actCompileExecute();
+        if (!FCompile)
+            return;
+        if (FCompile->errors() > 0 || !fCodeActual) {
+            SetStateText(QStringLiteral("Can not compile and save script with errors"));
+            FCompile->compiler().SetNote("Can not compile and save script with errors");
+            FCompile->showMessages();
+            if (Compiler->isVisible())
+                Compiler->hide();
+            Compiler->exec();
+            return;
+        }
+        Compiler->hide();
+    }
+    // The proposal is the source's name without ".oss", ".ost" or ".gws".
+    QString name = sFileName.mid(qMax(sFileName.lastIndexOf(QLatin1Char('\\')), sFileName.lastIndexOf(QLatin1Char('/'))) + 1);
+    bool known = false;
+    const QString lower = name.toLower();
+    if (lower.endsWith(QLatin1String("oss")) && lower.contains(QLatin1String(".oss"))) {
+        name = name.left(lower.indexOf(QLatin1String(".oss")));
+        known = true;
+    } else if (lower.contains(QLatin1String(".ost"))) {
+        name = name.left(lower.indexOf(QLatin1String(".ost")));
+        known = true;
+    }
+    if (name.toLower().contains(QLatin1String(".gws"))) {
+        name = name.left(name.toLower().indexOf(QLatin1String(".gws")));
+        known = true;
+    }
+    if (known)
+        SaveCompiled.fileName = name;
+    if (TUiPrompts::execute(this, SaveCompiled)) {
+        EEROM.FFileName = SaveCompiled.fileName.toStdString();
+        try {
+            EEROM.SaveFile();
+        } catch (const std::exception &e) {
+            TUiPrompts::message(this, QMessageBox::Critical, appTitle(), QString::fromStdString(e.what()));
+            return;
+        }
+        SetStateText(QStringLiteral("%1 Bytes written to file %2.").arg(EEROM.UseSize()).arg(SaveCompiled.fileName));
+    } else {
+        SetStateText(QStringLiteral("File %1 not saved.").arg(QString::fromStdString(EEROM.FFileName)));
+    }
+}
+
+void TProfilEditor::enableEditActions(bool on)
+{
+    QApplication::processEvents();
+    for (const char *name : {"actFileNew", "actNewFromTemplate", "actFileOpen", "actFileSave", "actFileSaveAs",
+                             "actfileSaveCompiled", "actCut", "actPaste", "actDelete", "actMarkAll",
+                             "actCompile"})
+        action(QString::fromLatin1(name))->setEnabled(on);
+    // Debug needs an open port as well (as the settings left it).
+    action(QStringLiteral("actStartDebugging"))->setEnabled(on && COM->isOpen());
+    OptionsMenu->setEnabled(on);
+}
+
+void TProfilEditor::actViewCompiledSourceExecute()
+{
+    QAction *view = action(QStringLiteral("actViewCompiledSource"));
+    // Run from its menu the action is already toggled; run from elsewhere, toggle it here.
+    if (sender() != view)
+        view->setChecked(!view->isChecked());
+    if (view->isChecked()) {
+        setEditorTextQuietly(Cp1252ToUnicode(Debugtext));
+        TextEditor->setReadOnly(true);
+        TextEditor->setPaper(QApplication::palette().color(QPalette::Inactive, QPalette::Highlight).lighter(180));
+        TextEditor->setToolTip(
+            QStringLiteral("Use menu \"View\" or context menu to disable compiled source view."));
+        enableEditActions(false);
+    } else {
+        TextEditor->setReadOnly(false);
+        TextEditor->setPaper(QApplication::palette().color(QPalette::Base));
+        setEditorTextQuietly(EditText);
+        TextEditor->setToolTip(QString());
+        enableEditActions(true);
+    }
+    SynGeneralSyn1->setPaper(TextEditor->paper());
+    updateGutterMarkers();
+    updateLineColors();
+}
+
+void TProfilEditor::resetViewCompiledSource()
+{
+    TextEditor->setReadOnly(false);
+    TextEditor->setPaper(QApplication::palette().color(QPalette::Base));
+    SynGeneralSyn1->setPaper(TextEditor->paper());
+    TextEditor->setToolTip(QString());
+    QAction *view = action(QStringLiteral("actViewCompiledSource"));
+    view->setChecked(false);
+    view->setEnabled(false);
+}
+
+// An edit after a successful compilation makes the image old: no glyphs, no precompiled view.
+void TProfilEditor::textChanged()
+{
+    if (FQuietChange)
+        return;
+    if (fCodeActual && Modified()) {
+        action(QStringLiteral("actViewCompiledSource"))->setEnabled(false);
+        fCodeActual = false;
+        updateGutterMarkers();
+    }
+}
+
+int TProfilEditor::GetLineInfos(int line) const
+{
+    if (Debugger && Debugger->active() && DebugView)
+        return DebugView->GetLineInfos(line);
+    int flags = 0;
+    if (debuggerActive && line == fcurrentLine)
+        flags |= 1;
+    if (fCodeActual && FCompile && FCompile->code() && HasCode(FCompile->code()->Line2Address(line)))
+        flags |= 4;
+    return flags;
+}
+
+// Glyphs for lines with code: shown while debugging, or against the source
+// only when neither precompile nor automatic type handling changes the text.
+void TProfilEditor::updateGutterMarkers()
+{
+    TextEditor->markerDeleteAll(MarkerCode);
+    // While a run is active the debug view draws the glyphs.
+    if (!fCodeActual || (Debugger && Debugger->active()))
+        return;
+    const bool sameText = action(QStringLiteral("actViewCompiledSource"))->isChecked() ||
+                          (!Compiler->NewMath->isChecked() && !Compiler->EnablePrecompile->isChecked());
+    if (!debuggerActive && !sameText)
+        return;
+    for (int row = 0; row < TextEditor->lines(); ++row) {
+        if (GetLineInfos(row + 1) & 4)
+            TextEditor->markerAdd(row, MarkerCode);
+    }
+}
+
+// While the Compile window is visible the double-clicked message's line is
+// white on red for an error and white on green otherwise.
+void TProfilEditor::updateLineColors()
+{
+    TextEditor->markerDeleteAll(MarkerErrorLine);
+    TextEditor->markerDeleteAll(MarkerNoteLine);
+    TextEditor->clearIndicatorRange(0, 0, qMax(0, TextEditor->lines() - 1),
+                                    TextEditor->lineLength(qMax(0, TextEditor->lines() - 1)), IndicatorWhiteText);
+    const int line = Compiler->selectedErrorLine;
+    if (!Compiler->isVisible() || line < 1 || line > TextEditor->lines())
+        return;
+    TextEditor->markerAdd(line - 1, Compiler->selectedErrorType == QLatin1String("error") ? MarkerErrorLine
+                                                                                            : MarkerNoteLine);
+    TextEditor->fillIndicatorRange(line - 1, 0, line - 1, TextColumns(TextEditor, line - 1), IndicatorWhiteText);
+}
+
+// Scrolls so that the line (from 1) is in view, about in the middle.
+void TProfilEditor::MakeLineVisible(int line)
+{
+    ScrollRowIntoView(TextEditor, line);
+}
+
+void TProfilEditor::actCompiledCodeExecute()
+{
+    if (Debugger && Debugger->active() && DebugView) {
+        DebugView->actCompiledCodeExecute();
+        return;
+    }
+    if (fCodeActual && debuggerActive && FCompile && FCompile->code()) {
+        int row = 0, col = 0;
+        TextEditor->getCursorPosition(&row, &col);
+        const std::int32_t address = FCompile->code()->Line2Address(row);
+        setPanelText(4, HasCode(address) ? Cp1252ToUnicode(FCompile->code()->Line2BincodeString(row))
+                                         : QStringLiteral("Line has no code"));
+    } else {
+        setPanelText(4, QStringLiteral("Only available in active debugger!"));
+    }
+    QApplication::processEvents();
+}
+
+// A click on the glyph margin of a line with code shows its address and code bytes.
+void TProfilEditor::gutterClick(int line, const QPoint &screenPos)
+{
+    if (!fCodeActual || !FCompile || !FCompile->code())
+        return;
+    const int mapLine = debuggerActive ? line - 1 : line;
+    const std::int32_t address = FCompile->code()->Line2Address(mapLine);
+    if (!HasCode(address))
+        return;
+    HintWindow->showLines({QStringLiteral("Address :") + QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper(),
+                           Cp1252ToUnicode(FCompile->code()->Line2BincodeString(mapLine))},
+                          screenPos);
+}

@@ -1,0 +1,227 @@
+// The main window's side of debugging: the debugger's controller, windows and
+// editor view wired to the window, Start debugging, and the panels shown and
+// stored as a run starts and ends.
+#include "profileditor.h"
+
+#include "compile/compilerwindow.h"
+#include "compile/editorcompiler.h"
+#include "compiler/code.h"
+#include "debugger/debugcontroller.h"
+#include "debugger/debuggertools.h"
+#include "debugger/debuggerui.h"
+#include "debugger/debugview.h"
+#include "debugger/serialport.h"
+#include "debugger/terminal.h"
+#include "debugger/variablewindow.h"
+#include "docklayout.h"
+#include "editor/hintwindow.h"
+#include "language/commandtree.h"
+#include "settings/com.h"
+#include "settings/options.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDockWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStyle>
+#include <QToolBar>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+// The hour-glass while a command runs, also when it ends early.
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+} // namespace
+
+// The controller first, so that the layout is written before the debugger's
+// windows hide their panels when a run ends; then its windows and the editor view.
+void TProfilEditor::createDebugger()
+{
+    Debugger = new TDebugController(this);
+    Debugger->setMainWindow(this);
+    connect(Debugger, &TDebugController::runEnding, this, &TProfilEditor::debugRunEnding);
+    DebuggerUi = new TDebuggerUi(*Debugger, this, this);
+    DebugView = new TDebugView(TextEditor, *Debugger, this);
+    DebuggerUi->setView(DebugView);
+
+    DebugView->enableEditActions = [this](bool on) { enableEditActions(on); };
+    DebugView->hintWindow = HintWindow;
+    DebugView->setEditorText = [this](const QString &text) { setEditorTextQuietly(text); };
+    // Margin clicks: the debug view's map while a run is active, the source's otherwise.
+    disconnect(TextEditor, &QsciScintilla::marginClicked, DebugView, nullptr);
+    connect(TextEditor, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+        if (Debugger->active())
+            DebugView->gutterClick(line, QCursor::pos());
+        else if (margin == 1)
+            gutterClick(line + 1, QCursor::pos());
+    });
+    connect(DebugView, &TDebugView::panel4Text, this, [this](const QString &text) { setPanelText(4, text); });
+
+    DebuggerUi->boolSetting = [this](const QString &name) {
+        try {
+            return Options->GetBoolProp(name);
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    DebuggerUi->registry = [this] { return Options->Reg(); };
+    DebuggerUi->wordAtCaret = [this] {
+        if (!TextEditor->hasFocus())
+            return QString();
+        if (TextEditor->hasSelectedText())
+            return TextEditor->selectedText().trimmed();
+        int row = 0, column = 0;
+        TextEditor->getCursorPosition(&row, &column);
+        return TextEditor->wordAtLineIndex(row, column);
+    };
+    DebuggerUi->Variables->memoryViewFont = TextEditor->font();
+    connect(DebuggerUi, &TDebuggerUi::statusPanel4, this, [this](const QString &text) { setPanelText(4, text); });
+
+    // The settings page's port: "simulator" is a simulated gateway on the debugger's clock.
+    COM->simulatorFactory = [this] { return Debugger->makeSimulatorPort(); };
+
+    connect(Debugger, &TDebugController::stateTextChanged, this, &TProfilEditor::SetStateText);
+    connect(Debugger, &TDebugController::compileEnabledChanged, action(QStringLiteral("actCompile")),
+            &QAction::setEnabled);
+    connect(Debugger, &TDebugController::debugCommandEnabledChanged, action(QStringLiteral("actStartDebugging")),
+            &QAction::setEnabled);
+    connect(Debugger, &TDebugController::runStarting, this, [this] {
+        debuggerActive = true;
+        // Ctrl+P belongs to Program Script while a run is active.
+        action(QStringLiteral("actPrint"))->setEnabled(false);
+        TextEditor->markerDeleteAll(0);
+    });
+    connect(Debugger, &TDebugController::stopped, this, [this] {
+        debuggerActive = false;
+        action(QStringLiteral("actPrint"))->setEnabled(true);
+        // The glyph margin as the editor was created (the debug view narrows it).
+        TextEditor->setMarginWidth(1, 14);
+        updateGutterMarkers();
+    });
+    connect(Debugger, &TDebugController::debugPanelsWanted, this, &TProfilEditor::showDebugPanels);
+    connect(Debugger, &TDebugController::terminalLineAdded, Terminal, &TTerminal::Showstring);
+    connect(Debugger, &TDebugController::terminalCharReceived, Terminal,
+            [this](quint8 b) { Terminal->ShowChar(static_cast<char>(b)); });
+
+    // The debug commands of the editor's context menu while a run is active.
+    DebugPopup->addSeparator();
+    for (const char *name : {"actContinue", "actStop", "actSingleStep", "actStart", "actReset", "actStopDebugging",
+                             "actAddSelectedVariable"})
+        DebugPopup->addAction(DebuggerUi->Tools->action(QString::fromLatin1(name)));
+    // Images of the run buttons.
+    const std::pair<const char *, QStyle::StandardPixmap> images[] = {
+        {"actContinue", QStyle::SP_MediaPlay},       {"actStop", QStyle::SP_MediaPause},
+        {"actSingleStep", QStyle::SP_ArrowForward},  {"actStart", QStyle::SP_MediaSkipBackward},
+        {"actReset", QStyle::SP_BrowserReload},
+    };
+    for (const auto &[name, image] : images)
+        DebuggerUi->Tools->action(QString::fromLatin1(name))->setIcon(style()->standardIcon(image));
+    // The compile and run keys work from every window of the program (the
+    // Compile window comes to the front after F9), as long as no modal dialog runs.
+    for (const char *name : {"actCompile", "actStartDebugging", "actToggleBreak", "actSetProgramCounter",
+                             "actCompiledCode"})
+        action(QString::fromLatin1(name))->setShortcutContext(Qt::ApplicationShortcut);
+    for (const char *name : {"actStart", "actStop", "actSingleStep", "actContinue", "actReset", "actStopDebugging"})
+        DebuggerUi->Tools->action(QString::fromLatin1(name))->setShortcutContext(Qt::ApplicationShortcut);
+    // The tool bar carries the debugger's Stop debugging beside Debug.
+    QAction *stop = DebuggerUi->Tools->action(QStringLiteral("actStopDebugging"));
+    stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    ToolBar1->addAction(stop);
+    if (QWidget *button = ToolBar1->widgetForAction(stop))
+        button->setMinimumSize(65, 36);
+}
+
+void TProfilEditor::clearStoredVariableSettings()
+{
+    if (DebuggerUi)
+        DebuggerUi->Variables->ClearStoredVariableSettings(*Options->Reg());
+}
+
+// Steps 8 and 9: the panels stored as visible come back, the command tree goes when set so.
+void TProfilEditor::showDebugPanels()
+{
+    DockLayout->showStoredPanels();
+    if (Options->GetBoolProp(QStringLiteral("HideCmdOnDebug")))
+        CmdTreeForm->hide();
+}
+
+// The layout of every panel is stored while the run's panels are still shown;
+// then every panel but the command tree goes and the precompiled view may be used again.
+void TProfilEditor::debugRunEnding()
+{
+    DockLayout->writeLayout(true);
+    for (QDockWidget *panel : DockLayout->DockingClients())
+        if (panel != CmdTreeForm)
+            panel->hide();
+    action(QStringLiteral("actViewCompiledSource"))->setEnabled(true);
+}
+
+// Start debugging (Ctrl+F9): steps 1 to 3 here, the transfer and the run in the controller.
+void TProfilEditor::actStartDebuggingExecute()
+{
+    if (Debugger->active())
+        return;
+    TWaitCursor waitCursor;
+    QAction *viewCompiled = action(QStringLiteral("actViewCompiledSource"));
+    if (viewCompiled->isChecked())
+        actViewCompiledSourceExecute();
+    viewCompiled->setEnabled(false);
+    QApplication::processEvents();
+
+    if (Modified()) {
+        SetStateText(QStringLiteral("saving ..."));
+        const auto answer = TUiPrompts::question(this, QMessageBox::Question, QStringLiteral("Confirm"),
+                                                 QStringLiteral("File is not saved. Save?"),
+                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer != QMessageBox::Yes) {
+            TUiPrompts::message(this, QMessageBox::Critical, appTitle(), QStringLiteral("Can not debug unsaved file!"));
+            return;
+        }
+        SaveFile();
+        if (Modified()) {
+            TUiPrompts::message(this, QMessageBox::Critical, appTitle(), QStringLiteral("File not saved, exiting;"));
+            return;
+        }
+    }
+
+    if (!fCodeActual) {
+        actCompileExecute();
+        if (!fCodeActual || !FCompile || FCompile->errors() > 0) {
+            Compiler->appendMessage(QStringLiteral("------- \r\nCannot debug script with error!"));
+            return;
+        }
+        fCodeActual = true;
+        Compiler->close();
+    }
+
+    TDebugBuild build;
+    build.Debugtext = Debugtext;
+    build.fCodeActual = fCodeActual;
+    build.image = &EEROM;
+    // The map is asked at call time: a later compilation replaces it.
+    build.Address2Line = [this](std::int64_t address) {
+        return FCompile && FCompile->code() ? FCompile->code()->Address2Line(address) : -2147483647;
+    };
+    build.Line2Address = [this](std::int32_t line) {
+        return FCompile && FCompile->code() ? FCompile->code()->Line2Address(line) : -2;
+    };
+    build.Line2BincodeString = [this](std::int32_t line) {
+        return FCompile && FCompile->code() ? FCompile->code()->Line2BincodeString(line) : std::string();
+    };
+    TextEditor->markerDeleteAll(0);
+    Debugger->startDebugging(EditText, build);
+    if (!Debugger->active()) {
+        updateGutterMarkers();
+        viewCompiled->setEnabled(fCodeActual);
+    }
+}

@@ -1,0 +1,438 @@
+// The main window's start-up sequence, the settings it applies, the Settings
+// command, the start-up hint and the close sequence.
+#include "profileditor.h"
+
+#include "common/programfolder.h"
+#include "common/wincolor.h"
+#include "compile/compilerwindow.h"
+#include "debugger/debugcontroller.h"
+#include "debugger/debuggertools.h"
+#include "debugger/debuggerui.h"
+#include "debugger/gwstopwindow.h"
+#include "debugger/serialport.h"
+#include "debugger/terminal.h"
+#include "debugger/variablewindow.h"
+#include "docklayout.h"
+#include "editor/completionlist.h"
+#include "editor/scriptlexer.h"
+#include "form1.h"
+#include "foundation/conversions.h"
+#include "help/helpabout.h"
+#include "help/helpviewer.h"
+#include "language/commandtree.h"
+#include "language/devicemanager.h"
+#include "language/dialoglist.h"
+#include "language/errorlist.h"
+#include "language/fileliste.h"
+#include "language/keywordlist.h"
+#include "language/pd_init.h"
+#include "language/profilparserwindow.h"
+#include "language/scriptitemlist.h"
+#include "precompiler/precompile.h"
+#include "settings/baudratenrechner.h"
+#include "settings/com.h"
+#include "settings/options.h"
+#include "settings/profiloptions.h"
+#include "statuspanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+// Default colours of the highlighter attributes (Windows colour values).
+constexpr int DefaultCommandColor = 8388608; // navy
+constexpr int DefaultCommentColor = 32768;   // green
+constexpr int DefaultStringColor = 128;      // maroon
+// The status bar's colour after a failed profile load: red 255, green 144, blue 0.
+constexpr int LoadErrorColor = 37119;
+} // namespace
+
+// Runs the start-up sequence on the first activation; every activation then
+// syncs the Script Commands action with the command tree panel.
+void TProfilEditor::FormActivate()
+{
+    if (FActivating || FClosing)
+        return;
+    if (!FirstActivation) {
+        action(QStringLiteral("actScriptCommands"))->setChecked(!CmdTreeForm->isHidden());
+        return;
+    }
+    FActivating = true;
+    FirstActivation = false;
+
+    // Window position and dock layout: the tool panels and the two dock areas.
+    DockLayout->restoreWindowProps();
+    CmdTreeForm->clss = true;
+    const QList<QDockWidget *> clients{CmdTreeForm,           DebuggerUi->VariableDock, DebuggerUi->BreakpointsDock,
+                                       DebuggerUi->DeviceDock, DebuggerUi->LabelsDock,   DebuggerUi->BusDataDock,
+                                       DebuggerUi->ErrorsDock};
+    DockingClients.clear();
+    for (QDockWidget *panel : clients)
+        DockingClients << panel;
+    CmdTreeForm->start = true;
+    Terminal->start = false;
+    DockLayout->terminalStart = false;
+    DockingSites = {Qt::LeftDockWidgetArea, Qt::BottomDockWidgetArea};
+    statusPanel(1)->setFixedWidth(statusPanel(1)->fontMetrics().horizontalAdvance(QStringLiteral(" 0000:0000 * ")) + 8);
+    statusBar()->repaint();
+    DockLayout->setDockingClients(clients);
+    DockLayout->setViewControls(Terminal, DebuggerUi->ErrorsDock, ToolBar1, action(QStringLiteral("actTerminal")),
+                                action(QStringLiteral("actScriptCommands")), action(QStringLiteral("actErrorList")),
+                                action(QStringLiteral("actViewToolbar")));
+    DockLayout->readLayout();
+
+    setEditorTextQuietly(QString());
+    bHasFileName = false;
+    sFileName.clear();
+    SetStateText(QStringLiteral("Registering dialogs ..."));
+
+    {
+        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+        hinton = reg.contains(QStringLiteral("Hinton")) ? reg.value(QStringLiteral("Hinton")).toInt() : 1;
+    }
+    Options->setFieldBusName(QStringLiteral("Veltrix.3"));
+    Options->RegisterSheet(ProfilOptions->EditorOptions);
+    Options->RegisterSheet(Compiler->CompilerOptions);
+    Options->RegisterSheet(FileListe->ConfigFiles);
+    Options->RegisterSheet(COM->SerialOptions);
+
+    Options->setLanguage(&language);
+    HelpAbout->setLanguage(&language);
+    language.readDefaultLang();
+    HelpAbout->setContentFile(QStringLiteral("help.readme"));
+    HelpAbout->setEulaText(QStringLiteral("help.eula"));
+    htmlHelpHeader = language.translateBlock(QStringLiteral("htmlHelpHeader"));
+    htmlHelpFooter = language.translateBlock(QStringLiteral("htmlHelpFooter"));
+
+    SetStateText(QStringLiteral("Read global settings ..."));
+    Options->Read();
+    // The debugger was initialised with its controller; its received characters go to Terminal->ShowChar.
+    bSyntaxHints = Options->GetBoolProp(QStringLiteral("CmdHints"));
+
+    if (Options->GetProp(QStringLiteral("HelpfilePathname")).isEmpty())
+        Options->SetProp(QStringLiteral("HelpfilePathname"), ProgramPath(QStringLiteral("help\\index.html")));
+    if (Options->GetProp(QStringLiteral("ScriptsDir")).isEmpty())
+        Options->SetProp(QStringLiteral("ScriptsDir"), ProgramPath(QStringLiteral("Scripts\\")));
+
+    SetStateText(QStringLiteral("Read files ..."));
+    statusBar()->repaint();
+    loadProfiles();
+    if (loaderDefaultPathSet)
+        Options->Store();
+
+    if (!loaderNewMathAvailable && Compiler->NewMath->isChecked()) {
+        const auto answer = TUiPrompts::question(
+            this, QMessageBox::Warning, QStringLiteral("Warning"),
+            QStringLiteral("The file \"profile_n.xml\" is missing in your config directory.\r\nSee \"Options -> "
+                           "Settings -> Config files\" to determine the location.\r\nYou may run into compile "
+                           "errors.\r\n\r\nContinue anyway?"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            FActivating = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+            return;
+        }
+    }
+
+    HelpAbout->additionalVersionInfo += QStringLiteral(" - Script revision %1").arg(loaderRevision);
+    HelpAbout->RegisterSheet(FileListe->TabSheetCurrentConfigFiles);
+    HelpAbout->setContentFile(QStringLiteral("readme.rtf"));
+    HelpAbout->setWindowIcon(windowIcon());
+
+    if (!loaderSuccess) {
+        statusBar()->setAutoFillBackground(true);
+        QPalette p = statusBar()->palette();
+        p.setColor(QPalette::Window, WinColorToQColor(LoadErrorColor));
+        statusBar()->setPalette(p);
+        setPanelText(4, QStringLiteral("    Error(s) loading config file(s) - see ProfilParser window for more "
+                                       "information"));
+    }
+
+    const QString version = QStringLiteral("  V ") + QString::fromStdString(GetProductVersion()) +
+                            QStringLiteral(" [%1]").arg(loaderRevision);
+    setPanelText(2, version);
+    statusPanel(2)->setFixedWidth(statusPanel(2)->fontMetrics().horizontalAdvance(QStringLiteral("...........") + version));
+
+    // Command line: "/A" and a script file (recorded as the start-up file).
+    if (!commandLineFile.isEmpty()) {
+        const QString path = QFileInfo(commandLineFile).absoluteFilePath();
+        SetStartupFile(path);
+        SaveCompiled.initialDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    }
+    if (extendedReport) {
+        if (QAction *terminal = findChild<QAction *>(QStringLiteral("ViewTerminal")))
+            terminal->setVisible(true);
+    }
+
+    SetStateText(QStringLiteral("Loading file ... "));
+    const QString startup = GetStartupFile();
+    try {
+        if (QFileInfo(startup).isFile()) {
+            Loadfile(startup);
+            SetStateText(QStringLiteral("File loaded \"%1\"").arg(startup));
+        } else {
+            Loadfile(ProgramPath(QStringLiteral("Scripts\\welcome.ost")));
+            SetStateText(QStringLiteral("Error file not found \"%1\"").arg(startup));
+        }
+    } catch (const std::exception &) {
+        SetStateText(QStringLiteral("Error file not found or not loaded."));
+    }
+
+    // The command tree, the parameter help page and the completion list.
+    const QStringList doubles = CmdTreeForm->buildCommandTree();
+    CmdTreeForm->ParameterHelp.toHTMLFile(QFile::encodeName(parameterHelpFile()).toStdString(),
+                                          UnicodeToCp1252(htmlHelpHeader), UnicodeToCp1252(htmlHelpFooter));
+    Completion->buildCompletionList();
+    if (!doubles.isEmpty() && extendedReport) {
+        QString report = TCmdTreeForm::doublesReport(doubles);
+        report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (const QString &line : report.split(QLatin1Char('\n')))
+            ProfilParser->log(line);
+        ProfilParser->showInFront();
+        if (QAction *terminal = findChild<QAction *>(QStringLiteral("ViewTerminal")))
+            terminal->setVisible(true);
+    }
+    CmdTreeForm->clss = CmdTreeForm->start = true;
+    CmdTreeForm->syntaxHints = bSyntaxHints;
+
+    // The key words that profile loading collected colour the editor.
+    QStringList words;
+    for (const std::string &w : KeywordList().words())
+        words << QString::fromStdString(w);
+    SynGeneralSyn1->setKeywords(words);
+
+    try {
+        applyOptions();
+    } catch (const std::exception &e) {
+        TUiPrompts::message(this, QMessageBox::Critical, appTitle(), QString::fromStdString(e.what()));
+        FActivating = false;
+        return;
+    }
+    Terminal->hide();
+    PageControl->setCurrentIndex(0);
+    TextEditor->setFocus();
+    TextEditor->update();
+    // The debugger's actions stay hidden until a run starts.
+    Debugger->debugger().setActionsVisible(false);
+    action(QStringLiteral("actScriptCommands"))->setChecked(!CmdTreeForm->isHidden());
+    FActivating = false;
+}
+
+// Serial port, editor font and colours, line numbers and tool bars from the settings.
+void TProfilEditor::applyOptions()
+{
+    // The debugger lets go of the old port before the page replaces it, and asks the page for the new one.
+    Debugger->usePort(nullptr);
+    const auto usePagePort = qScopeGuard([this] { Debugger->usePortSource([this] { return &COM->COM(); }); });
+    try {
+        COM->ApplySettings();
+    } catch (const ECOMSettings &e) {
+        QString detail = QString::fromStdString(e.what());
+        if (!e.detail.empty())
+            detail += QLatin1Char('\n') + QString::fromStdString(e.detail);
+        TUiPrompts::message(this, QMessageBox::Warning, appTitle(),
+                            QStringLiteral("Error setting Port -> Port changed to offline"), detail);
+        COM->PortNumber->setCurrentText(QStringLiteral("offline"));
+    }
+    setPanelText(3, COM->statusText());
+    action(QStringLiteral("actStartDebugging"))->setEnabled(COM->isOpen());
+
+    QFont font = TextEditor->font();
+    QString fontName = Options->GetProp(QStringLiteral("FontName"));
+    if (fontName.isEmpty()) {
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fontName = fixed.family();
+        Options->SetProp(QStringLiteral("FontName"), fontName);
+        Options->SetProp(QStringLiteral("FontSize"), QString::number(fixed.pointSize()));
+    }
+    font.setFamily(fontName);
+    int size = 10;
+    try {
+        size = Options->GetIntProp(QStringLiteral("FontSize"));
+    } catch (const std::exception &) {
+        Options->SetIntProp(QStringLiteral("FontSize"), size);
+    }
+    font.setPointSize(size > 0 ? size : 10);
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter);
+    TextEditor->setFont(font);
+    TextEditor->setMarginsFont(font);
+    SynGeneralSyn1->setEditorFont(font);
+    DebuggerUi->Variables->memoryViewFont = font;
+    HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+
+    auto colour = [this](const char *name, int fallback) {
+        try {
+            return Options->GetIntProp(QString::fromLatin1(name));
+        } catch (const std::exception &) {
+            Options->SetIntProp(QString::fromLatin1(name), fallback);
+            return fallback;
+        }
+    };
+    SynGeneralSyn1->setKeywordColor(WinColorToQColor(colour("CommandColor", DefaultCommandColor)));
+    SynGeneralSyn1->setCommentColor(WinColorToQColor(colour("CommentColor", DefaultCommentColor)));
+    SynGeneralSyn1->setStringColor(WinColorToQColor(colour("StringColor", DefaultStringColor)));
+    TextEditor->recolor();
+
+    const bool numbers = Options->GetBoolProp(QStringLiteral("Linenumbers"));
+    TextEditor->setMarginLineNumbers(0, numbers);
+    TextEditor->setMarginWidth(0, numbers ? QStringLiteral("00000") : QString());
+    if (!numbers)
+        TextEditor->setMarginWidth(0, 0);
+
+    const bool toolbars = Options->GetBoolProp(QStringLiteral("Toolbars"));
+    const bool asList = Options->GetBoolProp(QStringLiteral("ToolBarList"));
+    const bool captions = Options->GetBoolProp(QStringLiteral("ToolBarText"));
+    ToolBar1->setVisible(toolbars);
+    action(QStringLiteral("actViewToolbar"))->setChecked(toolbars);
+    ToolBar1->setToolButtonStyle(captions ? (asList ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon)
+                                          : Qt::ToolButtonIconOnly);
+    for (QAction *act : ToolBar1->actions()) {
+        if (auto *button = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(act)))
+            button->setToolTip(captions ? QString() : act->text().remove(QLatin1Char('&')));
+    }
+    ToolBar1->update();
+    // The debugger's run buttons follow the same list style and captions.
+    DebuggerUi->Tools->DebuggerTools->setToolButtonStyle(ToolBar1->toolButtonStyle());
+    CmdTreeForm->syntaxHints = bSyntaxHints;
+}
+
+void TProfilEditor::actSettingsExecute()
+{
+    Options->OptionPages->setCurrentWidget(ProfilOptions->EditorOptions);
+    Options->resize(600, Options->height());
+    if (Options->execute()) {
+        applyOptions();
+        if (FileListe->changed)
+            DebuggerUi->StopWindow->execute(this, THintMessages::hmRestartRequired);
+    }
+    bSyntaxHints = Options->GetBoolProp(QStringLiteral("CmdHints"));
+    CmdTreeForm->syntaxHints = bSyntaxHints;
+}
+
+// Profile loading: the folders of the "Config files" page (the program's
+// config folder when the list is empty) are read by the profile loader.
+void TProfilEditor::loadProfiles()
+{
+    // Profiles are read once per run; a second main window (tests) starts from empty tables.
+    ClearLanguage();
+    ::ProfilParser().setLogObserver(ProfilParser);
+    TPD_Init &loader = PD_Init();
+    loader.Files.clear();
+    for (const QString &dir : FileListe->directories())
+        loader.Files.push_back(UnicodeToCp1252(dir));
+    loader.NewMath = Compiler->NewMath->isChecked();
+    loader.CurrentConfigFiles.clear();
+    loader.Problems.clear();
+    loader.ReadFilesFromDir();
+    if (loader.defaultPathSet) {
+        FileListe->Files->clear();
+        for (const std::string &dir : loader.Files)
+            FileListe->Files->addItem(Cp1252ToUnicode(dir));
+    }
+    FileListe->ListBoxCurrentConfigFiles->clear();
+    for (const std::string &file : loader.CurrentConfigFiles)
+        FileListe->addCurrentFile(Cp1252ToUnicode(file));
+    loaderSuccess = loader.success;
+    loaderRevision = loader.revision;
+    loaderNewMathAvailable = loader.newMathAvailable;
+    loaderDefaultPathSet = loader.defaultPathSet;
+}
+
+// The page's name comes from the translations and is relative as a rule; the
+// help viewer reads the pages beside the program, so it goes there when that
+// folder can be written, else into the current folder, else the user's data folder.
+QString TProfilEditor::parameterHelpFile() const
+{
+    if (!parameterHelpPage.isEmpty())
+        return parameterHelpPage;
+    QString page = language.translate(QStringLiteral("parameterHelpNamePath"));
+    page.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (page.isEmpty() || QDir::isAbsolutePath(page))
+        return page;
+    const auto writable = [](const QString &path) {
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        return folder.isDir() && folder.isWritable();
+    };
+    for (const QString &candidate : {ProgramPath(page), QDir::current().filePath(page)})
+        if (writable(candidate))
+            return candidate;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data))
+        return {};
+    return QDir(data).filePath(QFileInfo(page).fileName());
+}
+
+void TProfilEditor::showStartupHint()
+{
+    Timer1->stop();
+    if (hinton == 1 && Compiler->NewMath->isChecked() && loaderNewMathAvailable) {
+        Form1->show();
+        Form1->raise();
+    }
+}
+
+// Stops debugging, closes the port, records the file and asks to save; the
+// window closes only when the text is saved or the user gives it up.
+void TProfilEditor::closeEvent(QCloseEvent *event)
+{
+    FClosing = true;
+    Debugger->stopDebugging();
+    if (COM->isOpen())
+        COM->COM().close();
+    if (Options && !Options->FieldBusName().isEmpty())
+        SetStartupFile(sFileName);
+    // The layout is written only when the start-up sequence has read it.
+    const bool layoutRead = !DockLayout->DockingClients().isEmpty();
+    if (layoutRead)
+        DockLayout->writeLayout(false);
+    CmdTreeForm->clss = false;
+    if (Modified()) {
+        const auto answer = TUiPrompts::question(this, QMessageBox::Question, QStringLiteral("Confirm"),
+                                                 QStringLiteral("File has changed. Save?"),
+                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel) {
+            FClosing = false;
+            event->ignore();
+            return;
+        }
+        if (answer == QMessageBox::Yes) {
+            SaveFile();
+            if (Modified()) {
+                FClosing = false;
+                event->ignore();
+                return;
+            }
+        }
+    }
+    if (Form1->CheckBox1->isChecked())
+        hinton = 0;
+    QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3")).setValue(QStringLiteral("Hinton"), hinton);
+    if (layoutRead)
+        DockLayout->saveWindowProps();
+    Form1->close();
+    ProfilParser->close();
+    HelpAbout->close();
+    Baudratenrechner->close();
+    Compiler->close();
+    event->accept();
+}

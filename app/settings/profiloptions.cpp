@@ -1,0 +1,187 @@
+#include "profiloptions.h"
+
+#include "common/wincolor.h"
+#include "editor/scriptlexer.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QEvent>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+QCheckBox *NewCheck(QWidget *page, const char *name, const QString &caption, bool checked)
+{
+    auto *box = new QCheckBox(caption, page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    return box;
+}
+
+// A hidden edit whose placeholder-like design text stays until the first read.
+QLineEdit *NewHiddenEdit(QWidget *page, const char *name, const QString &designText)
+{
+    auto *edit = new QLineEdit(designText, page);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->hide();
+    return edit;
+}
+
+void SetLabelColor(QLabel *label, const QString &value)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, ok ? WinColorToQColor(n) : QColor(Qt::black));
+    label->setPalette(p);
+}
+} // namespace
+
+TProfilOptions::TProfilOptions(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ProfilOptions"));
+    setWindowTitle(QStringLiteral("Profil Options"));
+    EditorOptions = new QWidget(this);
+    EditorOptions->setObjectName(QStringLiteral("EditorOptions"));
+    EditorOptions->setWindowTitle(QStringLiteral("Editor and view"));
+    QWidget *page = EditorOptions;
+
+    HelpfilePathname = new QLineEdit(page);
+    HelpfilePathname->setObjectName(QStringLiteral("HelpfilePathname"));
+    ScriptsDir = new QLineEdit(page);
+    ScriptsDir->setObjectName(QStringLiteral("ScriptsDir"));
+    Fontname = NewHiddenEdit(page, "Fontname", QStringLiteral("Fontname"));
+    fontsize = NewHiddenEdit(page, "fontsize", QStringLiteral("Fontsize"));
+    CommandColor = NewHiddenEdit(page, "CommandColor", QStringLiteral("CommandColor"));
+    CommentColor = NewHiddenEdit(page, "CommentColor", QStringLiteral("CommentColor"));
+    StringColor = NewHiddenEdit(page, "StringColor", QStringLiteral("CommentColor"));
+    Linenumbers = NewCheck(page, "Linenumbers", QStringLiteral("Show line numbers"), true);
+    CommandTree = NewCheck(page, "CommandTree", QStringLiteral("Command tree"), true);
+    HideCmdOnDebug = NewCheck(page, "HideCmdOnDebug", QStringLiteral("Hide when debugging"), false);
+    CmdHints = NewCheck(page, "CmdHints", QStringLiteral("Show hints"), false);
+    Toolbars = NewCheck(page, "Toolbars", QStringLiteral("Toolbar"), true);
+    ToolBarText = NewCheck(page, "ToolBarText", QStringLiteral("Show labels"), true);
+    ToolbarList = NewCheck(page, "ToolbarList", QStringLiteral("Display as list"), false);
+    ToolBarExtendedHints = NewCheck(page, "ToolBarExtendedHints", QStringLiteral("Show extended hints"), true);
+    ToolBarExtendedHints->setToolTip(QStringLiteral("Display more information in Hints of Debugger Actions"));
+
+    LabelFont = new QLabel(QStringLiteral("Editor font"), page);
+    LabelCommandColor = new QLabel(QStringLiteral("Command color"), page);
+    LabelCommentColor = new QLabel(QStringLiteral("Comment color"), page);
+    LabelStringColor = new QLabel(QStringLiteral("Text/String color"), page);
+    auto *selectFontBtn = new QPushButton(QStringLiteral("Select"), page);
+    auto *selectCommandBtn = new QPushButton(QStringLiteral("Select"), page);
+    auto *selectCommentBtn = new QPushButton(QStringLiteral("Select"), page);
+    auto *selectStringBtn = new QPushButton(QStringLiteral("Select"), page);
+    connect(selectFontBtn, &QPushButton::clicked, this, &TProfilOptions::selectFont);
+    connect(selectCommandBtn, &QPushButton::clicked, this, [this] { selectColor(CommandColor); });
+    connect(selectCommentBtn, &QPushButton::clicked, this, [this] { selectColor(CommentColor); });
+    connect(selectStringBtn, &QPushButton::clicked, this, [this] { selectColor(StringColor); });
+
+    auto *grid = new QGridLayout(page);
+    int row = 0;
+    grid->addWidget(new QLabel(QStringLiteral("Helpfile full name"), page), row, 0);
+    grid->addWidget(HelpfilePathname, row++, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Scripts directory"), page), row, 0);
+    grid->addWidget(ScriptsDir, row++, 1, 1, 2);
+    grid->addWidget(LabelFont, row, 0);
+    grid->addWidget(selectFontBtn, row++, 1);
+    grid->addWidget(LabelCommandColor, row, 0);
+    grid->addWidget(selectCommandBtn, row++, 1);
+    grid->addWidget(LabelCommentColor, row, 0);
+    grid->addWidget(selectCommentBtn, row++, 1);
+    grid->addWidget(LabelStringColor, row, 0);
+    grid->addWidget(selectStringBtn, row++, 1);
+    grid->addWidget(Linenumbers, row++, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Appearance on startup:"), page), row++, 0, 1, 2);
+    grid->addWidget(CommandTree, row, 0);
+    grid->addWidget(HideCmdOnDebug, row++, 1);
+    grid->addWidget(CmdHints, row++, 0);
+    grid->addWidget(Toolbars, row, 0);
+    grid->addWidget(ToolBarText, row++, 1);
+    grid->addWidget(ToolbarList, row, 0);
+    grid->addWidget(ToolBarExtendedHints, row++, 1);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(2, 1);
+    page->installEventFilter(this);
+}
+
+void TProfilOptions::setEditor(QsciScintilla *editor, TScriptLexer *lexer)
+{
+    FEditor = editor;
+    FLexer = lexer;
+}
+
+bool TProfilOptions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditorOptions && event->type() == QEvent::Show)
+        updateLabels(FEditor ? FEditor->font() : font());
+    return QWidget::eventFilter(watched, event);
+}
+
+// The four labels take the font; the colour labels the setting colours; all
+// the size of the setting fontSize (when it is a number).
+void TProfilOptions::updateLabels(const QFont &font)
+{
+    QFont f = font;
+    bool ok = false;
+    const int size = fontsize->text().toInt(&ok);
+    if (ok && size > 0)
+        f.setPointSize(size);
+    for (QLabel *label : {LabelFont, LabelCommandColor, LabelCommentColor, LabelStringColor})
+        label->setFont(f);
+    SetLabelColor(LabelCommandColor, CommandColor->text());
+    SetLabelColor(LabelCommentColor, CommentColor->text());
+    SetLabelColor(LabelStringColor, StringColor->text());
+}
+
+void TProfilOptions::fontChosen(const QFont &font)
+{
+    Fontname->setText(font.family());
+    fontsize->setText(QString::number(font.pointSize()));
+    updateLabels(font);
+}
+
+// The highlighter attribute takes the colour at once; the hidden edit keeps its
+// decimal Windows value until the dialog stores it.
+void TProfilOptions::colorChosen(QLineEdit *edit, const QColor &color)
+{
+    if (FLexer) {
+        if (edit == CommandColor)
+            FLexer->setKeywordColor(color);
+        else if (edit == CommentColor)
+            FLexer->setCommentColor(color);
+        else if (edit == StringColor)
+            FLexer->setStringColor(color);
+    }
+    edit->setText(QString::number(QColorToWinColor(color)));
+    SetLabelColor(edit == CommandColor ? LabelCommandColor : edit == CommentColor ? LabelCommentColor
+                                                                                   : LabelStringColor,
+                  edit->text());
+}
+
+void TProfilOptions::selectFont()
+{
+    bool ok = false;
+    const QFont initial = FEditor ? FEditor->font() : font();
+    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Editor font"),
+                                              QFontDialog::MonospacedFonts | QFontDialog::ScalableFonts);
+    if (ok)
+        fontChosen(chosen);
+}
+
+void TProfilOptions::selectColor(QLineEdit *edit)
+{
+    QColor initial = Qt::black;
+    if (FLexer)
+        initial = edit == CommandColor ? FLexer->keywordColor()
+                  : edit == CommentColor ? FLexer->commentColor()
+                                         : FLexer->stringColor();
+    const QColor chosen = QColorDialog::getColor(initial, this);
+    if (chosen.isValid())
+        colorChosen(edit, chosen);
+}

@@ -1,0 +1,57 @@
+// Printing: the print document with its own highlighter, and export to PDF.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+
+#include "editor/printing.h"
+#include "editor/scriptlexer.h"
+#include "editor/scriptprinter.h"
+
+class PrintingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void printDocumentUsesThePrintColours();
+    void exportsAPdf();
+};
+
+void PrintingTest::printDocumentUsesThePrintColours()
+{
+    QsciScintilla editor;
+    editor.setText(QStringLiteral("Delay(100); // wait\n"));
+    TEditorPrinting printing(&editor, nullptr);
+    QsciScintilla *document = printing.printDocument();
+    QCOMPARE(document->text(), editor.text());
+    QCOMPARE(document->tabWidth(), 8);
+    TScriptLexer *lexer = printing.printHighlighter();
+    QVERIFY(lexer != editor.lexer());
+    QCOMPARE(lexer->color(TScriptLexer::sLineComment), QColor(0x00, 0xFF, 0x00));
+    QCOMPARE(lexer->color(TScriptLexer::sKeyword), QColor(Qt::red));
+    QCOMPARE(lexer->color(TScriptLexer::sNumber), QColor(Qt::blue));
+    QCOMPARE(lexer->color(TScriptLexer::sString), QColor(0x80, 0x00, 0x00));
+    QCOMPARE(lexer->color(TScriptLexer::sSymbol), QColor(0x80, 0x00, 0x80));
+    QCOMPARE(lexer->paper(TScriptLexer::sDefault), QColor(Qt::white));
+    QCOMPARE(lexer->font(TScriptLexer::sDefault).family(), QStringLiteral("Tahoma"));
+    QCOMPARE(lexer->font(TScriptLexer::sDefault).pointSize(), 8);
+    QCOMPARE(printing.printer().copyCount(), 1);
+}
+
+void PrintingTest::exportsAPdf()
+{
+    QTemporaryDir dir;
+    QsciScintilla editor;
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("Delay(%1);\n").arg(i);
+    editor.setText(text);
+    TEditorPrinting printing(&editor, nullptr);
+    const QString file = dir.filePath(QStringLiteral("script.pdf"));
+    QVERIFY(printing.exportToPdf(file, QStringLiteral("script.oss")));
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QVERIFY(!printing.exportToPdf(dir.filePath(QStringLiteral("no/such/dir/x.pdf")), QString()));
+}
+
+QTEST_MAIN(PrintingTest)
+#include "printing_test.moc"

@@ -1,0 +1,230 @@
+// Find, replace with confirmation, find next/previous, the histories and goto line.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+
+#include "editor/confirmreplacedialog.h"
+#include "editor/gotolineform.h"
+#include "editor/search.h"
+#include "editor/textsearchdialog.h"
+
+class SearchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void historyKeepsTenNewestFirst();
+    void proposedSearchText();
+    void findNextIsEnabledOnceATextWasEntered();
+    void findForwardBackwardAndNotFound();
+    void replaceAsksForEachMatch();
+    void replaceWithEqualTextsAsksNothing();
+    void confirmationPlacement_data();
+    void confirmationPlacement();
+    void dialogReturnsWhereItWasClosed();
+    void gotoLine();
+
+private:
+    QsciScintilla *FEditor = nullptr;
+    TEditorSearch *FSearch = nullptr;
+    QStringList FStatus;
+};
+
+void SearchTest::init()
+{
+    FEditor = new QsciScintilla;
+    FEditor->setUtf8(true);
+    FSearch = new TEditorSearch(FEditor, nullptr);
+    FStatus.clear();
+    FSearch->stateText = [this](const QString &text) { FStatus.append(text); };
+}
+
+void SearchTest::cleanup()
+{
+    delete FSearch;
+    delete FEditor;
+}
+
+void SearchTest::historyKeepsTenNewestFirst()
+{
+    TTextSearchDialog dialog;
+    dialog.SetSearchTextHistory(QStringLiteral("a\r\nb\r\nc"));
+    dialog.SetSearchText(QStringLiteral("c"));
+    dialog.accept();
+    QCOMPARE(dialog.SearchTextHistory(), QStringLiteral("c\r\na\r\nb"));
+    for (int i = 0; i < 12; ++i)
+        TTextSearchDialog::addToHistory(dialog.cbSearchText, QString::number(i));
+    QCOMPARE(dialog.SearchTextHistory().split(QStringLiteral("\r\n")).size(), TTextSearchDialog::MaxHistory);
+    QVERIFY(dialog.SearchTextHistory().startsWith(QStringLiteral("11\r\n10\r\n")));
+    TTextReplaceDialog replace;
+    replace.SetReplaceText(QStringLiteral("new"));
+    replace.SetSearchText(QStringLiteral("old"));
+    replace.accept();
+    QCOMPARE(replace.ReplaceTextHistory(), QStringLiteral("new"));
+    QCOMPARE(replace.windowTitle(), QStringLiteral("Replace text"));
+}
+
+void SearchTest::proposedSearchText()
+{
+    FEditor->setText(QStringLiteral("alpha beta\ngamma delta\n"));
+    FEditor->setSelection(0, 6, 0, 10);
+    QCOMPARE(FSearch->proposedSearchText(), QStringLiteral("beta"));
+    FEditor->setSelection(0, 6, 1, 3); // two lines: the word at the caret
+    QCOMPARE(FSearch->proposedSearchText(), QStringLiteral("gamma"));
+}
+
+void SearchTest::findNextIsEnabledOnceATextWasEntered()
+{
+    FEditor->setText(QStringLiteral("one two one"));
+    QAction next, prev, replace;
+    FSearch->setActions(&next, &prev, &replace);
+    QVERIFY(!next.isEnabled() && !prev.isEnabled());
+    QVERIFY(replace.isEnabled());
+    FSearch->runDialog = [](TTextSearchDialog &dialog) {
+        dialog.SetSearchText(QStringLiteral("one"));
+        dialog.accept();
+        return int(QDialog::Accepted);
+    };
+    FSearch->ShowSearchReplaceDialog(false);
+    QVERIFY(next.isEnabled() && prev.isEnabled());
+    QCOMPARE(FEditor->selectedText(), QStringLiteral("one"));
+    QVERIFY(FSearch->fSearchFromCaret);
+    QCOMPARE(FSearch->state.searchHistory, QStringLiteral("one"));
+    FEditor->setReadOnly(true);
+    FSearch->updateActions();
+    QVERIFY(!replace.isEnabled());
+}
+
+// The first search covers the whole text; later ones go on from the caret.
+void SearchTest::findForwardBackwardAndNotFound()
+{
+    FEditor->setText(QStringLiteral("Tag tag TAG tagged"));
+    FSearch->state.searchText = QStringLiteral("tag");
+    FSearch->state.caseSensitive = true;
+    FEditor->setCursorPosition(0, 10);
+    QCOMPARE(FSearch->DoSearchReplaceText(false, false), 1);
+    int lineFrom, from, lineTo, to;
+    FEditor->getSelection(&lineFrom, &from, &lineTo, &to);
+    QCOMPARE(from, 4);
+    FSearch->fSearchFromCaret = true;
+    FSearch->actSearchNextExecute();
+    FEditor->getSelection(&lineFrom, &from, &lineTo, &to);
+    QCOMPARE(from, 12);
+    FSearch->actSearchPrevExecute();
+    FEditor->getSelection(&lineFrom, &from, &lineTo, &to);
+    QCOMPARE(from, 4);
+    FSearch->state.wholeWords = true;
+    FSearch->state.searchText = QStringLiteral("tagged");
+    FSearch->state.caseSensitive = false;
+    FSearch->actSearchPrevExecute();
+    QCOMPARE(FStatus, QStringList{"tagged not found in file."});
+    QVERIFY(!FEditor->hasSelectedText());
+    FEditor->getCursorPosition(&lineFrom, &from);
+    QCOMPARE(from, 4); // collapsed to the selection's start when searching backwards
+}
+
+void SearchTest::replaceAsksForEachMatch()
+{
+    FEditor->setText(QStringLiteral("a x a x a x a"));
+    FSearch->state.searchText = QStringLiteral("x");
+    FSearch->state.replaceText = QStringLiteral("yy");
+    QList<int> answers = {TConfirmReplaceDialog::mrNo, TConfirmReplaceDialog::mrYes, TConfirmReplaceDialog::mrYesToAll};
+    FEditor->setText(QStringLiteral("a x a x a x a x a"));
+    int asked = 0;
+    FSearch->confirmReplace = [&](const QString &text, const QRect &) {
+        ++asked;
+        return text == QStringLiteral("x") ? answers.takeFirst() : 0;
+    };
+    QCOMPARE(FSearch->DoSearchReplaceText(true, false), 4);
+    QCOMPARE(FEditor->text(), QStringLiteral("a x a yy a yy a yy a"));
+    QCOMPARE(asked, 3); // not after "Yes to all"
+    // Cancel stops at once
+    FEditor->setText(QStringLiteral("x x"));
+    FSearch->confirmReplace = [](const QString &, const QRect &) { return int(TConfirmReplaceDialog::mrCancel); };
+    FSearch->DoSearchReplaceText(true, false);
+    QCOMPARE(FEditor->text(), QStringLiteral("x x"));
+    // backwards from the end, all at once
+    FSearch->confirmReplace = [](const QString &, const QRect &) { return int(TConfirmReplaceDialog::mrYesToAll); };
+    QCOMPARE(FSearch->DoSearchReplaceText(true, true), 2);
+    QCOMPARE(FEditor->text(), QStringLiteral("yy yy"));
+}
+
+void SearchTest::replaceWithEqualTextsAsksNothing()
+{
+    FEditor->setText(QStringLiteral("x x"));
+    FSearch->state.searchText = QStringLiteral("x");
+    FSearch->state.replaceText = QStringLiteral("x");
+    bool asked = false;
+    FSearch->confirmReplace = [&](const QString &, const QRect &) {
+        asked = true;
+        return int(TConfirmReplaceDialog::mrYes);
+    };
+    QCOMPARE(FSearch->DoSearchReplaceText(true, false), 2);
+    QVERIFY(!asked);
+    QVERIFY(FStatus.isEmpty());
+    QCOMPARE(FEditor->text(), QStringLiteral("x x"));
+}
+
+void SearchTest::confirmationPlacement_data()
+{
+    QTest::addColumn<QSize>("dialog");
+    QTest::addColumn<QPoint>("match");
+    QTest::addColumn<QPoint>("place");
+    // editor at (100, 100), 600 by 300; lines 15 pixels high
+    QTest::newRow("below the line") << QSize(200, 80) << QPoint(150, 120) << QPoint(150, 139);
+    QTest::newRow("kept inside the right edge") << QSize(200, 80) << QPoint(650, 120) << QPoint(500, 139);
+    QTest::newRow("above a line in the lowest third") << QSize(200, 80) << QPoint(150, 300) << QPoint(150, 216);
+    QTest::newRow("centred when wider than the editor") << QSize(700, 80) << QPoint(150, 120) << QPoint(50, 139);
+}
+
+void SearchTest::confirmationPlacement()
+{
+    QFETCH(QSize, dialog);
+    QFETCH(QPoint, match);
+    QFETCH(QPoint, place);
+    QCOMPARE(TConfirmReplaceDialog::placeFor(QRect(100, 100, 600, 300), dialog, match, 15), place);
+    TConfirmReplaceDialog confirm;
+    confirm.setSearchText(QStringLiteral("x"));
+    QCOMPARE(confirm.lblConfirmation->text(), QStringLiteral("Replace this occurence of \"x\"?"));
+}
+
+void SearchTest::dialogReturnsWhereItWasClosed()
+{
+    QPoint shownAt(-1, -1);
+    FSearch->runDialog = [&](TTextSearchDialog &dialog) {
+        shownAt = dialog.pos();
+        dialog.move(120, 130);
+        return int(QDialog::Rejected);
+    };
+    FSearch->ShowSearchReplaceDialog(true);
+    QCOMPARE(shownAt, QPoint(0, 0));
+    FSearch->ShowSearchReplaceDialog(false);
+    QCOMPARE(shownAt, QPoint(120, 130));
+    QVERIFY(FSearch->state.searchText.isEmpty()); // Cancel keeps nothing
+}
+
+void SearchTest::gotoLine()
+{
+    FEditor->setText(QStringLiteral("a\nbb\ncc\n"));
+    FEditor->setCursorPosition(0, 1);
+    FSearch->runGotoForm = [](QDialog &form) {
+        auto &gotoForm = static_cast<TGotoLineForm &>(form);
+        QTest::keyClicks(gotoForm.lineNumber, QStringLiteral("x3"));
+        gotoForm.accept();
+        return gotoForm.result();
+    };
+    FSearch->actGotoLineExecute(nullptr);
+    int line, index;
+    FEditor->getCursorPosition(&line, &index);
+    QCOMPARE(line, 2);
+    QCOMPARE(index, 0);
+    TGotoLineForm empty;
+    empty.accept();
+    QCOMPARE(empty.result(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(SearchTest)
+#include "search_test.moc"

@@ -1,0 +1,145 @@
+// Parameter dialogs of the sample profiles shown as Qt dialogs while a command is inserted.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <Qsci/qsciscintilla.h>
+
+#include <functional>
+
+#include "compiler/compileerrors.h"
+#include "compiler/symboltable.h"
+#include "editor/editorcommands.h"
+#include "language/devicemanager.h"
+#include "language/dialoglist.h"
+#include "language/dialogwindow.h"
+#include "language/errorlist.h"
+#include "language/keywordlist.h"
+#include "language/pd_init.h"
+#include "language/scriptitemlist.h"
+
+namespace {
+
+// Runs the action on the modal dialog as soon as it is shown.
+void whenModal(std::function<void(QWidget *dialog)> action)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start(10);
+}
+
+void clearLanguage()
+{
+    ClearLanguage();
+    CompileState().clear();
+}
+
+} // namespace
+
+class DialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { clearLanguage(); }
+    void init();
+    void okStoresTheValuesAndInsertsTheRebuiltText();
+    void escapeInsertsNothing();
+    void choosingAParameterOffersItsValues();
+
+private:
+    TDialogWindow *FWindow = nullptr;
+    QsciScintilla *FEditor = nullptr;
+    TEditorCommands *FCommands = nullptr;
+    QStringList FHelp;
+};
+
+void DialogTest::initTestCase()
+{
+    clearLanguage();
+    TPD_Init loader;
+    loader.ProgramDir = VELTRIX_SOURCE_DIR "/";
+    loader.Files = {VELTRIX_SOURCE_DIR "/config/"};
+    loader.ReadFilesFromDir();
+    QVERIFY(loader.success);
+    QVERIFY(DialogList().count() > 0);
+    FWindow = new TDialogWindow;
+    FWindow->onHelp = [this](const QString &topic) { FHelp.append(topic); };
+    DialogList().setView(FWindow);
+}
+
+void DialogTest::init()
+{
+    delete FCommands;
+    delete FEditor;
+    FEditor = new QsciScintilla;
+    FCommands = new TEditorCommands(FEditor);
+    FHelp.clear();
+}
+
+void DialogTest::okStoresTheValuesAndInsertsTheRebuiltText()
+{
+    TCommandItem *delay = ScriptItems().FindItem("Delay");
+    QVERIFY(delay);
+    QString shown;
+    whenModal([&](QWidget *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("DelayEdit"));
+        shown = edit->text();
+        edit->setText(QStringLiteral("250"));
+        dialog->findChild<QPushButton *>(QStringLiteral("DelayOk"))->click();
+    });
+    FCommands->insertItem(delay);
+    QCOMPARE(shown, QStringLiteral("100"));
+    QCOMPARE(FEditor->text(), QStringLiteral("Delay ( 250 ) ; \r\n"));
+    QCOMPARE(QString::fromStdString(SymbolTable().lookup("_ms")->ReferenceValue), QStringLiteral("250"));
+    QCOMPARE(FWindow->windowTitle(), QStringLiteral("Delay"));
+}
+
+void DialogTest::escapeInsertsNothing()
+{
+    whenModal([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("DelayEdit"))->setText(QStringLiteral("7"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QVERIFY(!FCommands->InsertCommand("Delay ( 100 ) ;"));
+    QCOMPARE(FEditor->text(), QString());
+    QCOMPARE(QString::fromStdString(SymbolTable().lookup("_ms")->ReferenceValue), QStringLiteral("100"));
+}
+
+// The parameter box lists the command's parameters; another parameter refills the value box.
+void DialogTest::choosingAParameterOffersItsValues()
+{
+    QStringList parameters, values, parityValues;
+    QString selectedValue;
+    whenModal([&](QWidget *dialog) {
+        auto *parameterBox = dialog->findChild<QComboBox *>(QStringLiteral("ParamBox"));
+        auto *valueBox = dialog->findChild<QComboBox *>(QStringLiteral("ValueBox"));
+        for (int i = 0; i < parameterBox->count(); ++i)
+            parameters.append(parameterBox->itemText(i));
+        for (int i = 0; i < valueBox->count(); ++i)
+            values.append(valueBox->itemText(i));
+        selectedValue = valueBox->currentText();
+        parameterBox->setCurrentIndex(parameterBox->findText(QStringLiteral("Parity")));
+        for (int i = 0; i < valueBox->count(); ++i)
+            parityValues.append(valueBox->itemText(i));
+        dialog->findChild<QPushButton *>(QStringLiteral("SetHelp"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("SetOk"))->click();
+    });
+    FCommands->insertItem(ScriptItems().FindItem("Set"));
+    QCOMPARE(parameters, (QStringList{"Baudrate", "NodeAddress", "Parity", "Timeout"}));
+    QVERIFY(values.contains(QStringLiteral("9600")));
+    QCOMPARE(selectedValue, QStringLiteral("9600"));
+    QCOMPARE(parityValues, (QStringList{"Even", "None", "Odd"}));
+    QCOMPARE(FHelp, QStringList{"commands/device.html"});
+    QCOMPARE(FEditor->text(), QStringLiteral("Set ( Parity , Even ) ; \r\n"));
+}
+
+QTEST_MAIN(DialogTest)
+#include "dialogwindow_test.moc"

@@ -1,0 +1,633 @@
+// The main window: creation, first start, file commands with their questions,
+// saving, loading conversions and the status bar's colour rules.
+#include "apptestsupport.h"
+#include "compile/compilerwindow.h"
+#include "editor/hintwindow.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/profileditor.h"
+#include "mainwindow/statuspanel.h"
+#include "settings/options.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class ProfilEditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void actionsHaveCaptionsAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("new") << "actFileNew" << "&New" << QKeySequence(QStringLiteral("Ctrl+N"));
+        QTest::newRow("template") << "actNewFromTemplate" << "New from &template" << QKeySequence(QStringLiteral("Ctrl+Alt+N"));
+        QTest::newRow("example") << "actFileNewFormExample" << "New from example" << QKeySequence();
+        QTest::newRow("save as") << "actFileSaveAs" << "Save &as" << QKeySequence(QStringLiteral("Ctrl+Alt+S"));
+        QTest::newRow("exit") << "actFileExit" << "E&xit" << QKeySequence(QStringLiteral("Ctrl+E"));
+        QTest::newRow("delete") << "actDelete" << "Delete" << QKeySequence(QStringLiteral("Ctrl+Del"));
+        QTest::newRow("find prev") << "actSearchPrev" << "Find &previous" << QKeySequence(QStringLiteral("Shift+F3"));
+        QTest::newRow("compile") << "actCompile" << "Compile" << QKeySequence(QStringLiteral("F9"));
+        QTest::newRow("debug") << "actStartDebugging" << "&Debug" << QKeySequence(QStringLiteral("Ctrl+F9"));
+        QTest::newRow("breakpoint") << "actToggleBreak" << "Toggle breakpoint " << QKeySequence(QStringLiteral("F5"));
+        QTest::newRow("line code") << "actCompiledCode" << "Show Lines Code" << QKeySequence(QStringLiteral("Ctrl+B"));
+        QTest::newRow("view source") << "actViewCompiledSource" << "View precompiled source" << QKeySequence();
+        QTest::newRow("context help") << "actContextSensitiveHelp" << "help for command" << QKeySequence(QStringLiteral("Ctrl+F1"));
+    }
+    void actionsHaveCaptionsAndShortcuts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        QAction *a = window.action(name);
+        QVERIFY(a);
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut(), shortcut);
+    }
+
+    void createsWindowInItsStartState()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        QCOMPARE(window.TextEditor->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(window.TextEditor->font().pointSize(), 10);
+        QVERIFY(!window.action(QStringLiteral("actViewCompiledSource"))->isEnabled());
+        QVERIFY(!window.action(QStringLiteral("actSearchNext"))->isEnabled());
+        QCOMPARE(window.minimumSize(), QSize(600, 400));
+        QStringList menus;
+        for (QAction *m : window.menuBar()->actions())
+            menus << m->text();
+        QCOMPARE(menus, QStringList({"&File", "&Edit", "&Options", "&Project", "Run/Debug", "&View", "&Tools", "&Help"}));
+        QVERIFY(!window.fCodeActual);
+        QVERIFY(window.FirstActivation);
+    }
+
+    // An empty settings store: the pages are created, check boxes keep their
+    // designed states, the defaults of help file and scripts folder are stored,
+    // and the welcome template is the start-up file.
+    void firstStartWithEmptySettings()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        QVERIFY(!window.FirstActivation);
+        QCOMPARE(window.hinton, 1);
+        QVERIFY(window.Options->GetBoolProp(QStringLiteral("Linenumbers")));
+        QVERIFY(!window.Options->GetBoolProp(QStringLiteral("toolbarlist")));
+        QVERIFY(window.Options->GetProp(QStringLiteral("ScriptsDir")).endsWith(QStringLiteral("Scripts/")));
+        QVERIFY(window.Options->GetIntProp(QStringLiteral("FontSize")) > 0);
+        QVERIFY(!window.Options->GetProp(QStringLiteral("FontName")).isEmpty());
+        QCOMPARE(window.Options->GetIntProp(QStringLiteral("CommandColor")), 8388608);
+        QCOMPARE(window.Options->GetIntProp(QStringLiteral("StringColor")), 128);
+        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+        QCOMPARE(reg.value(QStringLiteral("EditorOptions/Linenumbers")).toInt(), 1);
+        QCOMPARE(reg.value(QStringLiteral("SerialOptions/PortNumber")).toString(), QStringLiteral("offline"));
+        QVERIFY(window.sFileName.endsWith(QStringLiteral("Scripts/welcome.ost")));
+        QVERIFY(window.StateText().startsWith(QStringLiteral("File loaded \"")));
+        // No port was stored: the user is told, and the port is offline.
+        QCOMPARE(recorder.messages.size(), 1);
+        QCOMPARE(recorder.messages[0].text, QStringLiteral("Error setting Port -> Port changed to offline"));
+        QCOMPARE(window.statusPanel(3)->text(), QStringLiteral("offline"));
+        QVERIFY(!window.action(QStringLiteral("actStartDebugging"))->isEnabled());
+    }
+
+    void missingStartupFileLoadsWelcome()
+    {
+        TPromptRecorder recorder;
+        QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
+            .setValue(QStringLiteral("StartupFile"), QStringLiteral("/nonexistent/x.oss"));
+        TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        QCOMPARE(window.StateText(), QStringLiteral("Error file not found \"/nonexistent/x.oss\""));
+        QVERIFY(window.sFileName.endsWith(QStringLiteral("welcome.ost")));
+    }
+
+    void commandLineRecordsStartupFile()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("TEST.OSS"));
+        WriteFile(path, "Var x\r\n");
+        TProfilEditor window({QStringLiteral("/A"), path});
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        QVERIFY(window.extendedReport);
+        QCOMPARE(window.sFileName, path);
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("Var x"));
+    }
+
+    void newOnModifiedText_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("no discards") << int(QMessageBox::No) << true;
+        QTest::newRow("cancel keeps") << int(QMessageBox::Cancel) << false;
+    }
+    void newOnModifiedText()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, cleared);
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.TextEditor->setText(QStringLiteral("abc"));
+        window.SetModified(true);
+        recorder.answers.push_back(QMessageBox::StandardButton(answer));
+        window.actFileNewExecute();
+        QCOMPARE(recorder.questions.size(), 1);
+        QCOMPARE(recorder.questions[0].text, QStringLiteral("File is not saved. Save now ?"));
+        QCOMPARE(window.TextEditor->text().isEmpty(), cleared);
+        if (cleared) {
+            QVERIFY(window.Modified());
+            QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - new file")));
+            QCOMPARE(window.StateText(), QStringLiteral("New editor file created."));
+            QVERIFY(!window.bHasFileName);
+        }
+    }
+
+    // A failed or refused save stops every command that would replace the text.
+    void failedSaveStopsTheCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("open") << "actFileOpen";
+        QTest::newRow("new from template") << "actNewFromTemplate";
+        QTest::newRow("new from example") << "actFileNewFormExample";
+        QTest::newRow("new") << "actFileNew";
+    }
+    void failedSaveStopsTheCommand()
+    {
+        QFETCH(QString, command);
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString other = dir.filePath(QStringLiteral("other.oss"));
+        WriteFile(other, "Var other\r\n");
+        TProfilEditor window;
+        window.TextEditor->setText(QStringLiteral("unsaved work"));
+        window.sFileName = dir.filePath(QStringLiteral("gone/a.oss")); // a folder that is not there
+        window.bHasFileName = true;
+        window.SetModified(true);
+        recorder.answers.push_back(QMessageBox::Yes);
+        recorder.chosenFiles.push_back(other);
+        window.action(command)->trigger();
+        QCOMPARE(recorder.messages.size(), 1);
+        QVERIFY(recorder.messages[0].text.startsWith(QStringLiteral("Not able to save file")));
+        QVERIFY(recorder.dialogs.isEmpty());
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("unsaved work"));
+        QVERIFY(window.Modified());
+        QCOMPARE(window.StateText(), QStringLiteral("File not saved."));
+    }
+
+    // A file that cannot be shown as it is (a pipe, a device, a zero byte, a
+    // character outside Windows-1252) is refused, and the editor keeps its text.
+    void openRefusesWhatItCannotShow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("zero byte") << "zero.oss" << QByteArray("Var a\r\nVar\0 b\r\n", 15)
+                                   << "line 2 holds a zero byte, which a script cannot contain";
+        QTest::newRow("outside the code page") << "omega.oss" << QByteArray("\xEF\xBB\xBF{ \xCE\xA9 }")
+                                               << "line 1 holds the character U+03A9";
+        QTest::newRow("pipe") << "pipe.oss" << QByteArray() << "it is not a regular file";
+        QTest::newRow("device") << "/dev/zero" << QByteArray() << "it is not a regular file";
+    }
+    void openRefusesWhatItCannotShow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        QString path = name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name);
+        if (name == QStringLiteral("pipe.oss"))
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (!bytes.isEmpty())
+            WriteFile(path, bytes);
+        TProfilEditor window;
+        window.TextEditor->setText(QStringLiteral("kept"));
+        window.SetModified(false);
+        recorder.chosenFiles.push_back(path);
+        window.action(QStringLiteral("actFileOpen"))->trigger();
+        QCOMPARE(recorder.messages.size(), 1);
+        QVERIFY2(recorder.messages[0].text.contains(reason), qPrintable(recorder.messages[0].text));
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("kept"));
+        QVERIFY(window.sFileName != path);
+    }
+
+    // Loading: CR LF lines, TAB as four blanks, Windows-1252 bytes, a UTF-8
+    // byte-order mark, and rich text cut down to plain text.
+    void loadfileConverts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tab") << QByteArray("a\tb\r\nc\r\n") << QStringLiteral("a    b\r\nc");
+        QTest::newRow("lf lines") << QByteArray("a\nb") << QStringLiteral("a\r\nb");
+        QTest::newRow("cp1252") << QByteArray("\x80 \xe4\xfc") << QString::fromUtf8("€ äü");
+        QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC x") << QString::fromUtf8("€ x");
+        QTest::newRow("utf16 be") << QByteArray("\xFE\xFF\x00Z\x00\xE4\x00\r\x00\n", 10) << QString::fromUtf8("Zä");
+        QTest::newRow("utf16 le") << QByteArray("\xFF\xFE\xF6\x00x\x00", 6) << QString::fromUtf8("öx");
+        QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi\\deflang1031 Var x\r\n\\par \\plain\\f3\\fs20 Goto y\r\n")
+                             << QStringLiteral("Var x\r\n Goto y");
+        QTest::newRow("rtf without deflang") << QByteArray("{\\rtf1 x") << QStringLiteral("{\\rtf1 x");
+    }
+    void loadfileConverts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.oss"));
+        WriteFile(path, bytes);
+        TProfilEditor window;
+        window.Loadfile(path);
+        QCOMPARE(window.TextEditor->text(), text);
+        QVERIFY(!window.Modified());
+        QCOMPARE(window.sFileName, path);
+    }
+
+    void saveWritesCrLfInTheFilesEncoding()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.oss"));
+        WriteFile(path, "x\xe4\n");
+        TProfilEditor window;
+        window.Loadfile(path);
+        window.TextEditor->setText(window.TextEditor->text() + QStringLiteral("\r\nGoto y"));
+        window.SaveFile();
+        QCOMPARE(ReadFile(path), QByteArray("x\xe4\r\nGoto y\r\n"));
+        QVERIFY(!window.Modified());
+        QCOMPARE(window.StateText(), QStringLiteral("File \"%1\" saved.").arg(path));
+        // A file read as UTF-8 stays UTF-8.
+        const QString utf = dir.filePath(QStringLiteral("u.oss"));
+        WriteFile(utf, "\xEF\xBB\xBF\xE2\x82\xAC");
+        window.Loadfile(utf);
+        window.SaveFile();
+        QCOMPARE(ReadFile(utf), QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\r\n"));
+    }
+
+    // A template (name ending "ost") asks first; answering No writes nothing.
+    void savingATemplateAsks()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.ost"));
+        WriteFile(path, "old\r\n");
+        TProfilEditor window;
+        window.Loadfile(path);
+        window.TextEditor->setText(QStringLiteral("new"));
+        const QString status = window.StateText();
+        recorder.answers.push_back(QMessageBox::No);
+        window.SaveFile();
+        QCOMPARE(recorder.questions.size(), 1);
+        QVERIFY(recorder.questions[0].text.startsWith(QStringLiteral("Attention: You are saving a template")));
+        QCOMPARE(ReadFile(path), QByteArray("old\r\n"));
+        QCOMPARE(window.StateText(), status);
+        // The same name in capitals is saved without the question.
+        const QString upper = dir.filePath(QStringLiteral("T2.OST"));
+        WriteFile(upper, "old\r\n");
+        window.Loadfile(upper);
+        window.TextEditor->setText(QStringLiteral("new"));
+        window.SaveFile();
+        QCOMPARE(recorder.questions.size(), 1);
+        QCOMPARE(ReadFile(upper), QByteArray("new\r\n"));
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.oss"));
+        WriteFile(path, "old\r\n");
+        TProfilEditor window;
+        window.Loadfile(path);
+        window.TextEditor->setText(QStringLiteral("new"));
+        // Files may grow to 2 bytes only, so the write fails even for the superuser.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 2;
+        setrlimit(RLIMIT_FSIZE, &small);
+        window.SaveFile();
+        setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(ReadFile(path), QByteArray("old\r\n"));
+        QCOMPARE(recorder.messages.size(), 1);
+        QCOMPARE(recorder.messages[0].caption, QStringLiteral("Save file"));
+        QVERIFY(recorder.messages[0].text.startsWith(QStringLiteral("Not able to save file")));
+        QVERIFY(window.Modified());
+    }
+
+    // Save without a name asks for one and records it as the start-up file.
+    void saveWithoutNameAsksForOne()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        TProfilEditor window;
+        window.Options->setFieldBusName(QStringLiteral("Veltrix.3"));
+        window.TextEditor->setText(QStringLiteral("Var x"));
+        const QString path = dir.filePath(QStringLiteral("n.oss"));
+        recorder.chosenFiles.push_back(path);
+        window.actFileSaveExecute();
+        QCOMPARE(recorder.dialogs.size(), 1);
+        QCOMPARE(recorder.dialogs[0].title, QStringLiteral("Save File ..."));
+        QCOMPARE(ReadFile(path), QByteArray("Var x\r\n"));
+        QCOMPARE(window.sFileName, path);
+        QCOMPARE(window.GetStartupFile(), path);
+    }
+
+    void newFromTemplateLeavesAnUnnamedText()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tpl.ost"));
+        WriteFile(path, "Var t\r\n");
+        TProfilEditor window;
+        recorder.chosenFiles.push_back(path);
+        window.actNewFromTemplateExecute();
+        QCOMPARE(recorder.dialogs[0].filter,
+                 QStringLiteral("Script Source / Script Template files| *.ost;*.oss; | All files|*.*"));
+        QVERIFY(recorder.dialogs[0].initialDir.endsWith(QStringLiteral("Scripts/Templates/")));
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("Var t"));
+        QVERIFY(window.Modified());
+        QVERIFY(window.sFileName.isEmpty());
+        QVERIFY(!window.bHasFileName);
+        QCOMPARE(window.StateText(), QStringLiteral("New editor file form template created."));
+    }
+
+    void dropLoadsOnlyTheFirstScript()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a.OSS"));
+        const QString b = dir.filePath(QStringLiteral("b.oss"));
+        WriteFile(a, "A");
+        WriteFile(b, "B");
+        TProfilEditor window;
+        window.dropFiles({a, b});
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("A"));
+        QCOMPARE(window.StateText(), QStringLiteral("File loaded \"%1\"").arg(a));
+        window.debuggerActive = true;
+        window.dropFiles({b});
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("A"));
+        window.debuggerActive = false;
+        window.dropFiles({dir.filePath(QStringLiteral("c.txt"))});
+        QCOMPARE(window.TextEditor->text(), QStringLiteral("A"));
+    }
+
+    void closeAsksForModifiedText()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.TextEditor->setText(QStringLiteral("x"));
+        window.SetModified(true);
+        recorder.answers.push_back(QMessageBox::Cancel);
+        QVERIFY(!window.close());
+        QCOMPARE(recorder.questions.last().text, QStringLiteral("File has changed. Save?"));
+        recorder.answers.push_back(QMessageBox::No);
+        QVERIFY(window.close());
+    }
+
+    // Compile with the shipped profiles: the image becomes current, the
+    // precompiled view opens read-only, and an edit makes the image old again.
+    void compileAndPrecompiledView()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
+        window.actCompileExecute();
+        QVERIFY(window.fCodeActual);
+        QAction *view = window.action(QStringLiteral("actViewCompiledSource"));
+        QVERIFY(view->isEnabled());
+        QVERIFY(window.action(QStringLiteral("actCompile"))->isEnabled());
+        QVERIFY(!window.Debugtext.empty());
+        const QString source = window.TextEditor->text();
+        view->trigger();
+        QVERIFY(window.TextEditor->isReadOnly());
+        QVERIFY(!window.action(QStringLiteral("actFileSave"))->isEnabled());
+        QVERIFY(window.fCodeActual);
+        view->trigger();
+        QVERIFY(!window.TextEditor->isReadOnly());
+        QCOMPARE(window.TextEditor->text(), source);
+        QVERIFY(window.action(QStringLiteral("actFileSave"))->isEnabled());
+        window.TextEditor->append(QStringLiteral(" "));
+        QVERIFY(!window.fCodeActual);
+        QVERIFY(!view->isEnabled());
+    }
+
+    void compileErrorKeepsImageOld()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        window.TextEditor->setText(QStringLiteral("Nonsense 1;"));
+        window.actCompileExecute();
+        QVERIFY(!window.fCodeActual);
+        QVERIFY(window.Compiler->Memo1->toPlainText().contains(QStringLiteral("Unknown command")));
+        // Save compiled file compiles again and refuses with its note.
+        window.Compiler->hide();
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, window.Compiler, [&] {
+            if (window.Compiler->isModal() && window.Compiler->isVisible())
+                window.Compiler->reject();
+        });
+        closer.start(10);
+        window.actfileSaveCompiledExecute();
+        QCOMPARE(window.StateText(), QStringLiteral("Can not compile and save script with errors"));
+    }
+
+    // An unknown character is reported in a box and compiling goes on.
+    void unknownCharacterIsShownAndCompilingGoesOn()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        recorder.messages.clear();
+        window.TextEditor->setText(QStringLiteral("Stop; @\r\n"));
+        window.actCompileExecute();
+        bool shown = false;
+        for (const TPromptRecord &r : recorder.messages)
+            shown = shown || r.text.contains(QStringLiteral("Unknown symbol in stream"));
+        QVERIFY(shown);
+        QVERIFY(window.Compiler->Memo1->toPlainText().contains(QStringLiteral("Compilation")));
+    }
+
+    void saveCompiledProposesTheSourceName_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("proposal");
+        QTest::newRow("capitals") << "/x/Test.OSS" << "Test";
+        QTest::newRow("dots") << "/x/a.b.oss" << "a.b";
+        QTest::newRow("template") << "/x/t.ost" << "t";
+        QTest::newRow("unknown keeps") << "/x/readme.txt" << "*.ocs";
+    }
+    void saveCompiledProposesTheSourceName()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, proposal);
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        window.TextEditor->setText(QStringLiteral("Var x : word;"));
+        window.actCompileExecute();
+        QVERIFY(window.fCodeActual);
+        window.sFileName = source;
+        window.actfileSaveCompiledExecute();
+        QCOMPARE(recorder.dialogs.size(), 1);
+        QCOMPARE(recorder.dialogs[0].fileName, proposal);
+        QVERIFY(window.StateText().startsWith(QStringLiteral("File ")));
+        QVERIFY(window.StateText().endsWith(QStringLiteral(" not saved.")));
+    }
+
+    void saveCompiledWritesTheImage()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
+        const QString path = dir.filePath(QStringLiteral("out.ocs"));
+        recorder.chosenFiles.push_back(path);
+        window.actfileSaveCompiledExecute();
+        QVERIFY(window.fCodeActual);
+        QCOMPARE(window.StateText(), QStringLiteral("%1 Bytes written to file %2.").arg(window.EEROM.UseSize()).arg(path));
+        QCOMPARE(QFileInfo(path).size(), qint64(window.EEROM.UseSize()));
+    }
+
+    // Without precompile and automatic type handling the map belongs to the
+    // source: lines with code get the glyph, a margin click shows the code.
+    void gutterShowsLinesWithCode()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        window.Compiler->EnablePrecompile->setChecked(false);
+        window.Compiler->NewMath->setChecked(false);
+        window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
+        window.actCompileExecute();
+        if (!window.fCodeActual)
+            QSKIP("the sample profile without automatic type handling does not compile this line");
+        QCOMPARE(window.GetLineInfos(1) & 4, 0);
+        QCOMPARE(window.GetLineInfos(2) & 4, 4);
+        QVERIFY(window.TextEditor->markersAtLine(1) & 1);
+        QVERIFY(!(window.TextEditor->markersAtLine(0) & 1));
+        window.gutterClick(2, QPoint(5, 5));
+        QVERIFY(window.HintWindow->Memo1->toPlainText().startsWith(QStringLiteral("Address :")));
+    }
+
+    void startupHintAndItsSetting()
+    {
+        TPromptRecorder recorder;
+        {
+            TProfilEditor window;
+            window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+            QTRY_VERIFY_WITH_TIMEOUT(window.Form1->isVisible(), 3000);
+            window.Form1->CheckBox1->setChecked(true);
+            QVERIFY(window.close());
+        }
+        QCOMPARE(QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3")).value(QStringLiteral("Hinton")).toInt(), 0);
+        TProfilEditor again;
+        again.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        again.FormActivate();
+        QCOMPARE(again.hinton, 0);
+    }
+
+    void settingsPagesInOrder()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.FormActivate();
+        QStringList names;
+        for (QWidget *page : window.Options->pages())
+            names << page->objectName();
+        QCOMPARE(names, QStringList({"EditorOptions", "CompilerOptions", "ConfigFiles", "SerialOptions"}));
+    }
+
+    void statusPanelColours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("background");
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        QTest::newRow("debug mode") << "Device started in debug mode ..." << QColor(0, 255, 0);
+        QTest::newRow("error") << "Error file not found" << QColor(255, 0, 0);
+        QTest::newRow("config mode") << "Device started in config mode! " << QColor(255, 0, 0);
+        QTest::newRow("download") << "Binary download (write to device) was not successful!" << QColor(255, 0, 0);
+        QTest::newRow("plain") << "File loaded" << face;
+        QTest::newRow("error inside") << "An Error" << face;
+    }
+    void statusPanelColours()
+    {
+        QFETCH(QString, text);
+        QFETCH(QColor, background);
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.SetStateText(text);
+        QCOMPARE(window.statusPanel(0)->text(), text);
+        QCOMPARE(window.statusPanel(0)->background(), background);
+    }
+
+    void returnCodeColours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("font");
+        QTest::newRow("0A orange") << "Return code 0A" << QColor(255, 128, 0);
+        QTest::newRow("20 red") << "Return code 20" << QColor(255, 0, 0);
+        QTest::newRow("10 red") << "Return code 10" << QColor(255, 0, 0);
+        QTest::newRow("00 black") << "Return code 00" << QColor(0, 0, 0);
+    }
+    void returnCodeColours()
+    {
+        QFETCH(QString, text);
+        QFETCH(QColor, font);
+        QCOMPARE(TProfilEditor::panel4FontColor(text), font);
+    }
+
+    void statusTextIsLoggedOnce()
+    {
+        TPromptRecorder recorder;
+        TProfilEditor window;
+        window.SetStateText(QStringLiteral("one"));
+        window.SetStateText(QStringLiteral("one"));
+        window.SetStateText(QStringLiteral("two"));
+        QCOMPARE(window.StateText(), QStringLiteral("two"));
+    }
+};
+
+QTEST_MAIN(ProfilEditorTest)
+#include "profileditor_test.moc"
