@@ -2,10 +2,10 @@
 // first activation with the shipped profiles, opening and compiling a
 // 100,000-line script from the editor, and one keystroke in that script.
 // Runs offscreen with the settings in a temporary folder.
-#include "mainwindow/profileditor.h"
 #include "common/programfolder.h"
-#include "scriptgen.h"
 #include "common/uiprompts.h"
+#include "mainwindow/profileditor.h"
+#include "scriptgen.h"
 
 #include <benchmark/benchmark.h>
 

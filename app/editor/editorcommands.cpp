@@ -6,7 +6,7 @@
 
 #include "common/cp1252.h"
 #include "compiler/compiler.h"
-#include "language/commandtree.h"
+#include "language/cmdtreeform.h"
 #include "language/scriptitemlist.h"
 
 TEditorCommands::TEditorCommands(QsciScintilla *editor, QObject *parent) : QObject(parent), FEditor(editor)

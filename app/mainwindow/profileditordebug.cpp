@@ -15,7 +15,7 @@
 #include "debugger/variablewindow.h"
 #include "docklayout.h"
 #include "editor/hintwindow.h"
-#include "language/commandtree.h"
+#include "language/cmdtreeform.h"
 #include "settings/com.h"
 #include "settings/options.h"
 

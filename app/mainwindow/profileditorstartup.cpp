@@ -19,7 +19,7 @@
 #include "foundation/conversions.h"
 #include "help/helpabout.h"
 #include "help/helpviewer.h"
-#include "language/commandtree.h"
+#include "language/cmdtreeform.h"
 #include "language/devicemanager.h"
 #include "language/dialoglist.h"
 #include "language/errorlist.h"

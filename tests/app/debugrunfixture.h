@@ -7,6 +7,7 @@
 #include "compiler/symboltable.h"
 #include "compiler/typecodes.h"
 #include "debugger/breakpointswindow.h"
+#include "debugger/dbgvariable.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
@@ -21,6 +22,7 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <Qsci/qsciscintilla.h>
 
 #include <map>
@@ -161,3 +163,37 @@ public:
     int restartWarnings = 0;
     bool downloadAgain = true;
 };
+
+// A variable of the symbol table at a debug memory address.
+inline void AddVariable(const std::string &name, std::int64_t address, std::int32_t size, std::uint32_t type)
+{
+    auto symbol = std::make_unique<TVariableSymbol>(name);
+    symbol->Value = address;
+    symbol->Size = size;
+    symbol->iTypeHashCode = type;
+    SymbolTable().add(std::move(symbol));
+}
+
+// A watched variable shown in the given style.
+inline std::shared_ptr<TDbgVariable> Watch(TDebugRunFixture &f, const std::string &name, TDisplayStyle style)
+{
+    auto variable = std::make_shared<TDbgVariable>(f.controller.debugger().Memory());
+    variable->VarName = name;
+    variable->Style = style;
+    f.controller.debugger().AddVariable(variable);
+    variable->Style = style;
+    return variable;
+}
+
+// A run stopped at its first command, with b (BYTE at 5), w (WORD at 6),
+// f (FLOAT at 8) and buf (BUFFER of 4 at 12).
+inline void StartStopped(TDebugRunFixture &f)
+{
+    QCOMPARE(f.start(), TDebugStart::started);
+    QVERIFY(f.waitStopped());
+    SymbolTable().clear();
+    AddVariable("b", 5, 1, tcBYTE);
+    AddVariable("w", 6, 2, tcWORD);
+    AddVariable("f", 8, 4, tcFLOAT);
+    AddVariable("buf", 12, 4, tcBUFFER);
+}

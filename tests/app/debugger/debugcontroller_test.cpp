@@ -20,7 +20,7 @@
 #include <pty.h>
 #include <unistd.h>
 
-class DebugRunTest : public QObject {
+class DebugControllerTest : public QObject {
     Q_OBJECT
 private slots:
     void wholeRun();
@@ -32,6 +32,7 @@ private slots:
     void serialDeviceGoneClosesThePort();
     void hungUpLineEndsTheDownloadAtOnce();
     void editorCommandsWhileDebugging();
+    void traceIsSaved();
 };
 
 namespace {
@@ -47,7 +48,7 @@ QString ValueOf(const TDebugRunFixture &f, const QString &name)
 
 } // namespace
 
-void DebugRunTest::wholeRun()
+void DebugControllerTest::wholeRun()
 {
     TDebugRunFixture f;
     {
@@ -147,7 +148,7 @@ void DebugRunTest::wholeRun()
     QCOMPARE(settings.value(QStringLiteral("FieldbusDataWindow/Style")).toInt(), 0);
 }
 
-void DebugRunTest::noDeviceRestoresTheSource()
+void DebugControllerTest::noDeviceRestoresTheSource()
 {
     TDebugRunFixture f;
     bool compileEnabled = false;
@@ -161,7 +162,7 @@ void DebugRunTest::noDeviceRestoresTheSource()
     QCOMPARE(f.states.last(), QStringLiteral("Binary download (write to device) was not successful!"));
 }
 
-void DebugRunTest::deviceRestartDownloadsAgain()
+void DebugControllerTest::deviceRestartDownloadsAgain()
 {
     TDebugRunFixture f;
     QCOMPARE(f.start(), TDebugStart::started);
@@ -177,7 +178,7 @@ void DebugRunTest::deviceRestartDownloadsAgain()
     QVERIFY(f.editor.isReadOnly());
 }
 
-void DebugRunTest::deviceRestartCanEndTheRun()
+void DebugControllerTest::deviceRestartCanEndTheRun()
 {
     TDebugRunFixture f;
     f.downloadAgain = false;
@@ -190,7 +191,7 @@ void DebugRunTest::deviceRestartCanEndTheRun()
     QVERIFY(!f.action("actStopDebugging")->isEnabled());
 }
 
-void DebugRunTest::resetWithoutAnswerTimesOut()
+void DebugControllerTest::resetWithoutAnswerTimesOut()
 {
     TDebugRunFixture f;
     QCOMPARE(f.start(), TDebugStart::started);
@@ -214,7 +215,7 @@ void DebugRunTest::resetWithoutAnswerTimesOut()
     QCOMPARE(f.editor.text(), f.script.source);
 }
 
-void DebugRunTest::pulledPortIsReportedOnceAndTheRunStops()
+void DebugControllerTest::pulledPortIsReportedOnceAndTheRunStops()
 {
     TDebugRunFixture f;
     QCOMPARE(f.start(), TDebugStart::started);
@@ -235,7 +236,7 @@ void DebugRunTest::pulledPortIsReportedOnceAndTheRunStops()
 
 // A serial port whose device disappears reports it through its error signal:
 // the user is told once and the port is closed, so later writes fail at once.
-void DebugRunTest::serialDeviceGoneClosesThePort()
+void DebugControllerTest::serialDeviceGoneClosesThePort()
 {
     TDebugRunFixture f;
     TQtSerialPort serial;
@@ -255,7 +256,7 @@ void DebugRunTest::serialDeviceGoneClosesThePort()
 // A line that hangs up in the middle of a download (read errors without end,
 // as a pseudo-terminal whose far end closed gives) ends the download at once,
 // with the message once and no time-out on top; then the port is closed.
-void DebugRunTest::hungUpLineEndsTheDownloadAtOnce()
+void DebugControllerTest::hungUpLineEndsTheDownloadAtOnce()
 {
     TDebugRunFixture f;
     int master = -1;
@@ -286,7 +287,7 @@ void DebugRunTest::hungUpLineEndsTheDownloadAtOnce()
 
 // Show Lines Code, the gutter's code hint, the value hint, and the refusals
 // of breakpoint and program-counter changes while the device runs.
-void DebugRunTest::editorCommandsWhileDebugging()
+void DebugControllerTest::editorCommandsWhileDebugging()
 {
     TDebugRunFixture f;
     QCOMPARE(f.view.actCompiledCodeExecute(), QStringLiteral("Only available in active debugger!"));
@@ -329,5 +330,23 @@ void DebugRunTest::editorCommandsWhileDebugging()
     QCOMPARE(f.controller.debugger().UsedBreakpoints(), 0);
 }
 
-QTEST_MAIN(DebugRunTest)
+void DebugControllerTest::traceIsSaved()
+{
+    TDebugRunFixture f;
+    QCOMPARE(f.start(), TDebugStart::started);
+    QVERIFY(f.waitStopped());
+    const QString path = f.dir.filePath(QStringLiteral("trace.txt"));
+    QVERIFY(f.controller.saveTrace(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QStringLiteral("Memo1 - Debug"));
+    // Every traced line carries its time: "hh:mm:ss.zzz -->X".
+    QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d -->X$"))).size() >= 1);
+    QString error;
+    QVERIFY(!f.controller.saveTrace(f.dir.filePath(QStringLiteral("no/such/dir/trace.txt")), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_MAIN(DebugControllerTest)
 #include "debugcontroller_test.moc"

@@ -1,5 +1,5 @@
 // The command tree panel built from the script item catalogue.
-#include "commandtree.h"
+#include "cmdtreeform.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

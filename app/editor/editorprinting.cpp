@@ -1,5 +1,5 @@
 // Printing the script with the print highlighter's colours.
-#include "printing.h"
+#include "editorprinting.h"
 
 #include <QFile>
 #include <QPageSetupDialog>

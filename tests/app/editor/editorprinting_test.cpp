@@ -4,18 +4,18 @@
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
-#include "editor/printing.h"
+#include "editor/editorprinting.h"
 #include "editor/scriptlexer.h"
 #include "editor/scriptprinter.h"
 
-class PrintingTest : public QObject {
+class EditorPrintingTest : public QObject {
     Q_OBJECT
 private slots:
     void printDocumentUsesThePrintColours();
     void exportsAPdf();
 };
 
-void PrintingTest::printDocumentUsesThePrintColours()
+void EditorPrintingTest::printDocumentUsesThePrintColours()
 {
     QsciScintilla editor;
     editor.setText(QStringLiteral("Delay(100); // wait\n"));
@@ -36,7 +36,7 @@ void PrintingTest::printDocumentUsesThePrintColours()
     QCOMPARE(printing.printer().copyCount(), 1);
 }
 
-void PrintingTest::exportsAPdf()
+void EditorPrintingTest::exportsAPdf()
 {
     QTemporaryDir dir;
     QsciScintilla editor;
@@ -53,5 +53,5 @@ void PrintingTest::exportsAPdf()
     QVERIFY(!printing.exportToPdf(dir.filePath(QStringLiteral("no/such/dir/x.pdf")), QString()));
 }
 
-QTEST_MAIN(PrintingTest)
-#include "printing_test.moc"
+QTEST_MAIN(EditorPrintingTest)
+#include "editorprinting_test.moc"

@@ -1,5 +1,5 @@
 // Search, replace and goto line on the script editor.
-#include "search.h"
+#include "editorsearch.h"
 
 #include <QAction>
 

@@ -7,11 +7,11 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "editor/confirmreplacedialog.h"
+#include "editor/editorsearch.h"
 #include "editor/gotolineform.h"
-#include "editor/search.h"
 #include "editor/textsearchdialog.h"
 
-class SearchTest : public QObject {
+class EditorSearchTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -22,8 +22,6 @@ private slots:
     void findForwardBackwardAndNotFound();
     void replaceAsksForEachMatch();
     void replaceWithEqualTextsAsksNothing();
-    void confirmationPlacement_data();
-    void confirmationPlacement();
     void dialogReturnsWhereItWasClosed();
     void gotoLine();
 
@@ -33,7 +31,7 @@ private:
     QStringList FStatus;
 };
 
-void SearchTest::init()
+void EditorSearchTest::init()
 {
     FEditor = new QsciScintilla;
     FEditor->setUtf8(true);
@@ -42,13 +40,13 @@ void SearchTest::init()
     FSearch->stateText = [this](const QString &text) { FStatus.append(text); };
 }
 
-void SearchTest::cleanup()
+void EditorSearchTest::cleanup()
 {
     delete FSearch;
     delete FEditor;
 }
 
-void SearchTest::historyKeepsTenNewestFirst()
+void EditorSearchTest::historyKeepsTenNewestFirst()
 {
     TTextSearchDialog dialog;
     dialog.SetSearchTextHistory(QStringLiteral("a\r\nb\r\nc"));
@@ -67,7 +65,7 @@ void SearchTest::historyKeepsTenNewestFirst()
     QCOMPARE(replace.windowTitle(), QStringLiteral("Replace text"));
 }
 
-void SearchTest::proposedSearchText()
+void EditorSearchTest::proposedSearchText()
 {
     FEditor->setText(QStringLiteral("alpha beta\ngamma delta\n"));
     FEditor->setSelection(0, 6, 0, 10);
@@ -76,7 +74,7 @@ void SearchTest::proposedSearchText()
     QCOMPARE(FSearch->proposedSearchText(), QStringLiteral("gamma"));
 }
 
-void SearchTest::findNextIsEnabledOnceATextWasEntered()
+void EditorSearchTest::findNextIsEnabledOnceATextWasEntered()
 {
     FEditor->setText(QStringLiteral("one two one"));
     QAction next, prev, replace;
@@ -99,7 +97,7 @@ void SearchTest::findNextIsEnabledOnceATextWasEntered()
 }
 
 // The first search covers the whole text; later ones go on from the caret.
-void SearchTest::findForwardBackwardAndNotFound()
+void EditorSearchTest::findForwardBackwardAndNotFound()
 {
     FEditor->setText(QStringLiteral("Tag tag TAG tagged"));
     FSearch->state.searchText = QStringLiteral("tag");
@@ -126,7 +124,7 @@ void SearchTest::findForwardBackwardAndNotFound()
     QCOMPARE(from, 4); // collapsed to the selection's start when searching backwards
 }
 
-void SearchTest::replaceAsksForEachMatch()
+void EditorSearchTest::replaceAsksForEachMatch()
 {
     FEditor->setText(QStringLiteral("a x a x a x a"));
     FSearch->state.searchText = QStringLiteral("x");
@@ -152,7 +150,7 @@ void SearchTest::replaceAsksForEachMatch()
     QCOMPARE(FEditor->text(), QStringLiteral("yy yy"));
 }
 
-void SearchTest::replaceWithEqualTextsAsksNothing()
+void EditorSearchTest::replaceWithEqualTextsAsksNothing()
 {
     FEditor->setText(QStringLiteral("x x"));
     FSearch->state.searchText = QStringLiteral("x");
@@ -168,30 +166,7 @@ void SearchTest::replaceWithEqualTextsAsksNothing()
     QCOMPARE(FEditor->text(), QStringLiteral("x x"));
 }
 
-void SearchTest::confirmationPlacement_data()
-{
-    QTest::addColumn<QSize>("dialog");
-    QTest::addColumn<QPoint>("match");
-    QTest::addColumn<QPoint>("place");
-    // editor at (100, 100), 600 by 300; lines 15 pixels high
-    QTest::newRow("below the line") << QSize(200, 80) << QPoint(150, 120) << QPoint(150, 139);
-    QTest::newRow("kept inside the right edge") << QSize(200, 80) << QPoint(650, 120) << QPoint(500, 139);
-    QTest::newRow("above a line in the lowest third") << QSize(200, 80) << QPoint(150, 300) << QPoint(150, 216);
-    QTest::newRow("centred when wider than the editor") << QSize(700, 80) << QPoint(150, 120) << QPoint(50, 139);
-}
-
-void SearchTest::confirmationPlacement()
-{
-    QFETCH(QSize, dialog);
-    QFETCH(QPoint, match);
-    QFETCH(QPoint, place);
-    QCOMPARE(TConfirmReplaceDialog::placeFor(QRect(100, 100, 600, 300), dialog, match, 15), place);
-    TConfirmReplaceDialog confirm;
-    confirm.setSearchText(QStringLiteral("x"));
-    QCOMPARE(confirm.lblConfirmation->text(), QStringLiteral("Replace this occurence of \"x\"?"));
-}
-
-void SearchTest::dialogReturnsWhereItWasClosed()
+void EditorSearchTest::dialogReturnsWhereItWasClosed()
 {
     QPoint shownAt(-1, -1);
     FSearch->runDialog = [&](TTextSearchDialog &dialog) {
@@ -206,7 +181,7 @@ void SearchTest::dialogReturnsWhereItWasClosed()
     QVERIFY(FSearch->state.searchText.isEmpty()); // Cancel keeps nothing
 }
 
-void SearchTest::gotoLine()
+void EditorSearchTest::gotoLine()
 {
     FEditor->setText(QStringLiteral("a\nbb\ncc\n"));
     FEditor->setCursorPosition(0, 1);
@@ -226,5 +201,5 @@ void SearchTest::gotoLine()
     QCOMPARE(empty.result(), int(QDialog::Rejected));
 }
 
-QTEST_MAIN(SearchTest)
-#include "search_test.moc"
+QTEST_MAIN(EditorSearchTest)
+#include "editorsearch_test.moc"

@@ -1,0 +1,77 @@
+// Commands on the editor: inserting a command without a dialog, context help
+// of the word at the caret and the click counting that selects a line.
+#include "commanditems.h"
+#include "editor/editorcommands.h"
+#include "language/cmdtreeform.h"
+
+#include <QTest>
+#include <QTreeWidget>
+#include <Qsci/qsciscintilla.h>
+
+class EditorCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ClearCommands(); }
+    void cleanup() { ClearCommands(); }
+    void insertCommandWithoutDialog();
+    void contextHelpLooksOneColumnLeft();
+    void thirdClickOnALineSelectsIt();
+};
+
+// A command without a dialog is compiled alone and inserted as its text and CR LF.
+void EditorCommandsTest::insertCommandWithoutDialog()
+{
+    command("Alpha", "G", "Alpha");
+    QsciScintilla editor;
+    editor.setText(QStringLiteral("first\nlast"));
+    editor.setSelection(0, 0, 0, 5);
+    TEditorCommands commands(&editor);
+    QStringList compiled;
+    commands.compileCommand = [&](const std::string &text) { compiled.append(QString::fromStdString(text)); };
+    QVERIFY(!commands.InsertCommand("Unknown ;"));
+    QVERIFY(compiled.isEmpty());
+    QVERIFY(commands.InsertCommand("Alpha ;"));
+    QCOMPARE(compiled, QStringList{"Alpha ;"});
+    QCOMPARE(editor.text(), QStringLiteral("Alpha ; \r\n\nlast"));
+}
+
+void EditorCommandsTest::contextHelpLooksOneColumnLeft()
+{
+    command("Jump", "Flow", "Jump", "commands/flow.html");
+    QsciScintilla editor;
+    editor.setText(QStringLiteral("  Jump ;"));
+    TEditorCommands commands(&editor);
+    editor.setCursorPosition(0, 3);
+    QCOMPARE(commands.contextHelpURL(true, nullptr), QStringLiteral("commands/flow.html"));
+    editor.setCursorPosition(0, 6); // just past the word
+    QCOMPARE(commands.contextHelpURL(true, nullptr), QStringLiteral("commands/flow.html"));
+    editor.setCursorPosition(0, 0);
+    QCOMPARE(commands.contextHelpURL(true, nullptr), QString());
+    TCmdTreeForm form;
+    form.buildCommandTree();
+    form.CmdTree->setCurrentItem(form.CmdTree->topLevelItem(0)->child(0));
+    QCOMPARE(commands.contextHelpURL(false, &form), QStringLiteral("commands/flow.html"));
+}
+
+void EditorCommandsTest::thirdClickOnALineSelectsIt()
+{
+    QsciScintilla editor;
+    editor.setText(QStringLiteral("one\nsecond line\n"));
+    TEditorCommands commands(&editor);
+    int hintsClosed = 0;
+    commands.closeHint = [&] { ++hintsClosed; };
+    editor.setCursorPosition(1, 2);
+    commands.TextEditorClick(); // another row: counting starts again
+    QCOMPARE(commands.clickCount, 0);
+    commands.TextEditorClick();
+    QVERIFY(!editor.hasSelectedText());
+    commands.TextEditorClick();
+    QCOMPARE(editor.selectedText(), QStringLiteral("second line"));
+    QCOMPARE(commands.clickCount, -1);
+    commands.TextEditorDblClick();
+    QCOMPARE(commands.clickCount, 1);
+    QCOMPARE(hintsClosed, 3);
+}
+
+QTEST_MAIN(EditorCommandsTest)
+#include "editorcommands_test.moc"

@@ -1,0 +1,38 @@
+// The About box: translated caption, version texts and the pages of files.
+#include "apptestsupport.h"
+#include "common/languageselect.h"
+#include "help/helpabout.h"
+
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QtTest>
+
+class HelpAboutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aboutBoxPages()
+    {
+        TPromptRecorder recorder;
+        LanguageSelect language;
+        language.readDefaultLang();
+        THelpAbout about;
+        about.setLanguage(&language);
+        about.setContentFile(QStringLiteral("readme.rtf"));
+        about.setEulaText(QStringLiteral("help.eula"));
+        about.additionalVersionInfo = QStringLiteral(" - Script revision 7");
+        about.FormActivate();
+        QCOMPARE(about.windowTitle(), language.translate(QStringLiteral("captionHelpAbout")));
+        QVERIFY(about.Memo1->toPlainText().startsWith(QStringLiteral("Veltrix")));
+        QVERIFY(about.Memo1->toPlainText().contains(QStringLiteral(" - Script revision 7\n") + QString(102, QLatin1Char('-'))));
+        QVERIFY(about.Memo2->toPlainText().contains(QStringLiteral("Copyright")));
+        QVERIFY(about.PageControlVersionInfo->indexOf(about.TabSheetReadMe) >= 0);
+        QVERIFY(about.PageControlVersionInfo->indexOf(about.TabSheetEulatext) >= 0);
+        // Without the file (and no translation of the key) the page goes.
+        about.setContentFile(QStringLiteral("nofile.rtf"));
+        about.FormActivate();
+        QCOMPARE(about.PageControlVersionInfo->indexOf(about.TabSheetReadMe), -1);
+    }
+};
+
+QTEST_MAIN(HelpAboutTest)
+#include "helpabout_test.moc"
