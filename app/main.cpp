@@ -1,4 +1,5 @@
 // The IDE: `veltrix [FILE.oss] [/A]`.
+#include "common/constants.h"
 #include "mainwindow/profileditor.h"
 
 #include <QApplication>
@@ -7,8 +8,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvanto"));
-    QApplication::setApplicationName(QStringLiteral("Veltrix.3"));
+    // The settings key of every QSettings of the program.
+    QApplication::setOrganizationName(QLatin1String(SettingsKey::Organization));
+    QApplication::setApplicationName(QLatin1String(SettingsKey::Application));
     QApplication::setApplicationDisplayName(QStringLiteral("Veltrix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/veltrix/veltrix.svg")));
     TProfilEditor window(QApplication::arguments().mid(1));

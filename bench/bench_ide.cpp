@@ -2,6 +2,7 @@
 // first activation with the shipped profiles, opening and compiling a
 // 100,000-line script from the editor, and one keystroke in that script.
 // Runs offscreen with the settings in a temporary folder.
+#include "common/constants.h"
 #include "common/programfolder.h"
 #include "common/uiprompts.h"
 #include "mainwindow/profileditor.h"
@@ -116,8 +117,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvanto"));
-    QApplication::setApplicationName(QStringLiteral("Veltrix.3"));
+    QApplication::setOrganizationName(QLatin1String(SettingsKey::Organization));
+    QApplication::setApplicationName(QLatin1String(SettingsKey::Application));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

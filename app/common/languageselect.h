@@ -1,5 +1,7 @@
 #pragma once
 // The translation object: texts of the language file in lang/ looked up by key.
+#include "common/constants.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +9,9 @@ class LanguageSelect {
 public:
     // The settings key the translations belong to (kept for a later language choice).
     LanguageSelect(const QString &registryKey = QStringLiteral("HKEY_CURRENT_USER"),
-                   const QString &registryPath = QStringLiteral("\\SOFTWARE\\Orvanto\\Veltrix.3"));
+                   const QString &registryPath = QStringLiteral("\\SOFTWARE\\%1\\%2")
+                                                     .arg(QLatin1String(SettingsKey::Organization),
+                                                          QLatin1String(SettingsKey::Application)));
 
     // Loads lang/english_en_gb.ini beside the program; false when it has no section "translations".
     bool readDefaultLang();

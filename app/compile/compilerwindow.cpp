@@ -1,5 +1,7 @@
 #include "compilerwindow.h"
 
+#include "common/constants.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -119,14 +121,14 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
 
     CompilerOptions = new QWidget(this);
     CompilerOptions->hide();
-    CompilerOptions->setObjectName(QStringLiteral("CompilerOptions"));
+    CompilerOptions->setObjectName(QLatin1String(SettingsKey::CompilerOptions));
     CompilerOptions->setWindowTitle(QStringLiteral("Compiler options"));
-    ShowNotes = NewCheck(CompilerOptions, "ShowNotes", QStringLiteral("Show notes"));
-    ShowWarnings = NewCheck(CompilerOptions, "ShowWarnings", QStringLiteral("Show warnings"));
-    EnablePrecompile = NewCheck(CompilerOptions, "EnablePrecompile", QStringLiteral("Enable precompile"));
-    NewMath = NewCheck(CompilerOptions, "NewMath", QStringLiteral("Automatic type handling"));
+    ShowNotes = NewCheck(CompilerOptions, SettingsKey::ShowNotes, QStringLiteral("Show notes"));
+    ShowWarnings = NewCheck(CompilerOptions, SettingsKey::ShowWarnings, QStringLiteral("Show warnings"));
+    EnablePrecompile = NewCheck(CompilerOptions, SettingsKey::EnablePrecompile, QStringLiteral("Enable precompile"));
+    NewMath = NewCheck(CompilerOptions, SettingsKey::NewMath, QStringLiteral("Automatic type handling"));
     ListBox1 = new QListWidget(CompilerOptions);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setObjectName(QLatin1String(SettingsKey::ListBox1));
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Button2 = new QPushButton(QStringLiteral("Add"), CompilerOptions);
     Button3 = new QPushButton(QStringLiteral("Delete"), CompilerOptions);

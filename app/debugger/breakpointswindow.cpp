@@ -1,5 +1,7 @@
 #include "breakpointswindow.h"
 
+#include "common/constants.h"
+
 #include <QHeaderView>
 #include <QMenu>
 #include <QTreeWidget>
@@ -7,7 +9,7 @@
 
 TBreakpointsWindow::TBreakpointsWindow(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("BreakpointsPanel"));
+    setObjectName(QLatin1String(SettingsKey::BreakpointsPanel));
     setWindowTitle(QStringLiteral("BreakpointsWindow"));
     Breaks = new QTreeWidget(this);
     Breaks->setObjectName(QStringLiteral("Breaks"));

@@ -1,5 +1,6 @@
 #include "debugerrorwindow.h"
 
+#include "common/constants.h"
 #include "common/cp1252.h"
 #include "foundation/conversions.h"
 #include "language/errorlist.h"
@@ -14,7 +15,7 @@
 
 TDebugErrorWindow::TDebugErrorWindow(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Errors"));
+    setObjectName(QLatin1String(SettingsKey::Errors));
     setWindowTitle(QStringLiteral("Errors"));
     LabelLongError = new QLabel(this);
     LabelLongError->setObjectName(QStringLiteral("LabelLongError"));

@@ -1,5 +1,6 @@
 #include "debuggertools.h"
 
+#include "common/constants.h"
 #include "debugcontroller.h"
 
 #include <QAction>
@@ -27,72 +28,32 @@ const THintRow ExtendedHints[] = {
     {"Suspend", " - the execution"},
 };
 
-// The core's action numbers and the names of their QActions.
-const char *const DebugActionNames[] = {"actStart", "actStop", "actSingleStep", "actContinue", "actReset",
-                                        "actProgramScript", "actStopDebugging"};
-
-// Actions that need a stopped device in an active run.
-bool NeedsStoppedDevice(const QString &name)
-{
-    return name == QLatin1String("actStart") || name == QLatin1String("actSingleStep") ||
-           name == QLatin1String("actContinue") || name == QLatin1String("actReset") ||
-           name == QLatin1String("actProgramScript");
-}
-
 } // namespace
 
 TDebuggerTools::TDebuggerTools(TDebugController &controller, QWidget *parent)
-    : QWidget(parent), FController(controller)
+    : QWidget(parent), FController(controller), FActions(TActionOwner::Debugger, this)
 {
     setObjectName(QStringLiteral("PanelDebugToolBars"));
-
-    // Run actions.
-    addAction("actStart", QStringLiteral("Restart"), QKeySequence(Qt::Key_F9));
-    addAction("actStop", QStringLiteral("Suspend"), QKeySequence(Qt::Key_F2));
-    addAction("actSingleStep", QStringLiteral("Single Step"), QKeySequence(Qt::Key_F7));
-    addAction("actContinue", QStringLiteral("Resume"), QKeySequence(Qt::Key_F8));
-    addAction("actReset", QStringLiteral("Reset"), QKeySequence(Qt::Key_F6));
-    addAction("actStopDebugging", QStringLiteral("Stop debug "), QKeySequence(Qt::Key_F10));
-    addAction("actProgramScript", QStringLiteral("Program Script"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    addAction("actAddSelectedVariable", QStringLiteral("Watch variable"), QKeySequence(Qt::Key_F11));
-    // Window actions.
-    addAction("actVariables", QStringLiteral("Variables"));
-    addAction("actBreakpoints", QStringLiteral("Breakpoints"));
-    addAction("actBusData", QStringLiteral("Busdata"));
-    addAction("actShowLabels", QStringLiteral("Label"));
-    addAction("actShowDeviceInfo", QStringLiteral("Device"));
-    addAction("actReadDeviceInfo", QStringLiteral("Read again "))->setToolTip(QStringLiteral("Refresh"));
-    addAction("actRefreshDeviceInfo", QStringLiteral("Read again "))->setToolTip(QStringLiteral("Refesh device info"));
-    FHints.insert(QStringLiteral("actReadDeviceInfo"), QStringLiteral("Refresh"));
-    FHints.insert(QStringLiteral("actRefreshDeviceInfo"), QStringLiteral("Refesh device info"));
-    addAction("actBinaryUpload", QString());
-    addAction("actShowCode", QStringLiteral("Show code "));
-    addAction("actShowLabelCode", QStringLiteral("Show code "));
-    addAction("actOnlineVariable", QString());
-    addAction("actSaveTrace", QStringLiteral("Save debug trace ..."));
-
-    for (const char *name : {"actStart", "actStop", "actSingleStep", "actContinue", "actReset", "actProgramScript"}) {
-        action(QString::fromLatin1(name))->setVisible(false);
-        action(QString::fromLatin1(name))->setEnabled(false);
-    }
-    action(QStringLiteral("actStopDebugging"))->setEnabled(false);
+    for (QAction *act : FActions.actions())
+        if (!FActions.hint(act).isEmpty())
+            FHints.insert(act->objectName(), FActions.hint(act));
 
     BreakPopup = new QMenu(this);
     BreakPopup->setObjectName(QStringLiteral("BreakPopup"));
-    BreakPopup->addAction(action(QStringLiteral("actShowCode")));
+    BreakPopup->addAction(action(ActionId::actShowCode));
     LabelPopup = new QMenu(this);
     LabelPopup->setObjectName(QStringLiteral("LabelPopup"));
-    LabelPopup->addAction(action(QStringLiteral("actShowLabelCode")));
+    LabelPopup->addAction(action(ActionId::actShowLabelCode));
     DevicePopup = new QMenu(this);
     DevicePopup->setObjectName(QStringLiteral("DevicePopup"));
-    DevicePopup->addAction(action(QStringLiteral("actReadDeviceInfo")));
+    DevicePopup->addAction(action(ActionId::actReadDeviceInfo));
 
     DebuggerTools = new QToolBar(this);
     DebuggerTools->setObjectName(QStringLiteral("DebuggerTools"));
     DebuggerTools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const char *name : {"actContinue", "actStop", "actSingleStep", "actStart", "actReset"}) {
-        DebuggerTools->addAction(action(QString::fromLatin1(name)));
-        if (QWidget *button = DebuggerTools->widgetForAction(action(QString::fromLatin1(name))))
+    for (const char *id : ActionId::RunButtons) {
+        DebuggerTools->addAction(action(id));
+        if (QWidget *button = DebuggerTools->widgetForAction(action(id)))
             button->setMinimumSize(61, 36);
     }
 
@@ -100,14 +61,14 @@ TDebuggerTools::TDebuggerTools(TDebugController &controller, QWidget *parent)
     WindowTools->setObjectName(QStringLiteral("WindowTools"));
     WindowTools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     FVariablesButton = nullptr;
-    addDropDown(action(QStringLiteral("actVariables")), nullptr);
-    FVariablesButton = qobject_cast<QToolButton *>(WindowTools->widgetForAction(action(QStringLiteral("actVariables"))));
-    addDropDown(action(QStringLiteral("actBreakpoints")), BreakPopup);
-    addDropDown(action(QStringLiteral("actBusData")), nullptr);
-    FBusDataButton = qobject_cast<QToolButton *>(WindowTools->widgetForAction(action(QStringLiteral("actBusData"))));
-    addDropDown(action(QStringLiteral("actShowDeviceInfo")), DevicePopup);
-    DeviceButton = qobject_cast<QToolButton *>(WindowTools->widgetForAction(action(QStringLiteral("actShowDeviceInfo"))));
-    addDropDown(action(QStringLiteral("actShowLabels")), LabelPopup);
+    addDropDown(action(ActionId::actVariables), nullptr);
+    FVariablesButton = qobject_cast<QToolButton *>(WindowTools->widgetForAction(action(ActionId::actVariables)));
+    addDropDown(action(ActionId::actBreakpoints), BreakPopup);
+    addDropDown(action(ActionId::actBusData), nullptr);
+    FBusDataButton = qobject_cast<QToolButton *>(WindowTools->widgetForAction(action(ActionId::actBusData)));
+    addDropDown(action(ActionId::actShowDeviceInfo), DevicePopup);
+    DeviceButton = qobject_cast<QToolButton *>(WindowTools->widgetForAction(action(ActionId::actShowDeviceInfo)));
+    addDropDown(action(ActionId::actShowLabels), LabelPopup);
 
     // The run indicator: "running" above a moving bar.
     Panel1 = new QWidget(this);
@@ -145,19 +106,9 @@ TDebuggerTools::TDebuggerTools(TDebugController &controller, QWidget *parent)
     applyHints(false, false);
 }
 
-QAction *TDebuggerTools::addAction(const char *name, const QString &caption, const QKeySequence &shortcut)
-{
-    auto *act = new QAction(caption, this);
-    act->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty())
-        act->setShortcut(shortcut);
-    FActions.insert(act->objectName(), act);
-    return act;
-}
-
 QAction *TDebuggerTools::action(TDebugAction a) const
 {
-    return action(QString::fromLatin1(DebugActionNames[static_cast<int>(a)]));
+    return action(ActionId::DebugActions[static_cast<int>(a)]);
 }
 
 void TDebuggerTools::addDropDown(QAction *act, QMenu *menu)
@@ -193,7 +144,7 @@ void TDebuggerTools::setErrorListAction(QAction *act)
 {
     if (!act)
         return;
-    WindowTools->insertAction(action(QStringLiteral("actShowDeviceInfo")), act);
+    WindowTools->insertAction(action(ActionId::actShowDeviceInfo), act);
     if (QWidget *button = WindowTools->widgetForAction(act))
         button->setMinimumSize(69, 29);
 }
@@ -214,19 +165,17 @@ void TDebuggerTools::applyHints(bool extendedHints, bool toolBarText)
     updateToolTips();
 }
 
-QString TDebuggerTools::disabledReason(const QString &name) const
+QString TDebuggerTools::disabledReason(const QAction *act) const
 {
     const TDebugger &debugger = FController.debugger();
     if (!FController.portOpen())
         return QStringLiteral("no port open");
-    if (name == QLatin1String("actAddSelectedVariable") || name == QLatin1String("actStopDebugging") ||
-        name == QLatin1String("actStop") || NeedsStoppedDevice(name)) {
-        if (!debugger.active())
-            return QStringLiteral("debugger not running");
-    }
-    if (name == QLatin1String("actStop"))
+    const bool needsStopped = FActions.has(act, afNeedsStoppedDevice);
+    if ((needsStopped || FActions.has(act, afNeedsActiveRun)) && !debugger.active())
+        return QStringLiteral("debugger not running");
+    if (act == action(ActionId::actStop))
         return debugger.running() ? QString() : QStringLiteral("device not running");
-    if (NeedsStoppedDevice(name) && (debugger.running() || debugger.resetRequest()))
+    if (needsStopped && (debugger.running() || debugger.resetRequest()))
         return QStringLiteral("device running");
     return QString();
 }
@@ -234,14 +183,14 @@ QString TDebuggerTools::disabledReason(const QString &name) const
 // An enabled action shows its hint; a disabled one its caption and why.
 void TDebuggerTools::updateToolTips()
 {
-    for (QAction *act : std::as_const(FActions)) {
+    for (QAction *act : FActions.actions()) {
         const QString name = act->objectName();
         const QString hint = FHints.contains(name) ? FHints.value(name) : act->text();
         if (act->isEnabled()) {
             act->setToolTip(hint);
             continue;
         }
-        const QString reason = disabledReason(name);
+        const QString reason = disabledReason(act);
         act->setToolTip(reason.isEmpty() ? hint : act->text().trimmed() + QStringLiteral(" (") + reason + QLatin1Char(')'));
     }
 }

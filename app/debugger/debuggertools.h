@@ -3,10 +3,13 @@
 // their drop-down menus, the run indicator, and every debugger action with
 // its caption, short-cut, enabled state and hint. A disabled run action
 // tells in its tool tip why it is disabled.
+#include "common/actionregistry.h"
 #include "debugger/debuggerevents.h"
 
 #include <QHash>
 #include <QWidget>
+
+#include <string_view>
 
 class QAction;
 class QLabel;
@@ -22,10 +25,13 @@ class TDebuggerTools : public QWidget {
 public:
     explicit TDebuggerTools(TDebugController &controller, QWidget *parent = nullptr);
 
-    // The action of that name (actStart, actVariables, ...).
-    [[nodiscard]] QAction *action(const QString &name) const { return FActions.value(name); }
+    // The action with that id (ActionId::actStart, ActionId::actVariables, ...).
+    [[nodiscard]] QAction *action(std::string_view id) const { return FActions.action(id); }
     [[nodiscard]] QAction *action(TDebugAction action) const;
-    [[nodiscard]] QList<QAction *> actions() const { return FActions.values(); }
+    // Every debugger action, in the order of the action table.
+    [[nodiscard]] const QList<QAction *> &actions() const { return FActions.actions(); }
+    // The run commands listed in the Run/Debug menu, in the order of the action table.
+    [[nodiscard]] QList<QAction *> runMenuActions() const { return FActions.actionsWith(afRunMenu); }
 
     // The drop-down menus of the window buttons (set by their windows' owners).
     void setVariablesMenu(QMenu *menu);
@@ -54,12 +60,11 @@ public:
     QToolButton *DeviceButton = nullptr;
 
 private:
-    QAction *addAction(const char *name, const QString &caption, const QKeySequence &shortcut = QKeySequence());
     void addDropDown(QAction *action, QMenu *menu);
-    [[nodiscard]] QString disabledReason(const QString &name) const;
+    [[nodiscard]] QString disabledReason(const QAction *action) const;
 
     TDebugController &FController;
-    QHash<QString, QAction *> FActions;
+    TActionRegistry FActions;
     QHash<QString, QString> FHints;
     QToolButton *FVariablesButton = nullptr;
     QToolButton *FBusDataButton = nullptr;

@@ -1,6 +1,7 @@
 #include "debuggerui.h"
 
 #include "breakpointswindow.h"
+#include "common/constants.h"
 #include "common/uiprompts.h"
 #include "dbgvareditor.h"
 #include "debugcontroller.h"
@@ -28,8 +29,8 @@
 TDebuggerUi::TDebuggerUi(TDebugController &controller, QMainWindow *mainWindow, QObject *parent)
     : QObject(parent), FController(controller), FMainWindow(mainWindow)
 {
-    boolSetting = [](const QString &name) { return name == QLatin1String("Toolbars"); };
-    registry = [] { return std::make_unique<QSettings>(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3")); };
+    boolSetting = [](const QString &name) { return name == QLatin1String(SettingsKey::Toolbars); };
+    registry = [] { return std::make_unique<QSettings>(); };
     if (!FMainWindow)
         FOwner = new QWidget;
     QWidget *owner = FMainWindow ? static_cast<QWidget *>(FMainWindow) : FOwner;
@@ -51,7 +52,7 @@ TDebuggerUi::TDebuggerUi(TDebugController &controller, QMainWindow *mainWindow, 
     LabelsWindow->setPopup(Tools->LabelPopup);
     DeviceInfos = new TdeviceInfosWindow;
     DeviceInfos->setPopup(Tools->DevicePopup);
-    DeviceInfos->RefreshButton->setDefaultAction(Tools->action(QStringLiteral("actRefreshDeviceInfo")));
+    DeviceInfos->RefreshButton->setDefaultAction(Tools->action(ActionId::actRefreshDeviceInfo));
     MemoryView = new Tdebugplus(owner);
     VarEditor = new TDbgVarEditor(controller, owner);
     Variables = new TVariableWindow(controller, *VarEditor, *MemoryView);
@@ -69,13 +70,11 @@ TDebuggerUi::TDebuggerUi(TDebugController &controller, QMainWindow *mainWindow, 
     if (FMainWindow) {
         // The debugger's actions work by their short-cuts and appear in the Run/Debug menu.
         FMainWindow->addActions(Tools->actions());
-        if (auto *errorList = FMainWindow->findChild<QAction *>(QStringLiteral("actErrorList")))
+        if (auto *errorList = FMainWindow->findChild<QAction *>(QLatin1String(ActionId::actErrorList)))
             Tools->setErrorListAction(errorList);
-        if (auto *run = FMainWindow->findChild<QMenu *>(QStringLiteral("RunDebugMenu"))) {
+        if (auto *run = FMainWindow->findChild<QMenu *>(QLatin1String(MenuId::RunDebugMenu))) {
             run->addSeparator();
-            for (const char *name : {"actStart", "actStop", "actSingleStep", "actContinue", "actReset",
-                                     "actStopDebugging", "actProgramScript", "actAddSelectedVariable", "actSaveTrace"})
-                run->addAction(Tools->action(QString::fromLatin1(name)));
+            run->addActions(Tools->runMenuActions());
         }
     }
     connectActions();
@@ -118,51 +117,51 @@ void TDebuggerUi::toggleErrorPanel()
 void TDebuggerUi::connectActions()
 {
     TDebugger &debugger = FController.debugger();
-    const auto on = [this](const char *name, auto handler) {
-        connect(Tools->action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    const auto on = [this](const char *id, auto handler) {
+        connect(Tools->action(id), &QAction::triggered, this, handler);
     };
-    on("actStart", [&debugger] { debugger.actStartExecute(); });
-    on("actStop", [&debugger] { debugger.actStopExecute(); });
-    on("actSingleStep", [&debugger] { debugger.actSingleStepExecute(); });
-    on("actContinue", [&debugger] { debugger.actContinueExecute(); });
-    on("actReset", [&debugger] { debugger.actResetExecute(); });
-    on("actProgramScript", [&debugger] { debugger.actProgramScriptExecute(); });
-    on("actStopDebugging", [this] { FController.stopDebugging(); });
-    on("actBinaryUpload", [&debugger] { debugger.actBinaryUploadExecute(); });
-    on("actAddSelectedVariable", [this, &debugger] {
+    on(ActionId::actStart, [&debugger] { debugger.actStartExecute(); });
+    on(ActionId::actStop, [&debugger] { debugger.actStopExecute(); });
+    on(ActionId::actSingleStep, [&debugger] { debugger.actSingleStepExecute(); });
+    on(ActionId::actContinue, [&debugger] { debugger.actContinueExecute(); });
+    on(ActionId::actReset, [&debugger] { debugger.actResetExecute(); });
+    on(ActionId::actProgramScript, [&debugger] { debugger.actProgramScriptExecute(); });
+    on(ActionId::actStopDebugging, [this] { FController.stopDebugging(); });
+    on(ActionId::actBinaryUpload, [&debugger] { debugger.actBinaryUploadExecute(); });
+    on(ActionId::actAddSelectedVariable, [this, &debugger] {
         const QString word = wordAtCaret ? wordAtCaret() : QString();
         if (!word.isEmpty())
             debugger.actAddSelectedVariableExecute(word.toStdString());
     });
     const auto toggle = [](QDockWidget *dock) { dock->setVisible(!dock->isVisible()); };
-    on("actVariables", [this, toggle] { toggle(VariableDock); });
-    on("actBreakpoints", [this, toggle] { toggle(BreakpointsDock); });
-    on("actBusData", [this, toggle] { toggle(BusDataDock); });
-    on("actShowLabels", [this, toggle] { toggle(LabelsDock); });
-    on("actShowDeviceInfo", [this] { showDeviceInfo(); });
+    on(ActionId::actVariables, [this, toggle] { toggle(VariableDock); });
+    on(ActionId::actBreakpoints, [this, toggle] { toggle(BreakpointsDock); });
+    on(ActionId::actBusData, [this, toggle] { toggle(BusDataDock); });
+    on(ActionId::actShowLabels, [this, toggle] { toggle(LabelsDock); });
+    on(ActionId::actShowDeviceInfo, [this] { showDeviceInfo(); });
     const auto readAgain = [this, &debugger] {
         if (debugger.actReadDeviceInfoExecute())
             showDeviceInfo();
     };
-    on("actReadDeviceInfo", readAgain);
-    on("actRefreshDeviceInfo", readAgain);
-    on("actShowCode", [this, &debugger] {
+    on(ActionId::actReadDeviceInfo, readAgain);
+    on(ActionId::actRefreshDeviceInfo, readAgain);
+    on(ActionId::actShowCode, [this, &debugger] {
         const int row = Breakpoints->selectedRow();
         const std::uint32_t address = debugger.GetBreakAddress(row + 1);
         if (row >= 0 && address != TDebugger::FreeBreakpoint)
             emit showLine(FController.Address2Line(address));
     });
-    connect(Breakpoints, &TBreakpointsWindow::showCode, Tools->action(QStringLiteral("actShowCode")), &QAction::trigger);
-    on("actShowLabelCode", [this] {
+    connect(Breakpoints, &TBreakpointsWindow::showCode, Tools->action(ActionId::actShowCode), &QAction::trigger);
+    on(ActionId::actShowLabelCode, [this] {
         const std::int64_t value = LabelsWindow->selectedValue();
         if (value >= 0)
             emit showLine(FController.Address2Line(value));
     });
-    on("actOnlineVariable", [this] {
+    on(ActionId::actOnlineVariable, [this] {
         if (FView)
             FView->doubleClick();
     });
-    on("actSaveTrace", [this] { saveTrace(); });
+    on(ActionId::actSaveTrace, [this] { saveTrace(); });
     connect(this, &TDebuggerUi::showLine, this, [this](int line) {
         if (FView)
             FView->MakeLineVisible(line);
@@ -196,13 +195,13 @@ void TDebuggerUi::connectController()
     connect(&c, &TDebugController::runStarting, this, &TDebuggerUi::runStarting);
     connect(&c, &TDebugController::runEnding, this, &TDebuggerUi::runEnding);
     connect(&c, &TDebugController::runIndicatorChanged, this,
-            [this](bool visible) { Tools->ShowRunIndicator(visible, setting(QStringLiteral("ToolBarList"))); });
+            [this](bool visible) { Tools->ShowRunIndicator(visible, setting(QLatin1String(SettingsKey::ToolbarList))); });
     connect(&c, &TDebugController::stateChanged, this, [this] {
-        Tools->action(QStringLiteral("actAddSelectedVariable"))->setEnabled(FController.active());
+        Tools->action(ActionId::actAddSelectedVariable)->setEnabled(FController.active());
         Tools->updateToolTips();
     });
     c.onRestartWarning = [this] { return RestartWarning->execute(); };
-    Tools->action(QStringLiteral("actAddSelectedVariable"))->setEnabled(false);
+    Tools->action(ActionId::actAddSelectedVariable)->setEnabled(false);
     Tools->updateToolTips();
 }
 
@@ -222,14 +221,15 @@ void TDebuggerUi::runStarting()
     }
     Variables->Refresh();
     FieldbusData->RefreshDisplay();
-    if (setting(QStringLiteral("Toolbars"))) {
+    if (setting(QLatin1String(SettingsKey::Toolbars))) {
         if (FMainWindow) {
             FMainWindow->addToolBarBreak(Qt::TopToolBarArea);
             FMainWindow->addToolBar(Qt::TopToolBarArea, ToolBarHost);
         }
         ToolBarHost->show();
     }
-    Tools->applyHints(setting(QStringLiteral("ToolBarExtendedHints")), setting(QStringLiteral("ToolBarText")));
+    Tools->applyHints(setting(QLatin1String(SettingsKey::ToolBarExtendedHints)),
+                      setting(QLatin1String(SettingsKey::ToolBarText)));
 }
 
 // The windows keep their settings; the debugger's panels and the editor go.

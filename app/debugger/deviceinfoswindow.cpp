@@ -1,5 +1,6 @@
 #include "deviceinfoswindow.h"
 
+#include "common/constants.h"
 #include "common/cp1252.h"
 
 #include <QMenu>
@@ -9,7 +10,7 @@
 
 TdeviceInfosWindow::TdeviceInfosWindow(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("deviceInfosPanel"));
+    setObjectName(QLatin1String(SettingsKey::deviceInfosPanel));
     setWindowTitle(QStringLiteral("Device infos"));
     DevInfo = new QPlainTextEdit(this);
     DevInfo->setObjectName(QStringLiteral("DevInfo"));

@@ -1,5 +1,6 @@
 #include "fieldbusdatawindow.h"
 
+#include "common/constants.h"
 #include "common/cp1252.h"
 #include "debugger/debugger.h"
 
@@ -11,13 +12,12 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString SettingsGroup = QStringLiteral("FieldbusDataWindow");
 }
 
 TFieldbusDataWindow::TFieldbusDataWindow(const TDebugger &debugger, QWidget *parent)
     : QWidget(parent), FDebugger(debugger)
 {
-    setObjectName(QStringLiteral("BusData"));
+    setObjectName(QLatin1String(SettingsKey::BusData));
     setWindowTitle(QStringLiteral("Fieldbus Data"));
     BusDataList = new QTreeWidget(this);
     BusDataList->setObjectName(QStringLiteral("BusDataList"));
@@ -86,9 +86,9 @@ void TFieldbusDataWindow::RefreshDisplay()
 // kept, so the data show " - undefined style - " until a style is chosen.
 void TFieldbusDataWindow::ReadSettings(QSettings &registry)
 {
-    registry.beginGroup(SettingsGroup);
-    fDisplay = registry.contains(QStringLiteral("Style"))
-                   ? static_cast<TDisplayStyle>(registry.value(QStringLiteral("Style")).toInt())
+    registry.beginGroup(SettingsKey::FieldbusDataWindow);
+    fDisplay = registry.contains(SettingsKey::FieldbusStyle)
+                   ? static_cast<TDisplayStyle>(registry.value(SettingsKey::FieldbusStyle).toInt())
                    : TDisplayStyle::dsDez;
     registry.endGroup();
     checkOnly(fDisplay == TDisplayStyle::dsDez     ? Dezimal
@@ -98,8 +98,8 @@ void TFieldbusDataWindow::ReadSettings(QSettings &registry)
 
 void TFieldbusDataWindow::StoreSettings(QSettings &registry) const
 {
-    registry.beginGroup(SettingsGroup);
-    registry.setValue(QStringLiteral("Style"), static_cast<int>(fDisplay));
+    registry.beginGroup(SettingsKey::FieldbusDataWindow);
+    registry.setValue(SettingsKey::FieldbusStyle, static_cast<int>(fDisplay));
     registry.endGroup();
 }
 

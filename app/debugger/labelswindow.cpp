@@ -1,5 +1,6 @@
 #include "labelswindow.h"
 
+#include "common/constants.h"
 #include "common/cp1252.h"
 #include "debugger/debugger.h"
 
@@ -9,7 +10,7 @@
 
 TLabelsWindow::TLabelsWindow(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Labels"));
+    setObjectName(QLatin1String(SettingsKey::Labels));
     setWindowTitle(QStringLiteral("Labels"));
     LabelList = new QTreeWidget(this);
     LabelList->setObjectName(QStringLiteral("LabelList"));

@@ -1,5 +1,6 @@
 #include "variablewindow.h"
 
+#include "common/constants.h"
 #include "common/cp1252.h"
 #include "common/uiprompts.h"
 #include "compiler/symboltable.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString SettingsGroup = QStringLiteral("VariableWindow");
 constexpr int LongValue = 250;
 constexpr int CutValue = 210;
 
@@ -31,7 +31,7 @@ TVariableWindow::TVariableWindow(TDebugController &controller, TDbgVarEditor &ed
                                  QWidget *parent)
     : QWidget(parent), FController(controller), FEditor(editor), FMemoryView(memoryView)
 {
-    setObjectName(QStringLiteral("VariableList"));
+    setObjectName(QLatin1String(SettingsKey::VariableList));
     setWindowTitle(QStringLiteral("Watch variables"));
     memoryViewFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     ListView1 = new QTreeWidget(this);
@@ -93,10 +93,10 @@ void TVariableWindow::postMemoryRefresh()
 void TVariableWindow::ReadSettings(QSettings &registry)
 {
     DeleteAll();
-    registry.beginGroup(SettingsGroup);
-    const int count = registry.value(QStringLiteral("Count"), 0).toInt();
+    registry.beginGroup(SettingsKey::VariableWindow);
+    const int count = registry.value(SettingsKey::VariableCount, 0).toInt();
     for (int i = 0; i < count; ++i) {
-        const std::string s = UnicodeToCp1252(registry.value(QStringLiteral("V%1").arg(i)).toString());
+        const std::string s = UnicodeToCp1252(registry.value(QString::fromLatin1(SettingsKey::VariableEntry).arg(i)).toString());
         if (s.empty())
             continue;
         auto variable = std::make_shared<TDbgVariable>(FController.debugger().Memory());
@@ -109,11 +109,11 @@ void TVariableWindow::ReadSettings(QSettings &registry)
 
 void TVariableWindow::StoreSettings(QSettings &registry) const
 {
-    registry.beginGroup(SettingsGroup);
+    registry.beginGroup(SettingsKey::VariableWindow);
     const auto &watched = FController.debugger().WatchVariables();
-    registry.setValue(QStringLiteral("Count"), static_cast<int>(watched.size()));
+    registry.setValue(SettingsKey::VariableCount, static_cast<int>(watched.size()));
     for (std::size_t i = 0; i < watched.size(); ++i)
-        registry.setValue(QStringLiteral("V%1").arg(i),
+        registry.setValue(QString::fromLatin1(SettingsKey::VariableEntry).arg(i),
                           Cp1252ToUnicode(Format("%s,%d", watched[i]->VarName.c_str(), static_cast<int>(watched[i]->Style))));
     registry.endGroup();
 }
@@ -121,9 +121,9 @@ void TVariableWindow::StoreSettings(QSettings &registry) const
 void TVariableWindow::ClearStoredVariableSettings(QSettings &registry)
 {
     DeleteAll();
-    registry.beginGroup(SettingsGroup);
-    if (registry.contains(QStringLiteral("Count")))
-        registry.setValue(QStringLiteral("Count"), 0);
+    registry.beginGroup(SettingsKey::VariableWindow);
+    if (registry.contains(SettingsKey::VariableCount))
+        registry.setValue(SettingsKey::VariableCount, 0);
     registry.endGroup();
 }
 

@@ -1,6 +1,8 @@
 // The command tree panel built from the script item catalogue.
 #include "cmdtreeform.h"
 
+#include "common/constants.h"
+
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -34,7 +36,7 @@ QString toUnicode(const std::string &text) { return Cp1252ToUnicode(text); }
 
 TCmdTreeForm::TCmdTreeForm(QWidget *parent) : QDockWidget(QStringLiteral("Script commands"), parent)
 {
-    setObjectName(QStringLiteral("CmdTreePanel"));
+    setObjectName(QLatin1String(SettingsKey::CmdTreePanel));
     CmdTree = new QTreeWidget(this);
     CmdTree->setObjectName(QStringLiteral("CmdTree"));
     CmdTree->setHeaderHidden(true);

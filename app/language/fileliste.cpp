@@ -1,5 +1,7 @@
 #include "fileliste.h"
 
+#include "common/constants.h"
+
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -14,10 +16,10 @@ TFileListe::TFileListe(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("File list"));
 
     ConfigFiles = new QWidget(this);
-    ConfigFiles->setObjectName(QStringLiteral("ConfigFiles"));
+    ConfigFiles->setObjectName(QLatin1String(SettingsKey::ConfigFiles));
     ConfigFiles->setWindowTitle(QStringLiteral("Config files"));
     Files = new QListWidget(ConfigFiles);
-    Files->setObjectName(QStringLiteral("Files"));
+    Files->setObjectName(QLatin1String(SettingsKey::Files));
     addBtn = new QPushButton(QStringLiteral("Add"), ConfigFiles);
     addBtn->setObjectName(QStringLiteral("addBtn"));
     DelBtn = new QPushButton(QStringLiteral("Delete"), ConfigFiles);

@@ -1,6 +1,8 @@
 // Storing and restoring the dock layout and the main window's bounds.
 #include "docklayout.h"
 
+#include "common/constants.h"
+
 #include <QAction>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -14,9 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString DockInfoGroup = QStringLiteral("DockInfo");
-const QString CmdTreePanelName = QStringLiteral("CmdTreePanel");
 
 void putInt(QByteArray &bytes, int offset, std::int32_t value)
 {
@@ -93,8 +92,8 @@ TDockLayout::TDockLayout(QMainWindow *window, std::function<std::unique_ptr<QSet
 QString TDockLayout::siteName(Qt::DockWidgetArea site)
 {
     switch (site) {
-    case Qt::LeftDockWidgetArea: return QStringLiteral("LeftDockArea");
-    case Qt::BottomDockWidgetArea: return QStringLiteral("BottomDockArea");
+    case Qt::LeftDockWidgetArea: return QLatin1String(SettingsKey::LeftDockArea);
+    case Qt::BottomDockWidgetArea: return QLatin1String(SettingsKey::BottomDockArea);
     default: return {};
     }
 }
@@ -146,7 +145,7 @@ QString TDockLayout::clientName(const QDockWidget *panel)
 QDockWidget *TDockLayout::commandTree() const
 {
     for (QDockWidget *panel : FClients)
-        if (clientName(panel) == CmdTreePanelName)
+        if (clientName(panel) == QLatin1String(SettingsKey::CmdTreePanel))
             return panel;
     return nullptr;
 }
@@ -173,7 +172,7 @@ void TDockLayout::writeLayout(bool allClients)
 void TDockLayout::showStoredPanels()
 {
     auto reg = FSettings();
-    reg->beginGroup(DockInfoGroup);
+    reg->beginGroup(SettingsKey::DockInfo);
     for (QDockWidget *panel : std::as_const(FClients)) {
         if (panel == commandTree())
             continue;
@@ -186,7 +185,7 @@ void TDockLayout::showStoredPanels()
 void TDockLayout::ReadDockSiteInfo(Qt::DockWidgetArea site)
 {
     auto reg = FSettings();
-    reg->beginGroup(DockInfoGroup);
+    reg->beginGroup(SettingsKey::DockInfo);
     const QString stored = reg->value(siteName(site)).toString();
     reg->endGroup();
     for (const QString &name : stored.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
@@ -200,7 +199,7 @@ void TDockLayout::ReadDockSiteInfo(Qt::DockWidgetArea site)
 void TDockLayout::ReadUndockedInfo()
 {
     auto reg = FSettings();
-    reg->beginGroup(DockInfoGroup);
+    reg->beginGroup(SettingsKey::DockInfo);
     const QStringList names = reg->value(siteName(Qt::LeftDockWidgetArea)).toString().split(QStringLiteral("\r\n")) +
                               reg->value(siteName(Qt::BottomDockWidgetArea)).toString().split(QStringLiteral("\r\n"));
     reg->endGroup();
@@ -236,7 +235,7 @@ bool TDockLayout::ReadDockClient(Qt::DockWidgetArea site, QDockWidget *panel)
     const auto reading = qScopeGuard([this] { FReading = false; });
     panel->setProperty("tag", 1);
     auto reg = FSettings();
-    reg->beginGroup(DockInfoGroup);
+    reg->beginGroup(SettingsKey::DockInfo);
     const QVariant value = reg->value(clientName(panel));
     reg->endGroup();
     const std::optional<TDockRecord> record =
@@ -299,7 +298,7 @@ void TDockLayout::WriteDockSiteInfo(Qt::DockWidgetArea site)
     for (const QDockWidget *panel : dockedIn(site))
         names += clientName(panel) + QStringLiteral("\r\n");
     auto reg = FSettings();
-    reg->beginGroup(DockInfoGroup);
+    reg->beginGroup(SettingsKey::DockInfo);
     reg->setValue(siteName(site), names);
 }
 
@@ -347,7 +346,7 @@ void TDockLayout::WriteDockClient(QDockWidget *panel)
     record.undockHeight = panel->height();
     record.orientation = panel->isFloating() ? 0 : sizes.orientation;
     auto reg = FSettings();
-    reg->beginGroup(DockInfoGroup);
+    reg->beginGroup(SettingsKey::DockInfo);
     reg->setValue(clientName(panel), record.encode());
 }
 
@@ -462,13 +461,13 @@ void TDockLayout::saveWindowProps()
     const Qt::WindowStates state = FWindow->windowState();
     const char stateByte = state & Qt::WindowMinimized ? 1 : (state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? 2 : 0);
     if (stateByte == 0)
-        reg->setValue(QStringLiteral("WindowPosSize"), encodeBounds(FWindow->geometry()));
-    reg->setValue(QStringLiteral("WindowState"), QByteArray(1, stateByte));
+        reg->setValue(SettingsKey::WindowPosSize, encodeBounds(FWindow->geometry()));
+    reg->setValue(SettingsKey::WindowState, QByteArray(1, stateByte));
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *nearest = QGuiApplication::screenAt(FWindow->geometry().center());
     if (!nearest)
         nearest = FWindow->screen();
-    reg->setValue(QStringLiteral("DefaultMonitor"), std::max<qsizetype>(0, screens.indexOf(nearest)));
+    reg->setValue(SettingsKey::DefaultMonitor, std::max<qsizetype>(0, screens.indexOf(nearest)));
     reg->sync();
     if (reg->status() != QSettings::NoError && showMessage)
         showMessage(QStringLiteral("Can not store window position and size in registry!"));
@@ -479,15 +478,15 @@ void TDockLayout::saveWindowProps()
 void TDockLayout::restoreWindowProps()
 {
     auto reg = FSettings();
-    const QVariant stored = reg->value(QStringLiteral("WindowPosSize"));
+    const QVariant stored = reg->value(SettingsKey::WindowPosSize);
     if (!stored.isValid() || stored.typeId() != QMetaType::QByteArray)
         return;
     const std::optional<QRect> bounds = decodeBounds(stored.toByteArray());
     if (!bounds)
         return;
-    const QByteArray stateBytes = reg->value(QStringLiteral("WindowState")).toByteArray();
+    const QByteArray stateBytes = reg->value(SettingsKey::WindowState).toByteArray();
     const int state = stateBytes.isEmpty() ? 0 : stateBytes[0];
-    int monitor = reg->value(QStringLiteral("DefaultMonitor"), 0).toInt();
+    int monitor = reg->value(SettingsKey::DefaultMonitor, 0).toInt();
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (state == 2) {
         if (monitor < 0 || monitor >= screens.size())

@@ -1,5 +1,6 @@
 #include "profileditor.h"
 
+#include "common/constants.h"
 #include "common/programfolder.h"
 #include "compile/compilerwindow.h"
 #include "debugger/debugcontroller.h"
@@ -86,7 +87,7 @@ TPrecompilerMessages PrecompilerMessages;
 } // namespace
 
 TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
-    : QMainWindow(parent), language(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("\\SOFTWARE\\Orvanto\\Veltrix.3"))
+    : QMainWindow(parent), FActions(TActionOwner::MainWindow, this)
 {
     setObjectName(QStringLiteral("ProfilEditor"));
     setWindowTitle(QStringLiteral("1"));
@@ -165,16 +166,15 @@ TProfilEditor::~TProfilEditor()
 
 std::optional<std::string> TStartupFileSetting::read() const
 {
-    QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
-    if (!reg.contains(QStringLiteral("StartupFile")))
+    const QSettings reg;
+    if (!reg.contains(SettingsKey::StartupFile))
         return std::nullopt;
-    return UnicodeToCp1252(reg.value(QStringLiteral("StartupFile")).toString());
+    return UnicodeToCp1252(reg.value(SettingsKey::StartupFile).toString());
 }
 
 void TStartupFileSetting::write(const std::string &fileName)
 {
-    QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
-        .setValue(QStringLiteral("StartupFile"), Cp1252ToUnicode(fileName));
+    QSettings().setValue(SettingsKey::StartupFile, Cp1252ToUnicode(fileName));
 }
 
 QString TProfilEditor::appTitle() const
@@ -231,148 +231,80 @@ void TProfilEditor::createEditor()
     setCentralWidget(PageControl);
 }
 
-QAction *TProfilEditor::addAction(const char *name, const char *category, const QString &caption,
-                                  const QKeySequence &shortcut)
-{
-    auto *a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setProperty("category", QString::fromLatin1(category));
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
-    FActions.insert(a->objectName(), a);
-    return a;
-}
-
-// The action list: name, category, caption and short-cut of every command.
+// The actions come from the action table; here they get their handlers.
 void TProfilEditor::createActions()
 {
-    struct TActionRow {
-        const char *name;
-        const char *category;
-        const char *caption;
-        QKeySequence shortcut;
-    };
-    const TActionRow rows[] = {
-        {"actFileNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {"actNewFromTemplate", "File", "New from &template", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
-        {"actFileNewFormExample", "File", "New from example", QKeySequence()},
-        {"actFileOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {"actFileSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"actFileSaveAs", "File", "Save &as", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
-        {"actfileSaveCompiled", "File", "save compiled file", QKeySequence()},
-        {"actPrint", "File", "Print preview", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {"actPrinterOptions", "File", "Printer &Options", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
-        {"actFileExit", "File", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {"actCut", "Edit", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
-        {"actCopy", "Edit", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {"actPaste", "Edit", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
-        {"actDelete", "Edit", "Delete", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
-        {"actMarkAll", "Edit", "Select all", QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {"actGotoLine", "Edit", "Goto line...", QKeySequence(Qt::CTRL | Qt::Key_L)},
-        {"actSearch", "Edit", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {"actSearchNext", "Edit", "Find &next", QKeySequence(Qt::Key_F3)},
-        {"actSearchPrev", "Edit", "Find &previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-        {"actSearchReplace", "Edit", "&Replace...", QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {"actCompile", "Debug", "Compile", QKeySequence(Qt::Key_F9)},
-        {"actStartDebugging", "Debug", "&Debug", QKeySequence(Qt::CTRL | Qt::Key_F9)},
-        {"actToggleBreak", "Debug", "Toggle breakpoint ", QKeySequence(Qt::Key_F5)},
-        {"actSetProgramCounter", "Debug", "Set Program Counter", QKeySequence(Qt::Key_F4)},
-        {"actCompiledCode", "Debug", "Show Lines Code", QKeySequence(Qt::CTRL | Qt::Key_B)},
-        {"actSettings", "Options", "&Settings", QKeySequence()},
-        {"actTerminal", "Options", "&Terminal Window", QKeySequence()},
-        {"actErrorList", "View", "Error List", QKeySequence()},
-        {"actScriptCommands", "View", "&Script Commands", QKeySequence()},
-        {"actViewToolbar", "View", "Toolbar", QKeySequence()},
-        {"actViewCompiledSource", "View", "View precompiled source", QKeySequence()},
-        {"actionCheckControlVisibility", "", "&View", QKeySequence()},
-        {"actContextSensitiveHelp", "Help", "help for command", QKeySequence(Qt::CTRL | Qt::Key_F1)},
-        {"actHelp", "Help", "&Help", QKeySequence(Qt::Key_F1)},
-        {"actGettingStarted", "Help", "getting started ...", QKeySequence()},
-    };
-    for (const TActionRow &row : rows)
-        addAction(row.name, row.category, QString::fromLatin1(row.caption), row.shortcut);
-
-    action(QStringLiteral("actErrorList"))->setCheckable(true);
-    action(QStringLiteral("actScriptCommands"))->setCheckable(true);
-    action(QStringLiteral("actViewToolbar"))->setCheckable(true);
-    action(QStringLiteral("actViewToolbar"))->setChecked(true);
-    action(QStringLiteral("actViewCompiledSource"))->setCheckable(true);
-    action(QStringLiteral("actViewCompiledSource"))->setEnabled(false);
-    action(QStringLiteral("actSearchNext"))->setEnabled(false);
-    action(QStringLiteral("actSearchPrev"))->setEnabled(false);
-
-    auto on = [this](const char *name, auto handler) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
-    };
-    on("actFileNew", [this] { actFileNewExecute(); });
-    on("actNewFromTemplate", [this] { actNewFromTemplateExecute(); });
-    on("actFileNewFormExample", [this] { actFileNewFormExampleExecute(); });
-    on("actFileOpen", [this] { actFileOpenExecute(); });
-    on("actFileSave", [this] { actFileSaveExecute(); });
-    on("actFileSaveAs", [this] { actFileSaveAsExecute(); });
-    on("actfileSaveCompiled", [this] { actfileSaveCompiledExecute(); });
-    on("actFileExit", [this] { close(); });
-    on("actCut", [this] { TextEditor->cut(); });
-    on("actCopy", [this] { TextEditor->copy(); });
-    on("actPaste", [this] { TextEditor->paste(); });
-    on("actDelete", [this] { TextEditor->removeSelectedText(); });
-    on("actMarkAll", [this] { TextEditor->selectAll(true); });
-    on("actSettings", [this] { actSettingsExecute(); });
-    on("actCompile", [this] { actCompileExecute(); });
-    on("actViewCompiledSource", [this] { actViewCompiledSourceExecute(); });
-    on("actCompiledCode", [this] { actCompiledCodeExecute(); });
+    auto on = [this](const char *id, auto handler) { connect(action(id), &QAction::triggered, this, handler); };
+    on(ActionId::actFileNew, [this] { actFileNewExecute(); });
+    on(ActionId::actNewFromTemplate, [this] { actNewFromTemplateExecute(); });
+    on(ActionId::actFileNewFormExample, [this] { actFileNewFormExampleExecute(); });
+    on(ActionId::actFileOpen, [this] { actFileOpenExecute(); });
+    on(ActionId::actFileSave, [this] { actFileSaveExecute(); });
+    on(ActionId::actFileSaveAs, [this] { actFileSaveAsExecute(); });
+    on(ActionId::actfileSaveCompiled, [this] { actfileSaveCompiledExecute(); });
+    on(ActionId::actFileExit, [this] { close(); });
+    on(ActionId::actCut, [this] { TextEditor->cut(); });
+    on(ActionId::actCopy, [this] { TextEditor->copy(); });
+    on(ActionId::actPaste, [this] { TextEditor->paste(); });
+    on(ActionId::actDelete, [this] { TextEditor->removeSelectedText(); });
+    on(ActionId::actMarkAll, [this] { TextEditor->selectAll(true); });
+    on(ActionId::actSettings, [this] { actSettingsExecute(); });
+    on(ActionId::actCompile, [this] { actCompileExecute(); });
+    on(ActionId::actViewCompiledSource, [this] { actViewCompiledSourceExecute(); });
+    on(ActionId::actCompiledCode, [this] { actCompiledCodeExecute(); });
 }
 
 void TProfilEditor::createMenus()
 {
-    auto a = [this](const char *name) { return action(QString::fromLatin1(name)); };
+    using namespace ActionId;
+    auto a = [this](const char *id) { return action(id); };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(a("actFileNew"));
-    QAction *example = file->addAction(a("actFileNewFormExample")->text());
+    file->addAction(a(actFileNew));
+    QAction *example = file->addAction(a(actFileNewFormExample)->text());
     example->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    connect(example, &QAction::triggered, a("actFileNewFormExample"), &QAction::trigger);
-    file->addAction(a("actNewFromTemplate"));
-    file->addAction(a("actFileOpen"));
-    file->addAction(a("actFileSave"));
-    file->addAction(a("actFileSaveAs"));
+    connect(example, &QAction::triggered, a(actFileNewFormExample), &QAction::trigger);
+    file->addAction(a(actNewFromTemplate));
+    file->addAction(a(actFileOpen));
+    file->addAction(a(actFileSave));
+    file->addAction(a(actFileSaveAs));
     QAction *saveCompiled = file->addAction(QStringLiteral("Save compiled file "));
-    connect(saveCompiled, &QAction::triggered, a("actfileSaveCompiled"), &QAction::trigger);
-    connect(a("actfileSaveCompiled"), &QAction::enabledChanged, saveCompiled, &QAction::setEnabled);
+    connect(saveCompiled, &QAction::triggered, a(actfileSaveCompiled), &QAction::trigger);
+    connect(a(actfileSaveCompiled), &QAction::enabledChanged, saveCompiled, &QAction::setEnabled);
     file->addSeparator();
-    file->addAction(a("actPrint"));
-    file->addAction(a("actPrinterOptions"));
-    file->addAction(a("actFileExit"));
+    file->addAction(a(actPrint));
+    file->addAction(a(actPrinterOptions));
+    file->addAction(a(actFileExit));
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    for (const char *n : {"actCut", "actCopy", "actPaste", "actDelete", "actMarkAll", "actGotoLine"})
+    for (const char *n : {actCut, actCopy, actPaste, actDelete, actMarkAll, actGotoLine})
         edit->addAction(a(n));
     edit->addSeparator();
-    for (const char *n : {"actSearch", "actSearchNext", "actSearchPrev", "actSearchReplace"})
+    for (const char *n : {actSearch, actSearchNext, actSearchPrev, actSearchReplace})
         edit->addAction(a(n));
 
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
-    OptionsMenu->addAction(a("actSettings"));
+    OptionsMenu->addAction(a(actSettings));
     QMenu *project = menuBar()->addMenu(QStringLiteral("&Project"));
-    project->addAction(a("actCompile"));
+    project->addAction(a(actCompile));
     QMenu *run = menuBar()->addMenu(QStringLiteral("Run/Debug"));
-    run->setObjectName(QStringLiteral("RunDebugMenu"));
-    run->addAction(a("actStartDebugging"));
+    run->setObjectName(QLatin1String(MenuId::RunDebugMenu));
+    run->addAction(a(actStartDebugging));
 
-    QMenu *view = menuBar()->addMenu(a("actionCheckControlVisibility")->text());
-    view->setObjectName(QStringLiteral("ViewMenu"));
+    QMenu *view = menuBar()->addMenu(a(actionCheckControlVisibility)->text());
+    view->setObjectName(QLatin1String(MenuId::ViewMenu));
     QAction *errors = view->addAction(QStringLiteral("Error list "));
-    errors->setObjectName(QStringLiteral("ViewErrorList"));
+    errors->setObjectName(QLatin1String(MenuId::ViewErrorList));
     errors->setCheckable(true);
     QAction *tree = view->addAction(QStringLiteral("&Script commands tree"));
-    tree->setObjectName(QStringLiteral("ViewScriptCommands"));
+    tree->setObjectName(QLatin1String(MenuId::ViewScriptCommands));
     tree->setCheckable(true);
     tree->setChecked(true);
     QAction *terminal = view->addAction(QStringLiteral("&Terminal window "));
-    terminal->setObjectName(QStringLiteral("ViewTerminal"));
+    terminal->setObjectName(QLatin1String(MenuId::ViewTerminal));
     terminal->setCheckable(true);
     terminal->setVisible(extendedReport);
-    view->addAction(a("actViewToolbar"));
-    view->addAction(a("actViewCompiledSource"));
+    view->addAction(a(actViewToolbar));
+    view->addAction(a(actViewCompiledSource));
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     QAction *baud = tools->addAction(QStringLiteral("&Baudrate calculator"));
@@ -382,10 +314,10 @@ void TProfilEditor::createMenus()
     });
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction *started = help->addAction(QStringLiteral("Getting started ... "));
-    connect(started, &QAction::triggered, a("actGettingStarted"), &QAction::trigger);
-    help->addAction(a("actHelp"));
+    connect(started, &QAction::triggered, a(actGettingStarted), &QAction::trigger);
+    help->addAction(a(actHelp));
     QAction *cmdHelp = help->addAction(QStringLiteral("Help for command "));
-    connect(cmdHelp, &QAction::triggered, a("actContextSensitiveHelp"), &QAction::trigger);
+    connect(cmdHelp, &QAction::triggered, a(actContextSensitiveHelp), &QAction::trigger);
     QAction *about = help->addAction(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, [this] {
         HelpAbout->show();
@@ -398,9 +330,9 @@ void TProfilEditor::createMenus()
     ToolBar1->setMovable(false);
     // The tool bar's images come from the style (the image list's order is not used here).
     const std::pair<const char *, QStyle::StandardPixmap> buttons[] = {
-        {"actFileNew", QStyle::SP_FileIcon},           {"actFileOpen", QStyle::SP_DialogOpenButton},
-        {"actFileSave", QStyle::SP_DialogSaveButton},  {"actCompile", QStyle::SP_BrowserReload},
-        {"actStartDebugging", QStyle::SP_MediaPlay},
+        {actFileNew, QStyle::SP_FileIcon},          {actFileOpen, QStyle::SP_DialogOpenButton},
+        {actFileSave, QStyle::SP_DialogSaveButton}, {actCompile, QStyle::SP_BrowserReload},
+        {actStartDebugging, QStyle::SP_MediaPlay},
     };
     for (const auto &[n, icon] : buttons) {
         a(n)->setIcon(style()->standardIcon(icon));
@@ -413,17 +345,16 @@ void TProfilEditor::createMenus()
 
     TextEditPopup = new QMenu(this);
     TextEditPopup->setObjectName(QStringLiteral("TextEditPopup"));
-    for (const char *n : {"actCut", "actCopy", "actPaste", "actDelete", "actMarkAll", "actGotoLine", "actSearch",
-                          "actSearchNext", "actSearchPrev", "actSearchReplace", "actViewCompiledSource",
-                          "actContextSensitiveHelp"})
+    for (const char *n : {actCut, actCopy, actPaste, actDelete, actMarkAll, actGotoLine, actSearch, actSearchNext,
+                          actSearchPrev, actSearchReplace, actViewCompiledSource, actContextSensitiveHelp})
         TextEditPopup->addAction(a(n));
     DebugPopup = new QMenu(this);
     DebugPopup->setObjectName(QStringLiteral("DebugPopup"));
-    for (const char *n : {"actGotoLine", "actSearch", "actSearchNext", "actSearchPrev", "actContextSensitiveHelp",
-                          "actToggleBreak", "actSetProgramCounter"})
+    for (const char *n : {actGotoLine, actSearch, actSearchNext, actSearchPrev, actContextSensitiveHelp, actToggleBreak,
+                          actSetProgramCounter})
         DebugPopup->addAction(a(n));
     // Every action works by its short-cut even without a menu entry.
-    QMainWindow::addActions(FActions.values());
+    QMainWindow::addActions(FActions.actions());
 }
 
 // Five panels: status text (owner-drawn), caret, version, port, code / return code (owner-drawn).
@@ -471,7 +402,7 @@ void TProfilEditor::createWindows()
     Form1 = new TForm1(this);
     StatusFenster = new TStatusFensterWindow(this);
     HelpAbout = new THelpAbout(this);
-    Compiler->onViewCompiledSource = [this] { action(QStringLiteral("actViewCompiledSource"))->trigger(); };
+    Compiler->onViewCompiledSource = [this] { action(ActionId::actViewCompiledSource)->trigger(); };
     Compiler->onGotoLine = [this](int line, int column) {
         raise();
         activateWindow();
@@ -502,8 +433,7 @@ void TProfilEditor::createWindows()
     DialogList().setErrorSink(FDialogErrors.get());
     Search = new TEditorSearch(TextEditor, this, this);
     Search->stateText = [this](const QString &t) { SetStateText(t); };
-    Search->setActions(action(QStringLiteral("actSearchNext")), action(QStringLiteral("actSearchPrev")),
-                       action(QStringLiteral("actSearchReplace")));
+    Search->setActions(action(ActionId::actSearchNext), action(ActionId::actSearchPrev), action(ActionId::actSearchReplace));
     Printing = new TEditorPrinting(TextEditor, this, this);
     DockLayout = new TDockLayout(this, [this] { return Options->Reg(); }, this);
     DockLayout->showMessage = [this](const QString &text) {
@@ -513,49 +443,48 @@ void TProfilEditor::createWindows()
     createDebugger();
     connectViewMenu();
 
-    auto on = [this](const char *name, auto handler) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
-    };
-    on("actSearch", [this] { Search->ShowSearchReplaceDialog(false); });
-    on("actSearchReplace", [this] { Search->ShowSearchReplaceDialog(true); });
-    on("actSearchNext", [this] { Search->actSearchNextExecute(); });
-    on("actSearchPrev", [this] { Search->actSearchPrevExecute(); });
-    on("actGotoLine", [this] { Search->actGotoLineExecute(this); });
-    on("actPrint", [this] { Printing->actPrintExecute(windowTitle()); });
-    on("actPrinterOptions", [this] { Printing->actPrinterOptionsExecute(); });
-    on("actHelp", [this] {
-        HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+    auto on = [this](const char *id, auto handler) { connect(action(id), &QAction::triggered, this, handler); };
+    on(ActionId::actSearch, [this] { Search->ShowSearchReplaceDialog(false); });
+    on(ActionId::actSearchReplace, [this] { Search->ShowSearchReplaceDialog(true); });
+    on(ActionId::actSearchNext, [this] { Search->actSearchNextExecute(); });
+    on(ActionId::actSearchPrev, [this] { Search->actSearchPrevExecute(); });
+    on(ActionId::actGotoLine, [this] { Search->actGotoLineExecute(this); });
+    on(ActionId::actPrint, [this] { Printing->actPrintExecute(windowTitle()); });
+    on(ActionId::actPrinterOptions, [this] { Printing->actPrinterOptionsExecute(); });
+    on(ActionId::actHelp, [this] {
+        HelpViewer->setHelpFile(Options->GetProp(QLatin1String(SettingsKey::HelpfilePathname)));
         HelpViewer->showContents();
     });
-    on("actGettingStarted", [this] {
-        HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+    on(ActionId::actGettingStarted, [this] {
+        HelpViewer->setHelpFile(Options->GetProp(QLatin1String(SettingsKey::HelpfilePathname)));
         HelpViewer->showGettingStarted();
     });
-    on("actContextSensitiveHelp", [this] {
-        HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+    on(ActionId::actContextSensitiveHelp, [this] {
+        HelpViewer->setHelpFile(Options->GetProp(QLatin1String(SettingsKey::HelpfilePathname)));
         HelpViewer->showTopic(EditorCmds->contextHelpURL(TextEditor->hasFocus(), CmdTreeForm));
     });
-    on("actScriptCommands", [this](bool checked) { DockLayout->actScriptCommandsExecute(checked); });
-    on("actErrorList", [this] { DockLayout->actErrorListExecute(); });
-    on("actTerminal", [this] { DockLayout->actTerminalExecute(); });
-    on("actViewToolbar", [this] { DockLayout->actViewToolbarExecute(); });
-    on("actStartDebugging", [this] { actStartDebuggingExecute(); });
-    on("actToggleBreak", [this] { DebugView->actToggleBreakExecute(); });
-    on("actSetProgramCounter", [this] { DebugView->actSetProgramCounterExecute(); });
+    on(ActionId::actScriptCommands, [this](bool checked) { DockLayout->actScriptCommandsExecute(checked); });
+    on(ActionId::actErrorList, [this] { DockLayout->actErrorListExecute(); });
+    on(ActionId::actTerminal, [this] { DockLayout->actTerminalExecute(); });
+    on(ActionId::actViewToolbar, [this] { DockLayout->actViewToolbarExecute(); });
+    on(ActionId::actStartDebugging, [this] { actStartDebuggingExecute(); });
+    on(ActionId::actToggleBreak, [this] { DebugView->actToggleBreakExecute(); });
+    on(ActionId::actSetProgramCounter, [this] { DebugView->actSetProgramCounterExecute(); });
 }
 
 // The View menu's entries stand for the view actions and follow their check marks.
 void TProfilEditor::connectViewMenu()
 {
-    QMenu *view = findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    QMenu *view = findChild<QMenu *>(QLatin1String(MenuId::ViewMenu));
     if (!view)
         return;
     connect(view, &QMenu::aboutToShow, DockLayout, &TDockLayout::CheckControlVisibility);
-    const std::pair<const char *, const char *> entries[] = {
-        {"ViewErrorList", "actErrorList"}, {"ViewScriptCommands", "actScriptCommands"}, {"ViewTerminal", "actTerminal"}};
-    for (const auto &[entry, name] : entries) {
-        QAction *item = view->findChild<QAction *>(QString::fromLatin1(entry));
-        QAction *act = action(QString::fromLatin1(name));
+    const std::pair<const char *, const char *> entries[] = {{MenuId::ViewErrorList, ActionId::actErrorList},
+                                                             {MenuId::ViewScriptCommands, ActionId::actScriptCommands},
+                                                             {MenuId::ViewTerminal, ActionId::actTerminal}};
+    for (const auto &[entry, id] : entries) {
+        QAction *item = view->findChild<QAction *>(QLatin1String(entry));
+        QAction *act = action(id);
         if (!item || !act)
             continue;
         item->setChecked(act->isChecked());

@@ -1,6 +1,7 @@
 #pragma once
 // The IDE's main window: tool bar, menus and actions, the script editor, the
 // left and bottom dock areas, the status bar, and the file commands.
+#include "common/actionregistry.h"
 #include "common/cp1252.h"
 #include "common/languageselect.h"
 #include "common/uiprompts.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QMenu;
@@ -99,7 +101,8 @@ public:
     [[nodiscard]] bool Modified() const;
     void SetModified(bool modified);
 
-    [[nodiscard]] QAction *action(const QString &name) const { return FActions.value(name); }
+    // The action with that id (ActionId::actCompile, ...).
+    [[nodiscard]] QAction *action(std::string_view id) const { return FActions.action(id); }
     [[nodiscard]] TStatusPanel *statusPanel(int index) const { return FPanels[index]; }
     // Colour rules of the owner-drawn panels 0 and 4.
     [[nodiscard]] static QColor panel0Color(const QString &text);
@@ -192,8 +195,6 @@ private:
     void createMenus();
     void createStatusBar();
     void createWindows();
-    QAction *addAction(const char *name, const char *category, const QString &caption,
-                       const QKeySequence &shortcut = QKeySequence());
     // "File is not saved. Save now ?": false when the user cancelled or the
     // save failed or was refused ("File not saved."); the command then stops.
     bool askToSave();
@@ -222,7 +223,7 @@ private:
     void setEditorTextQuietly(const QString &text);
     [[nodiscard]] QString appTitle() const;
 
-    QHash<QString, QAction *> FActions;
+    TActionRegistry FActions;
     TStatusPanel *FPanels[5] = {};
     bool FActivating = false;
     bool FViewCompiled = false;

@@ -1,6 +1,8 @@
 // The editor's compile commands: Compile, Save compiled file, the precompiled
 // view, the text-changed rule, gutter glyphs and error-line colours.
 #include "profileditor.h"
+
+#include "common/constants.h"
 #include "editor/editortext.h"
 
 #include "compile/compilerwindow.h"
@@ -53,7 +55,7 @@ void TProfilEditor::actCompileExecute()
     if (!FCompile) {
         FCompile = new TEditorCompiler(Compiler, EEROM, this);
         connect(FCompile, &TEditorCompiler::finished, this,
-                [this] { action(QStringLiteral("actCompile"))->setEnabled(true); });
+                [this] { action(ActionId::actCompile)->setEnabled(true); });
         TextEditor->markerDefine(QsciScintilla::Circle, MarkerCode);
         TextEditor->setMarkerBackgroundColor(QColor(0, 0, 128), MarkerCode);
         TextEditor->setMarkerForegroundColor(QColor(0, 0, 128), MarkerCode);
@@ -69,23 +71,23 @@ void TProfilEditor::actCompileExecute()
     if (compiler.active)
         return;
     compiler.active = true;
-    action(QStringLiteral("actCompile"))->setEnabled(false);
-    action(QStringLiteral("actViewCompiledSource"))->setEnabled(false);
+    action(ActionId::actCompile)->setEnabled(false);
+    action(ActionId::actViewCompiledSource)->setEnabled(false);
     compiler.ShowProgress = true;
     compiler.SetVariablesMustExist(true);
     EditText = TextEditor->text();
     const TCompileOutcome outcome = FCompile->compile(UnicodeToCp1252(EditText), UnicodeToCp1252(sFileName));
     if (!outcome.precompileFailure.empty()) {
         compiler.active = false;
-        action(QStringLiteral("actCompile"))->setEnabled(true);
-        action(QStringLiteral("actViewCompiledSource"))->setEnabled(true);
+        action(ActionId::actCompile)->setEnabled(true);
+        action(ActionId::actViewCompiledSource)->setEnabled(true);
         TUiPrompts::message(this, QMessageBox::Critical, appTitle(), Cp1252ToUnicode(outcome.precompileFailure));
         return;
     }
     Debugtext = outcome.Debugtext;
     fCodeActual = outcome.fCodeActual;
-    action(QStringLiteral("actCompile"))->setEnabled(true);
-    action(QStringLiteral("actViewCompiledSource"))->setEnabled(true);
+    action(ActionId::actCompile)->setEnabled(true);
+    action(ActionId::actViewCompiledSource)->setEnabled(true);
     updateGutterMarkers();
     QApplication::processEvents();
 }
@@ -141,18 +143,18 @@ void TProfilEditor::actfileSaveCompiledExecute()
 void TProfilEditor::enableEditActions(bool on)
 {
     QApplication::processEvents();
-    for (const char *name : {"actFileNew", "actNewFromTemplate", "actFileOpen", "actFileSave", "actFileSaveAs",
-                             "actfileSaveCompiled", "actCut", "actPaste", "actDelete", "actMarkAll",
-                             "actCompile"})
-        action(QString::fromLatin1(name))->setEnabled(on);
+    using namespace ActionId;
+    for (const char *id : {actFileNew, actNewFromTemplate, actFileOpen, actFileSave, actFileSaveAs, actfileSaveCompiled,
+                           actCut, actPaste, actDelete, actMarkAll, actCompile})
+        action(id)->setEnabled(on);
     // Debug needs an open port as well (as the settings left it).
-    action(QStringLiteral("actStartDebugging"))->setEnabled(on && COM->isOpen());
+    action(ActionId::actStartDebugging)->setEnabled(on && COM->isOpen());
     OptionsMenu->setEnabled(on);
 }
 
 void TProfilEditor::actViewCompiledSourceExecute()
 {
-    QAction *view = action(QStringLiteral("actViewCompiledSource"));
+    QAction *view = action(ActionId::actViewCompiledSource);
     // Run from its menu the action is already toggled; run from elsewhere, toggle it here.
     if (sender() != view)
         view->setChecked(!view->isChecked());
@@ -181,7 +183,7 @@ void TProfilEditor::resetViewCompiledSource()
     TextEditor->setPaper(QApplication::palette().color(QPalette::Base));
     SynGeneralSyn1->setPaper(TextEditor->paper());
     TextEditor->setToolTip(QString());
-    QAction *view = action(QStringLiteral("actViewCompiledSource"));
+    QAction *view = action(ActionId::actViewCompiledSource);
     view->setChecked(false);
     view->setEnabled(false);
 }
@@ -192,7 +194,7 @@ void TProfilEditor::textChanged()
     if (FQuietChange)
         return;
     if (fCodeActual && Modified()) {
-        action(QStringLiteral("actViewCompiledSource"))->setEnabled(false);
+        action(ActionId::actViewCompiledSource)->setEnabled(false);
         fCodeActual = false;
         updateGutterMarkers();
     }
@@ -218,7 +220,7 @@ void TProfilEditor::updateGutterMarkers()
     // While a run is active the debug view draws the glyphs.
     if (!fCodeActual || (Debugger && Debugger->active()))
         return;
-    const bool sameText = action(QStringLiteral("actViewCompiledSource"))->isChecked() ||
+    const bool sameText = action(ActionId::actViewCompiledSource)->isChecked() ||
                           (!Compiler->NewMath->isChecked() && !Compiler->EnablePrecompile->isChecked());
     if (!debuggerActive && !sameText)
         return;

@@ -3,6 +3,7 @@
 // stored as a run starts and ends.
 #include "profileditor.h"
 
+#include "common/constants.h"
 #include "compile/compilerwindow.h"
 #include "compile/editorcompiler.h"
 #include "compiler/code.h"
@@ -89,19 +90,19 @@ void TProfilEditor::createDebugger()
     COM->simulatorFactory = [this] { return Debugger->makeSimulatorPort(); };
 
     connect(Debugger, &TDebugController::stateTextChanged, this, &TProfilEditor::SetStateText);
-    connect(Debugger, &TDebugController::compileEnabledChanged, action(QStringLiteral("actCompile")),
+    connect(Debugger, &TDebugController::compileEnabledChanged, action(ActionId::actCompile),
             &QAction::setEnabled);
-    connect(Debugger, &TDebugController::debugCommandEnabledChanged, action(QStringLiteral("actStartDebugging")),
+    connect(Debugger, &TDebugController::debugCommandEnabledChanged, action(ActionId::actStartDebugging),
             &QAction::setEnabled);
     connect(Debugger, &TDebugController::runStarting, this, [this] {
         debuggerActive = true;
         // Ctrl+P belongs to Program Script while a run is active.
-        action(QStringLiteral("actPrint"))->setEnabled(false);
+        action(ActionId::actPrint)->setEnabled(false);
         TextEditor->markerDeleteAll(0);
     });
     connect(Debugger, &TDebugController::stopped, this, [this] {
         debuggerActive = false;
-        action(QStringLiteral("actPrint"))->setEnabled(true);
+        action(ActionId::actPrint)->setEnabled(true);
         // The glyph margin as the editor was created (the debug view narrows it).
         TextEditor->setMarginWidth(1, 14);
         updateGutterMarkers();
@@ -113,26 +114,20 @@ void TProfilEditor::createDebugger()
 
     // The debug commands of the editor's context menu while a run is active.
     DebugPopup->addSeparator();
-    for (const char *name : {"actContinue", "actStop", "actSingleStep", "actStart", "actReset", "actStopDebugging",
-                             "actAddSelectedVariable"})
-        DebugPopup->addAction(DebuggerUi->Tools->action(QString::fromLatin1(name)));
+    for (const char *id : ActionId::RunButtons)
+        DebugPopup->addAction(DebuggerUi->Tools->action(id));
+    DebugPopup->addAction(DebuggerUi->Tools->action(ActionId::actStopDebugging));
+    DebugPopup->addAction(DebuggerUi->Tools->action(ActionId::actAddSelectedVariable));
     // Images of the run buttons.
     const std::pair<const char *, QStyle::StandardPixmap> images[] = {
-        {"actContinue", QStyle::SP_MediaPlay},       {"actStop", QStyle::SP_MediaPause},
-        {"actSingleStep", QStyle::SP_ArrowForward},  {"actStart", QStyle::SP_MediaSkipBackward},
-        {"actReset", QStyle::SP_BrowserReload},
+        {ActionId::actContinue, QStyle::SP_MediaPlay},      {ActionId::actStop, QStyle::SP_MediaPause},
+        {ActionId::actSingleStep, QStyle::SP_ArrowForward}, {ActionId::actStart, QStyle::SP_MediaSkipBackward},
+        {ActionId::actReset, QStyle::SP_BrowserReload},
     };
-    for (const auto &[name, image] : images)
-        DebuggerUi->Tools->action(QString::fromLatin1(name))->setIcon(style()->standardIcon(image));
-    // The compile and run keys work from every window of the program (the
-    // Compile window comes to the front after F9), as long as no modal dialog runs.
-    for (const char *name : {"actCompile", "actStartDebugging", "actToggleBreak", "actSetProgramCounter",
-                             "actCompiledCode"})
-        action(QString::fromLatin1(name))->setShortcutContext(Qt::ApplicationShortcut);
-    for (const char *name : {"actStart", "actStop", "actSingleStep", "actContinue", "actReset", "actStopDebugging"})
-        DebuggerUi->Tools->action(QString::fromLatin1(name))->setShortcutContext(Qt::ApplicationShortcut);
+    for (const auto &[id, image] : images)
+        DebuggerUi->Tools->action(id)->setIcon(style()->standardIcon(image));
     // The tool bar carries the debugger's Stop debugging beside Debug.
-    QAction *stop = DebuggerUi->Tools->action(QStringLiteral("actStopDebugging"));
+    QAction *stop = DebuggerUi->Tools->action(ActionId::actStopDebugging);
     stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     ToolBar1->addAction(stop);
     if (QWidget *button = ToolBar1->widgetForAction(stop))
@@ -149,7 +144,7 @@ void TProfilEditor::clearStoredVariableSettings()
 void TProfilEditor::showDebugPanels()
 {
     DockLayout->showStoredPanels();
-    if (Options->GetBoolProp(QStringLiteral("HideCmdOnDebug")))
+    if (Options->GetBoolProp(QLatin1String(SettingsKey::HideCmdOnDebug)))
         CmdTreeForm->hide();
 }
 
@@ -161,7 +156,7 @@ void TProfilEditor::debugRunEnding()
     for (QDockWidget *panel : DockLayout->DockingClients())
         if (panel != CmdTreeForm)
             panel->hide();
-    action(QStringLiteral("actViewCompiledSource"))->setEnabled(true);
+    action(ActionId::actViewCompiledSource)->setEnabled(true);
 }
 
 // Start debugging (Ctrl+F9): steps 1 to 3 here, the transfer and the run in the controller.
@@ -170,7 +165,7 @@ void TProfilEditor::actStartDebuggingExecute()
     if (Debugger->active())
         return;
     TWaitCursor waitCursor;
-    QAction *viewCompiled = action(QStringLiteral("actViewCompiledSource"));
+    QAction *viewCompiled = action(ActionId::actViewCompiledSource);
     if (viewCompiled->isChecked())
         actViewCompiledSourceExecute();
     viewCompiled->setEnabled(false);

@@ -2,6 +2,7 @@
 // example), open, drop, and the start-up file record.
 #include "profileditor.h"
 
+#include "common/constants.h"
 #include "common/programfolder.h"
 #include "language/pd_init.h"
 #include "language/profilparserwindow.h"
@@ -99,7 +100,7 @@ void TProfilEditor::SaveFile()
         if (answer != QMessageBox::Yes)
             return;
     }
-    if (action(QStringLiteral("actViewCompiledSource"))->isChecked())
+    if (action(ActionId::actViewCompiledSource)->isChecked())
         actViewCompiledSourceExecute();
     // Each line ends with CR LF; the old file stays until the new one is complete.
     QString text = TextEditor->text();

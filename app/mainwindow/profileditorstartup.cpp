@@ -2,6 +2,7 @@
 // command, the start-up hint and the close sequence.
 #include "profileditor.h"
 
+#include "common/constants.h"
 #include "common/programfolder.h"
 #include "common/wincolor.h"
 #include "compile/compilerwindow.h"
@@ -73,7 +74,7 @@ void TProfilEditor::FormActivate()
     if (FActivating || FClosing)
         return;
     if (!FirstActivation) {
-        action(QStringLiteral("actScriptCommands"))->setChecked(!CmdTreeForm->isHidden());
+        action(ActionId::actScriptCommands)->setChecked(!CmdTreeForm->isHidden());
         return;
     }
     FActivating = true;
@@ -95,9 +96,9 @@ void TProfilEditor::FormActivate()
     statusPanel(1)->setFixedWidth(statusPanel(1)->fontMetrics().horizontalAdvance(QStringLiteral(" 0000:0000 * ")) + 8);
     statusBar()->repaint();
     DockLayout->setDockingClients(clients);
-    DockLayout->setViewControls(Terminal, DebuggerUi->ErrorsDock, ToolBar1, action(QStringLiteral("actTerminal")),
-                                action(QStringLiteral("actScriptCommands")), action(QStringLiteral("actErrorList")),
-                                action(QStringLiteral("actViewToolbar")));
+    DockLayout->setViewControls(Terminal, DebuggerUi->ErrorsDock, ToolBar1, action(ActionId::actTerminal),
+                                action(ActionId::actScriptCommands), action(ActionId::actErrorList),
+                                action(ActionId::actViewToolbar));
     DockLayout->readLayout();
 
     setEditorTextQuietly(QString());
@@ -106,10 +107,10 @@ void TProfilEditor::FormActivate()
     SetStateText(QStringLiteral("Registering dialogs ..."));
 
     {
-        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
-        hinton = reg.contains(QStringLiteral("Hinton")) ? reg.value(QStringLiteral("Hinton")).toInt() : 1;
+        const QSettings reg;
+        hinton = reg.contains(SettingsKey::Hinton) ? reg.value(SettingsKey::Hinton).toInt() : 1;
     }
-    Options->setFieldBusName(QStringLiteral("Veltrix.3"));
+    Options->setFieldBusName(QLatin1String(SettingsKey::Application));
     Options->RegisterSheet(ProfilOptions->EditorOptions);
     Options->RegisterSheet(Compiler->CompilerOptions);
     Options->RegisterSheet(FileListe->ConfigFiles);
@@ -126,12 +127,12 @@ void TProfilEditor::FormActivate()
     SetStateText(QStringLiteral("Read global settings ..."));
     Options->Read();
     // The debugger was initialised with its controller; its received characters go to Terminal->ShowChar.
-    bSyntaxHints = Options->GetBoolProp(QStringLiteral("CmdHints"));
+    bSyntaxHints = Options->GetBoolProp(QLatin1String(SettingsKey::CmdHints));
 
-    if (Options->GetProp(QStringLiteral("HelpfilePathname")).isEmpty())
-        Options->SetProp(QStringLiteral("HelpfilePathname"), ProgramPath(QStringLiteral("help\\index.html")));
-    if (Options->GetProp(QStringLiteral("ScriptsDir")).isEmpty())
-        Options->SetProp(QStringLiteral("ScriptsDir"), ProgramPath(QStringLiteral("Scripts\\")));
+    if (Options->GetProp(QLatin1String(SettingsKey::HelpfilePathname)).isEmpty())
+        Options->SetProp(QLatin1String(SettingsKey::HelpfilePathname), ProgramPath(QStringLiteral("help\\index.html")));
+    if (Options->GetProp(QLatin1String(SettingsKey::ScriptsDir)).isEmpty())
+        Options->SetProp(QLatin1String(SettingsKey::ScriptsDir), ProgramPath(QStringLiteral("Scripts\\")));
 
     SetStateText(QStringLiteral("Read files ..."));
     statusBar()->repaint();
@@ -179,7 +180,7 @@ void TProfilEditor::FormActivate()
         SaveCompiled.initialDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     }
     if (extendedReport) {
-        if (QAction *terminal = findChild<QAction *>(QStringLiteral("ViewTerminal")))
+        if (QAction *terminal = findChild<QAction *>(QLatin1String(MenuId::ViewTerminal)))
             terminal->setVisible(true);
     }
 
@@ -208,7 +209,7 @@ void TProfilEditor::FormActivate()
         for (const QString &line : report.split(QLatin1Char('\n')))
             ProfilParser->log(line);
         ProfilParser->showInFront();
-        if (QAction *terminal = findChild<QAction *>(QStringLiteral("ViewTerminal")))
+        if (QAction *terminal = findChild<QAction *>(QLatin1String(MenuId::ViewTerminal)))
             terminal->setVisible(true);
     }
     CmdTreeForm->clss = CmdTreeForm->start = true;
@@ -233,7 +234,7 @@ void TProfilEditor::FormActivate()
     TextEditor->update();
     // The debugger's actions stay hidden until a run starts.
     Debugger->debugger().setActionsVisible(false);
-    action(QStringLiteral("actScriptCommands"))->setChecked(!CmdTreeForm->isHidden());
+    action(ActionId::actScriptCommands)->setChecked(!CmdTreeForm->isHidden());
     FActivating = false;
 }
 
@@ -254,22 +255,22 @@ void TProfilEditor::applyOptions()
         COM->PortNumber->setCurrentText(QStringLiteral("offline"));
     }
     setPanelText(3, COM->statusText());
-    action(QStringLiteral("actStartDebugging"))->setEnabled(COM->isOpen());
+    action(ActionId::actStartDebugging)->setEnabled(COM->isOpen());
 
     QFont font = TextEditor->font();
-    QString fontName = Options->GetProp(QStringLiteral("FontName"));
+    QString fontName = Options->GetProp(QLatin1String(SettingsKey::Fontname));
     if (fontName.isEmpty()) {
         const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         fontName = fixed.family();
-        Options->SetProp(QStringLiteral("FontName"), fontName);
-        Options->SetProp(QStringLiteral("FontSize"), QString::number(fixed.pointSize()));
+        Options->SetProp(QLatin1String(SettingsKey::Fontname), fontName);
+        Options->SetProp(QLatin1String(SettingsKey::fontsize), QString::number(fixed.pointSize()));
     }
     font.setFamily(fontName);
     int size = 10;
     try {
-        size = Options->GetIntProp(QStringLiteral("FontSize"));
+        size = Options->GetIntProp(QLatin1String(SettingsKey::fontsize));
     } catch (const std::exception &) {
-        Options->SetIntProp(QStringLiteral("FontSize"), size);
+        Options->SetIntProp(QLatin1String(SettingsKey::fontsize), size);
     }
     font.setPointSize(size > 0 ? size : 10);
     font.setFixedPitch(true);
@@ -278,32 +279,32 @@ void TProfilEditor::applyOptions()
     TextEditor->setMarginsFont(font);
     SynGeneralSyn1->setEditorFont(font);
     DebuggerUi->Variables->memoryViewFont = font;
-    HelpViewer->setHelpFile(Options->GetProp(QStringLiteral("HelpfilePathname")));
+    HelpViewer->setHelpFile(Options->GetProp(QLatin1String(SettingsKey::HelpfilePathname)));
 
     auto colour = [this](const char *name, int fallback) {
         try {
-            return Options->GetIntProp(QString::fromLatin1(name));
+            return Options->GetIntProp(QLatin1String(name));
         } catch (const std::exception &) {
-            Options->SetIntProp(QString::fromLatin1(name), fallback);
+            Options->SetIntProp(QLatin1String(name), fallback);
             return fallback;
         }
     };
-    SynGeneralSyn1->setKeywordColor(WinColorToQColor(colour("CommandColor", DefaultCommandColor)));
-    SynGeneralSyn1->setCommentColor(WinColorToQColor(colour("CommentColor", DefaultCommentColor)));
-    SynGeneralSyn1->setStringColor(WinColorToQColor(colour("StringColor", DefaultStringColor)));
+    SynGeneralSyn1->setKeywordColor(WinColorToQColor(colour(SettingsKey::CommandColor, DefaultCommandColor)));
+    SynGeneralSyn1->setCommentColor(WinColorToQColor(colour(SettingsKey::CommentColor, DefaultCommentColor)));
+    SynGeneralSyn1->setStringColor(WinColorToQColor(colour(SettingsKey::StringColor, DefaultStringColor)));
     TextEditor->recolor();
 
-    const bool numbers = Options->GetBoolProp(QStringLiteral("Linenumbers"));
+    const bool numbers = Options->GetBoolProp(QLatin1String(SettingsKey::Linenumbers));
     TextEditor->setMarginLineNumbers(0, numbers);
     TextEditor->setMarginWidth(0, numbers ? QStringLiteral("00000") : QString());
     if (!numbers)
         TextEditor->setMarginWidth(0, 0);
 
-    const bool toolbars = Options->GetBoolProp(QStringLiteral("Toolbars"));
-    const bool asList = Options->GetBoolProp(QStringLiteral("ToolBarList"));
-    const bool captions = Options->GetBoolProp(QStringLiteral("ToolBarText"));
+    const bool toolbars = Options->GetBoolProp(QLatin1String(SettingsKey::Toolbars));
+    const bool asList = Options->GetBoolProp(QLatin1String(SettingsKey::ToolbarList));
+    const bool captions = Options->GetBoolProp(QLatin1String(SettingsKey::ToolBarText));
     ToolBar1->setVisible(toolbars);
-    action(QStringLiteral("actViewToolbar"))->setChecked(toolbars);
+    action(ActionId::actViewToolbar)->setChecked(toolbars);
     ToolBar1->setToolButtonStyle(captions ? (asList ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon)
                                           : Qt::ToolButtonIconOnly);
     for (QAction *act : ToolBar1->actions()) {
@@ -325,7 +326,7 @@ void TProfilEditor::actSettingsExecute()
         if (FileListe->changed)
             DebuggerUi->StopWindow->execute(this, THintMessages::hmRestartRequired);
     }
-    bSyntaxHints = Options->GetBoolProp(QStringLiteral("CmdHints"));
+    bSyntaxHints = Options->GetBoolProp(QLatin1String(SettingsKey::CmdHints));
     CmdTreeForm->syntaxHints = bSyntaxHints;
 }
 
@@ -426,7 +427,7 @@ void TProfilEditor::closeEvent(QCloseEvent *event)
     }
     if (Form1->CheckBox1->isChecked())
         hinton = 0;
-    QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3")).setValue(QStringLiteral("Hinton"), hinton);
+    QSettings().setValue(SettingsKey::Hinton, hinton);
     if (layoutRead)
         DockLayout->saveWindowProps();
     Form1->close();

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,10 +83,13 @@ QString TOptions::tr_(const char *key) const
     return language ? language->translate(k) : k;
 }
 
+// The program's own key unless another product name was set, whose key lies
+// beside it under the same organisation.
 std::unique_ptr<QSettings> TOptions::Reg() const
 {
-    return std::make_unique<QSettings>(QStringLiteral("Orvanto"),
-                                       FFieldBusName.isEmpty() ? QStringLiteral("Veltrix.3") : FFieldBusName);
+    if (FFieldBusName.isEmpty() || FFieldBusName == QCoreApplication::applicationName())
+        return std::make_unique<QSettings>();
+    return std::make_unique<QSettings>(QCoreApplication::organizationName(), FFieldBusName);
 }
 
 void TOptions::RegisterSheet(QWidget *page)

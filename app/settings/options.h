@@ -22,7 +22,8 @@ public:
     [[nodiscard]] QString FieldBusName() const { return FFieldBusName; }
     void setLanguage(LanguageSelect *lang) { language = lang; }
 
-    // The program's settings key ("Orvanto" / product name); other windows keep their own values there.
+    // The program's settings key (organisation and application as main() set
+    // them); other windows keep their own values there.
     [[nodiscard]] std::unique_ptr<QSettings> Reg() const;
 
     void Read();

@@ -1,5 +1,6 @@
 #include "profiloptions.h"
 
+#include "common/constants.h"
 #include "common/wincolor.h"
 #include "editor/scriptlexer.h"
 
@@ -46,27 +47,27 @@ TProfilOptions::TProfilOptions(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("ProfilOptions"));
     setWindowTitle(QStringLiteral("Profil Options"));
     EditorOptions = new QWidget(this);
-    EditorOptions->setObjectName(QStringLiteral("EditorOptions"));
+    EditorOptions->setObjectName(QLatin1String(SettingsKey::EditorOptions));
     EditorOptions->setWindowTitle(QStringLiteral("Editor and view"));
     QWidget *page = EditorOptions;
 
     HelpfilePathname = new QLineEdit(page);
-    HelpfilePathname->setObjectName(QStringLiteral("HelpfilePathname"));
+    HelpfilePathname->setObjectName(QLatin1String(SettingsKey::HelpfilePathname));
     ScriptsDir = new QLineEdit(page);
-    ScriptsDir->setObjectName(QStringLiteral("ScriptsDir"));
-    Fontname = NewHiddenEdit(page, "Fontname", QStringLiteral("Fontname"));
-    fontsize = NewHiddenEdit(page, "fontsize", QStringLiteral("Fontsize"));
-    CommandColor = NewHiddenEdit(page, "CommandColor", QStringLiteral("CommandColor"));
-    CommentColor = NewHiddenEdit(page, "CommentColor", QStringLiteral("CommentColor"));
-    StringColor = NewHiddenEdit(page, "StringColor", QStringLiteral("CommentColor"));
-    Linenumbers = NewCheck(page, "Linenumbers", QStringLiteral("Show line numbers"), true);
-    CommandTree = NewCheck(page, "CommandTree", QStringLiteral("Command tree"), true);
-    HideCmdOnDebug = NewCheck(page, "HideCmdOnDebug", QStringLiteral("Hide when debugging"), false);
-    CmdHints = NewCheck(page, "CmdHints", QStringLiteral("Show hints"), false);
-    Toolbars = NewCheck(page, "Toolbars", QStringLiteral("Toolbar"), true);
-    ToolBarText = NewCheck(page, "ToolBarText", QStringLiteral("Show labels"), true);
-    ToolbarList = NewCheck(page, "ToolbarList", QStringLiteral("Display as list"), false);
-    ToolBarExtendedHints = NewCheck(page, "ToolBarExtendedHints", QStringLiteral("Show extended hints"), true);
+    ScriptsDir->setObjectName(QLatin1String(SettingsKey::ScriptsDir));
+    Fontname = NewHiddenEdit(page, SettingsKey::Fontname, QStringLiteral("Fontname"));
+    fontsize = NewHiddenEdit(page, SettingsKey::fontsize, QStringLiteral("Fontsize"));
+    CommandColor = NewHiddenEdit(page, SettingsKey::CommandColor, QStringLiteral("CommandColor"));
+    CommentColor = NewHiddenEdit(page, SettingsKey::CommentColor, QStringLiteral("CommentColor"));
+    StringColor = NewHiddenEdit(page, SettingsKey::StringColor, QStringLiteral("CommentColor"));
+    Linenumbers = NewCheck(page, SettingsKey::Linenumbers, QStringLiteral("Show line numbers"), true);
+    CommandTree = NewCheck(page, SettingsKey::CommandTree, QStringLiteral("Command tree"), true);
+    HideCmdOnDebug = NewCheck(page, SettingsKey::HideCmdOnDebug, QStringLiteral("Hide when debugging"), false);
+    CmdHints = NewCheck(page, SettingsKey::CmdHints, QStringLiteral("Show hints"), false);
+    Toolbars = NewCheck(page, SettingsKey::Toolbars, QStringLiteral("Toolbar"), true);
+    ToolBarText = NewCheck(page, SettingsKey::ToolBarText, QStringLiteral("Show labels"), true);
+    ToolbarList = NewCheck(page, SettingsKey::ToolbarList, QStringLiteral("Display as list"), false);
+    ToolBarExtendedHints = NewCheck(page, SettingsKey::ToolBarExtendedHints, QStringLiteral("Show extended hints"), true);
     ToolBarExtendedHints->setToolTip(QStringLiteral("Display more information in Hints of Debugger Actions"));
 
     LabelFont = new QLabel(QStringLiteral("Editor font"), page);

@@ -1,9 +1,12 @@
 #pragma once
-// Shared by the app tests: settings in a temporary folder, the program folder
-// at the source tree, and message boxes and file dialogs answered by a recorder.
+// Shared by the app tests: settings in a temporary folder under the program's
+// settings key, the program folder at the source tree, and message boxes and
+// file dialogs answered by a recorder.
+#include "common/constants.h"
 #include "common/programfolder.h"
 #include "common/uiprompts.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -15,6 +18,8 @@ class TPromptRecorder {
 public:
     TPromptRecorder()
     {
+        QCoreApplication::setOrganizationName(QLatin1String(SettingsKey::Organization));
+        QCoreApplication::setApplicationName(QLatin1String(SettingsKey::Application));
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FSettingsDir.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FSettingsDir.path());

@@ -2,6 +2,7 @@
 // A debugging run against the simulated gateway in memory: the controller on
 // a virtual clock, the debugger's windows, an editor with its debug view, a
 // hand-assembled script with its address map, and recorders for the boxes.
+#include "common/constants.h"
 #include "common/uiprompts.h"
 #include "compiler/eerom.h"
 #include "compiler/symboltable.h"
@@ -124,11 +125,11 @@ public:
     }
 
     [[nodiscard]] QString settingsFile() const { return dir.filePath(QStringLiteral("settings.ini")); }
-    QAction *action(const char *name) const { return ui.Tools->action(QString::fromLatin1(name)); }
+    QAction *action(const char *id) const { return ui.Tools->action(id); }
     [[nodiscard]] bool stopped() const
     {
         return controller.active() && !controller.running() && controller.debugger().AsyncOperations().empty() &&
-               action("actStart")->isEnabled();
+               action(ActionId::actStart)->isEnabled();
     }
     // Lets the virtual clock run until the device is stopped and every queued read is done.
     bool waitStopped(std::int64_t timeoutMs = 20000)

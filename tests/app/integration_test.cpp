@@ -43,8 +43,7 @@ QString ExamplePath(const char *name)
 
 void SetPort(const QString &port)
 {
-    QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
-        .setValue(QStringLiteral("SerialOptions/PortNumber"), port);
+    QSettings().setValue(QStringLiteral("SerialOptions/PortNumber"), port);
 }
 
 QStringList TreeTexts(const QTreeWidget *tree)
@@ -70,10 +69,7 @@ struct TStartedWindow {
         window.FormActivate();
     }
     ~TStartedWindow() { TRestartWarning::onExecute = nullptr; }
-    [[nodiscard]] QAction *debugAction(const char *name) const
-    {
-        return window.DebuggerUi->Tools->action(QString::fromLatin1(name));
-    }
+    [[nodiscard]] QAction *debugAction(const char *id) const { return window.DebuggerUi->Tools->action(id); }
 
     TPromptRecorder recorder;
     QTemporaryDir dir;
@@ -93,22 +89,23 @@ private slots:
         TStartedWindow started(QStringLiteral("simulator"));
         TProfilEditor &w = started.window;
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
-        QVERIFY(w.action(QStringLiteral("actStartDebugging"))->isEnabled());
+        QVERIFY(w.action(ActionId::actStartDebugging)->isEnabled());
         w.Loadfile(ExamplePath("counter.oss"));
         const QString source = w.TextEditor->text();
 
-        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        w.action(ActionId::actStartDebugging)->trigger();
         QVERIFY2(w.Debugger->active(), qPrintable(w.StateText()));
         QVERIFY(w.debuggerActive);
         QVERIFY(w.fCodeActual);
         QVERIFY(w.TextEditor->text().startsWith(QStringLiteral("Initialization\r\n")));
         QVERIFY(w.TextEditor->isReadOnly());
-        for (const char *name : {"actFileOpen", "actFileSave", "actCompile", "actStartDebugging", "actPrint"})
-            QVERIFY2(!w.action(QString::fromLatin1(name))->isEnabled(), name);
-        QVERIFY(started.debugAction("actStopDebugging")->isEnabled());
-        QVERIFY(started.debugAction("actStopDebugging")->isVisible());
+        using namespace ActionId;
+        for (const char *id : {actFileOpen, actFileSave, actCompile, actStartDebugging, actPrint})
+            QVERIFY2(!w.action(id)->isEnabled(), id);
+        QVERIFY(started.debugAction(ActionId::actStopDebugging)->isEnabled());
+        QVERIFY(started.debugAction(ActionId::actStopDebugging)->isVisible());
         // The current line's white text ends with its row: the next row keeps its first character.
-        QTRY_VERIFY_WITH_TIMEOUT(w.Debugger->currentLine() > 0 && started.debugAction("actStart")->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.Debugger->currentLine() > 0 && started.debugAction(ActionId::actStart)->isEnabled(), 5000);
         const int row = w.Debugger->currentLine();
         QVERIFY2(row + 1 < w.TextEditor->lines(), qPrintable(QString::number(row)));
         const auto whiteAt = [&w](int line, int index) {
@@ -118,15 +115,14 @@ private slots:
         QCOMPARE(whiteAt(row, 0), 1);
         QCOMPARE(whiteAt(row + 1, 0), 0);
 
-        started.debugAction("actStopDebugging")->trigger();
+        started.debugAction(ActionId::actStopDebugging)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
         QVERIFY(!w.debuggerActive);
         QCOMPARE(w.TextEditor->text(), source);
         QVERIFY(!w.TextEditor->isReadOnly());
         QVERIFY(!w.Modified());
-        for (const char *name : {"actFileOpen", "actFileSave", "actCompile", "actStartDebugging", "actPrint",
-                                 "actViewCompiledSource"})
-            QVERIFY2(w.action(QString::fromLatin1(name))->isEnabled(), name);
+        for (const char *id : {actFileOpen, actFileSave, actCompile, actStartDebugging, actPrint, actViewCompiledSource})
+            QVERIFY2(w.action(id)->isEnabled(), id);
     }
 
     // The same run against veltrix-sim on a pseudo-terminal typed as the port:
@@ -146,11 +142,11 @@ private slots:
             QCOMPARE(w.statusPanel(3)->text(), path);
             w.Loadfile(ExamplePath("counter.oss"));
             const QString source = w.TextEditor->text();
-            w.action(QStringLiteral("actStartDebugging"))->trigger();
+            w.action(ActionId::actStartDebugging)->trigger();
             QVERIFY2(w.Debugger->active(), qPrintable(w.StateText()));
             QVERIFY(w.TextEditor->text().startsWith(QStringLiteral("Initialization\r\n")));
-            QTRY_VERIFY_WITH_TIMEOUT(started.debugAction("actStart")->isEnabled(), 10000);
-            started.debugAction("actStopDebugging")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(started.debugAction(ActionId::actStart)->isEnabled(), 10000);
+            started.debugAction(ActionId::actStopDebugging)->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 10000);
             QCOMPARE(w.TextEditor->text(), source);
         }
@@ -170,7 +166,7 @@ private slots:
             w.applyOptions();
         }
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
-        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        w.action(ActionId::actStartDebugging)->trigger();
         QVERIFY(w.Debugger->active());
         QVERIFY(w.close());
         QVERIFY(!w.Debugger->active());
@@ -207,7 +203,7 @@ private slots:
         TProfilEditor &w = started.window;
         w.TextEditor->setText(QStringLiteral("Nonsense 1;"));
         w.SetModified(false);
-        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        w.action(ActionId::actStartDebugging)->trigger();
         QVERIFY(!w.Debugger->active());
         QVERIFY(w.Compiler->Memo1->toPlainText().endsWith(QStringLiteral("------- \nCannot debug script with error!")));
         QVERIFY(!w.TextEditor->isReadOnly());
@@ -221,7 +217,7 @@ private slots:
         w.TextEditor->setText(QStringLiteral("Var x : word;"));
         w.SetModified(true);
         started.recorder.answers.push_back(QMessageBox::No);
-        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        w.action(ActionId::actStartDebugging)->trigger();
         QCOMPARE(started.recorder.questions.last().text, QStringLiteral("File is not saved. Save?"));
         QCOMPARE(started.recorder.messages.last().text, QStringLiteral("Can not debug unsaved file!"));
         QVERIFY(!w.Debugger->active());
@@ -236,7 +232,7 @@ private slots:
         QVERIFY2(texts.contains(QStringLiteral("MoveByte")), qPrintable(texts.join(QLatin1Char(','))));
         QVERIFY(texts.contains(QStringLiteral("XCALCULATE")));
         QVERIFY(!w.CmdTreeForm->isHidden());
-        QVERIFY(w.action(QStringLiteral("actScriptCommands"))->isChecked());
+        QVERIFY(w.action(ActionId::actScriptCommands)->isChecked());
         QVERIFY(!w.Completion->ItemList.isEmpty());
         QVERIFY(QFileInfo(w.parameterHelpPage).size() > 0);
 
@@ -255,16 +251,16 @@ private slots:
         TStartedWindow started;
         TProfilEditor &w = started.window;
         w.TextEditor->setText(QStringLiteral("Var a : word;\r\nVar b : word;"));
-        QAction *next = w.action(QStringLiteral("actSearchNext"));
+        QAction *next = w.action(ActionId::actSearchNext);
         QVERIFY(!next->isEnabled());
         w.Search->runDialog = [](TTextSearchDialog &dialog) {
             dialog.SetSearchText(QStringLiteral("word"));
             return int(QDialog::Accepted);
         };
         w.TextEditor->setCursorPosition(0, 0);
-        w.action(QStringLiteral("actSearch"))->trigger();
+        w.action(ActionId::actSearch)->trigger();
         QVERIFY(next->isEnabled());
-        QVERIFY(w.action(QStringLiteral("actSearchPrev"))->isEnabled());
+        QVERIFY(w.action(ActionId::actSearchPrev)->isEnabled());
         QCOMPARE(w.TextEditor->selectedText(), QStringLiteral("word"));
         int line = -1, index = -1;
         w.TextEditor->getCursorPosition(&line, &index);
@@ -279,19 +275,19 @@ private slots:
     {
         TStartedWindow started;
         TProfilEditor &w = started.window;
-        QAction *tree = w.action(QStringLiteral("actScriptCommands"));
+        QAction *tree = w.action(ActionId::actScriptCommands);
         tree->trigger();
         QVERIFY(w.CmdTreeForm->isHidden());
         QVERIFY(!tree->isChecked());
         tree->trigger();
         QVERIFY(!w.CmdTreeForm->isHidden());
-        QAction *errors = w.action(QStringLiteral("actErrorList"));
+        QAction *errors = w.action(ActionId::actErrorList);
         errors->trigger();
         QVERIFY(!w.DebuggerUi->ErrorsDock->isHidden());
         QVERIFY(errors->isChecked());
         errors->trigger();
         QVERIFY(w.DebuggerUi->ErrorsDock->isHidden());
-        QAction *toolbar = w.action(QStringLiteral("actViewToolbar"));
+        QAction *toolbar = w.action(ActionId::actViewToolbar);
         const bool shown = !w.ToolBar1->isHidden();
         toolbar->trigger();
         QCOMPARE(w.ToolBar1->isHidden(), shown);
@@ -304,7 +300,7 @@ private slots:
         TProfilEditor &w = started.window;
         QVERIFY(w.close());
         QVERIFY(!w.CmdTreeForm->clss);
-        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+        QSettings reg;
         QVERIFY(reg.value(QStringLiteral("DockInfo/LeftDockArea")).toString().contains(QStringLiteral("CmdTreePanel")));
         const auto record = TDockRecord::decode(reg.value(QStringLiteral("DockInfo/CmdTreePanel")).toByteArray());
         QVERIFY(record);
@@ -318,21 +314,21 @@ private slots:
         TStartedWindow started(QStringLiteral("simulator"));
         TProfilEditor &w = started.window;
         w.Loadfile(ExamplePath("counter.oss"));
-        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        w.action(ActionId::actStartDebugging)->trigger();
         QVERIFY(w.Debugger->active());
         w.DebuggerUi->BreakpointsDock->show();
-        started.debugAction("actStopDebugging")->trigger();
+        started.debugAction(ActionId::actStopDebugging)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
         QVERIFY(w.DebuggerUi->BreakpointsDock->isHidden());
-        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+        QSettings reg;
         const auto record = TDockRecord::decode(reg.value(QStringLiteral("DockInfo/BreakpointsPanel")).toByteArray());
         QVERIFY(record);
         QVERIFY(record->visible);
 
-        w.action(QStringLiteral("actStartDebugging"))->trigger();
+        w.action(ActionId::actStartDebugging)->trigger();
         QVERIFY(w.Debugger->active());
         QVERIFY(!w.DebuggerUi->BreakpointsDock->isHidden());
-        started.debugAction("actStopDebugging")->trigger();
+        started.debugAction(ActionId::actStopDebugging)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
     }
 };

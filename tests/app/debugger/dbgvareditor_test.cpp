@@ -1,5 +1,6 @@
 // The variable editor: its input checks and conversions, the bytes it writes
 // to the device, the keys it lets through and its Ok button while the device runs.
+#include "common/constants.h"
 #include "debugrunfixture.h"
 
 #include "debugger/dbgvareditor.h"
@@ -118,10 +119,10 @@ void DbgVarEditorTest::editorOkIsDisabledWhileTheDeviceRuns()
     TDbgVarEditor &editor = *f.ui.VarEditor;
     editor.execute(Watch(f, "b", TDisplayStyle::dsDez), true);
     QVERIFY(editor.ButtonOk->isEnabled());
-    f.action("actContinue")->trigger();
+    f.action(ActionId::actContinue)->trigger();
     f.pump.runFor(2);
     QVERIFY(!editor.ButtonOk->isEnabled());
-    f.action("actStop")->trigger();
+    f.action(ActionId::actStop)->trigger();
     QVERIFY(f.waitStopped());
     f.pump.runFor(10); // the editor hears of the stop through a posted call
 

@@ -1,6 +1,7 @@
 // A whole debugging run in the IDE against the simulated gateway, and the
 // ways a run fails: no device, a device that restarts by itself, a reset
 // without answer and a port that disappears.
+#include "common/constants.h"
 #include "debugrunfixture.h"
 
 #include "debugger/dbgvareditor.h"
@@ -72,9 +73,9 @@ void DebugControllerTest::wholeRun()
     QVERIFY(f.hasMarker(2, TDebugView::MarkerStopped));
     QVERIFY(f.hasMarker(2, TDebugView::MarkerCurrentBack));
     QCOMPARE(f.view.GetLineInfos(2), TDebugView::liCurrentLine | TDebugView::liCode);
-    QVERIFY(f.action("actStart")->isVisible());
-    QVERIFY(!f.action("actStop")->isEnabled());
-    QCOMPARE(f.action("actStop")->toolTip(), QStringLiteral("Suspend (device not running)"));
+    QVERIFY(f.action(ActionId::actStart)->isVisible());
+    QVERIFY(!f.action(ActionId::actStop)->isEnabled());
+    QCOMPARE(f.action(ActionId::actStop)->toolTip(), QStringLiteral("Suspend (device not running)"));
     // The stored watch list is back; no bus data has been read yet.
     QCOMPARE(f.ui.Variables->ListView1->topLevelItemCount(), 1);
     QCOMPARE(f.ui.FieldbusData->BusDataList->topLevelItem(0)->text(2), QString());
@@ -89,9 +90,9 @@ void DebugControllerTest::wholeRun()
     QCOMPARE(f.ui.Breakpoints->Breaks->topLevelItem(0)->text(2), QStringLiteral("4"));
 
     // Resume runs to the breakpoint: SetB and the first IncB done.
-    f.action("actContinue")->trigger();
+    f.action(ActionId::actContinue)->trigger();
     QVERIFY(f.controller.running());
-    QCOMPARE(f.action("actStart")->toolTip(), QStringLiteral("Restart (device running)"));
+    QCOMPARE(f.action(ActionId::actStart)->toolTip(), QStringLiteral("Restart (device running)"));
     QVERIFY(f.waitStopped());
     QCOMPARE(f.controller.currentLine(), 4);
     QVERIFY(f.hasMarker(4, TDebugView::MarkerCurrentBack));
@@ -102,7 +103,7 @@ void DebugControllerTest::wholeRun()
     QCOMPARE(f.ui.FieldbusData->BusDataList->topLevelItem(0)->text(2), QStringLiteral("65 13 255 "));
 
     // Single Step moves one command on.
-    f.action("actSingleStep")->trigger();
+    f.action(ActionId::actSingleStep)->trigger();
     QVERIFY(f.waitStopped());
     QCOMPARE(f.controller.currentLine(), 5);
     QCOMPARE(ValueOf(f, QStringLiteral("x")), QStringLiteral("07"));
@@ -127,7 +128,7 @@ void DebugControllerTest::wholeRun()
 
     // Reset: the device restarts, the image goes down again and breakpoint 1 is sent again.
     f.port.clearWritten();
-    f.action("actReset")->trigger();
+    f.action(ActionId::actReset)->trigger();
     QVERIFY(f.waitStopped());
     QVERIFY(f.written().find('R') != std::string::npos);
     QVERIFY(f.written().find("B010019") != std::string::npos);
@@ -136,11 +137,11 @@ void DebugControllerTest::wholeRun()
     QVERIFY(f.boxes.isEmpty());
 
     // Stop debugging: exactly the source text, editable, the watch list stored.
-    f.action("actStopDebugging")->trigger();
+    f.action(ActionId::actStopDebugging)->trigger();
     QVERIFY(!f.controller.active());
     QCOMPARE(f.editor.text(), f.script.source);
     QVERIFY(!f.editor.isReadOnly());
-    QVERIFY(!f.action("actStart")->isVisible());
+    QVERIFY(!f.action(ActionId::actStart)->isVisible());
     QVERIFY(!f.ui.VariableDock->isVisible());
     QSettings settings(f.settingsFile(), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("VariableWindow/Count")).toInt(), 1);
@@ -188,7 +189,7 @@ void DebugControllerTest::deviceRestartCanEndTheRun()
     QVERIFY(f.pump.runUntil([&] { return !f.controller.active(); }, 5000));
     QCOMPARE(f.restartWarnings, 1);
     QCOMPARE(f.editor.text(), f.script.source);
-    QVERIFY(!f.action("actStopDebugging")->isEnabled());
+    QVERIFY(!f.action(ActionId::actStopDebugging)->isEnabled());
 }
 
 void DebugControllerTest::resetWithoutAnswerTimesOut()
@@ -201,7 +202,7 @@ void DebugControllerTest::resetWithoutAnswerTimesOut()
     f.device.setSilent(true);
     f.port.clearWritten();
     const std::int64_t before = f.pump.nowMs();
-    f.action("actReset")->trigger();
+    f.action(ActionId::actReset)->trigger();
     QVERIFY(f.pump.nowMs() - before >= 50000);
     QCOMPARE(f.ui.StopWindow->windowTitle(), QStringLiteral("Timeout"));
     QCOMPARE(f.ui.StopWindow->text(), QStringLiteral("A timeout occured on last reset operation.\r\n"
@@ -211,7 +212,7 @@ void DebugControllerTest::resetWithoutAnswerTimesOut()
     QCOMPARE(f.controller.debugger().GetBreakNr(0x0E), 1);
     QVERIFY(!f.ui.Progress->isVisible());
     QVERIFY(f.controller.active());
-    f.action("actStopDebugging")->trigger();
+    f.action(ActionId::actStopDebugging)->trigger();
     QCOMPARE(f.editor.text(), f.script.source);
 }
 
@@ -221,11 +222,11 @@ void DebugControllerTest::pulledPortIsReportedOnceAndTheRunStops()
     QCOMPARE(f.start(), TDebugStart::started);
     QVERIFY(f.waitStopped());
     f.port.setBroken(true);
-    f.action("actContinue")->trigger();
+    f.action(ActionId::actContinue)->trigger();
     f.pump.runFor(200);
-    f.action("actStop")->trigger();
+    f.action(ActionId::actStop)->trigger();
     f.pump.runFor(6000);
-    f.action("actStopDebugging")->trigger();
+    f.action(ActionId::actStopDebugging)->trigger();
     f.pump.runFor(100);
     QCOMPARE(f.boxes.size(), 1);
     QVERIFY(f.boxes.first().startsWith(QStringLiteral("Connection broken!")));
@@ -249,7 +250,7 @@ void DebugControllerTest::serialDeviceGoneClosesThePort()
     QCOMPARE(f.boxes.size(), 1);
     QVERIFY(f.boxes.first().startsWith(QStringLiteral("Connection broken!")));
     QVERIFY(!f.controller.portOpen());
-    QCOMPARE(f.action("actStart")->toolTip(), QStringLiteral("Restart (no port open)"));
+    QCOMPARE(f.action(ActionId::actStart)->toolTip(), QStringLiteral("Restart (no port open)"));
     f.controller.usePort(&f.port);
 }
 
@@ -321,7 +322,7 @@ void DebugControllerTest::editorCommandsWhileDebugging()
     f.view.actSetProgramCounterExecute();
     QVERIFY(f.written().find("P0019X") != std::string::npos);
     QVERIFY(f.pump.runUntil([&] { return f.controller.currentLine() == 4; }, 1000));
-    f.action("actContinue")->trigger();
+    f.action(ActionId::actContinue)->trigger();
     QVERIFY(f.controller.running());
     f.view.actToggleBreakExecute();
     QCOMPARE(f.states.last(), QStringLiteral("Can not toggle break while device is running!"));

@@ -1,4 +1,5 @@
 // The debugger's tool bar: hints of the run buttons and why a disabled action is disabled.
+#include "common/constants.h"
 #include "debugrunfixture.h"
 
 #include <QtTest>
@@ -14,18 +15,18 @@ void DebuggerToolsTest::hintsAndDisabledReasons()
     TDebugRunFixture f;
     f.port.close();
     f.controller.usePort(&f.port);
-    QCOMPARE(f.action("actStart")->toolTip(), QStringLiteral("Restart (no port open)"));
+    QCOMPARE(f.action(ActionId::actStart)->toolTip(), QStringLiteral("Restart (no port open)"));
     f.port.open({"simulator"});
     f.controller.usePort(&f.port);
-    QCOMPARE(f.action("actStart")->toolTip(), QStringLiteral("Restart (debugger not running)"));
-    QCOMPARE(f.action("actStopDebugging")->toolTip(), QStringLiteral("Stop debug (debugger not running)"));
+    QCOMPARE(f.action(ActionId::actStart)->toolTip(), QStringLiteral("Restart (debugger not running)"));
+    QCOMPARE(f.action(ActionId::actStopDebugging)->toolTip(), QStringLiteral("Stop debug (debugger not running)"));
     f.ui.boolSetting = [](const QString &name) { return name == QLatin1String("ToolBarExtendedHints"); };
     QCOMPARE(f.start(), TDebugStart::started);
     QVERIFY(f.waitStopped());
-    QCOMPARE(f.action("actReset")->toolTip(), QStringLiteral("Reset - the device"));
-    QCOMPARE(f.action("actSingleStep")->toolTip(), QStringLiteral("Single Step - execute a single instruction"));
-    QCOMPARE(f.action("actStart")->shortcut(), QKeySequence(Qt::Key_F9));
-    QCOMPARE(f.action("actStopDebugging")->text(), QStringLiteral("Stop debug "));
+    QCOMPARE(f.action(ActionId::actReset)->toolTip(), QStringLiteral("Reset - the device"));
+    QCOMPARE(f.action(ActionId::actSingleStep)->toolTip(), QStringLiteral("Single Step - execute a single instruction"));
+    QCOMPARE(f.action(ActionId::actStart)->shortcut(), QKeySequence(Qt::Key_F9));
+    QCOMPARE(f.action(ActionId::actStopDebugging)->text(), QStringLiteral("Stop debug "));
 }
 
 QTEST_MAIN(DebuggerToolsTest)

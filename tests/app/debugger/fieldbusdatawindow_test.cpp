@@ -1,4 +1,5 @@
 // The fieldbus data window: the stored display style and the bus input in each style.
+#include "common/constants.h"
 #include "debugrunfixture.h"
 
 #include "debugger/fieldbusdatawindow.h"
@@ -17,7 +18,7 @@ void FieldbusDataWindowTest::fieldbusStyles()
     TDebugRunFixture f;
     f.device.setBusInput({0x41, 0x0D, 0xFF});
     StartStopped(f);
-    f.action("actSingleStep")->trigger();
+    f.action(ActionId::actSingleStep)->trigger();
     QVERIFY(f.waitStopped());
     TFieldbusDataWindow &window = *f.ui.FieldbusData;
     QSettings settings(f.settingsFile(), QSettings::IniFormat);

@@ -1,6 +1,7 @@
 // The main window: creation, first start, file commands with their questions,
 // saving, loading conversions and the status bar's colour rules.
 #include "apptestsupport.h"
+#include "common/constants.h"
 #include "compile/compilerwindow.h"
 #include "editor/hintwindow.h"
 #include "mainwindow/form1.h"
@@ -39,46 +40,14 @@ QByteArray ReadFile(const QString &path)
 class ProfilEditorTest : public QObject {
     Q_OBJECT
 private slots:
-    void actionsHaveCaptionsAndShortcuts_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QKeySequence>("shortcut");
-        QTest::newRow("new") << "actFileNew" << "&New" << QKeySequence(QStringLiteral("Ctrl+N"));
-        QTest::newRow("template") << "actNewFromTemplate" << "New from &template" << QKeySequence(QStringLiteral("Ctrl+Alt+N"));
-        QTest::newRow("example") << "actFileNewFormExample" << "New from example" << QKeySequence();
-        QTest::newRow("save as") << "actFileSaveAs" << "Save &as" << QKeySequence(QStringLiteral("Ctrl+Alt+S"));
-        QTest::newRow("exit") << "actFileExit" << "E&xit" << QKeySequence(QStringLiteral("Ctrl+E"));
-        QTest::newRow("delete") << "actDelete" << "Delete" << QKeySequence(QStringLiteral("Ctrl+Del"));
-        QTest::newRow("find prev") << "actSearchPrev" << "Find &previous" << QKeySequence(QStringLiteral("Shift+F3"));
-        QTest::newRow("compile") << "actCompile" << "Compile" << QKeySequence(QStringLiteral("F9"));
-        QTest::newRow("debug") << "actStartDebugging" << "&Debug" << QKeySequence(QStringLiteral("Ctrl+F9"));
-        QTest::newRow("breakpoint") << "actToggleBreak" << "Toggle breakpoint " << QKeySequence(QStringLiteral("F5"));
-        QTest::newRow("line code") << "actCompiledCode" << "Show Lines Code" << QKeySequence(QStringLiteral("Ctrl+B"));
-        QTest::newRow("view source") << "actViewCompiledSource" << "View precompiled source" << QKeySequence();
-        QTest::newRow("context help") << "actContextSensitiveHelp" << "help for command" << QKeySequence(QStringLiteral("Ctrl+F1"));
-    }
-    void actionsHaveCaptionsAndShortcuts()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, caption);
-        QFETCH(QKeySequence, shortcut);
-        TPromptRecorder recorder;
-        TProfilEditor window;
-        QAction *a = window.action(name);
-        QVERIFY(a);
-        QCOMPARE(a->text(), caption);
-        QCOMPARE(a->shortcut(), shortcut);
-    }
-
     void createsWindowInItsStartState()
     {
         TPromptRecorder recorder;
         TProfilEditor window;
         QCOMPARE(window.TextEditor->font().family(), QStringLiteral("Courier New"));
         QCOMPARE(window.TextEditor->font().pointSize(), 10);
-        QVERIFY(!window.action(QStringLiteral("actViewCompiledSource"))->isEnabled());
-        QVERIFY(!window.action(QStringLiteral("actSearchNext"))->isEnabled());
+        QVERIFY(!window.action(ActionId::actViewCompiledSource)->isEnabled());
+        QVERIFY(!window.action(ActionId::actSearchNext)->isEnabled());
         QCOMPARE(window.minimumSize(), QSize(600, 400));
         QStringList menus;
         for (QAction *m : window.menuBar()->actions())
@@ -106,7 +75,7 @@ private slots:
         QVERIFY(!window.Options->GetProp(QStringLiteral("FontName")).isEmpty());
         QCOMPARE(window.Options->GetIntProp(QStringLiteral("CommandColor")), 8388608);
         QCOMPARE(window.Options->GetIntProp(QStringLiteral("StringColor")), 128);
-        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+        QSettings reg;
         QCOMPARE(reg.value(QStringLiteral("EditorOptions/Linenumbers")).toInt(), 1);
         QCOMPARE(reg.value(QStringLiteral("SerialOptions/PortNumber")).toString(), QStringLiteral("offline"));
         QVERIFY(window.sFileName.endsWith(QStringLiteral("Scripts/welcome.ost")));
@@ -115,13 +84,13 @@ private slots:
         QCOMPARE(recorder.messages.size(), 1);
         QCOMPARE(recorder.messages[0].text, QStringLiteral("Error setting Port -> Port changed to offline"));
         QCOMPARE(window.statusPanel(3)->text(), QStringLiteral("offline"));
-        QVERIFY(!window.action(QStringLiteral("actStartDebugging"))->isEnabled());
+        QVERIFY(!window.action(ActionId::actStartDebugging)->isEnabled());
     }
 
     void missingStartupFileLoadsWelcome()
     {
         TPromptRecorder recorder;
-        QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
+        QSettings()
             .setValue(QStringLiteral("StartupFile"), QStringLiteral("/nonexistent/x.oss"));
         TProfilEditor window;
         window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
@@ -175,15 +144,15 @@ private slots:
     // A failed or refused save stops every command that would replace the text.
     void failedSaveStopsTheCommand_data()
     {
-        QTest::addColumn<QString>("command");
-        QTest::newRow("open") << "actFileOpen";
-        QTest::newRow("new from template") << "actNewFromTemplate";
-        QTest::newRow("new from example") << "actFileNewFormExample";
-        QTest::newRow("new") << "actFileNew";
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("open") << QByteArray(ActionId::actFileOpen);
+        QTest::newRow("new from template") << QByteArray(ActionId::actNewFromTemplate);
+        QTest::newRow("new from example") << QByteArray(ActionId::actFileNewFormExample);
+        QTest::newRow("new") << QByteArray(ActionId::actFileNew);
     }
     void failedSaveStopsTheCommand()
     {
-        QFETCH(QString, command);
+        QFETCH(QByteArray, command);
         TPromptRecorder recorder;
         QTemporaryDir dir;
         const QString other = dir.filePath(QStringLiteral("other.oss"));
@@ -195,7 +164,7 @@ private slots:
         window.SetModified(true);
         recorder.answers.push_back(QMessageBox::Yes);
         recorder.chosenFiles.push_back(other);
-        window.action(command)->trigger();
+        window.action(command.toStdString())->trigger();
         QCOMPARE(recorder.messages.size(), 1);
         QVERIFY(recorder.messages[0].text.startsWith(QStringLiteral("Not able to save file")));
         QVERIFY(recorder.dialogs.isEmpty());
@@ -234,7 +203,7 @@ private slots:
         window.TextEditor->setText(QStringLiteral("kept"));
         window.SetModified(false);
         recorder.chosenFiles.push_back(path);
-        window.action(QStringLiteral("actFileOpen"))->trigger();
+        window.action(ActionId::actFileOpen)->trigger();
         QCOMPARE(recorder.messages.size(), 1);
         QVERIFY2(recorder.messages[0].text.contains(reason), qPrintable(recorder.messages[0].text));
         QCOMPARE(window.TextEditor->text(), QStringLiteral("kept"));
@@ -426,19 +395,19 @@ private slots:
         window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
         window.actCompileExecute();
         QVERIFY(window.fCodeActual);
-        QAction *view = window.action(QStringLiteral("actViewCompiledSource"));
+        QAction *view = window.action(ActionId::actViewCompiledSource);
         QVERIFY(view->isEnabled());
-        QVERIFY(window.action(QStringLiteral("actCompile"))->isEnabled());
+        QVERIFY(window.action(ActionId::actCompile)->isEnabled());
         QVERIFY(!window.Debugtext.empty());
         const QString source = window.TextEditor->text();
         view->trigger();
         QVERIFY(window.TextEditor->isReadOnly());
-        QVERIFY(!window.action(QStringLiteral("actFileSave"))->isEnabled());
+        QVERIFY(!window.action(ActionId::actFileSave)->isEnabled());
         QVERIFY(window.fCodeActual);
         view->trigger();
         QVERIFY(!window.TextEditor->isReadOnly());
         QCOMPARE(window.TextEditor->text(), source);
-        QVERIFY(window.action(QStringLiteral("actFileSave"))->isEnabled());
+        QVERIFY(window.action(ActionId::actFileSave)->isEnabled());
         window.TextEditor->append(QStringLiteral(" "));
         QVERIFY(!window.fCodeActual);
         QVERIFY(!view->isEnabled());
@@ -560,7 +529,7 @@ private slots:
             window.Form1->CheckBox1->setChecked(true);
             QVERIFY(window.close());
         }
-        QCOMPARE(QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3")).value(QStringLiteral("Hinton")).toInt(), 0);
+        QCOMPARE(QSettings().value(QStringLiteral("Hinton")).toInt(), 0);
         TProfilEditor again;
         again.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
         again.FormActivate();

@@ -71,7 +71,7 @@ private slots:
             options.reset();
             delete p.page;
         }
-        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+        QSettings reg;
         QCOMPARE(reg.value(QStringLiteral("TestPage/Fontname")).toString(), QStringLiteral("Mono"));
         QCOMPARE(reg.value(QStringLiteral("TestPage/ToolbarList")).toInt(), 0);
         QCOMPARE(reg.value(QStringLiteral("TestPage/Files")).toInt(), 2);
@@ -110,13 +110,13 @@ private slots:
     void checkBoxStoredAsTextBecomesZero()
     {
         TPromptRecorder recorder;
-        QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
+        QSettings()
             .setValue(QStringLiteral("TestPage/ToolbarList"), QStringLiteral("yes"));
         TTestPage p;
         auto options = NewOptions(p);
         options->Read();
         QVERIFY(!p.check->isChecked());
-        QCOMPARE(QSettings(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"))
+        QCOMPARE(QSettings()
                      .value(QStringLiteral("TestPage/ToolbarList"))
                      .toInt(),
                  0);
@@ -151,7 +151,7 @@ private slots:
         // SetProp stores every control of every page at once.
         p.radio->setChecked(true);
         options->SetIntProp(QStringLiteral("fontname"), 12);
-        QSettings reg(QStringLiteral("Orvanto"), QStringLiteral("Veltrix.3"));
+        QSettings reg;
         QCOMPARE(reg.value(QStringLiteral("TestPage/Fontname")).toString(), QStringLiteral("12"));
         QCOMPARE(reg.value(QStringLiteral("TestPage/Radio")).toInt(), 1);
         QCOMPARE(options->GetIntProp(QStringLiteral("FontName")), 12);
