@@ -175,7 +175,9 @@ std::string TDebugController::Line2BincodeString(std::int32_t line) const
 
 // --- a debugging run
 
-// Steps 3 to 10 of Start debugging. The hour-glass stays until the end, also
+// Start debugging once the script is compiled: the precompiled text into the
+// editor, the device checked and the image downloaded, the editor's debug view,
+// the stored panels, then the run. The hour-glass stays until the end, also
 // on a failure; a failed transfer puts the source back into the editor.
 TDebugStart TDebugController::startDebugging(const QString &editText, const TDebugBuild &build)
 {

@@ -73,8 +73,9 @@ public:
     [[nodiscard]] std::unique_ptr<ISerialPort> makeSimulatorPort();
 
     // --- a debugging run
-    // Start debugging from step 3 on: the editor text before the compilation
-    // and the compilation's result (the caller did the view and save steps).
+    // Start debugging with a compiled script: the editor text before the
+    // compilation and the compilation's result (the caller has left the
+    // precompiled view, saved the text and compiled it).
     TDebugStart startDebugging(const QString &editText, const TDebugBuild &build);
     void stopDebugging();
     [[nodiscard]] bool active() const { return FDebugger->active(); }
@@ -166,9 +167,9 @@ signals:
     void stopped();
     void valueHintShown(const QStringList &lines);
     void valueHintClosed();
-    // Start debugging, step 4: the Compile command is switched (off, or on again after a failure).
+    // A run starts or failed to start: the Compile command is switched off, or on again.
     void compileEnabledChanged(bool enabled);
-    // Start debugging, steps 8 and 9: the tool panels shown as stored, the command tree as set.
+    // A run has started: the tool panels shown as stored, the command tree hidden when set so.
     void debugPanelsWanted();
     // Any state of the run changed (active, running, port): hints and enabled states follow.
     void stateChanged();
