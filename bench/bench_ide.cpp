@@ -101,7 +101,7 @@ void BM_KeystrokeIn100k(benchmark::State &state)
 {
     TIdeWithScript ide(100000);
     ide.window->Loadfile(ide.path);
-    QsciScintilla *editor = ide.window->TextEditor;
+    QsciScintilla *editor = ide.window->editor();
     editor->setCursorPosition(50000, 0);
     QCoreApplication::processEvents();
     for (auto _ : state) {

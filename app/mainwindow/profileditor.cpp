@@ -55,9 +55,8 @@
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
-namespace {
 // Errors of the parameter dialogs go to the stop window.
-class TStopWindowErrors : public IDialogErrors {
+class TProfilEditor::TStopWindowErrors : public IDialogErrors {
 public:
     explicit TStopWindowErrors(TProfilEditor *window) : FWindow(window) {}
     void showError(const std::string &caption, const std::string &message) override
@@ -69,7 +68,6 @@ public:
 private:
     TProfilEditor *FWindow;
 };
-} // namespace
 
 namespace {
 // The message boxes the scanners and the precompiler ask for while they go on working.
@@ -100,9 +98,9 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
     Precompiler().setEvents(&PrecompilerMessages);
     for (const QString &a : arguments) {
         if (a == QLatin1String("/A"))
-            extendedReport = true;
+            FExtendedReport = true;
         else if (a.toLower().endsWith(QLatin1String("oss")) || a.toLower().endsWith(QLatin1String("ost")))
-            commandLineFile = a;
+            FCommandLineFile = a;
     }
 
     OpenDialogNew = {QStringLiteral("OpenDialogNew"), QStringLiteral("Open new file"),
@@ -220,7 +218,7 @@ void TProfilEditor::createEditor()
     connect(TextEditor, &QsciScintilla::modificationChanged, this, [this] { updateCaretPanel(); });
     connect(TextEditor, &QsciScintilla::textChanged, this, &TProfilEditor::textChanged);
     connect(TextEditor, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu *menu = TextEditor->isReadOnly() && debuggerActive ? DebugPopup : TextEditPopup;
+        QMenu *menu = TextEditor->isReadOnly() && FDebuggerActive ? DebugPopup : TextEditPopup;
         if (menu)
             menu->exec(TextEditor->mapToGlobal(pos));
     });
@@ -302,7 +300,7 @@ void TProfilEditor::createMenus()
     QAction *terminal = view->addAction(QStringLiteral("&Terminal window "));
     terminal->setObjectName(QLatin1String(MenuId::ViewTerminal));
     terminal->setCheckable(true);
-    terminal->setVisible(extendedReport);
+    terminal->setVisible(FExtendedReport);
     view->addAction(a(actViewToolbar));
     view->addAction(a(actViewCompiledSource));
 
@@ -414,10 +412,10 @@ void TProfilEditor::createWindows()
     // The command tree, command insertion, completion, help, parameter dialogs, search, printing and layout.
     CmdTreeForm = new TCmdTreeForm(this);
     addDockWidget(Qt::LeftDockWidgetArea, CmdTreeForm);
-    CmdTreeForm->debuggerActive = [this] { return debuggerActive; };
+    CmdTreeForm->debuggerActive = [this] { return FDebuggerActive; };
     EditorCmds = new TEditorCommands(TextEditor, this);
     EditorCmds->stateText = [this](const QString &t) { SetStateText(t); };
-    EditorCmds->debuggerActive = [this] { return debuggerActive; };
+    EditorCmds->debuggerActive = [this] { return FDebuggerActive; };
     EditorCmds->closeHint = [this] {
         if (HintWindow->isVisible())
             HintWindow->close();

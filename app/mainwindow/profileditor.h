@@ -8,7 +8,6 @@
 #include "compiler/eerom.h"
 #include "language/pd_init.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -16,18 +15,30 @@
 #include <string>
 #include <string_view>
 
-class QAction;
 class QMenu;
 class QTabWidget;
 class QTimer;
 class QToolBar;
 class QsciScintilla;
+class IDialogErrors;
 class TBaudratenrechner;
+class TCmdTreeForm;
 class TCOM;
 class TCompilerWindow;
+class TCompletionList;
+class TDebugController;
+class TDebuggerUi;
+class TDebugView;
+class TDialogWindow;
+class TDockLayout;
+class TEditorCommands;
+class TEditorCompiler;
+class TEditorPrinting;
+class TEditorSearch;
 class TFileListe;
 class TForm1;
 class THelpAbout;
+class THelpViewer;
 class THintWindow;
 class TOptions;
 class TProfilOptions;
@@ -36,19 +47,6 @@ class TScriptLexer;
 class TStatusFensterWindow;
 class TStatusPanel;
 class TTerminal;
-class TEditorCompiler;
-class TCmdTreeForm;
-class TCompletionList;
-class TDebugController;
-class TDebugView;
-class TDebuggerUi;
-class TDialogWindow;
-class TDockLayout;
-class TEditorCommands;
-class TEditorPrinting;
-class TEditorSearch;
-class THelpViewer;
-class IDialogErrors;
 
 // The "StartupFile" value in the program's settings key.
 class TStartupFileSetting : public IStartupFileSetting {
@@ -64,18 +62,24 @@ public:
     explicit TProfilEditor(const QStringList &arguments = {}, QWidget *parent = nullptr);
     ~TProfilEditor() override;
 
+    // The start-up sequence on the first activation; later activations only sync the view action.
+    void FormActivate();
+    // Serial port, editor font and colours, line numbers and tool bars from the settings.
+    void applyOptions();
+
     [[nodiscard]] QString StateText() const { return fStateText; }
     void SetStateText(const QString &value);
     // Loads a source file into the editor; throws std::runtime_error when it cannot be read.
     void Loadfile(const QString &path);
     // Saves the editor text under sFileName (asks for a name when there is none).
     void SaveFile();
-    // The start-up sequence on the first activation; later activations only sync the view action.
-    void FormActivate();
-    void applyOptions();
     void MakeLineVisible(int line);
     void resetViewCompiledSource();
-    void enableEditActions(bool on);
+    // The flags of a line (1 current line, 2 breakpoint, 4 code, 8 error line, 32 no line for the PC).
+    [[nodiscard]] int GetLineInfos(int line) const;
+    // The start-up file (value "StartupFile"), or Scripts/welcome.ost beside the program.
+    [[nodiscard]] QString GetStartupFile() const;
+    void SetStartupFile(const QString &fileName);
 
     // File and other commands (also run by their actions).
     void actFileNewExecute();
@@ -101,22 +105,91 @@ public:
     [[nodiscard]] bool Modified() const;
     void SetModified(bool modified);
 
-    // The action with that id (ActionId::actCompile, ...).
+    // The script editor, the action with that id (ActionId::actCompile, ...) and a status panel (0 to 4).
+    [[nodiscard]] QsciScintilla *editor() const { return TextEditor; }
     [[nodiscard]] QAction *action(std::string_view id) const { return FActions.action(id); }
     [[nodiscard]] TStatusPanel *statusPanel(int index) const { return FPanels[index]; }
     // Colour rules of the owner-drawn panels 0 and 4.
     [[nodiscard]] static QColor panel0Color(const QString &text);
     [[nodiscard]] static QColor panel4FontColor(const QString &text);
 
-    // The start-up file (value "StartupFile"), or Scripts/welcome.ost beside the program.
-    // The flags of a line (1 current line, 2 breakpoint, 4 code, 8 error line, 32 no line for the PC).
-    [[nodiscard]] int GetLineInfos(int line) const;
-    [[nodiscard]] QString GetStartupFile() const;
-    void SetStartupFile(const QString &fileName);
-    // Tells whether the debugger runs (the debugger sets it; file commands stop then).
-    bool debuggerActive = false;
+    // The file in the editor, and whether the compiled image and its precompiled text belong to its text.
+    [[nodiscard]] const QString &fileName() const { return sFileName; }
+    [[nodiscard]] bool hasFileName() const { return bHasFileName; }
+    [[nodiscard]] bool codeActual() const { return fCodeActual; }
+    [[nodiscard]] const TEEROM &image() const { return EEROM; }
+    [[nodiscard]] const std::string &precompiledText() const { return Debugtext; }
+    // Whether a debugging run is active (the debugger tells; file commands stop then).
+    [[nodiscard]] bool isDebuggerActive() const { return FDebuggerActive; }
+    [[nodiscard]] bool isFirstActivation() const { return FirstActivation; }
+    // The start-up hint is shown (stored value "Hinton" 1) or not (0).
+    [[nodiscard]] int startupHint() const { return hinton; }
+    // "/A" on the command line: the extended start-up report and the terminal's View entry.
+    [[nodiscard]] bool extendedReport() const { return FExtendedReport; }
+    // Where the parameter help page goes; set before the first activation to
+    // override the page named by the translation "parameterHelpNamePath".
+    void setParameterHelpPage(const QString &path) { FParameterHelpPage = path; }
 
-    // Fields of the main window.
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class TStopWindowErrors;
+
+    void createEditor();
+    void createActions();
+    void createMenus();
+    void createStatusBar();
+    void createWindows();
+    void createDebugger();
+    void connectViewMenu();
+
+    // The steps of the start-up sequence, in the order FormActivate runs them.
+    void restoreWindowLayout();
+    void startWithoutFile();
+    void registerSettingsPages();
+    void readTranslations();
+    void readSettings();
+    [[nodiscard]] bool loadProfileFiles();
+    void takeCommandLine();
+    void loadStartupFile();
+    void buildCommandLists();
+    [[nodiscard]] bool applyStartupOptions();
+    void showEditor();
+    // The Script Commands action is checked exactly when the command tree panel is shown.
+    void syncScriptCommandsAction();
+    void loadProfiles();
+
+    // "File is not saved. Save now ?": false when the user cancelled or the
+    // save failed or was refused ("File not saved."); the command then stops.
+    bool askToSave();
+    void newFromFileDialog(TFileDialog &dialog, const QString &folder, bool fromTemplate);
+    void writeCaption(const QString &suffix);
+    void updateCaretPanel();
+    void updateStatusColors();
+    void setPanelText(int index, const QString &text);
+    void showStartupHint();
+    void textChanged();
+    void enableEditActions(bool on);
+    void updateGutterMarkers();
+    // The variables window forgets the watch list of the previous script.
+    void clearStoredVariableSettings();
+    // The page's file: beside the program, else the current folder, else the user's data folder.
+    [[nodiscard]] QString parameterHelpFile() const;
+    // A run has started its panels: those stored as visible come back, the command tree goes when set so.
+    void showDebugPanels();
+    // The run has ended: the layout written, the debugger's panels hidden.
+    void debugRunEnding();
+    // Error-line colours of the message double-clicked in the Compile window.
+    void updateLineColors();
+    // Sets the editor text without counting as a change of the user's text.
+    void setEditorTextQuietly(const QString &text);
+    [[nodiscard]] QString appTitle() const;
+
+    // The main window's own fields.
     LanguageSelect language;
     bool FirstActivation = true;
     QString fStateText;
@@ -131,13 +204,20 @@ public:
     int fcurrentLine = 0;
     bool bSyntaxHints = false;
     TEEROM EEROM;
-    QList<QWidget *> DockingClients;
-    QList<Qt::DockWidgetArea> DockingSites;
     QString EditText;
     std::string Debugtext;
-    bool extendedReport = false;
-    QString commandLineFile;
     TTextEncoding FEncoding = TTextEncoding::cp1252;
+    bool FDebuggerActive = false;
+    bool FExtendedReport = false;
+    QString FCommandLineFile;
+    QString FParameterHelpPage;
+    // What profile loading reported, for the start-up sequence and the start-up hint.
+    struct TProfileLoad {
+        bool success = true;
+        int revision = 0;
+        bool newMathAvailable = true;
+        bool defaultPathSet = false;
+    } FProfiles;
 
     // Controls and the windows the main window owns.
     QToolBar *ToolBar1 = nullptr;
@@ -173,60 +253,10 @@ public:
     TDebugController *Debugger = nullptr;
     TDebuggerUi *DebuggerUi = nullptr;
     TDebugView *DebugView = nullptr;
-    // Where the parameter help page goes; set before the first activation to
-    // override the page named by the translation "parameterHelpNamePath".
-    QString parameterHelpPage;
-
-    // Results of profile loading that the start-up sequence uses.
-    bool loaderSuccess = true;
-    int loaderRevision = 0;
-    bool loaderNewMathAvailable = true;
-    bool loaderDefaultPathSet = false;
-
-protected:
-    bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void createEditor();
-    void createActions();
-    void createMenus();
-    void createStatusBar();
-    void createWindows();
-    // "File is not saved. Save now ?": false when the user cancelled or the
-    // save failed or was refused ("File not saved."); the command then stops.
-    bool askToSave();
-    void newFromFileDialog(TFileDialog &dialog, const QString &folder, bool fromTemplate);
-    void writeCaption(const QString &suffix);
-    void updateCaretPanel();
-    void updateStatusColors();
-    void setPanelText(int index, const QString &text);
-    void loadProfiles();
-    void showStartupHint();
-    void textChanged();
-    void updateGutterMarkers();
-    void createDebugger();
-    void connectViewMenu();
-    // The variables window forgets the watch list of the previous script.
-    void clearStoredVariableSettings();
-    // The page's file: beside the program, else the current folder, else the user's data folder.
-    [[nodiscard]] QString parameterHelpFile() const;
-    // Steps 8 and 9 of Start debugging: stored panels shown, the command tree as set.
-    void showDebugPanels();
-    // The run has ended: the layout written, the debugger's panels hidden.
-    void debugRunEnding();
-    // Error-line colours of the message double-clicked in the Compile window.
-    void updateLineColors();
-    // Sets the editor text without counting as a change of the user's text.
-    void setEditorTextQuietly(const QString &text);
-    [[nodiscard]] QString appTitle() const;
 
     TActionRegistry FActions;
     TStatusPanel *FPanels[5] = {};
     bool FActivating = false;
-    bool FViewCompiled = false;
     bool FClosing = false;
     bool FQuietChange = false;
     bool FForcedModified = false;

@@ -205,7 +205,7 @@ int TProfilEditor::GetLineInfos(int line) const
     if (Debugger && Debugger->active() && DebugView)
         return DebugView->GetLineInfos(line);
     int flags = 0;
-    if (debuggerActive && line == fcurrentLine)
+    if (FDebuggerActive && line == fcurrentLine)
         flags |= 1;
     if (fCodeActual && FCompile && FCompile->code() && HasCode(FCompile->code()->Line2Address(line)))
         flags |= 4;
@@ -222,7 +222,7 @@ void TProfilEditor::updateGutterMarkers()
         return;
     const bool sameText = action(ActionId::actViewCompiledSource)->isChecked() ||
                           (!Compiler->NewMath->isChecked() && !Compiler->EnablePrecompile->isChecked());
-    if (!debuggerActive && !sameText)
+    if (!FDebuggerActive && !sameText)
         return;
     for (int row = 0; row < TextEditor->lines(); ++row) {
         if (GetLineInfos(row + 1) & 4)
@@ -258,7 +258,7 @@ void TProfilEditor::actCompiledCodeExecute()
         DebugView->actCompiledCodeExecute();
         return;
     }
-    if (fCodeActual && debuggerActive && FCompile && FCompile->code()) {
+    if (fCodeActual && FDebuggerActive && FCompile && FCompile->code()) {
         int row = 0, col = 0;
         TextEditor->getCursorPosition(&row, &col);
         const std::int32_t address = FCompile->code()->Line2Address(row);
@@ -275,7 +275,7 @@ void TProfilEditor::gutterClick(int line, const QPoint &screenPos)
 {
     if (!fCodeActual || !FCompile || !FCompile->code())
         return;
-    const int mapLine = debuggerActive ? line - 1 : line;
+    const int mapLine = FDebuggerActive ? line - 1 : line;
     const std::int32_t address = FCompile->code()->Line2Address(mapLine);
     if (!HasCode(address))
         return;

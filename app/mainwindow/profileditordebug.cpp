@@ -95,13 +95,13 @@ void TProfilEditor::createDebugger()
     connect(Debugger, &TDebugController::debugCommandEnabledChanged, action(ActionId::actStartDebugging),
             &QAction::setEnabled);
     connect(Debugger, &TDebugController::runStarting, this, [this] {
-        debuggerActive = true;
+        FDebuggerActive = true;
         // Ctrl+P belongs to Program Script while a run is active.
         action(ActionId::actPrint)->setEnabled(false);
         TextEditor->markerDeleteAll(0);
     });
     connect(Debugger, &TDebugController::stopped, this, [this] {
-        debuggerActive = false;
+        FDebuggerActive = false;
         action(ActionId::actPrint)->setEnabled(true);
         // The glyph margin as the editor was created (the debug view narrows it).
         TextEditor->setMarginWidth(1, 14);
@@ -140,7 +140,7 @@ void TProfilEditor::clearStoredVariableSettings()
         DebuggerUi->Variables->ClearStoredVariableSettings(*Options->Reg());
 }
 
-// Steps 8 and 9: the panels stored as visible come back, the command tree goes when set so.
+// A run has started: the panels stored as visible come back, the command tree goes when set so.
 void TProfilEditor::showDebugPanels()
 {
     DockLayout->showStoredPanels();
@@ -159,7 +159,8 @@ void TProfilEditor::debugRunEnding()
     action(ActionId::actViewCompiledSource)->setEnabled(true);
 }
 
-// Start debugging (Ctrl+F9): steps 1 to 3 here, the transfer and the run in the controller.
+// Start debugging (Ctrl+F9): the precompiled view closed, the text saved and
+// compiled here; the download and the run in the controller.
 void TProfilEditor::actStartDebuggingExecute()
 {
     if (Debugger->active())

@@ -277,7 +277,7 @@ void TProfilEditor::actFileOpenExecute()
 // Only the first dropped file counts, and only a script source or template.
 void TProfilEditor::dropFiles(const QStringList &paths)
 {
-    if (paths.isEmpty() || debuggerActive)
+    if (paths.isEmpty() || FDebuggerActive)
         return;
     const QString path = paths.first();
     const QString lower = path.toLower();

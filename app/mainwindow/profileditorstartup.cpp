@@ -74,25 +74,40 @@ void TProfilEditor::FormActivate()
     if (FActivating || FClosing)
         return;
     if (!FirstActivation) {
-        action(ActionId::actScriptCommands)->setChecked(!CmdTreeForm->isHidden());
+        syncScriptCommandsAction();
         return;
     }
     FActivating = true;
     FirstActivation = false;
+    const auto activated = qScopeGuard([this] { FActivating = false; });
 
-    // Window position and dock layout: the tool panels and the two dock areas.
+    restoreWindowLayout();
+    startWithoutFile();
+    registerSettingsPages();
+    readTranslations();
+    // The debugger was initialised with its controller when the window was created.
+    readSettings();
+    if (!loadProfileFiles())
+        return;
+    takeCommandLine();
+    loadStartupFile();
+    buildCommandLists();
+    if (!applyStartupOptions())
+        return;
+    showEditor();
+}
+
+// Window position and dock layout: the tool panels and the two dock areas.
+void TProfilEditor::restoreWindowLayout()
+{
     DockLayout->restoreWindowProps();
     CmdTreeForm->clss = true;
     const QList<QDockWidget *> clients{CmdTreeForm,           DebuggerUi->VariableDock, DebuggerUi->BreakpointsDock,
                                        DebuggerUi->DeviceDock, DebuggerUi->LabelsDock,   DebuggerUi->BusDataDock,
                                        DebuggerUi->ErrorsDock};
-    DockingClients.clear();
-    for (QDockWidget *panel : clients)
-        DockingClients << panel;
     CmdTreeForm->start = true;
     Terminal->start = false;
     DockLayout->terminalStart = false;
-    DockingSites = {Qt::LeftDockWidgetArea, Qt::BottomDockWidgetArea};
     statusPanel(1)->setFixedWidth(statusPanel(1)->fontMetrics().horizontalAdvance(QStringLiteral(" 0000:0000 * ")) + 8);
     statusBar()->repaint();
     DockLayout->setDockingClients(clients);
@@ -100,12 +115,20 @@ void TProfilEditor::FormActivate()
                                 action(ActionId::actScriptCommands), action(ActionId::actErrorList),
                                 action(ActionId::actViewToolbar));
     DockLayout->readLayout();
+}
 
+// An empty editor without a file until the start-up file is loaded.
+void TProfilEditor::startWithoutFile()
+{
     setEditorTextQuietly(QString());
     bHasFileName = false;
     sFileName.clear();
-    SetStateText(QStringLiteral("Registering dialogs ..."));
+}
 
+// The start-up hint's setting, the settings store's product name and its pages in their order.
+void TProfilEditor::registerSettingsPages()
+{
+    SetStateText(QStringLiteral("Registering dialogs ..."));
     {
         const QSettings reg;
         hinton = reg.contains(SettingsKey::Hinton) ? reg.value(SettingsKey::Hinton).toInt() : 1;
@@ -115,7 +138,11 @@ void TProfilEditor::FormActivate()
     Options->RegisterSheet(Compiler->CompilerOptions);
     Options->RegisterSheet(FileListe->ConfigFiles);
     Options->RegisterSheet(COM->SerialOptions);
+}
 
+// The translations for the settings store and the About box, and the parameter help page's frame.
+void TProfilEditor::readTranslations()
+{
     Options->setLanguage(&language);
     HelpAbout->setLanguage(&language);
     language.readDefaultLang();
@@ -123,24 +150,35 @@ void TProfilEditor::FormActivate()
     HelpAbout->setEulaText(QStringLiteral("help.eula"));
     htmlHelpHeader = language.translateBlock(QStringLiteral("htmlHelpHeader"));
     htmlHelpFooter = language.translateBlock(QStringLiteral("htmlHelpFooter"));
+}
 
+// Every settings page read from the settings; the help file and the scripts
+// folder beside the program when they are not set.
+void TProfilEditor::readSettings()
+{
     SetStateText(QStringLiteral("Read global settings ..."));
     Options->Read();
-    // The debugger was initialised with its controller; its received characters go to Terminal->ShowChar.
     bSyntaxHints = Options->GetBoolProp(QLatin1String(SettingsKey::CmdHints));
 
     if (Options->GetProp(QLatin1String(SettingsKey::HelpfilePathname)).isEmpty())
         Options->SetProp(QLatin1String(SettingsKey::HelpfilePathname), ProgramPath(QStringLiteral("help\\index.html")));
     if (Options->GetProp(QLatin1String(SettingsKey::ScriptsDir)).isEmpty())
         Options->SetProp(QLatin1String(SettingsKey::ScriptsDir), ProgramPath(QStringLiteral("Scripts\\")));
+}
 
+// The profile files loaded, and what the loader reported: a missing
+// "profile_n.xml" asked about, the script revision in the About box and the
+// version panel, a failure coloured in the status bar. False when the user
+// chose to end the program.
+bool TProfilEditor::loadProfileFiles()
+{
     SetStateText(QStringLiteral("Read files ..."));
     statusBar()->repaint();
     loadProfiles();
-    if (loaderDefaultPathSet)
+    if (FProfiles.defaultPathSet)
         Options->Store();
 
-    if (!loaderNewMathAvailable && Compiler->NewMath->isChecked()) {
+    if (!FProfiles.newMathAvailable && Compiler->NewMath->isChecked()) {
         const auto answer = TUiPrompts::question(
             this, QMessageBox::Warning, QStringLiteral("Warning"),
             QStringLiteral("The file \"profile_n.xml\" is missing in your config directory.\r\nSee \"Options -> "
@@ -148,18 +186,17 @@ void TProfilEditor::FormActivate()
                            "errors.\r\n\r\nContinue anyway?"),
             QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) {
-            FActivating = false;
             QTimer::singleShot(0, this, &QWidget::close);
-            return;
+            return false;
         }
     }
 
-    HelpAbout->additionalVersionInfo += QStringLiteral(" - Script revision %1").arg(loaderRevision);
+    HelpAbout->additionalVersionInfo += QStringLiteral(" - Script revision %1").arg(FProfiles.revision);
     HelpAbout->RegisterSheet(FileListe->TabSheetCurrentConfigFiles);
     HelpAbout->setContentFile(QStringLiteral("readme.rtf"));
     HelpAbout->setWindowIcon(windowIcon());
 
-    if (!loaderSuccess) {
+    if (!FProfiles.success) {
         statusBar()->setAutoFillBackground(true);
         QPalette p = statusBar()->palette();
         p.setColor(QPalette::Window, WinColorToQColor(LoadErrorColor));
@@ -169,21 +206,29 @@ void TProfilEditor::FormActivate()
     }
 
     const QString version = QStringLiteral("  V ") + QString::fromStdString(GetProductVersion()) +
-                            QStringLiteral(" [%1]").arg(loaderRevision);
+                            QStringLiteral(" [%1]").arg(FProfiles.revision);
     setPanelText(2, version);
     statusPanel(2)->setFixedWidth(statusPanel(2)->fontMetrics().horizontalAdvance(QStringLiteral("...........") + version));
+    return true;
+}
 
-    // Command line: "/A" and a script file (recorded as the start-up file).
-    if (!commandLineFile.isEmpty()) {
-        const QString path = QFileInfo(commandLineFile).absoluteFilePath();
+// Command line: a script file becomes the start-up file; "/A" shows the terminal's View entry.
+void TProfilEditor::takeCommandLine()
+{
+    if (!FCommandLineFile.isEmpty()) {
+        const QString path = QFileInfo(FCommandLineFile).absoluteFilePath();
         SetStartupFile(path);
         SaveCompiled.initialDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     }
-    if (extendedReport) {
+    if (FExtendedReport) {
         if (QAction *terminal = findChild<QAction *>(QLatin1String(MenuId::ViewTerminal)))
             terminal->setVisible(true);
     }
+}
 
+// The start-up file, or the welcome template when it does not exist.
+void TProfilEditor::loadStartupFile()
+{
     SetStateText(QStringLiteral("Loading file ... "));
     const QString startup = GetStartupFile();
     try {
@@ -197,13 +242,18 @@ void TProfilEditor::FormActivate()
     } catch (const std::exception &) {
         SetStateText(QStringLiteral("Error file not found or not loaded."));
     }
+}
 
-    // The command tree, the parameter help page and the completion list.
+// The command tree, the parameter help page and the completion list from the
+// loaded catalogue (with "/A", commands declared twice are reported), and the
+// key words that colour the editor.
+void TProfilEditor::buildCommandLists()
+{
     const QStringList doubles = CmdTreeForm->buildCommandTree();
     CmdTreeForm->ParameterHelp.toHTMLFile(QFile::encodeName(parameterHelpFile()).toStdString(),
                                           UnicodeToCp1252(htmlHelpHeader), UnicodeToCp1252(htmlHelpFooter));
     Completion->buildCompletionList();
-    if (!doubles.isEmpty() && extendedReport) {
+    if (!doubles.isEmpty() && FExtendedReport) {
         QString report = TCmdTreeForm::doublesReport(doubles);
         report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         for (const QString &line : report.split(QLatin1Char('\n')))
@@ -215,27 +265,39 @@ void TProfilEditor::FormActivate()
     CmdTreeForm->clss = CmdTreeForm->start = true;
     CmdTreeForm->syntaxHints = bSyntaxHints;
 
-    // The key words that profile loading collected colour the editor.
     QStringList words;
     for (const std::string &w : KeywordList().words())
         words << QString::fromStdString(w);
     SynGeneralSyn1->setKeywords(words);
+}
 
+// The settings applied; a failure other than the serial port's (which
+// applyOptions reports itself) is shown and ends the start-up sequence.
+bool TProfilEditor::applyStartupOptions()
+{
     try {
         applyOptions();
     } catch (const std::exception &e) {
         TUiPrompts::message(this, QMessageBox::Critical, appTitle(), QString::fromStdString(e.what()));
-        FActivating = false;
-        return;
+        return false;
     }
+    return true;
+}
+
+// The editor in front with the focus; the terminal and the debugger's actions hidden until needed.
+void TProfilEditor::showEditor()
+{
     Terminal->hide();
     PageControl->setCurrentIndex(0);
     TextEditor->setFocus();
     TextEditor->update();
-    // The debugger's actions stay hidden until a run starts.
     Debugger->debugger().setActionsVisible(false);
+    syncScriptCommandsAction();
+}
+
+void TProfilEditor::syncScriptCommandsAction()
+{
     action(ActionId::actScriptCommands)->setChecked(!CmdTreeForm->isHidden());
-    FActivating = false;
 }
 
 // Serial port, editor font and colours, line numbers and tool bars from the settings.
@@ -353,10 +415,10 @@ void TProfilEditor::loadProfiles()
     FileListe->ListBoxCurrentConfigFiles->clear();
     for (const std::string &file : loader.CurrentConfigFiles)
         FileListe->addCurrentFile(Cp1252ToUnicode(file));
-    loaderSuccess = loader.success;
-    loaderRevision = loader.revision;
-    loaderNewMathAvailable = loader.newMathAvailable;
-    loaderDefaultPathSet = loader.defaultPathSet;
+    FProfiles.success = loader.success;
+    FProfiles.revision = loader.revision;
+    FProfiles.newMathAvailable = loader.newMathAvailable;
+    FProfiles.defaultPathSet = loader.defaultPathSet;
 }
 
 // The page's name comes from the translations and is relative as a rule; the
@@ -364,8 +426,8 @@ void TProfilEditor::loadProfiles()
 // folder can be written, else into the current folder, else the user's data folder.
 QString TProfilEditor::parameterHelpFile() const
 {
-    if (!parameterHelpPage.isEmpty())
-        return parameterHelpPage;
+    if (!FParameterHelpPage.isEmpty())
+        return FParameterHelpPage;
     QString page = language.translate(QStringLiteral("parameterHelpNamePath"));
     page.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (page.isEmpty() || QDir::isAbsolutePath(page))
@@ -386,7 +448,7 @@ QString TProfilEditor::parameterHelpFile() const
 void TProfilEditor::showStartupHint()
 {
     Timer1->stop();
-    if (hinton == 1 && Compiler->NewMath->isChecked() && loaderNewMathAvailable) {
+    if (hinton == 1 && Compiler->NewMath->isChecked() && FProfiles.newMathAvailable) {
         Form1->show();
         Form1->raise();
     }

@@ -14,6 +14,16 @@
 #include <deque>
 #include <memory>
 
+// The one object of that class the window owns (its settings store, Compile
+// window, debugger, ...), found among its children as a user's tool would.
+template <typename T> T *Part(const QObject &owner)
+{
+    const QList<T *> parts = owner.findChildren<T *>();
+    if (parts.size() != 1)
+        qFatal("%s: %lld found, one expected", T::staticMetaObject.className(), static_cast<long long>(parts.size()));
+    return parts.first();
+}
+
 class TPromptRecorder {
 public:
     TPromptRecorder()

@@ -65,11 +65,14 @@ struct TStartedWindow {
     {
         SetPort(port);
         TRestartWarning::onExecute = [] { return true; };
-        window.parameterHelpPage = dir.filePath(QStringLiteral("parameters.html"));
+        window.setParameterHelpPage(dir.filePath(QStringLiteral("parameters.html")));
         window.FormActivate();
     }
     ~TStartedWindow() { TRestartWarning::onExecute = nullptr; }
-    [[nodiscard]] QAction *debugAction(const char *id) const { return window.DebuggerUi->Tools->action(id); }
+    [[nodiscard]] TDebugController &debugger() const { return *Part<TDebugController>(window); }
+    [[nodiscard]] TDebuggerUi &debuggerUi() const { return *Part<TDebuggerUi>(window); }
+    [[nodiscard]] TCmdTreeForm &commandTree() const { return *Part<TCmdTreeForm>(window); }
+    [[nodiscard]] QAction *debugAction(const char *id) const { return debuggerUi().Tools->action(id); }
 
     TPromptRecorder recorder;
     QTemporaryDir dir;
@@ -91,35 +94,36 @@ private slots:
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
         QVERIFY(w.action(ActionId::actStartDebugging)->isEnabled());
         w.Loadfile(ExamplePath("counter.oss"));
-        const QString source = w.TextEditor->text();
+        const QString source = w.editor()->text();
 
         w.action(ActionId::actStartDebugging)->trigger();
-        QVERIFY2(w.Debugger->active(), qPrintable(w.StateText()));
-        QVERIFY(w.debuggerActive);
-        QVERIFY(w.fCodeActual);
-        QVERIFY(w.TextEditor->text().startsWith(QStringLiteral("Initialization\r\n")));
-        QVERIFY(w.TextEditor->isReadOnly());
+        QVERIFY2(started.debugger().active(), qPrintable(w.StateText()));
+        QVERIFY(w.isDebuggerActive());
+        QVERIFY(w.codeActual());
+        QVERIFY(w.editor()->text().startsWith(QStringLiteral("Initialization\r\n")));
+        QVERIFY(w.editor()->isReadOnly());
         using namespace ActionId;
         for (const char *id : {actFileOpen, actFileSave, actCompile, actStartDebugging, actPrint})
             QVERIFY2(!w.action(id)->isEnabled(), id);
         QVERIFY(started.debugAction(ActionId::actStopDebugging)->isEnabled());
         QVERIFY(started.debugAction(ActionId::actStopDebugging)->isVisible());
         // The current line's white text ends with its row: the next row keeps its first character.
-        QTRY_VERIFY_WITH_TIMEOUT(w.Debugger->currentLine() > 0 && started.debugAction(ActionId::actStart)->isEnabled(), 5000);
-        const int row = w.Debugger->currentLine();
-        QVERIFY2(row + 1 < w.TextEditor->lines(), qPrintable(QString::number(row)));
+        QTRY_VERIFY_WITH_TIMEOUT(started.debugger().currentLine() > 0 && started.debugAction(ActionId::actStart)->isEnabled(),
+                                 5000);
+        const int row = started.debugger().currentLine();
+        QVERIFY2(row + 1 < w.editor()->lines(), qPrintable(QString::number(row)));
         const auto whiteAt = [&w](int line, int index) {
-            return w.TextEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, TDebugView::IndicatorWhite,
-                                               w.TextEditor->positionFromLineIndex(line, index));
+            return w.editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, TDebugView::IndicatorWhite,
+                                             w.editor()->positionFromLineIndex(line, index));
         };
         QCOMPARE(whiteAt(row, 0), 1);
         QCOMPARE(whiteAt(row + 1, 0), 0);
 
         started.debugAction(ActionId::actStopDebugging)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
-        QVERIFY(!w.debuggerActive);
-        QCOMPARE(w.TextEditor->text(), source);
-        QVERIFY(!w.TextEditor->isReadOnly());
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 5000);
+        QVERIFY(!w.isDebuggerActive());
+        QCOMPARE(w.editor()->text(), source);
+        QVERIFY(!w.editor()->isReadOnly());
         QVERIFY(!w.Modified());
         for (const char *id : {actFileOpen, actFileSave, actCompile, actStartDebugging, actPrint, actViewCompiledSource})
             QVERIFY2(w.action(id)->isEnabled(), id);
@@ -141,14 +145,14 @@ private slots:
             TProfilEditor &w = started.window;
             QCOMPARE(w.statusPanel(3)->text(), path);
             w.Loadfile(ExamplePath("counter.oss"));
-            const QString source = w.TextEditor->text();
+            const QString source = w.editor()->text();
             w.action(ActionId::actStartDebugging)->trigger();
-            QVERIFY2(w.Debugger->active(), qPrintable(w.StateText()));
-            QVERIFY(w.TextEditor->text().startsWith(QStringLiteral("Initialization\r\n")));
+            QVERIFY2(started.debugger().active(), qPrintable(w.StateText()));
+            QVERIFY(w.editor()->text().startsWith(QStringLiteral("Initialization\r\n")));
             QTRY_VERIFY_WITH_TIMEOUT(started.debugAction(ActionId::actStart)->isEnabled(), 10000);
             started.debugAction(ActionId::actStopDebugging)->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 10000);
-            QCOMPARE(w.TextEditor->text(), source);
+            QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 10000);
+            QCOMPARE(w.editor()->text(), source);
         }
         sim.terminate();
         sim.waitForFinished(5000);
@@ -162,16 +166,16 @@ private slots:
         TProfilEditor &w = started.window;
         w.Loadfile(ExamplePath("counter.oss"));
         for (const char *port : {"offline", "simulator"}) {
-            w.COM->PortNumber->setCurrentText(QString::fromLatin1(port));
+            Part<TCOM>(w)->PortNumber->setCurrentText(QString::fromLatin1(port));
             w.applyOptions();
         }
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
         w.action(ActionId::actStartDebugging)->trigger();
-        QVERIFY(w.Debugger->active());
+        QVERIFY(started.debugger().active());
         QVERIFY(w.close());
-        QVERIFY(!w.Debugger->active());
-        QVERIFY(!w.TextEditor->isReadOnly());
-        QVERIFY(!w.TextEditor->text().startsWith(QStringLiteral("Initialization")));
+        QVERIFY(!started.debugger().active());
+        QVERIFY(!w.editor()->isReadOnly());
+        QVERIFY(!w.editor()->text().startsWith(QStringLiteral("Initialization")));
     }
 
     // The keys reach one command each: F9 compiles, Ctrl+F9 debugs (also from
@@ -185,15 +189,15 @@ private slots:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_F9);
-        QVERIFY(w.fCodeActual);
+        QVERIFY(w.codeActual());
         QWidget *front = QApplication::activeWindow();
         QVERIFY(front);
-        QCOMPARE(front, static_cast<QWidget *>(w.Compiler));
+        QCOMPARE(front, static_cast<QWidget *>(Part<TCompilerWindow>(w)));
         QTest::keyClick(front, Qt::Key_F9, Qt::ControlModifier);
-        QVERIFY(w.Debugger->active());
+        QVERIFY(started.debugger().active());
         QTest::keyClick(&w, Qt::Key_F10);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
-        QVERIFY(!w.TextEditor->isReadOnly());
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 5000);
+        QVERIFY(!w.editor()->isReadOnly());
     }
 
     // A script with errors is not debugged: the Compile window says why and no run starts.
@@ -201,12 +205,13 @@ private slots:
     {
         TStartedWindow started(QStringLiteral("simulator"));
         TProfilEditor &w = started.window;
-        w.TextEditor->setText(QStringLiteral("Nonsense 1;"));
+        w.editor()->setText(QStringLiteral("Nonsense 1;"));
         w.SetModified(false);
         w.action(ActionId::actStartDebugging)->trigger();
-        QVERIFY(!w.Debugger->active());
-        QVERIFY(w.Compiler->Memo1->toPlainText().endsWith(QStringLiteral("------- \nCannot debug script with error!")));
-        QVERIFY(!w.TextEditor->isReadOnly());
+        QVERIFY(!started.debugger().active());
+        QVERIFY(Part<TCompilerWindow>(w)->Memo1->toPlainText().endsWith(
+            QStringLiteral("------- \nCannot debug script with error!")));
+        QVERIFY(!w.editor()->isReadOnly());
     }
 
     // A modified text must be saved first; No refuses with the program's error.
@@ -214,13 +219,13 @@ private slots:
     {
         TStartedWindow started(QStringLiteral("simulator"));
         TProfilEditor &w = started.window;
-        w.TextEditor->setText(QStringLiteral("Var x : word;"));
+        w.editor()->setText(QStringLiteral("Var x : word;"));
         w.SetModified(true);
         started.recorder.answers.push_back(QMessageBox::No);
         w.action(ActionId::actStartDebugging)->trigger();
         QCOMPARE(started.recorder.questions.last().text, QStringLiteral("File is not saved. Save?"));
         QCOMPARE(started.recorder.messages.last().text, QStringLiteral("Can not debug unsaved file!"));
-        QVERIFY(!w.Debugger->active());
+        QVERIFY(!started.debugger().active());
     }
 
     // The tree lists the profile's commands; a double click inserts one at the caret.
@@ -228,21 +233,21 @@ private slots:
     {
         TStartedWindow started;
         TProfilEditor &w = started.window;
-        const QStringList texts = TreeTexts(w.CmdTreeForm->CmdTree);
+        const QStringList texts = TreeTexts(started.commandTree().CmdTree);
         QVERIFY2(texts.contains(QStringLiteral("MoveByte")), qPrintable(texts.join(QLatin1Char(','))));
         QVERIFY(texts.contains(QStringLiteral("XCALCULATE")));
-        QVERIFY(!w.CmdTreeForm->isHidden());
+        QVERIFY(!started.commandTree().isHidden());
         QVERIFY(w.action(ActionId::actScriptCommands)->isChecked());
-        QVERIFY(!w.Completion->ItemList.isEmpty());
-        QVERIFY(QFileInfo(w.parameterHelpPage).size() > 0);
+        QVERIFY(!Part<TCompletionList>(w)->ItemList.isEmpty());
+        QVERIFY(QFileInfo(started.dir.filePath(QStringLiteral("parameters.html"))).size() > 0);
 
-        w.TextEditor->setText(QString());
-        const QList<QTreeWidgetItem *> found = w.CmdTreeForm->CmdTree->findItems(
+        w.editor()->setText(QString());
+        const QList<QTreeWidgetItem *> found = started.commandTree().CmdTree->findItems(
             QStringLiteral("Stop"), Qt::MatchExactly | Qt::MatchRecursive);
         QVERIFY(!found.isEmpty());
-        w.CmdTreeForm->CmdTree->setCurrentItem(found.first());
-        w.CmdTreeForm->CmdTreeDblClick();
-        QVERIFY2(w.TextEditor->text().startsWith(QStringLiteral("Stop")), qPrintable(w.TextEditor->text()));
+        started.commandTree().CmdTree->setCurrentItem(found.first());
+        started.commandTree().CmdTreeDblClick();
+        QVERIFY2(w.editor()->text().startsWith(QStringLiteral("Stop")), qPrintable(w.editor()->text()));
     }
 
     // Find next and Find previous come on once there is a search text.
@@ -250,23 +255,23 @@ private slots:
     {
         TStartedWindow started;
         TProfilEditor &w = started.window;
-        w.TextEditor->setText(QStringLiteral("Var a : word;\r\nVar b : word;"));
+        w.editor()->setText(QStringLiteral("Var a : word;\r\nVar b : word;"));
         QAction *next = w.action(ActionId::actSearchNext);
         QVERIFY(!next->isEnabled());
-        w.Search->runDialog = [](TTextSearchDialog &dialog) {
+        Part<TEditorSearch>(w)->runDialog = [](TTextSearchDialog &dialog) {
             dialog.SetSearchText(QStringLiteral("word"));
             return int(QDialog::Accepted);
         };
-        w.TextEditor->setCursorPosition(0, 0);
+        w.editor()->setCursorPosition(0, 0);
         w.action(ActionId::actSearch)->trigger();
         QVERIFY(next->isEnabled());
         QVERIFY(w.action(ActionId::actSearchPrev)->isEnabled());
-        QCOMPARE(w.TextEditor->selectedText(), QStringLiteral("word"));
+        QCOMPARE(w.editor()->selectedText(), QStringLiteral("word"));
         int line = -1, index = -1;
-        w.TextEditor->getCursorPosition(&line, &index);
+        w.editor()->getCursorPosition(&line, &index);
         QCOMPARE(line, 0);
         next->trigger();
-        w.TextEditor->getCursorPosition(&line, &index);
+        w.editor()->getCursorPosition(&line, &index);
         QCOMPARE(line, 1);
     }
 
@@ -277,20 +282,21 @@ private slots:
         TProfilEditor &w = started.window;
         QAction *tree = w.action(ActionId::actScriptCommands);
         tree->trigger();
-        QVERIFY(w.CmdTreeForm->isHidden());
+        QVERIFY(started.commandTree().isHidden());
         QVERIFY(!tree->isChecked());
         tree->trigger();
-        QVERIFY(!w.CmdTreeForm->isHidden());
+        QVERIFY(!started.commandTree().isHidden());
         QAction *errors = w.action(ActionId::actErrorList);
         errors->trigger();
-        QVERIFY(!w.DebuggerUi->ErrorsDock->isHidden());
+        QVERIFY(!started.debuggerUi().ErrorsDock->isHidden());
         QVERIFY(errors->isChecked());
         errors->trigger();
-        QVERIFY(w.DebuggerUi->ErrorsDock->isHidden());
+        QVERIFY(started.debuggerUi().ErrorsDock->isHidden());
         QAction *toolbar = w.action(ActionId::actViewToolbar);
-        const bool shown = !w.ToolBar1->isHidden();
+        const QToolBar *bar = w.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+        const bool shown = !bar->isHidden();
         toolbar->trigger();
-        QCOMPARE(w.ToolBar1->isHidden(), shown);
+        QCOMPARE(bar->isHidden(), shown);
     }
 
     // Closing writes the dock sites, the command tree's record and the window bounds.
@@ -299,7 +305,7 @@ private slots:
         TStartedWindow started;
         TProfilEditor &w = started.window;
         QVERIFY(w.close());
-        QVERIFY(!w.CmdTreeForm->clss);
+        QVERIFY(!started.commandTree().clss);
         QSettings reg;
         QVERIFY(reg.value(QStringLiteral("DockInfo/LeftDockArea")).toString().contains(QStringLiteral("CmdTreePanel")));
         const auto record = TDockRecord::decode(reg.value(QStringLiteral("DockInfo/CmdTreePanel")).toByteArray());
@@ -315,21 +321,21 @@ private slots:
         TProfilEditor &w = started.window;
         w.Loadfile(ExamplePath("counter.oss"));
         w.action(ActionId::actStartDebugging)->trigger();
-        QVERIFY(w.Debugger->active());
-        w.DebuggerUi->BreakpointsDock->show();
+        QVERIFY(started.debugger().active());
+        started.debuggerUi().BreakpointsDock->show();
         started.debugAction(ActionId::actStopDebugging)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
-        QVERIFY(w.DebuggerUi->BreakpointsDock->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 5000);
+        QVERIFY(started.debuggerUi().BreakpointsDock->isHidden());
         QSettings reg;
         const auto record = TDockRecord::decode(reg.value(QStringLiteral("DockInfo/BreakpointsPanel")).toByteArray());
         QVERIFY(record);
         QVERIFY(record->visible);
 
         w.action(ActionId::actStartDebugging)->trigger();
-        QVERIFY(w.Debugger->active());
-        QVERIFY(!w.DebuggerUi->BreakpointsDock->isHidden());
+        QVERIFY(started.debugger().active());
+        QVERIFY(!started.debuggerUi().BreakpointsDock->isHidden());
         started.debugAction(ActionId::actStopDebugging)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.Debugger->active(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 5000);
     }
 };
 

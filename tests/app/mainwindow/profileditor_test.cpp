@@ -3,6 +3,7 @@
 #include "apptestsupport.h"
 #include "common/constants.h"
 #include "compile/compilerwindow.h"
+#include "debugger/debugcontroller.h"
 #include "editor/hintwindow.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/profileditor.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -44,8 +46,8 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
-        QCOMPARE(window.TextEditor->font().family(), QStringLiteral("Courier New"));
-        QCOMPARE(window.TextEditor->font().pointSize(), 10);
+        QCOMPARE(window.editor()->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(window.editor()->font().pointSize(), 10);
         QVERIFY(!window.action(ActionId::actViewCompiledSource)->isEnabled());
         QVERIFY(!window.action(ActionId::actSearchNext)->isEnabled());
         QCOMPARE(window.minimumSize(), QSize(600, 400));
@@ -53,8 +55,8 @@ private slots:
         for (QAction *m : window.menuBar()->actions())
             menus << m->text();
         QCOMPARE(menus, QStringList({"&File", "&Edit", "&Options", "&Project", "Run/Debug", "&View", "&Tools", "&Help"}));
-        QVERIFY(!window.fCodeActual);
-        QVERIFY(window.FirstActivation);
+        QVERIFY(!window.codeActual());
+        QVERIFY(window.isFirstActivation());
     }
 
     // An empty settings store: the pages are created, check boxes keep their
@@ -64,21 +66,21 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
-        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
-        QVERIFY(!window.FirstActivation);
-        QCOMPARE(window.hinton, 1);
-        QVERIFY(window.Options->GetBoolProp(QStringLiteral("Linenumbers")));
-        QVERIFY(!window.Options->GetBoolProp(QStringLiteral("toolbarlist")));
-        QVERIFY(window.Options->GetProp(QStringLiteral("ScriptsDir")).endsWith(QStringLiteral("Scripts/")));
-        QVERIFY(window.Options->GetIntProp(QStringLiteral("FontSize")) > 0);
-        QVERIFY(!window.Options->GetProp(QStringLiteral("FontName")).isEmpty());
-        QCOMPARE(window.Options->GetIntProp(QStringLiteral("CommandColor")), 8388608);
-        QCOMPARE(window.Options->GetIntProp(QStringLiteral("StringColor")), 128);
+        QVERIFY(!window.isFirstActivation());
+        QCOMPARE(window.startupHint(), 1);
+        QVERIFY(Part<TOptions>(window)->GetBoolProp(QStringLiteral("Linenumbers")));
+        QVERIFY(!Part<TOptions>(window)->GetBoolProp(QStringLiteral("toolbarlist")));
+        QVERIFY(Part<TOptions>(window)->GetProp(QStringLiteral("ScriptsDir")).endsWith(QStringLiteral("Scripts/")));
+        QVERIFY(Part<TOptions>(window)->GetIntProp(QStringLiteral("FontSize")) > 0);
+        QVERIFY(!Part<TOptions>(window)->GetProp(QStringLiteral("FontName")).isEmpty());
+        QCOMPARE(Part<TOptions>(window)->GetIntProp(QStringLiteral("CommandColor")), 8388608);
+        QCOMPARE(Part<TOptions>(window)->GetIntProp(QStringLiteral("StringColor")), 128);
         QSettings reg;
         QCOMPARE(reg.value(QStringLiteral("EditorOptions/Linenumbers")).toInt(), 1);
         QCOMPARE(reg.value(QStringLiteral("SerialOptions/PortNumber")).toString(), QStringLiteral("offline"));
-        QVERIFY(window.sFileName.endsWith(QStringLiteral("Scripts/welcome.ost")));
+        QVERIFY(window.fileName().endsWith(QStringLiteral("Scripts/welcome.ost")));
         QVERIFY(window.StateText().startsWith(QStringLiteral("File loaded \"")));
         // No port was stored: the user is told, and the port is offline.
         QCOMPARE(recorder.messages.size(), 1);
@@ -93,10 +95,10 @@ private slots:
         QSettings()
             .setValue(QStringLiteral("StartupFile"), QStringLiteral("/nonexistent/x.oss"));
         TProfilEditor window;
-        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
         QCOMPARE(window.StateText(), QStringLiteral("Error file not found \"/nonexistent/x.oss\""));
-        QVERIFY(window.sFileName.endsWith(QStringLiteral("welcome.ost")));
+        QVERIFY(window.fileName().endsWith(QStringLiteral("welcome.ost")));
     }
 
     void commandLineRecordsStartupFile()
@@ -106,11 +108,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("TEST.OSS"));
         WriteFile(path, "Var x\r\n");
         TProfilEditor window({QStringLiteral("/A"), path});
-        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
-        QVERIFY(window.extendedReport);
-        QCOMPARE(window.sFileName, path);
-        QCOMPARE(window.TextEditor->text(), QStringLiteral("Var x"));
+        QVERIFY(window.extendedReport());
+        QCOMPARE(window.fileName(), path);
+        QCOMPARE(window.editor()->text(), QStringLiteral("Var x"));
     }
 
     void newOnModifiedText_data()
@@ -126,18 +128,18 @@ private slots:
         QFETCH(bool, cleared);
         TPromptRecorder recorder;
         TProfilEditor window;
-        window.TextEditor->setText(QStringLiteral("abc"));
+        window.editor()->setText(QStringLiteral("abc"));
         window.SetModified(true);
         recorder.answers.push_back(QMessageBox::StandardButton(answer));
         window.actFileNewExecute();
         QCOMPARE(recorder.questions.size(), 1);
         QCOMPARE(recorder.questions[0].text, QStringLiteral("File is not saved. Save now ?"));
-        QCOMPARE(window.TextEditor->text().isEmpty(), cleared);
+        QCOMPARE(window.editor()->text().isEmpty(), cleared);
         if (cleared) {
             QVERIFY(window.Modified());
             QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - new file")));
             QCOMPARE(window.StateText(), QStringLiteral("New editor file created."));
-            QVERIFY(!window.bHasFileName);
+            QVERIFY(!window.hasFileName());
         }
     }
 
@@ -158,9 +160,13 @@ private slots:
         const QString other = dir.filePath(QStringLiteral("other.oss"));
         WriteFile(other, "Var other\r\n");
         TProfilEditor window;
-        window.TextEditor->setText(QStringLiteral("unsaved work"));
-        window.sFileName = dir.filePath(QStringLiteral("gone/a.oss")); // a folder that is not there
-        window.bHasFileName = true;
+        // The file's folder is gone by the time the text is saved.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+        const QString path = dir.filePath(QStringLiteral("gone/a.oss"));
+        WriteFile(path, "Var a\r\n");
+        window.Loadfile(path);
+        QVERIFY(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());
+        window.editor()->setText(QStringLiteral("unsaved work"));
         window.SetModified(true);
         recorder.answers.push_back(QMessageBox::Yes);
         recorder.chosenFiles.push_back(other);
@@ -168,7 +174,7 @@ private slots:
         QCOMPARE(recorder.messages.size(), 1);
         QVERIFY(recorder.messages[0].text.startsWith(QStringLiteral("Not able to save file")));
         QVERIFY(recorder.dialogs.isEmpty());
-        QCOMPARE(window.TextEditor->text(), QStringLiteral("unsaved work"));
+        QCOMPARE(window.editor()->text(), QStringLiteral("unsaved work"));
         QVERIFY(window.Modified());
         QCOMPARE(window.StateText(), QStringLiteral("File not saved."));
     }
@@ -200,14 +206,14 @@ private slots:
         else if (!bytes.isEmpty())
             WriteFile(path, bytes);
         TProfilEditor window;
-        window.TextEditor->setText(QStringLiteral("kept"));
+        window.editor()->setText(QStringLiteral("kept"));
         window.SetModified(false);
         recorder.chosenFiles.push_back(path);
         window.action(ActionId::actFileOpen)->trigger();
         QCOMPARE(recorder.messages.size(), 1);
         QVERIFY2(recorder.messages[0].text.contains(reason), qPrintable(recorder.messages[0].text));
-        QCOMPARE(window.TextEditor->text(), QStringLiteral("kept"));
-        QVERIFY(window.sFileName != path);
+        QCOMPARE(window.editor()->text(), QStringLiteral("kept"));
+        QVERIFY(window.fileName() != path);
     }
 
     // Loading: CR LF lines, TAB as four blanks, Windows-1252 bytes, a UTF-8
@@ -236,9 +242,9 @@ private slots:
         WriteFile(path, bytes);
         TProfilEditor window;
         window.Loadfile(path);
-        QCOMPARE(window.TextEditor->text(), text);
+        QCOMPARE(window.editor()->text(), text);
         QVERIFY(!window.Modified());
-        QCOMPARE(window.sFileName, path);
+        QCOMPARE(window.fileName(), path);
     }
 
     void saveWritesCrLfInTheFilesEncoding()
@@ -249,7 +255,7 @@ private slots:
         WriteFile(path, "x\xe4\n");
         TProfilEditor window;
         window.Loadfile(path);
-        window.TextEditor->setText(window.TextEditor->text() + QStringLiteral("\r\nGoto y"));
+        window.editor()->setText(window.editor()->text() + QStringLiteral("\r\nGoto y"));
         window.SaveFile();
         QCOMPARE(ReadFile(path), QByteArray("x\xe4\r\nGoto y\r\n"));
         QVERIFY(!window.Modified());
@@ -271,7 +277,7 @@ private slots:
         WriteFile(path, "old\r\n");
         TProfilEditor window;
         window.Loadfile(path);
-        window.TextEditor->setText(QStringLiteral("new"));
+        window.editor()->setText(QStringLiteral("new"));
         const QString status = window.StateText();
         recorder.answers.push_back(QMessageBox::No);
         window.SaveFile();
@@ -283,7 +289,7 @@ private slots:
         const QString upper = dir.filePath(QStringLiteral("T2.OST"));
         WriteFile(upper, "old\r\n");
         window.Loadfile(upper);
-        window.TextEditor->setText(QStringLiteral("new"));
+        window.editor()->setText(QStringLiteral("new"));
         window.SaveFile();
         QCOMPARE(recorder.questions.size(), 1);
         QCOMPARE(ReadFile(upper), QByteArray("new\r\n"));
@@ -297,7 +303,7 @@ private slots:
         WriteFile(path, "old\r\n");
         TProfilEditor window;
         window.Loadfile(path);
-        window.TextEditor->setText(QStringLiteral("new"));
+        window.editor()->setText(QStringLiteral("new"));
         // Files may grow to 2 bytes only, so the write fails even for the superuser.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit old {};
@@ -320,15 +326,15 @@ private slots:
         TPromptRecorder recorder;
         QTemporaryDir dir;
         TProfilEditor window;
-        window.Options->setFieldBusName(QStringLiteral("Veltrix.3"));
-        window.TextEditor->setText(QStringLiteral("Var x"));
+        Part<TOptions>(window)->setFieldBusName(QStringLiteral("Veltrix.3"));
+        window.editor()->setText(QStringLiteral("Var x"));
         const QString path = dir.filePath(QStringLiteral("n.oss"));
         recorder.chosenFiles.push_back(path);
         window.actFileSaveExecute();
         QCOMPARE(recorder.dialogs.size(), 1);
         QCOMPARE(recorder.dialogs[0].title, QStringLiteral("Save File ..."));
         QCOMPARE(ReadFile(path), QByteArray("Var x\r\n"));
-        QCOMPARE(window.sFileName, path);
+        QCOMPARE(window.fileName(), path);
         QCOMPARE(window.GetStartupFile(), path);
     }
 
@@ -344,10 +350,10 @@ private slots:
         QCOMPARE(recorder.dialogs[0].filter,
                  QStringLiteral("Script Source / Script Template files| *.ost;*.oss; | All files|*.*"));
         QVERIFY(recorder.dialogs[0].initialDir.endsWith(QStringLiteral("Scripts/Templates/")));
-        QCOMPARE(window.TextEditor->text(), QStringLiteral("Var t"));
+        QCOMPARE(window.editor()->text(), QStringLiteral("Var t"));
         QVERIFY(window.Modified());
-        QVERIFY(window.sFileName.isEmpty());
-        QVERIFY(!window.bHasFileName);
+        QVERIFY(window.fileName().isEmpty());
+        QVERIFY(!window.hasFileName());
         QCOMPARE(window.StateText(), QStringLiteral("New editor file form template created."));
     }
 
@@ -361,21 +367,25 @@ private slots:
         WriteFile(b, "B");
         TProfilEditor window;
         window.dropFiles({a, b});
-        QCOMPARE(window.TextEditor->text(), QStringLiteral("A"));
+        QCOMPARE(window.editor()->text(), QStringLiteral("A"));
         QCOMPARE(window.StateText(), QStringLiteral("File loaded \"%1\"").arg(a));
-        window.debuggerActive = true;
+        // The debugger tells the window when a run starts and when it has stopped.
+        TDebugController *debugger = Part<TDebugController>(window);
+        emit debugger->runStarting();
+        QVERIFY(window.isDebuggerActive());
         window.dropFiles({b});
-        QCOMPARE(window.TextEditor->text(), QStringLiteral("A"));
-        window.debuggerActive = false;
+        QCOMPARE(window.editor()->text(), QStringLiteral("A"));
+        emit debugger->stopped();
+        QVERIFY(!window.isDebuggerActive());
         window.dropFiles({dir.filePath(QStringLiteral("c.txt"))});
-        QCOMPARE(window.TextEditor->text(), QStringLiteral("A"));
+        QCOMPARE(window.editor()->text(), QStringLiteral("A"));
     }
 
     void closeAsksForModifiedText()
     {
         TPromptRecorder recorder;
         TProfilEditor window;
-        window.TextEditor->setText(QStringLiteral("x"));
+        window.editor()->setText(QStringLiteral("x"));
         window.SetModified(true);
         recorder.answers.push_back(QMessageBox::Cancel);
         QVERIFY(!window.close());
@@ -390,26 +400,26 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
-        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
-        window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
+        window.editor()->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
         window.actCompileExecute();
-        QVERIFY(window.fCodeActual);
+        QVERIFY(window.codeActual());
         QAction *view = window.action(ActionId::actViewCompiledSource);
         QVERIFY(view->isEnabled());
         QVERIFY(window.action(ActionId::actCompile)->isEnabled());
-        QVERIFY(!window.Debugtext.empty());
-        const QString source = window.TextEditor->text();
+        QVERIFY(!window.precompiledText().empty());
+        const QString source = window.editor()->text();
         view->trigger();
-        QVERIFY(window.TextEditor->isReadOnly());
+        QVERIFY(window.editor()->isReadOnly());
         QVERIFY(!window.action(ActionId::actFileSave)->isEnabled());
-        QVERIFY(window.fCodeActual);
+        QVERIFY(window.codeActual());
         view->trigger();
-        QVERIFY(!window.TextEditor->isReadOnly());
-        QCOMPARE(window.TextEditor->text(), source);
+        QVERIFY(!window.editor()->isReadOnly());
+        QCOMPARE(window.editor()->text(), source);
         QVERIFY(window.action(ActionId::actFileSave)->isEnabled());
-        window.TextEditor->append(QStringLiteral(" "));
-        QVERIFY(!window.fCodeActual);
+        window.editor()->append(QStringLiteral(" "));
+        QVERIFY(!window.codeActual());
         QVERIFY(!view->isEnabled());
     }
 
@@ -417,18 +427,18 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
-        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
-        window.TextEditor->setText(QStringLiteral("Nonsense 1;"));
+        window.editor()->setText(QStringLiteral("Nonsense 1;"));
         window.actCompileExecute();
-        QVERIFY(!window.fCodeActual);
-        QVERIFY(window.Compiler->Memo1->toPlainText().contains(QStringLiteral("Unknown command")));
+        QVERIFY(!window.codeActual());
+        QVERIFY(Part<TCompilerWindow>(window)->Memo1->toPlainText().contains(QStringLiteral("Unknown command")));
         // Save compiled file compiles again and refuses with its note.
-        window.Compiler->hide();
+        Part<TCompilerWindow>(window)->hide();
         QTimer closer;
-        connect(&closer, &QTimer::timeout, window.Compiler, [&] {
-            if (window.Compiler->isModal() && window.Compiler->isVisible())
-                window.Compiler->reject();
+        connect(&closer, &QTimer::timeout, Part<TCompilerWindow>(window), [&] {
+            if (Part<TCompilerWindow>(window)->isModal() && Part<TCompilerWindow>(window)->isVisible())
+                Part<TCompilerWindow>(window)->reject();
         });
         closer.start(10);
         window.actfileSaveCompiledExecute();
@@ -440,39 +450,41 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
-        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
         recorder.messages.clear();
-        window.TextEditor->setText(QStringLiteral("Stop; @\r\n"));
+        window.editor()->setText(QStringLiteral("Stop; @\r\n"));
         window.actCompileExecute();
         bool shown = false;
         for (const TPromptRecord &r : recorder.messages)
             shown = shown || r.text.contains(QStringLiteral("Unknown symbol in stream"));
         QVERIFY(shown);
-        QVERIFY(window.Compiler->Memo1->toPlainText().contains(QStringLiteral("Compilation")));
+        QVERIFY(Part<TCompilerWindow>(window)->Memo1->toPlainText().contains(QStringLiteral("Compilation")));
     }
 
     void saveCompiledProposesTheSourceName_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("proposal");
-        QTest::newRow("capitals") << "/x/Test.OSS" << "Test";
-        QTest::newRow("dots") << "/x/a.b.oss" << "a.b";
-        QTest::newRow("template") << "/x/t.ost" << "t";
-        QTest::newRow("unknown keeps") << "/x/readme.txt" << "*.ocs";
+        QTest::newRow("capitals") << "Test.OSS" << "Test";
+        QTest::newRow("dots") << "a.b.oss" << "a.b";
+        QTest::newRow("template") << "t.ost" << "t";
+        QTest::newRow("unknown keeps") << "readme.txt" << "*.ocs";
     }
     void saveCompiledProposesTheSourceName()
     {
         QFETCH(QString, source);
         QFETCH(QString, proposal);
         TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(source);
+        WriteFile(path, "Var x : word;");
         TProfilEditor window;
-        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
-        window.TextEditor->setText(QStringLiteral("Var x : word;"));
+        window.Loadfile(path);
         window.actCompileExecute();
-        QVERIFY(window.fCodeActual);
-        window.sFileName = source;
+        QVERIFY(window.codeActual());
         window.actfileSaveCompiledExecute();
         QCOMPARE(recorder.dialogs.size(), 1);
         QCOMPARE(recorder.dialogs[0].fileName, proposal);
@@ -485,15 +497,15 @@ private slots:
         TPromptRecorder recorder;
         QTemporaryDir dir;
         TProfilEditor window;
-        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
-        window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
+        window.editor()->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
         const QString path = dir.filePath(QStringLiteral("out.ocs"));
         recorder.chosenFiles.push_back(path);
         window.actfileSaveCompiledExecute();
-        QVERIFY(window.fCodeActual);
-        QCOMPARE(window.StateText(), QStringLiteral("%1 Bytes written to file %2.").arg(window.EEROM.UseSize()).arg(path));
-        QCOMPARE(QFileInfo(path).size(), qint64(window.EEROM.UseSize()));
+        QVERIFY(window.codeActual());
+        QCOMPARE(window.StateText(), QStringLiteral("%1 Bytes written to file %2.").arg(window.image().UseSize()).arg(path));
+        QCOMPARE(QFileInfo(path).size(), qint64(window.image().UseSize()));
     }
 
     // Without precompile and automatic type handling the map belongs to the
@@ -502,20 +514,20 @@ private slots:
     {
         TPromptRecorder recorder;
         TProfilEditor window;
-        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
-        window.Compiler->EnablePrecompile->setChecked(false);
-        window.Compiler->NewMath->setChecked(false);
-        window.TextEditor->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
+        Part<TCompilerWindow>(window)->EnablePrecompile->setChecked(false);
+        Part<TCompilerWindow>(window)->NewMath->setChecked(false);
+        window.editor()->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);"));
         window.actCompileExecute();
-        if (!window.fCodeActual)
+        if (!window.codeActual())
             QSKIP("the sample profile without automatic type handling does not compile this line");
         QCOMPARE(window.GetLineInfos(1) & 4, 0);
         QCOMPARE(window.GetLineInfos(2) & 4, 4);
-        QVERIFY(window.TextEditor->markersAtLine(1) & 1);
-        QVERIFY(!(window.TextEditor->markersAtLine(0) & 1));
+        QVERIFY(window.editor()->markersAtLine(1) & 1);
+        QVERIFY(!(window.editor()->markersAtLine(0) & 1));
         window.gutterClick(2, QPoint(5, 5));
-        QVERIFY(window.HintWindow->Memo1->toPlainText().startsWith(QStringLiteral("Address :")));
+        QVERIFY(Part<THintWindow>(window)->Memo1->toPlainText().startsWith(QStringLiteral("Address :")));
     }
 
     void startupHintAndItsSetting()
@@ -523,27 +535,27 @@ private slots:
         TPromptRecorder recorder;
         {
             TProfilEditor window;
-            window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+            window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
-            QTRY_VERIFY_WITH_TIMEOUT(window.Form1->isVisible(), 3000);
-            window.Form1->CheckBox1->setChecked(true);
+            QTRY_VERIFY_WITH_TIMEOUT(Part<TForm1>(window)->isVisible(), 3000);
+            Part<TForm1>(window)->CheckBox1->setChecked(true);
             QVERIFY(window.close());
         }
         QCOMPARE(QSettings().value(QStringLiteral("Hinton")).toInt(), 0);
         TProfilEditor again;
-        again.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        again.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         again.FormActivate();
-        QCOMPARE(again.hinton, 0);
+        QCOMPARE(again.startupHint(), 0);
     }
 
     void settingsPagesInOrder()
     {
         TPromptRecorder recorder;
         TProfilEditor window;
-        window.parameterHelpPage = recorder.settingsDir() + QStringLiteral("/parameters.html");
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
         window.FormActivate();
         QStringList names;
-        for (QWidget *page : window.Options->pages())
+        for (QWidget *page : Part<TOptions>(window)->pages())
             names << page->objectName();
         QCOMPARE(names, QStringList({"EditorOptions", "CompilerOptions", "ConfigFiles", "SerialOptions"}));
     }
