@@ -2,6 +2,7 @@
 
 #include "common/cp1252.h"
 #include "common/uiprompts.h"
+#include "compiler/code.h"
 #include "debugport.h"
 #include "debugview.h"
 #include "qteventpump.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t NoLine = -2147483647;
-constexpr std::int32_t NoAddress = -2;
 // The trace memo keeps the newest lines only.
 constexpr int TraceLimit = 20000;
 const char *const ConnectionBrokenText = "Connection broken!";
@@ -160,12 +159,12 @@ std::unique_ptr<ISerialPort> TDebugController::makeSimulatorPort()
 
 std::int32_t TDebugController::Address2Line(std::int64_t address) const
 {
-    return FBuild.Address2Line ? FBuild.Address2Line(address) : NoLine;
+    return FBuild.Address2Line ? FBuild.Address2Line(address) : TCode::NoLine;
 }
 
 std::int32_t TDebugController::Line2Address(std::int32_t line) const
 {
-    return FBuild.Line2Address ? FBuild.Line2Address(line) : NoAddress;
+    return FBuild.Line2Address ? FBuild.Line2Address(line) : TCode::NoAddress;
 }
 
 std::string TDebugController::Line2BincodeString(std::int32_t line) const

@@ -1,8 +1,9 @@
 #include "debugview.h"
-#include "editor/editortext.h"
 
 #include "common/cp1252.h"
+#include "compiler/code.h"
 #include "debugcontroller.h"
+#include "editor/editortext.h"
 #include "editor/hintwindow.h"
 #include "foundation/conversions.h"
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t NoLine = -2147483647;
 // Line colours (Windows colour values): current line white on blue, error
 // line yellow on maroon, every line grey while the device runs.
 const QColor CurrentBack(0, 0, 255);
@@ -28,11 +28,6 @@ constexpr int CurrentMargin = 2;
 constexpr int BreakMargin = 3;
 constexpr int DefaultMarkerMask = 0x01FFFFFF;
 constexpr int STYLE_LINENUMBER = 33;
-
-bool HasCode(std::int32_t address)
-{
-    return address >= 0 && address <= 65535;
-}
 
 int Bit(int marker)
 {
@@ -185,7 +180,7 @@ int TDebugView::GetLineInfos(int line) const
         if (line != 0 && line == debugger.ErrorLineNum())
             flags |= liErrorLine;
     }
-    if (line == 0 && FController.Address2Line(debugger.ProgramCounter()) == NoLine)
+    if (line == 0 && FController.Address2Line(debugger.ProgramCounter()) == TCode::NoLine)
         flags |= liNoLineForPC;
     return flags;
 }

@@ -31,12 +31,6 @@ constexpr int MarkerErrorLine = 1;
 constexpr int MarkerNoteLine = 2;
 constexpr int IndicatorWhiteText = 8;
 
-// The largest valid code address; the map answers other values for lines without code.
-bool HasCode(std::int32_t address)
-{
-    return address >= 0 && address <= 65535;
-}
-
 } // namespace
 
 void TProfilEditor::setEditorTextQuietly(const QString &text)

@@ -206,10 +206,10 @@ void TProfilEditor::actStartDebuggingExecute()
     build.image = &EEROM;
     // The map is asked at call time: a later compilation replaces it.
     build.Address2Line = [this](std::int64_t address) {
-        return FCompile && FCompile->code() ? FCompile->code()->Address2Line(address) : -2147483647;
+        return FCompile && FCompile->code() ? FCompile->code()->Address2Line(address) : TCode::NoLine;
     };
     build.Line2Address = [this](std::int32_t line) {
-        return FCompile && FCompile->code() ? FCompile->code()->Line2Address(line) : -2;
+        return FCompile && FCompile->code() ? FCompile->code()->Line2Address(line) : TCode::NoAddress;
     };
     build.Line2BincodeString = [this](std::int32_t line) {
         return FCompile && FCompile->code() ? FCompile->code()->Line2BincodeString(line) : std::string();
