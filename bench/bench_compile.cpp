@@ -20,11 +20,7 @@
 #include "compiler/code.h"
 #include "compiler/compiler.h"
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "language/pd_init.h"
-#include "language/profilparser.h"
-#include "precompiler/compilepipeline.h"
-#include "precompiler/precompile.h"
+#include "pipeline/languagecontext.h"
 #include "scriptgen.h"
 
 namespace {
@@ -34,20 +30,22 @@ namespace fs = std::filesystem;
 constexpr int ModeNoPrecompile = 0; // "Enable precompile" off, automatic types on
 constexpr int ModeFull = 1;         // both on: the Compile command's default
 
-// The sample profile set (profile_n.xml), loaded once for every benchmark.
-void LoadProfilesOnce()
+// A context with the sample profile set (profile_n.xml), loaded once for every benchmark.
+TLanguageContext &LoadedContext()
 {
+    static TLanguageContext context;
     static const bool loaded = [] {
-        TPD_Init &loader = PD_Init();
+        TPD_Init &loader = context.PD_Init();
         loader.Files = {VELTRIX_SOURCE_DIR "/config/"};
         loader.NewMath = true;
         loader.ReadFilesFromDir();
-        ProfilParser().clearLog();
+        context.ProfilParser().clearLog();
         if (!loader.success)
             std::fprintf(stderr, "bench_compile: the sample profile set failed to load\n");
         return loader.success;
     }();
     (void)loaded;
+    return context;
 }
 
 // Generated scripts by line count, made once.
@@ -99,12 +97,12 @@ int LastCodeLine(const TCompiler &compiler)
 // One Compile command in-process: precompiler, brace comments, compiler driver.
 void BM_CompileScript(benchmark::State &state)
 {
-    LoadProfilesOnce();
+    TLanguageContext &context = LoadedContext();
     const auto lines = static_cast<std::size_t>(state.range(0));
     const bool full = state.range(1) == ModeFull;
     const std::string &text = Script(lines);
     TEEROM image;
-    TCompiler compiler;
+    TCompiler compiler(context.Compilation());
     compiler.setImage(&image);
     compiler.EnablePrecompile = full;
     compiler.NewMath = true;
@@ -112,7 +110,7 @@ void BM_CompileScript(benchmark::State &state)
     TCompileOutcome outcome;
     for (auto _ : state) {
         compiler.active = true;
-        outcome = CompileScript(Precompiler(), compiler, text, "/tmp/bench.oss");
+        outcome = CompileScript(context.Precompiler(), compiler, text, "/tmp/bench.oss");
         benchmark::DoNotOptimize(outcome.FErrors);
     }
     state.counters["errors"] = compiler.errors();

@@ -12,6 +12,7 @@
 #include "debugger/debuggerevents.h"
 #include "debugger/eventpump.h"
 #include "debugger/serialport.h"
+#include "language/language.h"
 #include "sim/simdevice.h"
 #include "sim/simport.h"
 
@@ -226,7 +227,8 @@ void bench_download_pty(benchmark::State &state)
         port.open({gateway.path(), 9600});
         TTerminalPump pump(port);
         IDebuggerEvents events;
-        TDebugger debugger(port, pump, events);
+        TLanguage language;
+        TDebugger debugger(language, port, pump, events);
         debugger.Initialize();
         debugger.setImage(&image);
         double seconds = 0;
@@ -259,7 +261,8 @@ void bench_download_sim(benchmark::State &state)
     port.setPaced(true);
     port.open({"simulator", 9600});
     IDebuggerEvents events;
-    TDebugger debugger(port, pump, events);
+    TLanguage language;
+    TDebugger debugger(language, port, pump, events);
     debugger.Initialize();
     debugger.setImage(&image);
     double seconds = 0;

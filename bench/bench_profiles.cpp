@@ -8,15 +8,7 @@
 
 #include <unistd.h>
 
-#include "compiler/symboltable.h"
-#include "language/devicemanager.h"
-#include "language/dialoglist.h"
-#include "language/errorlist.h"
-#include "language/keywordlist.h"
-#include "language/pd_init.h"
-#include "language/profilparser.h"
-#include "language/scriptitemlist.h"
-#include "precompiler/precompile.h"
+#include "language/language.h"
 
 namespace {
 
@@ -96,23 +88,24 @@ void BM_LoadProfiles(benchmark::State &state)
     static const TProfileDir dir;
     int items = 0;
     bool success = false;
+    TLanguage language;
+    TPD_Init &loader = language.PD_Init();
     for (auto _ : state) {
         state.PauseTiming();
-        ClearLanguage();
-        TPD_Init loader;
+        language.ClearLanguage();
+        loader.CurrentConfigFiles.clear();
         loader.Files = {dir.path.string() + "/"};
         loader.NewMath = true;
         state.ResumeTiming();
         loader.ReadFilesFromDir();
         success = loader.success && loader.Problems.empty();
-        items = ScriptItems().Count();
+        items = language.ScriptItems().Count();
     }
     if (!success)
         state.SkipWithError("the generated profile files did not load without problems");
     state.counters["files"] = FileCount;
     state.counters["commands"] = FileCount * CommandsPerFile;
     state.counters["items"] = items;
-    ClearLanguage();
 }
 BENCHMARK(BM_LoadProfiles)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

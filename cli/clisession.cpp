@@ -3,12 +3,7 @@
 #include "foundation/conversions.h"
 #include "foundation/savefile.h"
 #include "foundation/textfile.h"
-#include "language/devicemanager.h"
-#include "language/pd_init.h"
-#include "language/profilfile.h"
-#include "language/profilparser.h"
-#include "precompiler/compilepipeline.h"
-#include "precompiler/precompile.h"
+#include "pipeline/compilepipeline.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -136,27 +131,21 @@ public:
     void ShowMessage(const std::string &text) override { showMessageBox(text); }
 };
 
-TCliPrecompilerEvents CliPrecompilerEvents;
-
 } // namespace
 
 // The message boxes of the scanners ("Unknown symbol in stream") and of the
 // precompiler (" Too much Constants defined") go to standard error; the work
 // goes on after them.
-TCliSession::TCliSession(TCliOptions options) : FOptions(std::move(options)), FCompiler(std::make_unique<TCompiler>())
+TCliSession::TCliSession(TCliOptions options)
+    : FOptions(std::move(options)), FPrecompilerEvents(std::make_unique<TCliPrecompilerEvents>())
 {
-    FCompiler->setImage(&FImage);
-    PrimaryScanner().onUnknownSymbol = showMessageBox;
-    RuleScanner().onUnknownSymbol = showMessageBox;
-    Precompiler().setEvents(&CliPrecompilerEvents);
+    FContext.Compiler().setImage(&FImage);
+    FContext.PrimaryScanner().onUnknownSymbol = showMessageBox;
+    FContext.RuleScanner().onUnknownSymbol = showMessageBox;
+    FContext.Precompiler().setEvents(FPrecompilerEvents.get());
 }
 
-TCliSession::~TCliSession()
-{
-    PrimaryScanner().onUnknownSymbol = nullptr;
-    RuleScanner().onUnknownSymbol = nullptr;
-    Precompiler().setEvents(nullptr);
-}
+TCliSession::~TCliSession() = default;
 
 std::string TCliSession::programFolder()
 {
@@ -186,17 +175,16 @@ bool TCliSession::loadProfiles()
     if (FProfilesLoaded)
         return FProfilesOk;
     FProfilesLoaded = true;
-    TPD_Init &loader = PD_Init();
+    TPD_Init &loader = FContext.PD_Init();
     loader.Files = FOptions.configDirs;
     loader.NewMath = FOptions.newMath;
     loader.ProgramDir = (fs::path(programFolder()) / "").string();
     TCliProfilLog log;
     if (FOptions.profileLog)
-        ProfilParser().setLogObserver(&log);
+        FContext.ProfilParser().setLogObserver(&log);
     loader.ReadFilesFromDir();
-    ProfilParser().setLogObserver(nullptr);
-    for (const TProfilProblem &problem : loader.Problems)
-        FProblems.push_back({problem.file, problem.line, problem.column, problem.message});
+    FContext.ProfilParser().setLogObserver(nullptr);
+    FProblems = loader.Problems;
     // A folder given by mistake (misspelt, empty, unreadable) is named; without
     // any profile file there is no language to compile with.
     for (const std::string &directory : loader.EmptyDirectories)
@@ -208,8 +196,8 @@ bool TCliSession::loadProfiles()
 
 void TCliSession::reportProfileFailure() const
 {
-    for (const TProfileProblem &problem : FProblems)
-        printDiagnostic(problem.file, problem.line, problem.column, "error", problem.text);
+    for (const TProfilProblem &problem : FProblems)
+        printDiagnostic(problem.file, problem.line, problem.column, "error", problem.message);
     if (FProfilesEmpty)
         std::fprintf(stderr, "veltrixc: the profile set is empty\n");
 }
@@ -238,7 +226,7 @@ bool TCliSession::applyDeviceInfo()
         return false;
     }
     const std::vector<std::uint8_t> block(bytes.begin(), bytes.end());
-    DeviceManager().SetData(block);
+    FContext.DeviceManager().SetData(block);
     return true;
 }
 
@@ -268,14 +256,14 @@ int TCliSession::compile()
     if (!applyDeviceInfo())
         return ExitUsage;
 
-    TCompiler &compiler = *FCompiler;
+    TCompiler &compiler = FContext.Compiler();
     compiler.ShowNotes = FOptions.showNotes;
     compiler.ShowWarnings = FOptions.showWarnings;
     compiler.EnablePrecompile = FOptions.enablePrecompile;
     compiler.NewMath = FOptions.newMath;
     compiler.IncludePaths = FOptions.includeDirs;
-    compiler.preErrors = &Precompiler().preErrors;
-    compiler.prewarnings = &Precompiler().prewarnings;
+    compiler.preErrors = &FContext.Precompiler().preErrors;
+    compiler.prewarnings = &FContext.Precompiler().prewarnings;
     if (FOptions.date) {
         compiler.compileDate = FOptions.date;
     } else if (const char *epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
@@ -296,7 +284,7 @@ int TCliSession::compile()
     TCliScriptCompiler adapter(compiler);
     const std::string fileName = fs::absolute(FOptions.script).string();
     const TCompileOutcome outcome =
-        CompileScript(Precompiler(), withCarriageReturns(source.text), fileName, pipelineOptions, adapter);
+        CompileScript(FContext.Precompiler(), withCarriageReturns(source.text), fileName, pipelineOptions, adapter);
     compiler.setObserver(nullptr);
     FDebugtext = outcome.Debugtext;
 
@@ -316,7 +304,7 @@ int TCliSession::compile()
 // The precompiled text, the compiled script and the address map as asked for.
 int TCliSession::writeOutputs()
 {
-    TCompiler &compiler = *FCompiler;
+    TCompiler &compiler = FContext.Compiler();
     if (!FOptions.precompiledFile.empty()) {
         try {
             SaveFileReplacing(FOptions.precompiledFile, FDebugtext);

@@ -9,14 +9,9 @@
 #include "clioptions.h"
 #include "compiler/compiler.h"
 #include "compiler/eerom.h"
+#include "pipeline/languagecontext.h"
 
-// A problem found while loading a profile file.
-struct TProfileProblem {
-    std::string file;
-    int line = 0;
-    int column = 0;
-    std::string text;
-};
+class IPrecompilerEvents;
 
 class TCliSession {
 public:
@@ -28,7 +23,7 @@ public:
     bool loadProfiles();
     // The problems of a failed load, and an empty profile set, on standard error.
     void reportProfileFailure() const;
-    [[nodiscard]] const std::vector<TProfileProblem> &problems() const { return FProblems; }
+    [[nodiscard]] const std::vector<TProfilProblem> &problems() const { return FProblems; }
     // --check-profiles: every problem as FILE:LINE:COLUMN: error: TEXT.
     int checkProfiles();
     // Reads --device-info into the device table (as after an upload); false
@@ -41,7 +36,9 @@ public:
 
     [[nodiscard]] const TCliOptions &options() const { return FOptions; }
     [[nodiscard]] TEEROM &image() { return FImage; }
-    [[nodiscard]] TCompiler &compiler() { return *FCompiler; }
+    [[nodiscard]] TCompiler &compiler() { return FContext.Compiler(); }
+    // The loaded profile set and the compilation.
+    [[nodiscard]] TLanguageContext &context() { return FContext; }
     [[nodiscard]] const std::string &precompiledText() const { return FDebugtext; }
     // Where the program's data folders are (the folder of the executable).
     static std::string programFolder();
@@ -52,8 +49,9 @@ private:
 
     TCliOptions FOptions;
     TEEROM FImage;
-    std::unique_ptr<TCompiler> FCompiler;
-    std::vector<TProfileProblem> FProblems;
+    TLanguageContext FContext;
+    std::unique_ptr<IPrecompilerEvents> FPrecompilerEvents;
+    std::vector<TProfilProblem> FProblems;
     std::string FDebugtext;
     bool FProfilesLoaded = false;
     bool FProfilesOk = false;

@@ -4,7 +4,7 @@
 // the built-in simulated gateway.
 #include "clioptions.h"
 #include "clisession.h"
-#include "devicehook.h"
+#include "device.h"
 #include "qserialportadapter.h"
 #include "qserialportpump.h"
 
@@ -162,7 +162,7 @@ struct TSerialLink final : TDeviceLink {
 int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &events)
 {
     const TCliOptions &options = session.options();
-    TDebugger debugger(link.port(), link.pump(), events);
+    TDebugger debugger(session.context().Language(), link.port(), link.pump(), events);
     debugger.Initialize();
     debugger.setImage(&session.image());
 
@@ -208,6 +208,8 @@ int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &eve
     return ExitOk;
 }
 
+} // namespace
+
 // --port PORT with --info or --download: compiles first (a script with errors
 // never reaches the device), then talks to the device on the port.
 int RunDeviceCommand(TCliSession &session)
@@ -225,15 +227,16 @@ int RunDeviceCommand(TCliSession &session)
         if (const int status = session.compile(); status != ExitOk)
             return status;
     } else if (!session.loadProfiles()) {
-        for (const TProfileProblem &problem : session.problems())
+        for (const TProfilProblem &problem : session.problems())
             std::fprintf(stderr, "%s:%d:%d: error: %s\n", problem.file.c_str(), problem.line, problem.column,
-                         problem.text.c_str());
+                         problem.message.c_str());
         std::fprintf(stderr, "veltrixc: the profile set failed to load\n");
         return ExitUsage;
     } else if (!session.applyDeviceInfo()) {
         return ExitUsage;
     }
-    DeviceManager().onMessage = [](const std::string &message) { std::fprintf(stderr, "%s\n", message.c_str()); };
+    TDeviceManager &devices = session.context().DeviceManager();
+    devices.onMessage = [](const std::string &message) { std::fprintf(stderr, "%s\n", message.c_str()); };
 
     // Qt's event loop machinery for the serial port; the simulator needs none.
     static int argc = 1;
@@ -258,10 +261,6 @@ int RunDeviceCommand(TCliSession &session)
     }
     const int status = RunOnDevice(session, *link, events);
     link->port().close();
-    DeviceManager().onMessage = nullptr;
+    devices.onMessage = nullptr;
     return status;
 }
-
-[[maybe_unused]] const bool Registered = (DeviceCommand() = &RunDeviceCommand, true);
-
-} // namespace

@@ -9,7 +9,7 @@
 
 #include "clioptions.h"
 #include "clisession.h"
-#include "devicehook.h"
+#include "device.h"
 #include "foundation/conversions.h"
 
 namespace {
@@ -44,12 +44,8 @@ int run(const TCliOptions &options)
     if (options.checkProfiles)
         return session.checkProfiles();
     if (!options.port.empty()) {
-        // --port with --info or --download: the device part (cli/device.cpp).
-        if (!DeviceCommand()) {
-            std::fprintf(stderr, "veltrixc: device commands are not available in this build\n");
-            return ExitUsage;
-        }
-        return DeviceCommand()(session);
+        // --port with --info or --download: the device part.
+        return RunDeviceCommand(session);
     }
     if (options.script.empty()) {
         std::fprintf(stderr, "veltrixc: no SCRIPT given\n%s", UsageText());

@@ -2,14 +2,14 @@
 
 #include "common/cp1252.h"
 #include "compilerwindow.h"
-#include "precompiler/precompile.h"
+#include "pipeline/languagecontext.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QListWidget>
 
-TEditorCompiler::TEditorCompiler(TCompilerWindow *window, TEEROM &image, QObject *parent)
-    : QObject(parent), FWindow(window), FCompiler(std::make_unique<TCompiler>())
+TEditorCompiler::TEditorCompiler(TLanguageContext &context, TCompilerWindow *window, TEEROM &image, QObject *parent)
+    : QObject(parent), FWindow(window), FContext(context), FCompiler(&context.Compiler())
 {
     FCompiler->setImage(&image);
     FCompiler->setObserver(this);
@@ -52,8 +52,7 @@ TCompileOutcome TEditorCompiler::compile(const std::string &editText, const std:
     for (int i = 0; i < FWindow->ListBox1->count(); ++i)
         options.IncludePaths.push_back(FWindow->ListBox1->item(i)->text().toStdString());
     FCompiler->IncludePaths = options.IncludePaths;
-    Tprecompile &pre = Precompiler();
-    pre.setIncludeFiles(&FIncludeFiles);
+    Tprecompile &pre = FContext.Precompiler();
     FCompiler->preErrors = &pre.preErrors;
     FCompiler->prewarnings = &pre.prewarnings;
     return CompileScript(pre, editText, fileName, options, *this);

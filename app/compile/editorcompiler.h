@@ -1,9 +1,8 @@
 #pragma once
-// The editor's compiler: owns the compiler driver, runs the compile pipeline
+// The editor's compiler: runs the compile pipeline of the language context
 // for the editor text and shows the driver's progress in the Compile window.
 #include "compiler/compiler.h"
-#include "precompiler/compilepipeline.h"
-#include "precompiler/includefiles.h"
+#include "pipeline/compilepipeline.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -12,11 +11,13 @@
 
 class TCompilerWindow;
 class TEEROM;
+class TLanguageContext;
 
 class TEditorCompiler : public QObject, public IScriptCompiler, public ICompilerObserver {
     Q_OBJECT
 public:
-    TEditorCompiler(TCompilerWindow *window, TEEROM &image, QObject *parent = nullptr);
+    // Compiles with the context's precompiler and compiler into the image.
+    TEditorCompiler(TLanguageContext &context, TCompilerWindow *window, TEEROM &image, QObject *parent = nullptr);
     ~TEditorCompiler() override;
 
     // Runs a whole compilation of the editor text (precompiler, then driver).
@@ -44,6 +45,6 @@ signals:
 private:
     TCompilerWindow *FWindow;
     QElapsedTimer FShown; // since the message list was last shown during a run
-    std::unique_ptr<TCompiler> FCompiler;
-    TDiskIncludeFiles FIncludeFiles;
+    TLanguageContext &FContext;
+    TCompiler *FCompiler;
 };

@@ -2,8 +2,8 @@
 
 #include "common/cp1252.h"
 #include "common/uiprompts.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 #include "debugcontroller.h"
 #include "debugger/dbgvariable.h"
 #include "foundation/conversions.h"
@@ -193,8 +193,9 @@ bool TDbgVarEditor::execute(std::shared_ptr<TDbgVariable> item, bool edit)
         ComboBox1->addItem(Cp1252ToUnicode(fItem->VarName));
         ComboBox1->setEnabled(false);
     } else {
-        fItem = std::make_shared<TDbgVariable>(FController.debugger().Memory());
-        std::vector<std::string> names = SymbolTable().Variables();
+        fItem = std::make_shared<TDbgVariable>(FController.debugger().Memory(),
+                                                            FController.debugger().SymbolTable());
+        std::vector<std::string> names = FController.debugger().SymbolTable().Variables();
         std::sort(names.begin(), names.end());
         for (const std::string &name : names)
             ComboBox1->addItem(Cp1252ToUnicode(name));

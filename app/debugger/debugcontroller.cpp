@@ -29,13 +29,14 @@ QString Text(const std::string &text)
 
 } // namespace
 
-TDebugController::TDebugController(QObject *parent)
-    : QObject(parent), FOwnPump(std::make_unique<TQtEventPump>()), FPump(FOwnPump.get())
+TDebugController::TDebugController(TLanguage &language, QObject *parent)
+    : QObject(parent), FLanguage(language), FOwnPump(std::make_unique<TQtEventPump>()), FPump(FOwnPump.get())
 {
     construct();
 }
 
-TDebugController::TDebugController(IEventPump &pump, QObject *parent) : QObject(parent), FPump(&pump)
+TDebugController::TDebugController(TLanguage &language, IEventPump &pump, QObject *parent)
+    : QObject(parent), FLanguage(language), FPump(&pump)
 {
     construct();
 }
@@ -43,7 +44,7 @@ TDebugController::TDebugController(IEventPump &pump, QObject *parent) : QObject(
 void TDebugController::construct()
 {
     FPort = std::make_unique<TDebugPort>();
-    FDebugger = std::make_unique<TDebugger>(*FPort, *FPump, *this);
+    FDebugger = std::make_unique<TDebugger>(FLanguage, *FPort, *FPump, *this);
     FDebugger->AddressToLine = [this](std::int64_t address) { return Address2Line(address); };
     FTrace << QStringLiteral("Memo1 - Debug");
     FDebugger->Initialize();
@@ -159,12 +160,12 @@ std::unique_ptr<ISerialPort> TDebugController::makeSimulatorPort()
 
 std::int32_t TDebugController::Address2Line(std::int64_t address) const
 {
-    return FBuild.Address2Line ? FBuild.Address2Line(address) : TCode::NoLine;
+    return FBuild.Address2Line ? FBuild.Address2Line(address) : NoLine;
 }
 
 std::int32_t TDebugController::Line2Address(std::int32_t line) const
 {
-    return FBuild.Line2Address ? FBuild.Line2Address(line) : TCode::NoAddress;
+    return FBuild.Line2Address ? FBuild.Line2Address(line) : NoAddress;
 }
 
 std::string TDebugController::Line2BincodeString(std::int32_t line) const

@@ -20,6 +20,7 @@ class QWidget;
 class TDebugPort;
 class TDebugView;
 class TEEROM;
+class TLanguage;
 class TSimulatorPort;
 class TQtSerialPort;
 
@@ -40,12 +41,14 @@ enum class TDebugStart { started, alreadyActive, compileErrors, uploadFailed, do
 class TDebugController : public QObject, public IDebuggerEvents {
     Q_OBJECT
 public:
-    // The app: waits run the Qt event loop on a steady clock.
-    explicit TDebugController(QObject *parent = nullptr);
+    // The app: waits run the Qt event loop on a steady clock. The scripts are
+    // compiled against the language (its symbols, devices and error codes).
+    explicit TDebugController(TLanguage &language, QObject *parent = nullptr);
     // Tests: waits run the given pump (a virtual clock).
-    explicit TDebugController(IEventPump &pump, QObject *parent = nullptr);
+    TDebugController(TLanguage &language, IEventPump &pump, QObject *parent = nullptr);
     ~TDebugController() override;
 
+    [[nodiscard]] TLanguage &language() { return FLanguage; }
     [[nodiscard]] TDebugger &debugger() { return *FDebugger; }
     [[nodiscard]] const TDebugger &debugger() const { return *FDebugger; }
     [[nodiscard]] IEventPump &pump() { return *FPump; }
@@ -182,6 +185,7 @@ private:
     // ends at once, and later writes fail at once instead of waiting.
     void watchPortErrors(ISerialPort *port);
 
+    TLanguage &FLanguage;
     std::unique_ptr<IEventPump> FOwnPump;
     IEventPump *FPump = nullptr;
     std::unique_ptr<TDebugPort> FPort;

@@ -13,7 +13,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-TDebugErrorWindow::TDebugErrorWindow(QWidget *parent) : QWidget(parent)
+TDebugErrorWindow::TDebugErrorWindow(const TErrorList &errors, QWidget *parent) : QWidget(parent), FErrors(errors)
 {
     setObjectName(QLatin1String(SettingsKey::Errors));
     setWindowTitle(QStringLiteral("Errors"));
@@ -42,7 +42,7 @@ void TDebugErrorWindow::setErrorCode(std::uint8_t code)
         emit showPanel();
     const QString hex = QString::fromStdString(Format("%2.2X", code));
     emit statusPanel4(QStringLiteral("Return code: 0x") + hex);
-    const TError &error = ErrorList().GetError(code);
+    const TError &error = FErrors.GetError(code);
     LabelLongError->setText(QString::fromStdString(Format("Return code 0x%2.2X ", code)));
     LabelShortError->setText(Cp1252ToUnicode(error.Short));
     if (code != 0)

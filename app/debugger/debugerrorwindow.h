@@ -8,11 +8,13 @@
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class TErrorList;
 
 class TDebugErrorWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TDebugErrorWindow(QWidget *parent = nullptr);
+    // A window that shows the texts of the device's error codes.
+    explicit TDebugErrorWindow(const TErrorList &errors, QWidget *parent = nullptr);
 
     // Set from every stop report: labels, status panel 4 and, for a code
     // other than 0, the panel brought forward and one memo line.
@@ -24,6 +26,9 @@ public:
     QLabel *LabelShortError = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QMenu *MemoPopup = nullptr;
+
+private:
+    const TErrorList &FErrors;
 
 signals:
     // The panel is to be shown and brought to the front.

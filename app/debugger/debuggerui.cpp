@@ -13,6 +13,7 @@
 #include "fieldbusdatawindow.h"
 #include "gwstopwindow.h"
 #include "labelswindow.h"
+#include "language/language.h"
 #include "progress.h"
 #include "restartwarning.h"
 #include "variablewindow.h"
@@ -43,7 +44,7 @@ TDebuggerUi::TDebuggerUi(TDebugController &controller, QMainWindow *mainWindow, 
     ToolBarHost->addWidget(Tools);
     ToolBarHost->hide();
     StopWindow = new TGWStopWindow(owner);
-    ErrorWindow = new TDebugErrorWindow;
+    ErrorWindow = new TDebugErrorWindow(FController.language().ErrorList());
     Progress = new TProgress(owner);
     RestartWarning = new TRestartWarning(owner);
     Breakpoints = new TBreakpointsWindow;

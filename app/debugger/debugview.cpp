@@ -180,7 +180,7 @@ int TDebugView::GetLineInfos(int line) const
         if (line != 0 && line == debugger.ErrorLineNum())
             flags |= liErrorLine;
     }
-    if (line == 0 && FController.Address2Line(debugger.ProgramCounter()) == TCode::NoLine)
+    if (line == 0 && FController.Address2Line(debugger.ProgramCounter()) == NoLine)
         flags |= liNoLineForPC;
     return flags;
 }

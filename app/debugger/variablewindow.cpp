@@ -3,7 +3,7 @@
 #include "common/constants.h"
 #include "common/cp1252.h"
 #include "common/uiprompts.h"
-#include "compiler/symboltable.h"
+#include "language/symboltable.h"
 #include "dbgvareditor.h"
 #include "debugcontroller.h"
 #include "debugger/dbgvariable.h"
@@ -99,7 +99,8 @@ void TVariableWindow::ReadSettings(QSettings &registry)
         const std::string s = UnicodeToCp1252(registry.value(QString::fromLatin1(SettingsKey::VariableEntry).arg(i)).toString());
         if (s.empty())
             continue;
-        auto variable = std::make_shared<TDbgVariable>(FController.debugger().Memory());
+        auto variable = std::make_shared<TDbgVariable>(FController.debugger().Memory(),
+                                                            FController.debugger().SymbolTable());
         variable->VarName = GetField(s, ',', 1);
         variable->Style = static_cast<TDisplayStyle>(std::atoi(GetField(s, ',', 2).c_str()));
         FController.debugger().AddVariable(variable);
@@ -219,8 +220,9 @@ void TVariableWindow::ShowAll()
         QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         DeleteAll();
-        for (const std::string &name : SymbolTable().Variables()) {
-            auto variable = std::make_shared<TDbgVariable>(FController.debugger().Memory());
+        for (const std::string &name : FController.debugger().SymbolTable().Variables()) {
+            auto variable = std::make_shared<TDbgVariable>(FController.debugger().Memory(),
+                                                            FController.debugger().SymbolTable());
             variable->VarName = name;
             FController.debugger().AddVariable(variable);
         }

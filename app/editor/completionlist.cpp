@@ -7,9 +7,10 @@
 #include <algorithm>
 
 #include "common/cp1252.h"
-#include "language/scriptitemlist.h"
+#include "language/language.h"
 
-TCompletionList::TCompletionList(QsciScintilla *editor, QObject *parent) : QObject(parent), FEditor(editor)
+TCompletionList::TCompletionList(TLanguage &language, QsciScintilla *editor, QObject *parent)
+    : QObject(parent), FLanguage(language), FEditor(editor)
 {
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), editor);
     shortcut->setContext(Qt::WidgetShortcut);
@@ -30,7 +31,7 @@ void TCompletionList::buildCompletionList()
 {
     ItemList.clear();
     InsertList.clear();
-    TScriptItemList &catalogue = ScriptItems();
+    TScriptItemList &catalogue = FLanguage.ScriptItems();
     for (int i = 0; i < catalogue.Count(); ++i) {
         TBaseScriptItem *item = catalogue.GetItems(i);
         if (!dynamic_cast<TCommandItem *>(item) || item->sCommandGroup == "-")
@@ -46,7 +47,7 @@ void TCompletionList::buildCompletionList()
         QString text = QStringLiteral("// Template for command not found ");
         if (TCommandItem *item = catalogue.FindItem(UnicodeToCp1252(keywordOf(entry)))) {
             try {
-                text = Cp1252ToUnicode(item->DefaultText());
+                text = Cp1252ToUnicode(item->DefaultText(FLanguage));
             } catch (const std::exception &) {
                 // a command whose text cannot be built keeps the note
             }

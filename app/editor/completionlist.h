@@ -6,12 +6,13 @@
 #include <QStringList>
 
 class QsciScintilla;
+class TLanguage;
 
 class TCompletionList : public QObject {
     Q_OBJECT
 public:
     // Installs Ctrl+Space and the "." trigger on the editor.
-    explicit TCompletionList(QsciScintilla *editor, QObject *parent = nullptr);
+    TCompletionList(TLanguage &language, QsciScintilla *editor, QObject *parent = nullptr);
 
     // Fills ItemList (formatted, sorted ignoring case) and InsertList (the
     // DefaultText of each entry's command, same index) from the catalogue.
@@ -38,6 +39,7 @@ public:
 private:
     void userListActivated(int id, const QString &text);
 
+    TLanguage &FLanguage;
     QsciScintilla *FEditor;
     QList<int> FShown; // entry indexes of the open list, in list order
 };

@@ -6,10 +6,11 @@
 
 #include "common/cp1252.h"
 #include "compiler/compiler.h"
+#include "pipeline/languagecontext.h"
 #include "language/cmdtreeform.h"
-#include "language/scriptitemlist.h"
 
-TEditorCommands::TEditorCommands(QsciScintilla *editor, QObject *parent) : QObject(parent), FEditor(editor)
+TEditorCommands::TEditorCommands(TLanguageContext &context, QsciScintilla *editor, QObject *parent)
+    : QObject(parent), FContext(context), FEditor(editor)
 {
     FViewport = FEditor->viewport();
     FViewport->installEventFilter(this);
@@ -17,21 +18,21 @@ TEditorCommands::TEditorCommands(QsciScintilla *editor, QObject *parent) : QObje
 
 bool TEditorCommands::InsertCommand(const std::string &commandText)
 {
-    TCommandItem *item = ScriptItems().FindItem(commandText);
+    TCommandItem *item = FContext.ScriptItems().FindItem(commandText);
     if (!item)
         return false;
     if (compileCommand) {
         compileCommand(commandText);
     } else {
-        TCompiler compiler;
+        TCompiler compiler(FContext.Compilation());
         compiler.ShowProgress = false;
         compiler.SetVariablesMustExist(false);
         compiler.run(commandText);
     }
-    const bool confirmed = item->executeDialog();
+    const bool confirmed = item->executeDialog(FContext.Language());
     if (!confirmed && !item->sDialogName.empty())
         return false;
-    FEditor->replaceSelectedText(Cp1252ToUnicode(item->GetText()) + QStringLiteral("\r\n"));
+    FEditor->replaceSelectedText(Cp1252ToUnicode(item->GetText(FContext.Language())) + QStringLiteral("\r\n"));
     return true;
 }
 
@@ -40,7 +41,7 @@ void TEditorCommands::insertItem(TBaseScriptItem *item)
     if (!item)
         return;
     try {
-        InsertCommand(item->DefaultText());
+        InsertCommand(item->DefaultText(FContext.Language()));
     } catch (const std::exception &error) {
         if (stateText)
             stateText(QString::fromUtf8(error.what()));
@@ -57,7 +58,7 @@ QString TEditorCommands::contextHelpURL(bool editorHasFocus, const TCmdTreeForm 
         if (column < 0)
             return QString();
         const QString word = FEditor->wordAtLineIndex(line, column);
-        return Cp1252ToUnicode(ScriptItems().GetURL(UnicodeToCp1252(word)));
+        return Cp1252ToUnicode(FContext.ScriptItems().GetURL(UnicodeToCp1252(word)));
     };
     QString url = lookUp(index);
     if (url.isEmpty())

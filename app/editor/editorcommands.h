@@ -12,12 +12,14 @@
 class QsciScintilla;
 class TBaseScriptItem;
 class TCmdTreeForm;
+class TLanguageContext;
 
 class TEditorCommands : public QObject {
     Q_OBJECT
 public:
     // Counts the editor's clicks (a press and release without moving) and double clicks.
-    explicit TEditorCommands(QsciScintilla *editor, QObject *parent = nullptr);
+    // Commands of the editor over the context's catalogue and symbols.
+    TEditorCommands(TLanguageContext &context, QsciScintilla *editor, QObject *parent = nullptr);
 
     // Inserts a command: looks it up, compiles it alone so that its syntax items
     // take the text's values, runs its dialog and replaces the selection with the
@@ -38,7 +40,7 @@ public:
     int oldCaretY = -1;
 
     // Compiles one command line with undeclared variables allowed and no
-    // progress window; a private compiler when unset.
+    // progress window; a compiler of its own on the context's compilation when unset.
     std::function<void(const std::string &text)> compileCommand;
     // Status text of the main window (StateText).
     std::function<void(const QString &text)> stateText;
@@ -54,6 +56,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TLanguageContext &FContext;
     QsciScintilla *FEditor;
     QObject *FViewport = nullptr; // compared only, never dereferenced: the editor may be going away
     QPoint FPressPos;

@@ -33,8 +33,10 @@ const struct {
 
 } // namespace
 
-TEditorPrinting::TEditorPrinting(QsciScintilla *editor, QWidget *dialogParent, QObject *parent)
-    : QObject(parent), FEditor(editor), FDialogParent(dialogParent), FPrinter(std::make_unique<TScriptPrinter>())
+TEditorPrinting::TEditorPrinting(const TKeywordList &keywords, QsciScintilla *editor, QWidget *dialogParent,
+                                 QObject *parent)
+    : QObject(parent), FKeywords(keywords), FEditor(editor), FDialogParent(dialogParent),
+      FPrinter(std::make_unique<TScriptPrinter>())
 {
 }
 
@@ -64,7 +66,7 @@ QsciScintilla *TEditorPrinting::printDocument()
         FDocument->setMarginWidth(1, 0);
     }
     QStringList words;
-    for (const std::string &word : KeywordList().words())
+    for (const std::string &word : FKeywords.words())
         words.append(Cp1252ToUnicode(word));
     FLexer->setKeywords(words);
     FDocument->setText(FEditor->text());

@@ -9,13 +9,16 @@
 class QPrinter;
 class QWidget;
 class QsciScintilla;
+class TKeywordList;
 class TScriptLexer;
 class TScriptPrinter;
 
 class TEditorPrinting : public QObject {
     Q_OBJECT
 public:
-    TEditorPrinting(QsciScintilla *editor, QWidget *dialogParent, QObject *parent = nullptr);
+    // Printing with the key words of the language's highlighter.
+    TEditorPrinting(const TKeywordList &keywords, QsciScintilla *editor, QWidget *dialogParent,
+                    QObject *parent = nullptr);
     ~TEditorPrinting() override;
 
     // Print preview (Ctrl+P): the editor's text under the title (the main window's caption).
@@ -33,6 +36,7 @@ public:
     [[nodiscard]] TScriptLexer *printHighlighter() const { return FLexer; }
 
 private:
+    const TKeywordList &FKeywords;
     QsciScintilla *FEditor;
     QWidget *FDialogParent;
     std::unique_ptr<TScriptPrinter> FPrinter;

@@ -1,16 +1,10 @@
 #pragma once
-// Small helpers on the script editor's text and its rows' code, shared by the editor's windows.
+// Small helpers on the script editor's text, shared by the editor's windows;
+// whether a row has code is the compiler's HasCode.
 #include <QString>
 #include <Qsci/qsciscintilla.h>
 
-#include <cstdint>
-
-// An address the code map gives for a row with code; for rows without code it
-// answers other values (the compiler's NoAddress).
-inline bool HasCode(std::int32_t address)
-{
-    return address >= 0 && address <= 65535;
-}
+#include "compiler/code.h"
 
 // The columns of a row without its line end: the editor's column index steps
 // over CR LF as one character, so the line's length in bytes would reach into

@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 
 #include "common/cp1252.h"
-#include "compiler/rule.h"
-#include "language/scriptitemlist.h"
+#include "language/language.h"
+#include "language/rule.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ QString toUnicode(const std::string &text) { return Cp1252ToUnicode(text); }
 
 } // namespace
 
-TCmdTreeForm::TCmdTreeForm(QWidget *parent) : QDockWidget(QStringLiteral("Script commands"), parent)
+TCmdTreeForm::TCmdTreeForm(TLanguage &language, QWidget *parent)
+    : QDockWidget(QStringLiteral("Script commands"), parent), FLanguage(language)
 {
     setObjectName(QLatin1String(SettingsKey::CmdTreePanel));
     CmdTree = new QTreeWidget(this);
@@ -83,7 +84,7 @@ QStringList TCmdTreeForm::buildCommandTree()
     CmdTree->setUpdatesEnabled(false);
     QStringList seen;
     QStringList doubles;
-    TScriptItemList &catalogue = ScriptItems();
+    TScriptItemList &catalogue = FLanguage.ScriptItems();
     for (int i = 0; i < catalogue.Count(); ++i) {
         TBaseScriptItem *item = catalogue.GetItems(i);
         if (dynamic_cast<TCommandItem *>(item)) {

@@ -11,11 +11,13 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class TBaseScriptItem;
+class TLanguage;
 
 class TCmdTreeForm : public QDockWidget {
     Q_OBJECT
 public:
-    explicit TCmdTreeForm(QWidget *parent = nullptr);
+    // A tree of the language's catalogue.
+    explicit TCmdTreeForm(TLanguage &language, QWidget *parent = nullptr);
 
     // Fills the tree from the catalogue in catalogue order and adds every
     // parameter to ParameterHelp. Returns the doubly declared key words: a key
@@ -55,4 +57,6 @@ protected:
 
 private:
     [[nodiscard]] QTreeWidgetItem *findNode(const QString &text) const;
+
+    TLanguage &FLanguage;
 };

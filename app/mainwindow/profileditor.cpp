@@ -19,22 +19,18 @@
 #include "foundation/conversions.h"
 #include "help/helpabout.h"
 #include "help/helpviewer.h"
-#include "language/cmdtreeform.h"
-#include "language/dialoglist.h"
-#include "language/dialogwindow.h"
-#include "language/fileliste.h"
-#include "language/pd_init.h"
-#include "language/profilfile.h"
-#include "language/profilparser.h"
-#include "language/profilparserwindow.h"
-#include "language/scriptitemlist.h"
-#include "precompiler/precompile.h"
+#include "compile/editorcompiler.h"
+#include "pipeline/languagecontext.h"
 #include "settings/baudratenrechner.h"
 #include "settings/com.h"
 #include "settings/options.h"
 #include "settings/profiloptions.h"
 #include "statusfensterwindow.h"
 #include "statuspanel.h"
+#include "language/cmdtreeform.h"
+#include "language/dialogwindow.h"
+#include "language/fileliste.h"
+#include "language/profilparserwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,11 +77,12 @@ class TPrecompilerMessages final : public IPrecompilerEvents {
 public:
     void ShowMessage(const std::string &text) override { ShowCoreMessage(text); }
 };
-TPrecompilerMessages PrecompilerMessages;
 } // namespace
 
 TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
-    : QMainWindow(parent), FActions(TActionOwner::MainWindow, this)
+    : QMainWindow(parent), FActions(TActionOwner::MainWindow, this),
+      FPrecompilerMessages(std::make_unique<TPrecompilerMessages>()),
+      FCurrentContext(std::make_unique<TLanguageContext>())
 {
     setObjectName(QStringLiteral("ProfilEditor"));
     setWindowTitle(QStringLiteral("1"));
@@ -93,9 +90,9 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
     resize(1000, 700);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
-    PrimaryScanner().onUnknownSymbol = ShowCoreMessage;
-    RuleScanner().onUnknownSymbol = ShowCoreMessage;
-    Precompiler().setEvents(&PrecompilerMessages);
+    FCurrentContext->PrimaryScanner().onUnknownSymbol = ShowCoreMessage;
+    FCurrentContext->RuleScanner().onUnknownSymbol = ShowCoreMessage;
+    FCurrentContext->Precompiler().setEvents(FPrecompilerMessages.get());
     for (const QString &a : arguments) {
         if (a == QLatin1String("/A"))
             FExtendedReport = true;
@@ -116,8 +113,8 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
                     QStringLiteral("*.ocs"), {}, true};
 
     // The start-up file is kept with the settings; the loader reads and writes it there.
-    PD_Init().ProgramDir = UnicodeToCp1252(ProgramFolder());
-    PD_Init().Settings = &FStartupSetting;
+    FCurrentContext->PD_Init().ProgramDir = UnicodeToCp1252(ProgramFolder());
+    FCurrentContext->PD_Init().Settings = &FStartupSetting;
 
     createEditor();
     createActions();
@@ -140,16 +137,6 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
 
 TProfilEditor::~TProfilEditor()
 {
-    PrimaryScanner().onUnknownSymbol = nullptr;
-    RuleScanner().onUnknownSymbol = nullptr;
-    Precompiler().setEvents(nullptr);
-    if (PD_Init().Settings == &FStartupSetting)
-        PD_Init().Settings = nullptr;
-    ::ProfilParser().setLogObserver(nullptr);
-    // The global dialog list must not keep this window's dialog view.
-    if (DialogList().errorSink() == FDialogErrors.get())
-        DialogList().setErrorSink(nullptr);
-    DialogList().setView(nullptr);
     // The debugger lets go of the port before the settings page's ports go.
     if (Debugger) {
         Debugger->stopDebugging();
@@ -160,6 +147,9 @@ TProfilEditor::~TProfilEditor()
     // Pages lent to the settings dialog and the About box go back to their owners first.
     delete Options;
     Options = nullptr;
+    // The editor's compiler lets go of the context's compiler.
+    delete FCompile;
+    FCompile = nullptr;
 }
 
 std::optional<std::string> TStartupFileSetting::read() const
@@ -410,10 +400,10 @@ void TProfilEditor::createWindows()
     };
 
     // The command tree, command insertion, completion, help, parameter dialogs, search, printing and layout.
-    CmdTreeForm = new TCmdTreeForm(this);
+    CmdTreeForm = new TCmdTreeForm(FCurrentContext->Language(), this);
     addDockWidget(Qt::LeftDockWidgetArea, CmdTreeForm);
     CmdTreeForm->debuggerActive = [this] { return FDebuggerActive; };
-    EditorCmds = new TEditorCommands(TextEditor, this);
+    EditorCmds = new TEditorCommands(*FCurrentContext, TextEditor, this);
     EditorCmds->stateText = [this](const QString &t) { SetStateText(t); };
     EditorCmds->debuggerActive = [this] { return FDebuggerActive; };
     EditorCmds->closeHint = [this] {
@@ -422,17 +412,17 @@ void TProfilEditor::createWindows()
     };
     // The debug view answers the double click with the variable's value itself.
     connect(CmdTreeForm, &TCmdTreeForm::commandActivated, EditorCmds, &TEditorCommands::insertItem);
-    Completion = new TCompletionList(TextEditor, this);
+    Completion = new TCompletionList(FCurrentContext->Language(), TextEditor, this);
     HelpViewer = new THelpViewer(this);
     DialogWindow = new TDialogWindow(this);
     DialogWindow->onHelp = [this](const QString &t) { HelpViewer->showTopic(t); };
-    DialogList().setView(DialogWindow);
+    FCurrentContext->DialogList().setView(DialogWindow);
     FDialogErrors = std::make_unique<TStopWindowErrors>(this);
-    DialogList().setErrorSink(FDialogErrors.get());
+    FCurrentContext->DialogList().setErrorSink(FDialogErrors.get());
     Search = new TEditorSearch(TextEditor, this, this);
     Search->stateText = [this](const QString &t) { SetStateText(t); };
     Search->setActions(action(ActionId::actSearchNext), action(ActionId::actSearchPrev), action(ActionId::actSearchReplace));
-    Printing = new TEditorPrinting(TextEditor, this, this);
+    Printing = new TEditorPrinting(FCurrentContext->KeywordList(), TextEditor, this, this);
     DockLayout = new TDockLayout(this, [this] { return Options->Reg(); }, this);
     DockLayout->showMessage = [this](const QString &text) {
         TUiPrompts::message(this, QMessageBox::Warning, appTitle(), text);

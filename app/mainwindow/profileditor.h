@@ -47,6 +47,8 @@ class TScriptLexer;
 class TStatusFensterWindow;
 class TStatusPanel;
 class TTerminal;
+class IPrecompilerEvents;
+class TLanguageContext;
 
 // The "StartupFile" value in the program's settings key.
 class TStartupFileSetting : public IStartupFileSetting {
@@ -129,6 +131,11 @@ public:
     // Where the parameter help page goes; set before the first activation to
     // override the page named by the translation "parameterHelpNamePath".
     void setParameterHelpPage(const QString &path) { FParameterHelpPage = path; }
+
+    // The IDE's current language context: the loaded profile set and the
+    // compilation that the editor, the windows and the debugger work on. The
+    // main window owns it and hands it to the windows it creates.
+    [[nodiscard]] TLanguageContext &currentContext() { return *FCurrentContext; }
 
 protected:
     bool event(QEvent *event) override;
@@ -262,4 +269,8 @@ private:
     bool FForcedModified = false;
     TStartupFileSetting FStartupSetting;
     std::unique_ptr<IDialogErrors> FDialogErrors;
+    std::unique_ptr<IPrecompilerEvents> FPrecompilerMessages;
+    // Goes before the windows (Qt deletes them after the members); no window
+    // uses it when it is deleted.
+    std::unique_ptr<TLanguageContext> FCurrentContext;
 };

@@ -3,17 +3,17 @@
 #include "profileditor.h"
 
 #include "common/constants.h"
-#include "editor/editortext.h"
-
 #include "compile/compilerwindow.h"
 #include "compile/editorcompiler.h"
-#include "debugger/debugcontroller.h"
-#include "debugger/debugview.h"
+#include "editor/editortext.h"
 #include "editor/hintwindow.h"
 #include "editor/scriptlexer.h"
+#include "pipeline/languagecontext.h"
 #include "settings/com.h"
 #include "settings/options.h"
 #include "statuspanel.h"
+#include "debugger/debugcontroller.h"
+#include "debugger/debugview.h"
 
 #include <QAction>
 #include <QMenu>
@@ -47,7 +47,7 @@ void TProfilEditor::setEditorTextQuietly(const QString &text)
 void TProfilEditor::actCompileExecute()
 {
     if (!FCompile) {
-        FCompile = new TEditorCompiler(Compiler, EEROM, this);
+        FCompile = new TEditorCompiler(*FCurrentContext, Compiler, EEROM, this);
         connect(FCompile, &TEditorCompiler::finished, this,
                 [this] { action(ActionId::actCompile)->setEnabled(true); });
         TextEditor->markerDefine(QsciScintilla::Circle, MarkerCode);

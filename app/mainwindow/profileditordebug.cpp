@@ -12,13 +12,14 @@
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
 #include "debugger/serialport.h"
-#include "debugger/terminal.h"
-#include "debugger/variablewindow.h"
+#include "pipeline/languagecontext.h"
 #include "docklayout.h"
 #include "editor/hintwindow.h"
 #include "language/cmdtreeform.h"
 #include "settings/com.h"
 #include "settings/options.h"
+#include "debugger/terminal.h"
+#include "debugger/variablewindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +47,7 @@ public:
 // windows hide their panels when a run ends; then its windows and the editor view.
 void TProfilEditor::createDebugger()
 {
-    Debugger = new TDebugController(this);
+    Debugger = new TDebugController(FCurrentContext->Language(), this);
     Debugger->setMainWindow(this);
     connect(Debugger, &TDebugController::runEnding, this, &TProfilEditor::debugRunEnding);
     DebuggerUi = new TDebuggerUi(*Debugger, this, this);
@@ -206,10 +207,10 @@ void TProfilEditor::actStartDebuggingExecute()
     build.image = &EEROM;
     // The map is asked at call time: a later compilation replaces it.
     build.Address2Line = [this](std::int64_t address) {
-        return FCompile && FCompile->code() ? FCompile->code()->Address2Line(address) : TCode::NoLine;
+        return FCompile && FCompile->code() ? FCompile->code()->Address2Line(address) : NoLine;
     };
     build.Line2Address = [this](std::int32_t line) {
-        return FCompile && FCompile->code() ? FCompile->code()->Line2Address(line) : TCode::NoAddress;
+        return FCompile && FCompile->code() ? FCompile->code()->Line2Address(line) : NoAddress;
     };
     build.Line2BincodeString = [this](std::int32_t line) {
         return FCompile && FCompile->code() ? FCompile->code()->Line2BincodeString(line) : std::string();

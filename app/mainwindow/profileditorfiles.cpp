@@ -4,10 +4,10 @@
 
 #include "common/constants.h"
 #include "common/programfolder.h"
-#include "language/pd_init.h"
-#include "language/profilparserwindow.h"
+#include "pipeline/languagecontext.h"
 #include "settings/options.h"
 #include "statusfensterwindow.h"
+#include "language/profilparserwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,12 +50,12 @@ QString CutRichText(const QString &text)
 
 QString TProfilEditor::GetStartupFile() const
 {
-    return Cp1252ToUnicode(PD_Init().GetStartupFile());
+    return Cp1252ToUnicode(FCurrentContext->PD_Init().GetStartupFile());
 }
 
 void TProfilEditor::SetStartupFile(const QString &fileName)
 {
-    PD_Init().SetStartupFile(UnicodeToCp1252(fileName));
+    FCurrentContext->PD_Init().SetStartupFile(UnicodeToCp1252(fileName));
     ProfilParser->log(QStringLiteral("store actual file's name..."));
 }
 

@@ -20,21 +20,15 @@
 #include "foundation/conversions.h"
 #include "help/helpabout.h"
 #include "help/helpviewer.h"
-#include "language/cmdtreeform.h"
-#include "language/devicemanager.h"
-#include "language/dialoglist.h"
-#include "language/errorlist.h"
-#include "language/fileliste.h"
-#include "language/keywordlist.h"
-#include "language/pd_init.h"
-#include "language/profilparserwindow.h"
-#include "language/scriptitemlist.h"
-#include "precompiler/precompile.h"
+#include "pipeline/languagecontext.h"
 #include "settings/baudratenrechner.h"
 #include "settings/com.h"
 #include "settings/options.h"
 #include "settings/profiloptions.h"
 #include "statuspanel.h"
+#include "language/cmdtreeform.h"
+#include "language/fileliste.h"
+#include "language/profilparserwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -266,7 +260,7 @@ void TProfilEditor::buildCommandLists()
     CmdTreeForm->syntaxHints = bSyntaxHints;
 
     QStringList words;
-    for (const std::string &w : KeywordList().words())
+    for (const std::string &w : FCurrentContext->KeywordList().words())
         words << QString::fromStdString(w);
     SynGeneralSyn1->setKeywords(words);
 }
@@ -396,10 +390,10 @@ void TProfilEditor::actSettingsExecute()
 // config folder when the list is empty) are read by the profile loader.
 void TProfilEditor::loadProfiles()
 {
-    // Profiles are read once per run; a second main window (tests) starts from empty tables.
-    ClearLanguage();
-    ::ProfilParser().setLogObserver(ProfilParser);
-    TPD_Init &loader = PD_Init();
+    // The profiles are read into empty tables of the current context.
+    FCurrentContext->ClearLanguage();
+    FCurrentContext->ProfilParser().setLogObserver(ProfilParser);
+    TPD_Init &loader = FCurrentContext->PD_Init();
     loader.Files.clear();
     for (const QString &dir : FileListe->directories())
         loader.Files.push_back(UnicodeToCp1252(dir));

@@ -1,5 +1,6 @@
 #include "compiler/code.h"
 
+#include "compiler/compilation.h"
 #include "compiler/eerom.h"
 
 #include <ctime>
@@ -28,7 +29,7 @@ TCodeDate TCodeDate::Now()
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-TCode::TCode() = default;
+TCode::TCode(TCompilation &compilation) : FCompilation(compilation) {}
 
 TCode::~TCode() = default;
 
@@ -49,10 +50,10 @@ void TCode::InitCoding(TEEROM &image)
     image.SetByteIDX(4, ToBCD(ThisDate.Year % 100));
     image.SetByteIDX(5, ToBCD(ThisDate.Month));
     image.SetByteIDX(6, ToBCD(ThisDate.Day));
-    const std::int32_t ram = CodingState().UserRamUsage;
+    const std::int32_t ram = FCompilation.CodingState().UserRamUsage;
     image.SetByteIDX(7, ram / 256);
     image.SetByteIDX(8, ram % 256);
-    CodingState().NextCodeAddress = 9;
+    FCompilation.CodingState().NextCodeAddress = 9;
     invalidateMap();
 }
 
@@ -61,12 +62,27 @@ void TCode::FinishCoding()
 {
     if (!FImage)
         throw std::logic_error("TCode::FinishCoding without InitCoding");
-    const std::int32_t ram = CodingState().UserRamUsage;
+    const std::int32_t ram = FCompilation.CodingState().UserRamUsage;
     FImage->SetByteIDX(7, ram / 256);
     FImage->SetByteIDX(8, ram % 256);
-    const std::int32_t end = CodingState().NextCodeAddress;
+    const std::int32_t end = FCompilation.CodingState().NextCodeAddress;
     FImage->SetByteIDX(end, 0xFF);
     FImage->SetUseSize(end + 1);
+}
+
+std::int32_t TCode::NextCodeAddress() const
+{
+    return FCompilation.CodingState().NextCodeAddress;
+}
+
+std::int32_t TCode::UserRamUsage() const
+{
+    return FCompilation.CodingState().UserRamUsage;
+}
+
+void TCode::SetUserRamUsage(std::int32_t bytes)
+{
+    FCompilation.CodingState().UserRamUsage = bytes;
 }
 
 TCodeItem &TCode::Add(std::unique_ptr<TCodeItem> item)

@@ -11,7 +11,19 @@
 
 #include "compiler/codeitem.h"
 
+class TCompilation;
 class TEEROM;
+
+// The line an address maps to where no command with code starts.
+inline constexpr std::int32_t NoLine = -2147483647;
+// The address a line maps to when it has no code.
+inline constexpr std::int32_t NoAddress = -2;
+
+// Whether an address that Line2Address gave belongs to code (a 16-bit image address).
+[[nodiscard]] constexpr bool HasCode(std::int32_t address)
+{
+    return address >= 0 && address <= 65535;
+}
 
 // A compilation's date and time, as the caller supplies it.
 struct TCodeDate {
@@ -29,12 +41,8 @@ struct TCodeDate {
 
 class TCode {
 public:
-    // Address2Line's answer for an address where no command starts.
-    static constexpr std::int32_t NoLine = -2147483647;
-    // Line2Address's answer for a line without code.
-    static constexpr std::int32_t NoAddress = -2;
-
-    TCode();
+    // The code of a compilation (its coding state).
+    explicit TCode(TCompilation &compilation);
     ~TCode();
     TCode(const TCode &) = delete;
     TCode &operator=(const TCode &) = delete;
@@ -65,10 +73,10 @@ public:
     // BinCodeString of the first command with code on the line, or "".
     [[nodiscard]] std::string Line2BincodeString(std::int32_t line) const;
 
-    // The compilation-wide values (CodingState()).
-    [[nodiscard]] static std::int32_t NextCodeAddress() { return CodingState().NextCodeAddress; }
-    [[nodiscard]] static std::int32_t UserRamUsage() { return CodingState().UserRamUsage; }
-    static void SetUserRamUsage(std::int32_t bytes) { CodingState().UserRamUsage = bytes; }
+    // The compilation-wide values (its coding state).
+    [[nodiscard]] std::int32_t NextCodeAddress() const;
+    [[nodiscard]] std::int32_t UserRamUsage() const;
+    void SetUserRamUsage(std::int32_t bytes);
 
     TCodeDate ThisDate;                 // date of the compilation, written into the header
     std::function<void()> onNoDateInfo; // told when ThisDate is zero and today is used instead
@@ -80,6 +88,7 @@ private:
     void rebuildMap() const;
     [[nodiscard]] const TCodeItem *firstItemOnLine(std::int32_t line) const;
 
+    TCompilation &FCompilation;
     std::vector<std::unique_ptr<TCodeItem>> FItems;
     TEEROM *FImage = nullptr;
     mutable bool FMapValid = false;

@@ -1,47 +1,34 @@
 #pragma once
-// A command's code: the template a catalogue item keeps, duplicated for each
-// script line, laid out at the next code address and completed in pass 2.
+// A command's code: built for each script line from the template its catalogue
+// item keeps, laid out at the next code address and completed in pass 2.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TEEROM;
+#include "language/codetemplate.h"
+
+class TBaseScriptItem;
 class TCode;
+class TCompilation;
+class TEEROM;
 class TSubCodeItem;
-
-// When a sub-item of a template is emitted.
-enum tCodeOption {
-    coNonOptional = 0, // always
-    coOptional = 1,    // only when the command's last optional syntax group matched
-    coDynOptional = 2  // only when the element it refers to was given in the line
-};
-
-// Addresses shared by the whole compilation; InitCoding resets them.
-struct TCodingState {
-    std::int32_t NextCodeAddress = 0; // image address of the next code byte
-    std::int32_t UserRamUsage = 0;    // user-RAM bytes of the declared variables (pass 2)
-
-    void clear() { *this = TCodingState(); }
-};
-
-TCodingState &CodingState();
 
 class TCodeItem {
 public:
-    TCodeItem();
+    // An item without sub-items of the compilation.
+    explicit TCodeItem(TCompilation &compilation);
     ~TCodeItem();
     TCodeItem(const TCodeItem &) = delete;
     TCodeItem &operator=(const TCodeItem &) = delete;
 
-    // Appends a sub-item of the kind word (upper or lower case; empty means
-    // LENGTH). Throws "type %s is unknown to Veltrix." for an unknown word.
-    TSubCodeItem &NewSub(std::string_view kindWord);
+    // Appends a sub-item as the template describes it.
+    TSubCodeItem &NewSub(const TCodeTemplateItem &item);
     // A copy of the sub-items for one use; line, label and option are not copied.
     [[nodiscard]] std::unique_ptr<TCodeItem> duplicate() const;
 
-    // Lays the command out at CodingState().NextCodeAddress in the image.
+    // Lays the command out at the compilation's next code address in the image.
     void Pass1(TEEROM &image);
     // Completes the sub-items that took room; the source line becomes LineNumber.
     void Pass2(TEEROM &image);
@@ -52,6 +39,8 @@ public:
     [[nodiscard]] TSubCodeItem &Items(std::size_t index) const { return *FItems[index]; }
     // Whether the sub-item took room in the last layout.
     [[nodiscard]] bool TookRoom(std::size_t index) const { return FTookRoom[index]; }
+    // The compilation the item belongs to (its symbols, catalogue and state).
+    [[nodiscard]] TCompilation &Compilation() const { return FCompilation; }
 
     std::uint16_t Address = 0;         // image address of the length byte
     std::int32_t CodeLength = 0;       // bytes of the command, length byte included; 0 without code
@@ -61,13 +50,14 @@ public:
 
 private:
     friend class TCode;
+    TCompilation &FCompilation;
     std::vector<std::unique_ptr<TSubCodeItem>> FItems;
     std::vector<bool> FTookRoom;
     TCode *FCode = nullptr; // the list that holds this item, told when the layout changes
 };
 
-// Parses a CODE template text into the template a catalogue item keeps; the
-// item's name appears in notation errors.
-[[nodiscard]] std::shared_ptr<TCodeItem> ParseCodeTemplate(std::string_view text, std::string_view itemName = {});
-// A fresh duplicate of a template for one use by the compiler.
-[[nodiscard]] std::unique_ptr<TCodeItem> DuplicateCodeItem(const TCodeItem &codeTemplate);
+// A fresh code item built from a template for one use by the compiler.
+[[nodiscard]] std::unique_ptr<TCodeItem> CodeItemFromTemplate(TCompilation &compilation,
+                                                              const TCodeTemplate &codeTemplate);
+// The code item of a catalogue item for one use, or nullptr without a template.
+[[nodiscard]] std::unique_ptr<TCodeItem> GetCodeItem(TCompilation &compilation, const TBaseScriptItem &item);

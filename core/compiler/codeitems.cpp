@@ -1,21 +1,16 @@
 #include "compiler/codeitems.h"
 
-#include "compiler/compileerrors.h"
+#include "compiler/compilation.h"
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
 #include "foundation/conversions.h"
 #include "language/scriptitemlist.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 
 #include <bit>
 #include <stdexcept>
 
 namespace {
-
-TSymbol *lookupSymbol(const std::string &name)
-{
-    return name.empty() ? nullptr : SymbolTable().lookup(name, true);
-}
 
 template <class T>
 std::unique_ptr<TSubCodeItem> make(TCodeItem *owner)
@@ -23,45 +18,69 @@ std::unique_ptr<TSubCodeItem> make(TCodeItem *owner)
     return std::make_unique<T>(owner);
 }
 
-struct TSubCodeKind {
-    std::uint32_t code;                                    // keyword hash of the kind word
+struct TSubCodeClass {
+    std::uint32_t kind;                                    // one of CodeItemKinds
     std::unique_ptr<TSubCodeItem> (*create)(TCodeItem *); // the class of the kind
 };
 
-// The kind words of code templates and the class each one creates.
-const TSubCodeKind SubCodeKinds[] = {
-    {tcLENGTH, make<TLengthCodeItem>},         // the length byte (also the empty kind word)
-    {tcBYTE, make<TByteCodeItem>},             // 1-byte constant or value, at most 255
-    {tcWORD, make<TWordCodeItem>},             // 2-byte constant or value, at most 65535
-    {tcLONG, make<TLongCodeItem>},             // 4-byte constant or value
-    {tcVALUE, make<TValueCodeItem>},           // a parameter's value, sized by the catalogue
-    {tcPARAMETER, make<TParameterCodeItem>},   // a parameter's number
-    {tcPARAMVALUE, make<TParamValueCodeItem>}, // a parameter value element
-    {tcSTRING, make<TStringCodeItem>},         // string or number constant for a destination
-    {tcLABEL, make<TLabelCodeItem>},           // place of the line's label, no bytes
-    {tcADDRESS, make<TAddressCodeItem>},       // a label's address
-    {tcBPTR, make<TBPTRCodeItem>},             // address of a variable read as a byte
-    {tcWPTR, make<TWPTRCodeItem>},             // ... as a word
-    {tcLPTR, make<TLPTRCodeItem>},             // ... as a long
-    {tcSPTR, make<TSPTRCodeItem>},             // ... as a string (bytes)
-    {tcXPTR, make<TXPTRCodeItem>},             // ... as the type a parameter requires
-    {tcMINTYPE, make<TMinTypeCodeItem>},       // two variables in their common type
+// The class of each kind a code template can name (the kinds are listed with
+// their meaning in CodeItemKinds).
+constexpr TSubCodeClass SubCodeClasses[] = {
+    {tcLENGTH, make<TLengthCodeItem>},
+    {tcBYTE, make<TByteCodeItem>},
+    {tcWORD, make<TWordCodeItem>},
+    {tcLONG, make<TLongCodeItem>},
+    {tcVALUE, make<TValueCodeItem>},
+    {tcPARAMETER, make<TParameterCodeItem>},
+    {tcPARAMVALUE, make<TParamValueCodeItem>},
+    {tcSTRING, make<TStringCodeItem>},
+    {tcLABEL, make<TLabelCodeItem>},
+    {tcADDRESS, make<TAddressCodeItem>},
+    {tcBPTR, make<TBPTRCodeItem>},
+    {tcWPTR, make<TWPTRCodeItem>},
+    {tcLPTR, make<TLPTRCodeItem>},
+    {tcSPTR, make<TSPTRCodeItem>},
+    {tcXPTR, make<TXPTRCodeItem>},
+    {tcMINTYPE, make<TMinTypeCodeItem>},
 };
+
+// Every kind a template may name has its class.
+constexpr bool EveryKindHasAClass()
+{
+    for (const std::uint32_t kind : CodeItemKinds) {
+        bool found = false;
+        for (const TSubCodeClass &row : SubCodeClasses)
+            found = found || row.kind == kind;
+        if (!found)
+            return false;
+    }
+    return std::size(SubCodeClasses) == std::size(CodeItemKinds);
+}
+static_assert(EveryKindHasAClass());
 
 } // namespace
 
-std::unique_ptr<TSubCodeItem> CreateSubCodeItem(std::string_view kindWord, TCodeItem *owner)
+std::unique_ptr<TSubCodeItem> CreateSubCodeItem(std::uint32_t kind, TCodeItem *owner)
 {
-    const std::uint32_t code = kindWord.empty() ? tcLENGTH : StringHash(UpperCase(kindWord));
-    for (const TSubCodeKind &kind : SubCodeKinds)
-        if (kind.code == code)
-            return kind.create(owner);
-    return nullptr;
+    for (const TSubCodeClass &row : SubCodeClasses)
+        if (row.kind == kind)
+            return row.create(owner);
+    throw std::logic_error(Format("no code item class for kind %u", static_cast<unsigned>(kind)));
+}
+
+TCompilation &TSubCodeItem::compilation() const
+{
+    return FOwner->Compilation();
+}
+
+TSymbol *TSubCodeItem::lookupSymbol(const std::string &name) const
+{
+    return name.empty() ? nullptr : compilation().SymbolTable().lookup(name, true);
 }
 
 std::unique_ptr<TSubCodeItem> TSubCodeItem::Duplicate(TCodeItem *owner) const
 {
-    std::unique_ptr<TSubCodeItem> copy = CreateSubCodeItem(KindWord(), owner);
+    std::unique_ptr<TSubCodeItem> copy = CreateSubCodeItem(CodeItemKind(KindWord()), owner);
     copyTemplateFields(*copy);
     return copy;
 }
@@ -115,7 +134,7 @@ TLengthCodeItem::TLengthCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEERO
 void TLengthCodeItem::pass2(TEEROM &image)
 {
     if (FOwner->CodeLength > 256)
-        throw EScriptError::CreateFmt("Size (%d) of command exceeds maximum size (256) of a command!",
+        throw EScriptError::CreateFmt(compilation(), "Size (%d) of command exceeds maximum size (256) of a command!",
                                       FOwner->CodeLength);
     writeValue(image, FOwner->CodeLength - 1);
 }
@@ -123,10 +142,10 @@ void TLengthCodeItem::pass2(TEEROM &image)
 namespace {
 
 // Refuses element values above the limit; negative values pass and are written as their low bytes.
-void checkRange(const TSymbol *symbol, std::int64_t limit)
+void checkRange(const TCompilation &compilation, const TSymbol *symbol, std::int64_t limit)
 {
     if (symbol && symbol->Value > limit)
-        throw EScriptError::CreateFmt("Value \"%lld\" is out of possible range 0-%lld!",
+        throw EScriptError::CreateFmt(compilation, "Value \"%lld\" is out of possible range 0-%lld!",
                                       static_cast<long long>(symbol->Value), static_cast<long long>(limit));
 }
 
@@ -137,14 +156,14 @@ TByteCodeItem::TByteCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSiz
 void TByteCodeItem::pass1(TEEROM &image)
 {
     const std::int64_t value = constantValue();
-    checkRange(iSymbol, 255);
+    checkRange(compilation(), iSymbol, 255);
     writeValue(image, value);
 }
 
 void TWordCodeItem::pass1(TEEROM &image)
 {
     const std::int64_t value = constantValue();
-    checkRange(iSymbol, 65535);
+    checkRange(compilation(), iSymbol, 65535);
     writeValue(image, value);
 }
 
@@ -157,11 +176,11 @@ void TLongCodeItem::pass1(TEEROM &image) { writeValue(image, constantValue()); }
 void TValueCodeItem::pass1(TEEROM &image)
 {
     iSymbol = lookupSymbol(fValue);
-    const TParameterItem *parameter = iSymbol ? ScriptItems().GetParamItem(iSymbol->ParamName) : nullptr;
+    const TParameterItem *parameter = iSymbol ? compilation().ScriptItems().GetParamItem(iSymbol->ParamName) : nullptr;
     if (!parameter)
-        throw EScriptError::Create("Can not produce code without an Parameter Name!.");
+        throw EScriptError::Create(compilation(), "Can not produce code without an Parameter Name!.");
     iEEROMSize = static_cast<std::int32_t>(parameter->iValueType);
-    const TValueItem *value = ScriptItems().GetValueItem(iSymbol->ReferenceValue, iSymbol->ParamName);
+    const TValueItem *value = compilation().ScriptItems().GetValueItem(iSymbol->ReferenceValue, iSymbol->ParamName);
     if (value && SameText(value->Parameter, iSymbol->ParamName))
         iEEROMSize = VariableSizeFromTypeHashcode(value->iTypeHashCode);
     writeValue(image, iSymbol->Value);
@@ -174,7 +193,7 @@ void TParameterCodeItem::pass1(TEEROM &image)
     iSymbol = lookupSymbol(fValue);
     if (!iSymbol)
         throw ECompile::CreateFmt("Parameter element \"%s\" does not exist.", fValue);
-    iEEROMSize = iSymbol->GetEEROMSize();
+    iEEROMSize = iSymbol->GetEEROMSize(compilation().ScriptItems());
     writeValue(image, iSymbol->Value);
 }
 
@@ -182,7 +201,7 @@ void TParamValueCodeItem::pass1(TEEROM &image)
 {
     iSymbol = lookupSymbol(fValue);
     if (iSymbol) {
-        iEEROMSize = iSymbol->GetEEROMSize();
+        iEEROMSize = iSymbol->GetEEROMSize(compilation().ScriptItems());
         writeValue(image, iSymbol->Value);
     } else {
         iEEROMSize = 2;
@@ -222,12 +241,12 @@ void TAddressCodeItem::pass1(TEEROM &)
 // names no label at all has no address; its two bytes must not stay unwritten.
 void TAddressCodeItem::pass2(TEEROM &image)
 {
-    if (!CompileState().iVariablesMustExist)
+    if (!compilation().CompileState().iVariablesMustExist)
         return;
     if (const TSymbol *label = lookupSymbol(VariableName))
         writeValue(image, label->Value);
     else if (!VariableName.empty())
-        throw EScriptError::CreateFmt("Label \"%s\" was not defined.", VariableName);
+        throw EScriptError::CreateFmt(compilation(), "Label \"%s\" was not defined.", VariableName);
     else
         throw ECompile::CreateFmt("Operand \"%s\" does not name a label.", FElementName);
 }
@@ -284,10 +303,12 @@ void TStringCodeItem::pass1(TEEROM &)
 namespace {
 
 // Numbers above the destination's range are refused; negative ones pass.
-void checkStringRange(std::int64_t number, std::uint32_t limit, int line, const std::string &variable)
+void checkStringRange(const TCompilation &compilation, std::int64_t number, std::uint32_t limit, int line,
+                      const std::string &variable)
 {
     if (number > static_cast<std::int64_t>(limit))
-        throw EScriptError::CreateFmt("Line %d\r\nValue \"%lld\" exceeds range of variable \"%s\" (0-%u)", line,
+        throw EScriptError::CreateFmt(compilation, "Line %d\r\nValue \"%lld\" exceeds range of variable \"%s\" (0-%u)",
+                                      line,
                                       static_cast<long long>(number), variable, limit);
 }
 
@@ -310,43 +331,46 @@ void TStringCodeItem::pass2(TEEROM &image)
         break;
     case tcLONG:
         if (characters.empty()) {
-            checkStringRange(number, 4294967295u, line, FDestinationName);
+            checkStringRange(compilation(), number, 4294967295u, line, FDestinationName);
             writeValue(image, number);
         } else if (characters.size() == 4) {
             for (int i = 0; i < 4; ++i)
                 image.SetByteIDX(position + i, static_cast<std::uint8_t>(characters[i]));
         } else {
-            throw EScriptError::CreateFmt("Line %d: Size of assigned String may only be 4 character for variable \"%s\"",
+            throw EScriptError::CreateFmt(compilation(),
+                                          "Line %d: Size of assigned String may only be 4 character for variable \"%s\"",
                                           line, FDestinationName);
         }
         break;
     case tcWORD:
         if (characters.empty()) {
-            checkStringRange(number, 65535, line, FDestinationName);
+            checkStringRange(compilation(), number, 65535, line, FDestinationName);
             writeValue(image, number);
         } else if (characters.size() == 2) {
             image.SetByteIDX(position, static_cast<std::uint8_t>(characters[0]));
             image.SetByteIDX(position + 1, static_cast<std::uint8_t>(characters[1]));
         } else {
-            throw EScriptError::CreateFmt(
+            throw EScriptError::CreateFmt(compilation(), 
                 "Line %d\r\nSize of assigned String must be exactly 2 character for variable \"%s\"", line,
                 FDestinationName);
         }
         break;
     case tcBYTE:
         if (characters.empty()) {
-            checkStringRange(number, 255, line, FDestinationName);
+            checkStringRange(compilation(), number, 255, line, FDestinationName);
             writeValue(image, number);
         } else if (characters.size() == 1) {
             image.SetByteIDX(position, static_cast<std::uint8_t>(characters[0]));
         } else {
-            throw EScriptError::CreateFmt("Line %d\r\nSize of assigned String may only be 1 character for variable \"%s\"",
+            throw EScriptError::CreateFmt(compilation(),
+                                          "Line %d\r\nSize of assigned String may only be 1 character for variable \"%s\"",
                                           line, FDestinationName);
         }
         break;
     case tcFLOAT:
         if (!characters.empty())
-            throw EScriptError::CreateFmt("Line %d\r\nvariable \"%s\" allows only float values!", line, FDestinationName);
+            throw EScriptError::CreateFmt(compilation(), "Line %d\r\nvariable \"%s\" allows only float values!", line,
+                                          FDestinationName);
         writeValue(image, std::bit_cast<std::uint32_t>(static_cast<float>(DotStrToFloat(StrValue))));
         break;
     default:

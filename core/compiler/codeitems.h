@@ -10,6 +10,7 @@
 
 #include "compiler/codeitem.h"
 
+class TCompilation;
 class TEEROM;
 class TSymbol;
 
@@ -43,6 +44,10 @@ public:
     std::uint32_t hDestinationType = 0;  // type code of the destination (XPTR, STRING)
 
 protected:
+    // The compilation of the owning command.
+    [[nodiscard]] TCompilation &compilation() const;
+    // The symbol of the name in the compilation's symbol table; none for an empty name.
+    [[nodiscard]] TSymbol *lookupSymbol(const std::string &name) const;
     // Copies the template fields into a fresh duplicate.
     void copyTemplateFields(TSubCodeItem &copy) const;
     // Writes the value at position: 1 byte, 2 or 4 bytes big-endian; other sizes write nothing.
@@ -51,9 +56,8 @@ protected:
     [[nodiscard]] std::int64_t constantValue();
 };
 
-// Creates the sub-item class for a kind word (case-insensitive; empty means
-// LENGTH); nullptr for a word that names no kind.
-[[nodiscard]] std::unique_ptr<TSubCodeItem> CreateSubCodeItem(std::string_view kindWord, TCodeItem *owner);
+// Creates the sub-item class of a kind (one of CodeItemKinds).
+[[nodiscard]] std::unique_ptr<TSubCodeItem> CreateSubCodeItem(std::uint32_t kind, TCodeItem *owner);
 
 // The length byte: the number of bytes of the command that follow it.
 class TLengthCodeItem final : public TSubCodeItem {

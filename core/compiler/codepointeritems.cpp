@@ -1,21 +1,16 @@
 // Pointer operands and MINTYPE: sub-items that write variable addresses in pass 2.
 #include "compiler/codeitems.h"
 
-#include "compiler/compileerrors.h"
+#include "compiler/compilation.h"
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 #include "foundation/conversions.h"
 #include "language/scriptitemlist.h"
 
 #include <stdexcept>
 
 namespace {
-
-TSymbol *lookupSymbol(const std::string &name)
-{
-    return name.empty() ? nullptr : SymbolTable().lookup(name, true);
-}
 
 // Messages about a wider variable used through a narrower pointer (and back).
 constexpr const char *ByteFromLong =
@@ -55,12 +50,12 @@ constexpr TPointerAdjustment PointerAdjustments[] = {
     {tcLPTR, tcBUFFER, -3, mkWarning, LongFromByte},
 };
 
-void report(TMessageKind kind, const std::string &text)
+void report(const TCompilation &compilation, TMessageKind kind, const std::string &text)
 {
     if (kind == mkNote)
-        CompilerNote(text);
+        compilation.CompilerNote(text);
     else
-        CompilerWarning(text);
+        compilation.CompilerWarning(text);
 }
 
 // Operand size 1, 2 or 4 as a type code; 0 for any other size.
@@ -147,7 +142,7 @@ void TPointerCodeItem::pass2(TEEROM &image)
     if (FKind == tcXPTR && !iSymbol)
         throw ECompile::CreateFmt("Variable symbol for %s not found.", VariableName);
     if (!variable) {
-        if (!CompileState().iVariablesMustExist)
+        if (!compilation().CompileState().iVariablesMustExist)
             return;
         if (FKind == tcXPTR)
             throw ECompile::CreateFmt("Symbol for Variable \"%s\" not found.", VariableName);
@@ -162,7 +157,7 @@ void TPointerCodeItem::pass2(TEEROM &image)
     for (const TPointerAdjustment &row : PointerAdjustments) {
         if (row.pointerKind == FKind && row.variableType == variable->iTypeHashCode) {
             address += row.offset;
-            report(row.kind, FormatMessage(row.message, variable->Name));
+            report(compilation(), row.kind, FormatMessage(row.message, variable->Name));
             break;
         }
     }
@@ -189,7 +184,7 @@ void TPointerCodeItem::writeUnboundOperand(TEEROM &image)
 void TPointerCodeItem::pass2Xptr(TEEROM &image, const TSymbol &variable)
 {
     const TParameterItem *parameter =
-        TypeDependencyVariable.empty() ? nullptr : ScriptItems().GetParamItem(TypeDependencyVariable);
+        TypeDependencyVariable.empty() ? nullptr : compilation().ScriptItems().GetParamItem(TypeDependencyVariable);
     std::string parameterName;
     if (parameter) {
         parameterName = parameter->sName;
@@ -212,16 +207,16 @@ void TPointerCodeItem::pass2Xptr(TEEROM &image, const TSymbol &variable)
                 throw ECompile::CreateFmt(NotLong, variable.Name, TypeNameFromHashCode(type), parameterName);
             throw ECompile::Create(FormatMessage(NotLong, variable.Name, TypeNameFromHashCode(type),
                                                  variable.ReferenceValue) +
-                                   std::to_string(CompileState().SourceLine));
+                                   std::to_string(compilation().CompileState().SourceLine));
         }
         break;
     case tcWORD:
         if (type == tcLONG) {
             address += 2;
-            CompilerNote(FormatMessage(WordFromLong, variable.Name));
+            compilation().CompilerNote(FormatMessage(WordFromLong, variable.Name));
         } else if (type == tcBYTE) {
             address -= 1;
-            CompilerNote(FormatMessage(WordFromByte, variable.Name));
+            compilation().CompilerNote(FormatMessage(WordFromByte, variable.Name));
         } else if (type == tcBUFFER) {
             throw ECompile::CreateFmt("\r\nVariable \"%s\" is actualy a \"Buffer\" variable and must be a WORD "
                                       "variable,\r\nbecause parameter \"%s\" requires a WORD value.",
@@ -231,10 +226,10 @@ void TPointerCodeItem::pass2Xptr(TEEROM &image, const TSymbol &variable)
     case tcBYTE:
         if (type == tcLONG) {
             address += 3;
-            CompilerNote(FormatMessage(ByteFromLongParameter, variable.Name, TypeDependencyVariable));
+            compilation().CompilerNote(FormatMessage(ByteFromLongParameter, variable.Name, TypeDependencyVariable));
         } else if (type == tcWORD) {
             address += 1;
-            CompilerNote(FormatMessage(ByteFromWord, variable.Name));
+            compilation().CompilerNote(FormatMessage(ByteFromWord, variable.Name));
         }
         break;
     case tcBUFFER:
@@ -262,23 +257,23 @@ void TMinTypeCodeItem::pass1(TEEROM &)
     iEEROMSize = 5;
     const TSymbol *element1 = lookupSymbol(Symbol1);
     if (!element1)
-        throw EScriptError::CreateFmt("1. Symbol \"%s\" does not exist", Symbol1);
+        throw EScriptError::CreateFmt(compilation(), "1. Symbol \"%s\" does not exist", Symbol1);
     SymbolOp1 = lookupSymbol(element1->ReferenceValue);
     idx1 = element1->Index;
-    if (!SymbolOp1 && CompileState().iVariablesMustExist)
-        throw EScriptError::CreateFmt("Variable 1 \"%s\" does not exist", element1->ReferenceValue);
+    if (!SymbolOp1 && compilation().CompileState().iVariablesMustExist)
+        throw EScriptError::CreateFmt(compilation(), "Variable 1 \"%s\" does not exist", element1->ReferenceValue);
     const TSymbol *element2 = lookupSymbol(Symbol2);
     if (!element2)
-        throw EScriptError::CreateFmt("2. Symbol \"%s\" does not exist", Symbol2);
+        throw EScriptError::CreateFmt(compilation(), "2. Symbol \"%s\" does not exist", Symbol2);
     SymbolOp2 = lookupSymbol(element2->ReferenceValue);
     idx2 = element2->Index;
-    if (!SymbolOp2 && CompileState().iVariablesMustExist)
-        throw EScriptError::CreateFmt("Variable 2 \"%s\" does not exist", element2->ReferenceValue);
+    if (!SymbolOp2 && compilation().CompileState().iVariablesMustExist)
+        throw EScriptError::CreateFmt(compilation(), "Variable 2 \"%s\" does not exist", element2->ReferenceValue);
     if (SymbolOp1 && SymbolOp2) {
         if (SymbolOp1->iTypeHashCode == tcBUFFER || SymbolOp2->iTypeHashCode == tcBUFFER)
-            CompilerWarning("Avoid to use buffer variable in a compare operation");
+            compilation().CompilerWarning("Avoid to use buffer variable in a compare operation");
         else if (SymbolOp1->iTypeHashCode != SymbolOp2->iTypeHashCode)
-            CompilerWarning("It's dangerous to compare variables with different types");
+            compilation().CompilerWarning("It's dangerous to compare variables with different types");
     }
 }
 

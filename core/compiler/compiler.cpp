@@ -2,13 +2,14 @@
 
 #include "compiler/codeitem.h"
 #include "compiler/eerom.h"
-#include "compiler/rule.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
+#include "compiler/rulematcher.h"
 #include "foundation/conversions.h"
 #include "language/devicemanager.h"
 #include "language/profilfile.h"
+#include "language/rule.h"
 #include "language/scriptitemlist.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 
 #include <cctype>
 
@@ -37,16 +38,16 @@ bool readNumber(std::string_view text, std::size_t pos, int &value)
 
 } // namespace
 
-TCompiler::TCompiler()
+TCompiler::TCompiler(TCompilation &compilation) : FCompilation(compilation)
 {
-    FPreviousSink = CompileState().Messages;
-    CompileState().Messages = this;
+    FPreviousSink = FCompilation.CompileState().Messages;
+    FCompilation.CompileState().Messages = this;
 }
 
 TCompiler::~TCompiler()
 {
-    if (CompileState().Messages == this)
-        CompileState().Messages = FPreviousSink;
+    if (FCompilation.CompileState().Messages == this)
+        FCompilation.CompileState().Messages = FPreviousSink;
 }
 
 TEEROM &TCompiler::Image()
@@ -60,14 +61,14 @@ TEEROM &TCompiler::Image()
 
 void TCompiler::SetPass(int pass)
 {
-    CompileState().FPass = pass;
+    FCompilation.CompileState().FPass = pass;
     if (FObserver)
         FObserver->progress();
 }
 
 int TCompiler::Zeile() const
 {
-    return Pass() == 1 ? PrimaryScanner().Line() : 0;
+    return Pass() == 1 ? FCompilation.PrimaryScanner().Line() : 0;
 }
 
 void TCompiler::Stop()
@@ -78,7 +79,7 @@ void TCompiler::Stop()
 
 std::string TCompiler::FileLabel() const
 {
-    return Format("File:\t%s", PrimaryScanner().FileName().c_str());
+    return Format("File:\t%s", FCompilation.PrimaryScanner().FileName().c_str());
 }
 
 std::string TCompiler::PassLabel() const
@@ -88,7 +89,7 @@ std::string TCompiler::PassLabel() const
 
 std::string TCompiler::LineLabel() const
 {
-    return Format("Line: \t%d", PrimaryScanner().Token().Line);
+    return Format("Line: \t%d", FCompilation.PrimaryScanner().Token().Line);
 }
 
 std::string TCompiler::TimeLabel() const
@@ -121,7 +122,7 @@ void TCompiler::Note(const std::string &text)
         if (pass == 3) {
             Memo1.InsertAtCaret(Format("[Note] Pass 3: %s\r\n", text.c_str()));
         } else {
-            line = pass == 1 ? PrimaryScanner().Line() : CompileState().SourceLine;
+            line = pass == 1 ? FCompilation.PrimaryScanner().Line() : FCompilation.CompileState().SourceLine;
             Memo1.InsertAtCaret(Format("[Note] Line %d: %s\r\n", line, text.c_str()));
         }
     }
@@ -139,7 +140,7 @@ void TCompiler::Warning(const std::string &text)
         if (pass == 3) {
             Memo1.InsertAtCaret(Format("{Warning} Pass 3: %s\r\n", text.c_str()));
         } else {
-            line = pass == 1 ? PrimaryScanner().Line() : CompileState().SourceLine;
+            line = pass == 1 ? FCompilation.PrimaryScanner().Line() : FCompilation.CompileState().SourceLine;
             Memo1.InsertAtCaret(Format("{Warning} Line %d: %s\r\n", line, text.c_str()));
         }
     }
@@ -164,8 +165,8 @@ void TCompiler::reportError(const std::exception &error, int line, int column)
 
 void TCompiler::prepareCompile()
 {
-    PrimaryScanner().SetFileName("");
-    SymbolTable().clear();
+    FCompilation.PrimaryScanner().SetFileName("");
+    FCompilation.SymbolTable().clear();
     ShowProgress = true;
     SetVariablesMustExist(true);
 }
@@ -174,10 +175,10 @@ bool TCompiler::run(std::string_view text)
 {
     fCompilerStop = false;
     fText.assign(text);
-    SymbolTable().clear();
-    VarTable().clear();
+    FCompilation.SymbolTable().clear();
+    FCompilation.VarTable().clear();
     fStarttick = std::chrono::steady_clock::now();
-    CompileState().Messages = this;
+    FCompilation.CompileState().Messages = this;
     SetPass(0);
     FNotes = FWarnings = FErrors = 0;
     Memo1.clear();
@@ -208,24 +209,24 @@ bool TCompiler::run(std::string_view text)
 
     try {
         if (FErrors == 0) {
-            iCode = std::make_unique<TCode>();
+            iCode = std::make_unique<TCode>(FCompilation);
             iCode->ThisDate = compileDate ? *compileDate : TCodeDate::Now();
             iCode->InitCoding(Image());
-            auto placeholder = std::make_unique<TCodeItem>();
+            auto placeholder = std::make_unique<TCodeItem>(FCompilation);
             placeholder->LineNumber = 0;
             iCode->Add(std::move(placeholder));
             Pass1();
             pass2();
             Pass3();
             iCode->FinishCoding();
-            for (const std::string &name : VarTable().getUnusedVarNames())
+            for (const std::string &name : FCompilation.VarTable().getUnusedVarNames())
                 Warning(name + " - Variable declared but not used.");
         }
         if (FErrors > 0) {
             Memo1.Add("Compilation not succcessful, no code generated.");
         } else {
             Memo1.Add(Format("Compilation successful, %d bytes code generated.", Image().UseSize()));
-            Memo1.Add(Format("User RAM usage: %d bytes ", TCode::UserRamUsage()));
+            Memo1.Add(Format("User RAM usage: %d bytes ", iCode->UserRamUsage()));
             Memo1.CaretToLastLine();
         }
     } catch (const std::exception &error) {
@@ -233,7 +234,8 @@ bool TCompiler::run(std::string_view text)
         ++FErrors;
         FErrCountLabel = Format("Error:\t%d", FErrors);
         Memo1.InsertAtCaret(std::string("[Error] ") + error.what() + "\r\n");
-        addMessage(TCompilerMessageKind::Error, Pass() == 2 ? CompileState().SourceLine : 0, 0, error.what(), true);
+        addMessage(TCompilerMessageKind::Error, Pass() == 2 ? FCompilation.CompileState().SourceLine : 0, 0,
+                   error.what(), true);
     }
     RefreshLabels();
     active = false;
@@ -247,20 +249,20 @@ bool TCompiler::run(std::string_view text)
 void TCompiler::Pass1()
 {
     SetPass(1);
-    TProfilFile &scanner = PrimaryScanner();
+    TProfilFile &scanner = FCompilation.PrimaryScanner();
     try {
         scanner.SetText(fText);
         while (scanner.FToken.Typ != ttEndOfFile && !fCompilerStop) {
-            TCommandItem *command = ScriptItems().FindItem(scanner.FToken.Value);
+            TCommandItem *command = FCompilation.ScriptItems().FindItem(scanner.FToken.Value);
             if (!command || !command->SyntaxRule)
-                throw EScriptError::CreateFmt("Unknown command \"%s\"", scanner.FToken.Value);
+                throw EScriptError::CreateFmt(FCompilation, "Unknown command \"%s\"", scanner.FToken.Value);
             TRule &rule = *command->SyntaxRule;
             rule.optionalcount = 0;
             const int line = scanner.FToken.Line;
-            CompileState().SourceLine = line;
-            rule.Parse();
+            FCompilation.CompileState().SourceLine = line;
+            TRuleMatcher(FCompilation).Parse(rule);
             if (command->hasCode()) {
-                std::unique_ptr<TCodeItem> item = command->GetCodeItem();
+                std::unique_ptr<TCodeItem> item = GetCodeItem(FCompilation, *command);
                 item->LineNumber = line;
                 item->LabelName = rule.Root().LabelName;
                 item->OptionalCodeCreation = rule.Root().OptionalCodeScanned;
@@ -280,7 +282,7 @@ void TCompiler::Pass1()
 void TCompiler::placeVariables()
 {
     FNecessaryUserRam = 4;
-    TSymbolTable &table = SymbolTable();
+    TSymbolTable &table = FCompilation.SymbolTable();
     for (int i = 0; i < table.Count(); ++i) {
         auto *variable = dynamic_cast<TVariableSymbol *>(table.GetItems(i));
         if (!variable)
@@ -326,14 +328,14 @@ void TCompiler::pass2()
         if (FObserver)
             FObserver->processMessages();
     }
-    TCode::SetUserRamUsage(FNecessaryUserRam);
+    iCode->SetUserRamUsage(FNecessaryUserRam);
 }
 
 // Checks code and data sizes against the selected device.
 void TCompiler::Pass3()
 {
     SetPass(3);
-    const TDevice *device = DeviceManager().Device();
+    const TDevice *device = FCompilation.DeviceManager().Device();
     if (!device) {
         Note("No target device information; not checking memory constraints.");
         return;
@@ -343,8 +345,8 @@ void TCompiler::Pass3()
         Note("Device has no memory size information, do not check script size!");
         return;
     }
-    if (maxCode < TCode::NextCodeAddress())
-        throw ECompile::CreateFmt("Script (%d bytes) exceeds target limits (%d byte).", TCode::NextCodeAddress(),
+    if (maxCode < iCode->NextCodeAddress())
+        throw ECompile::CreateFmt("Script (%d bytes) exceeds target limits (%d byte).", iCode->NextCodeAddress(),
                                   static_cast<int>(maxCode));
     const std::uint16_t maxData = device->GetMaxDataLen();
     if (maxData < FNecessaryUserRam)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compiler/code.h"
-#include "compiler/compileerrors.h"
+#include "compiler/compilation.h"
 #include "compiler/messagememo.h"
 
 class TEEROM;
@@ -46,13 +46,15 @@ public:
 
 class TCompiler final : public ICompilerMessages {
 public:
-    TCompiler();
+    // A driver of the compilation; it becomes the compilation's note and warning
+    // sink until it is destroyed.
+    explicit TCompiler(TCompilation &compilation);
     ~TCompiler() override;
     TCompiler(const TCompiler &) = delete;
     TCompiler &operator=(const TCompiler &) = delete;
 
-    // Compiles the text; the result lies in FErrors, iCode, the symbol table and
-    // the image. Always false.
+    // Compiles the text; the result lies in FErrors, iCode, the compilation's
+    // symbol table and the image. Always false.
     bool run(std::string_view text);
     // What the Compile command does before the precompiler runs: the primary
     // scanner's file name emptied ("Editor"), the symbol table cleared, progress
@@ -67,7 +69,7 @@ public:
     void Warning(const std::string &text) override;
     void SetNote(const std::string &text) { Note(text); }
 
-    [[nodiscard]] int Pass() const { return CompileState().FPass; }
+    [[nodiscard]] int Pass() const { return FCompilation.CompileState().FPass; }
     void SetPass(int pass);
     [[nodiscard]] int errors() const { return FErrors; }
     [[nodiscard]] int warnings() const { return FWarnings; }
@@ -98,10 +100,11 @@ public:
     [[nodiscard]] TEEROM &Image();
     void setObserver(ICompilerObserver *observer) { FObserver = observer; }
 
-    // State shared with the other compiler parts (CompileState()).
-    [[nodiscard]] bool VariablesMustExist() const { return CompileState().iVariablesMustExist; }
-    void SetVariablesMustExist(bool mustExist) { CompileState().iVariablesMustExist = mustExist; }
-    [[nodiscard]] int SourceLine() const { return CompileState().SourceLine; }
+    // State shared with the other compiler parts (the compilation's compile state).
+    [[nodiscard]] bool VariablesMustExist() const { return FCompilation.CompileState().iVariablesMustExist; }
+    void SetVariablesMustExist(bool mustExist) { FCompilation.CompileState().iVariablesMustExist = mustExist; }
+    [[nodiscard]] int SourceLine() const { return FCompilation.CompileState().SourceLine; }
+    [[nodiscard]] TCompilation &Compilation() const { return FCompilation; }
 
     // Options of the compiler options page.
     bool ShowNotes = true;
@@ -128,6 +131,7 @@ private:
     void reportError(const std::exception &error, int line, int column);
     void placeVariables();
 
+    TCompilation &FCompilation;
     bool fCompilerStop = false;
     std::int32_t FNecessaryUserRam = 0;
     std::int32_t FNotes = 0;

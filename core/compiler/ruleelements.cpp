@@ -1,13 +1,14 @@
 #include "compiler/ruleelements.h"
 
-#include "compiler/compileerrors.h"
-#include "compiler/rule.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
+#include "compiler/compilation.h"
+#include "compiler/rulematcher.h"
 #include "foundation/conversions.h"
 #include "language/devicemanager.h"
 #include "language/profilfile.h"
+#include "language/rule.h"
 #include "language/scriptitemlist.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 
 #include <charconv>
 #include <cstring>
@@ -70,16 +71,16 @@ bool NumberConstant(TProfilFile &scanner, TSymbol &symbol)
 }
 
 // The symbol of the given name, created as an element symbol if it is missing.
-TSymbol &NamedSymbol(const std::string &name)
+TSymbol &NamedSymbol(TCompilation &c, const std::string &name)
 {
-    if (TSymbol *symbol = SymbolTable().lookup(name, true))
+    if (TSymbol *symbol = c.SymbolTable().lookup(name, true))
         return *symbol;
-    return *SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
+    return *c.SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
 }
 
-TSymbol &ElementSymbol(const TRule &element)
+TSymbol &ElementSymbol(TCompilation &c, const TRule &element)
 {
-    return NamedSymbol(element.FValue);
+    return NamedSymbol(c, element.FValue);
 }
 
 // Consumes the current token whatever its kind.
@@ -99,30 +100,31 @@ std::string KeywordLines(const Items &items)
 }
 
 // Whether the catalogue item's keyword is the current token; consumes it if so.
-bool TakeKeyword(const TBaseScriptItem &item)
+bool TakeKeyword(TRuleMatcher &m, const TBaseScriptItem &item)
 {
-    if (!item.SyntaxRule || !item.SyntaxRule->Check())
+    if (!item.SyntaxRule || !m.Check(*item.SyntaxRule))
         return false;
-    item.SyntaxRule->ParseSingle();
+    m.ParseSingle(*item.SyntaxRule);
     return true;
 }
 
 // ---- the element kinds ----
 
 // A variable name; counts its use.
-bool ParseVariable(TRule &element)
+bool ParseVariable(TRuleMatcher &m, TRule &element)
 {
-    TProfilFile &scanner = element.Scanner();
+    TCompilation &c = m.Compilation();
+    TProfilFile &scanner = m.Scanner();
     const std::string name = scanner.Token().Value;
-    ElementSymbol(element).ReferenceValue = name;
+    ElementSymbol(c, element).ReferenceValue = name;
     element.Root().ResultValue = name;
     Skip(scanner);
-    VarTable().AddVariable(name);
+    c.VarTable().AddVariable(name);
     return true;
 }
 
 // The size in brackets after BUFFER; the device, if one is selected, limits it.
-void ParseBufferSize(TRule &root, TProfilFile &scanner)
+void ParseBufferSize(TCompilation &c, TRule &root, TProfilFile &scanner)
 {
     if (scanner.Token().Typ != ttBracketOpen)
         throw ECompile::CreateFmt("Declaration of a buffer variable \"%s\" without a size is not allowed!",
@@ -131,7 +133,7 @@ void ParseBufferSize(TRule &root, TProfilFile &scanner)
     const std::string sizeText = scanner.Token().Value;
     const std::int64_t size = StrictInteger(sizeText);
     root.iBufferSize = static_cast<std::int32_t>(size);
-    const TDevice *device = DeviceManager().Device();
+    const TDevice *device = c.DeviceManager().Device();
     if (device && device->MaxBufferSize != -1) {
         if (size <= 0 || size > device->MaxBufferSize)
             throw ECompile::CreateFmt("Size of buffer variable (%s[%s]) out of possible range ( v2[%d]) !",
@@ -148,26 +150,27 @@ void ParseBufferSize(TRule &root, TProfilFile &scanner)
 
 // The type of a declaration; under the keyword VAR it declares the variable
 // that a VARIABLE element named before.
-bool ParseType(TRule &element)
+bool ParseType(TRuleMatcher &m, TRule &element)
 {
-    TProfilFile &scanner = element.Scanner();
+    TCompilation &c = m.Compilation();
+    TProfilFile &scanner = m.Scanner();
     TRule &root = element.Root();
     const TToken &token = scanner.Token();
     root.TypeHashCode = token.HashCode();
     root.iBufferSize = 0;
-    if (!dynamic_cast<TTypeSymbol *>(SymbolTable().lookup(token.Value, true)))
-        throw EScriptError::CreateFmt("\"%s\" is not a registered type!", token.CapitalValue());
+    if (!dynamic_cast<TTypeSymbol *>(c.SymbolTable().lookup(token.Value, true)))
+        throw EScriptError::CreateFmt(c, "\"%s\" is not a registered type!", token.CapitalValue());
     Skip(scanner);
     if (root.TypeHashCode == tcBUFFER)
-        ParseBufferSize(root, scanner);
+        ParseBufferSize(c, root, scanner);
     if (UpperCase(root.FValue) != "VAR")
         return true;
 
     const std::string &name = root.ResultValue;
-    TSymbol *variable = SymbolTable().lookup(name, true);
+    TSymbol *variable = c.SymbolTable().lookup(name, true);
     if (!variable)
-        variable = SymbolTable().add(std::make_unique<TVariableSymbol>(name));
-    else if (CompileState().FPass == 1)
+        variable = c.SymbolTable().add(std::make_unique<TVariableSymbol>(name));
+    else if (c.CompileState().FPass == 1)
         throw ECompile::CreateFmt("Variable \"%s\" already declared", name);
     variable->iTypeHashCode = root.TypeHashCode;
     if (root.TypeHashCode == tcBUFFER)
@@ -177,64 +180,67 @@ bool ParseType(TRule &element)
 }
 
 // The optional [index] after a pointer operand; the index stays on the variable.
-void ParseBufferIndex(TProfilFile &scanner, TSymbol &element, TSymbol &variable, const std::string &name)
+void ParseBufferIndex(TCompilation &c, TProfilFile &scanner, TSymbol &element, TSymbol &variable,
+                      const std::string &name)
 {
     variable.Index = 0;
     if (scanner.Token().Typ == ttBracketOpen) {
         if (variable.iTypeHashCode != tcBUFFER)
-            CompilerNote(Format("Use index for cardinal variable \"%s\"", name.c_str()));
+            c.CompilerNote(Format("Use index for cardinal variable \"%s\"", name.c_str()));
         scanner.match(ttBracketOpen);
         variable.Index = static_cast<std::int32_t>(NumberConstantValue(scanner.Token().Value));
         scanner.match(ttNumber);
         scanner.match(ttBracketClose);
     } else if (variable.iTypeHashCode == tcBUFFER) {
-        CompilerNote(Format("No index given for buffer variable \"%s\". Use %s[0].", name.c_str(), name.c_str()));
+        c.CompilerNote(Format("No index given for buffer variable \"%s\". Use %s[0].", name.c_str(), name.c_str()));
     }
     element.Index = variable.Index;
 }
 
 // BPTR, WPTR, LPTR, SPTR, XPTR: a declared variable whose address the code holds.
-bool ParsePointer(TRule &element)
+bool ParsePointer(TRuleMatcher &m, TRule &element)
 {
-    TProfilFile &scanner = element.Scanner();
-    TSymbol &symbol = ElementSymbol(element);
+    TCompilation &c = m.Compilation();
+    TProfilFile &scanner = m.Scanner();
+    TSymbol &symbol = ElementSymbol(c, element);
     const std::string name = scanner.Token().Value;
     symbol.ihashDestType = element.Kind;
     symbol.ReferenceValue = name;
     symbol.Index = 0;
-    TSymbol *variable = SymbolTable().lookup(name, true);
+    TSymbol *variable = c.SymbolTable().lookup(name, true);
     if (scanner.Token().Typ != ttToken)
         throw ECompile::CreateFmt("Line %d, column %d: Variable identifier expected!", scanner.Line(),
                                   scanner.Column());
     scanner.match(ttToken);
     if (dynamic_cast<TTypeSymbol *>(variable))
-        throw EScriptError::CreateFmt("You can not use the type \"%s\" as a variable!", UpperCase(name));
+        throw EScriptError::CreateFmt(c, "You can not use the type \"%s\" as a variable!", UpperCase(name));
     if (!variable) {
-        if (CompileState().iVariablesMustExist)
+        if (c.CompileState().iVariablesMustExist)
             throw ECompile::CreateFmt("Variable \"%s\" used but not declared!", name);
         return true;
     }
-    VarTable().AddVariable(name);
-    ParseBufferIndex(scanner, symbol, *variable, name);
+    c.VarTable().AddVariable(name);
+    ParseBufferIndex(c, scanner, symbol, *variable, name);
     if (element.Kind == tcXPTR)
         symbol.ParamName = element.iTypedependencyItem;
     return true;
 }
 
 // An integer or float constant; a NUMBER without a range may be left out.
-std::int64_t ParseNumberValue(TRule &element)
+std::int64_t ParseNumberValue(TRuleMatcher &m, TRule &element)
 {
-    TProfilFile &scanner = element.Scanner();
+    TCompilation &c = m.Compilation();
+    TProfilFile &scanner = m.Scanner();
     const TToken &token = scanner.Token();
     if (token.Typ == ttNumber) {
         const std::int64_t value = NumberToInt64(token.Value);
         element.ResultValue = token.Value[0] == '$' ? "0x" + token.Value.substr(1) : token.Value;
-        TSymbol &symbol = ElementSymbol(element);
+        TSymbol &symbol = ElementSymbol(c, element);
         symbol.ReferenceValue = token.Value;
         symbol.Value = value;
         scanner.match(ttNumber);
         if (element.iMaxValue != 0 && (value < element.iMinValue || value > element.iMaxValue))
-            throw EScriptError::Create("Value out of valid range");
+            throw EScriptError::Create(c, "Value out of valid range");
         return value;
     }
     if (token.Typ == ttFloat) {
@@ -242,7 +248,7 @@ std::int64_t ParseNumberValue(TRule &element)
         const float single = static_cast<float>(DotStrToFloat(token.Value));
         std::uint32_t bits = 0;
         std::memcpy(&bits, &single, sizeof bits);
-        TSymbol &symbol = ElementSymbol(element);
+        TSymbol &symbol = ElementSymbol(c, element);
         symbol.ReferenceValue = token.Value;
         symbol.StringValue = token.Value;
         symbol.Value = bits;
@@ -250,29 +256,30 @@ std::int64_t ParseNumberValue(TRule &element)
         return bits;
     }
     if (element.iMaxValue == 0)
-        throw EScriptError::CreateFmt("Number expected, but token \"%s\" found", token.Value);
+        throw EScriptError::CreateFmt(c, "Number expected, but token \"%s\" found", token.Value);
     if (element.iMaxValue != NoNumber)
-        throw EScriptError::CreateFmt("Number in range %lld .. %lld expected",
+        throw EScriptError::CreateFmt(c, "Number in range %lld .. %lld expected",
                                       static_cast<long long>(element.iMinValue),
                                       static_cast<long long>(element.iMaxValue));
     return NoNumber;
 }
 
-bool ParseNumber(TRule &element)
+bool ParseNumber(TRuleMatcher &m, TRule &element)
 {
-    ParseNumberValue(element);
+    ParseNumberValue(m, element);
     return true;
 }
 
 // A string constant, or a number handled as NUMBER with this element's range.
-bool ParseString(TRule &element)
+bool ParseString(TRuleMatcher &m, TRule &element)
 {
-    TProfilFile &scanner = element.Scanner();
+    TCompilation &c = m.Compilation();
+    TProfilFile &scanner = m.Scanner();
     const TToken &token = scanner.Token();
     if (token.Typ == ttNumber || token.Typ == ttFloat) {
         const bool integer = token.Typ == ttNumber;
-        const std::int64_t value = ParseNumberValue(element);
-        TSymbol &symbol = ElementSymbol(element);
+        const std::int64_t value = ParseNumberValue(m, element);
+        TSymbol &symbol = ElementSymbol(c, element);
         symbol.Value = value;
         if (integer) {
             symbol.StringValue = std::to_string(value);
@@ -284,7 +291,7 @@ bool ParseString(TRule &element)
         throw ECompile::CreateFmt("Wrong type for token \"%s\", token not defined or double quotes missing",
                                   token.Value);
     const std::string written = token.Value;
-    TSymbol &symbol = ElementSymbol(element);
+    TSymbol &symbol = ElementSymbol(c, element);
     symbol.StringValue = written;
     symbol.ReferenceValue = ScriptStringToText(written);
     scanner.match(ttDoubleQuoteString);
@@ -296,31 +303,33 @@ bool ParseString(TRule &element)
 }
 
 // A label definition; its address is filled in when the code is laid out.
-bool ParseLabel(TRule &element)
+bool ParseLabel(TRuleMatcher &m, TRule &element)
 {
-    TProfilFile &scanner = element.Scanner();
+    TCompilation &c = m.Compilation();
+    TProfilFile &scanner = m.Scanner();
     element.Root().LabelName = scanner.Token().Value;
     const std::string name = ":" + scanner.Token().Value;
-    if (TSymbol *existing = SymbolTable().lookup(name, true)) {
-        if (CompileState().FPass == 1)
-            throw EScriptError::CreateFmt("Label \"%s\" already declared!", existing->Name);
+    if (TSymbol *existing = c.SymbolTable().lookup(name, true)) {
+        if (c.CompileState().FPass == 1)
+            throw EScriptError::CreateFmt(c, "Label \"%s\" already declared!", existing->Name);
     } else {
-        SymbolTable().add(std::make_unique<TLabelSymbol>(name));
+        c.SymbolTable().add(std::make_unique<TLabelSymbol>(name));
     }
     Skip(scanner);
     return true;
 }
 
 // A label reference ":name"; a backward reference takes the address now.
-bool ParseAddress(TRule &element)
+bool ParseAddress(TRuleMatcher &m, TRule &element)
 {
-    TProfilFile &scanner = element.Scanner();
+    TCompilation &c = m.Compilation();
+    TProfilFile &scanner = m.Scanner();
     if (scanner.Token().Typ != ttColon)
-        throw EScriptError::CreateFmt("Label expected, \"%s\" found", scanner.Token().Value);
+        throw EScriptError::CreateFmt(c, "Label expected, \"%s\" found", scanner.Token().Value);
     scanner.match(ttColon);
-    TSymbol &symbol = ElementSymbol(element);
+    TSymbol &symbol = ElementSymbol(c, element);
     symbol.ReferenceValue = ":" + scanner.Token().Value;
-    if (const TSymbol *label = SymbolTable().lookup(symbol.ReferenceValue, true)) {
+    if (const TSymbol *label = c.SymbolTable().lookup(symbol.ReferenceValue, true)) {
         symbol.Value = label->Value;
         symbol.iTypeHashCode = tcWORD;
     }
@@ -329,14 +338,15 @@ bool ParseAddress(TRule &element)
 }
 
 // One of the command's parameter keywords, or a parameter number.
-bool ParseParameter(TRule &element)
+bool ParseParameter(TRuleMatcher &m, TRule &element)
 {
-    TProfilFile &scanner = element.Scanner();
+    TCompilation &c = m.Compilation();
+    TProfilFile &scanner = m.Scanner();
     TRule &root = element.Root();
-    const std::vector<TParameterItem *> &params = ScriptItems().ParametersOfCommand(root.FValue);
+    const std::vector<TParameterItem *> &params = c.ScriptItems().ParametersOfCommand(root.FValue);
     if (params.empty())
-        throw EScriptError::CreateFmt("No parameters for command \"%s\" available!", root.FValue);
-    TSymbol &symbol = ElementSymbol(element);
+        throw EScriptError::CreateFmt(c, "No parameters for command \"%s\" available!", root.FValue);
+    TSymbol &symbol = ElementSymbol(c, element);
     if (NumberConstant(scanner, symbol)) {
         const std::uint8_t size = VariableSizeFromTypeHashcode(symbol.iTypeHashCode);
         if (size != 0 && symbol.iTypeHashCode != tcFLOAT)
@@ -344,7 +354,7 @@ bool ParseParameter(TRule &element)
         return true;
     }
     for (TParameterItem *param : params) {
-        if (!TakeKeyword(*param))
+        if (!TakeKeyword(m, *param))
             continue;
         symbol.ReferenceValue = param->Keyword();
         symbol.Value = param->Value;
@@ -357,25 +367,26 @@ bool ParseParameter(TRule &element)
         root.ParamName = param->Keyword();
         return true;
     }
-    throw EScriptError::Create("One of the following parameters is expected:\r\n" + KeywordLines(params));
+    throw EScriptError::Create(c, "One of the following parameters is expected:\r\n" + KeywordLines(params));
 }
 
 // A value keyword of the parameter named in the syntax rule, or a number.
-bool ParseParamValue(TRule &element)
+bool ParseParamValue(TRuleMatcher &m, TRule &element)
 {
-    TProfilFile &scanner = element.Scanner();
-    const TScriptItemList &catalogue = ScriptItems();
+    TCompilation &c = m.Compilation();
+    TProfilFile &scanner = m.Scanner();
+    const TScriptItemList &catalogue = c.ScriptItems();
     if (catalogue.ValueItemCount() == 0)
-        throw EScriptError::CreateFmt("No values for parameter \"%s\" available !", element.ParamName);
-    TSymbol *symbol = SymbolTable().lookup(element.FValue, true);
+        throw EScriptError::CreateFmt(c, "No values for parameter \"%s\" available !", element.ParamName);
+    TSymbol *symbol = c.SymbolTable().lookup(element.FValue, true);
     if (!symbol)
-        symbol = SymbolTable().add(std::make_unique<TParameterSymbol>(element.FValue));
+        symbol = c.SymbolTable().add(std::make_unique<TParameterSymbol>(element.FValue));
     symbol->isParameter = true;
     symbol->isValue = true;
     symbol->ReferenceValue = element.ParamName;
     const std::vector<TValueItem *> &values = catalogue.ValuesOfParameter(element.ParamName);
     for (TValueItem *value : values) {
-        if (!TakeKeyword(*value))
+        if (!TakeKeyword(m, *value))
             continue;
         symbol->Value = value->Value;
         symbol->ReferenceValue = value->Keyword();
@@ -386,25 +397,26 @@ bool ParseParamValue(TRule &element)
     }
     if (NumberConstant(scanner, *symbol))
         return true;
-    throw EScriptError::Create("One of the following values is expected:\r\n" + KeywordLines(values));
+    throw EScriptError::Create(c, "One of the following values is expected:\r\n" + KeywordLines(values));
 }
 
 // A value of the parameter chosen before or a number, without a cast.
-void ParseUncastValue(TRule &element, TSymbol &symbol)
+void ParseUncastValue(TRuleMatcher &m, TRule &element, TSymbol &symbol)
 {
-    TProfilFile &scanner = element.Scanner();
+    TCompilation &c = m.Compilation();
+    TProfilFile &scanner = m.Scanner();
     TRule &root = element.Root();
-    const std::vector<TValueItem *> &values = ScriptItems().ValuesOfParameter(root.ParamName);
+    const std::vector<TValueItem *> &values = c.ScriptItems().ValuesOfParameter(root.ParamName);
     symbol.isValue = true;
     for (TValueItem *value : values) {
-        if (!TakeKeyword(*value))
+        if (!TakeKeyword(m, *value))
             continue;
         symbol.ParamName = root.ParamName;
         symbol.ReferenceValue = value->Keyword();
         symbol.Value = value->Value;
         symbol.iTypeHashCode = value->iTypeHashCode;
         element.ParamName = value->Parameter;
-        TSymbol &parameter = NamedSymbol(value->Parameter);
+        TSymbol &parameter = NamedSymbol(c, value->Parameter);
         parameter.ReferenceValue = value->Keyword();
         parameter.Value = value->Value;
         return;
@@ -412,7 +424,7 @@ void ParseUncastValue(TRule &element, TSymbol &symbol)
     symbol.ParamName = root.ParamName;
     if (NumberConstant(scanner, symbol))
         return;
-    throw EScriptError::Create("One of the following values is expected:\r\n" + KeywordLines(values) +
+    throw EScriptError::Create(c, "One of the following values is expected:\r\n" + KeywordLines(values) +
                                "Any other cardinal value may be OK as well!");
 }
 
@@ -421,10 +433,10 @@ void ParseUncastValue(TRule &element, TSymbol &symbol)
 // closing parenthesis gives the destination type back to the cast it closes.
 // The casts are kept in a list, so a line with very many of them needs no
 // deeper stack.
-bool ParseValue(TRule &element)
+bool ParseValue(TRuleMatcher &m, TRule &element)
 {
-    TProfilFile &scanner = element.Scanner();
-    TSymbol &symbol = ElementSymbol(element);
+    TProfilFile &scanner = m.Scanner();
+    TSymbol &symbol = ElementSymbol(m.Compilation(), element);
     std::vector<std::uint32_t> casts;
     for (std::uint32_t cast = scanner.Token().HashCode(); cast == tcLONG || cast == tcWORD || cast == tcBYTE;
          cast = scanner.Token().HashCode()) {
@@ -433,7 +445,7 @@ bool ParseValue(TRule &element)
         Skip(scanner);
         scanner.match(ttParenthesisOpen);
     }
-    ParseUncastValue(element, symbol);
+    ParseUncastValue(m, element, symbol);
     while (!casts.empty()) {
         scanner.match(ttParenthesisClose);
         symbol.ihashDestType = casts.back();

@@ -3,9 +3,10 @@
 #include <cstdint>
 
 class TRule;
+class TRuleMatcher;
 
-// Matches one named element against the primary scanner's current token.
-using TElementParser = bool (*)(TRule &element);
+// Matches one named element against the matcher's current token.
+using TElementParser = bool (*)(TRuleMatcher &matcher, TRule &element);
 
 // The parser of an element kind; nullptr for a kind the table does not know.
 [[nodiscard]] TElementParser ElementParser(std::uint32_t kind);

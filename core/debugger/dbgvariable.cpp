@@ -1,7 +1,7 @@
 #include "debugger/dbgvariable.h"
 
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 
 TMemSize MemSizeOfType(std::uint32_t typeCode)
 {
@@ -16,7 +16,7 @@ TMemSize MemSizeOfType(std::uint32_t typeCode)
 
 TSymbol *TDbgVariable::Symbol() const
 {
-    return SymbolTable().lookup(VarName, true);
+    return FSymbols->lookup(VarName, true);
 }
 
 std::int32_t TDbgVariable::GetSize() const

@@ -7,10 +7,12 @@
 #include <string>
 
 class TSymbol;
+class TSymbolTable;
 
 class TDbgVariable {
 public:
-    explicit TDbgVariable(const TDbgMemory &memory) : Memory(&memory) {}
+    // A variable read from the memory mirror and found in the symbol table.
+    TDbgVariable(const TDbgMemory &memory, const TSymbolTable &symbols) : Memory(&memory), FSymbols(&symbols) {}
     virtual ~TDbgVariable() = default;
 
     // The symbol's Size, or -1 without a symbol.
@@ -29,6 +31,8 @@ public:
 
 private:
     [[nodiscard]] std::string valueText(TDisplayStyle style) const;
+
+    const TSymbolTable *FSymbols;
 };
 
 // The memory size that a variable's type code is read with.

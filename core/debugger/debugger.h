@@ -19,6 +19,8 @@
 class ISerialPort;
 class IEventPump;
 class TEEROM;
+class TLanguage;
+class TSymbolTable;
 class TDbgVariable;
 class TVariableSymbol;
 
@@ -67,7 +69,9 @@ public:
     static constexpr char mcDownload = 2;
     static constexpr char mcReset = 14;
 
-    TDebugger(ISerialPort &port, IEventPump &pump, IDebuggerEvents &events);
+    // A debugger of scripts compiled against the language (its symbol table
+    // names the variables and labels, its device table the devices).
+    TDebugger(TLanguage &language, ISerialPort &port, IEventPump &pump, IDebuggerEvents &events);
     ~TDebugger();
     TDebugger(const TDebugger &) = delete;
     TDebugger &operator=(const TDebugger &) = delete;
@@ -155,6 +159,7 @@ public:
     [[nodiscard]] bool DbgDeviceRead() const { return fDbgDeviceRead; }
     [[nodiscard]] bool actionEnabled(TDebugAction action) const { return FActionEnabled[static_cast<int>(action)]; }
     [[nodiscard]] TDbgMemory &Memory() { return fDebugMemory; }
+    [[nodiscard]] TSymbolTable &SymbolTable() const;
     [[nodiscard]] const std::vector<std::shared_ptr<TDbgVariable>> &WatchVariables() const { return fWatchVariables; }
     [[nodiscard]] const std::vector<TLabelItem> &Labels() const { return FLabels; }
     [[nodiscard]] std::uint8_t UsedBreakpoints() const { return fUsedBreakpoints; }
@@ -192,6 +197,7 @@ private:
     void terminal(const std::string &line);
     [[nodiscard]] std::int32_t lineOf(std::int64_t address) const;
 
+    TLanguage &FLanguage;
     ISerialPort &FPort;
     IEventPump &FPump;
     IDebuggerEvents &FEvents;

@@ -3,14 +3,16 @@
 // stop, the breakpoint table, the reset and the device's own restarts.
 #include "debugger/debugger.h"
 
+#include "compiler/code.h"
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 #include "debugger/dbgvariable.h"
 #include "debugger/eventpump.h"
 #include "debugger/serialport.h"
 #include "foundation/conversions.h"
 #include "language/devicemanager.h"
+#include "language/language.h"
 
 #include <algorithm>
 
@@ -18,7 +20,6 @@ namespace {
 
 constexpr std::int64_t ResetTimeoutMs = 50000;
 constexpr std::int64_t EthernetIpStartMs = 3000;
-constexpr std::int32_t NoLine = -2147483647;
 
 // Extended hints of the debugger's tool buttons, by caption (any letter case).
 struct TToolHintRow {
@@ -49,14 +50,19 @@ TAsynchOperations::TAsynchOperations(std::initializer_list<TAsynchOperation> ope
         add(operation);
 }
 
-TDebugger::TDebugger(ISerialPort &port, IEventPump &pump, IDebuggerEvents &events)
-    : FPort(port), FPump(pump), FEvents(events), FAlive(std::make_shared<TDebugger *>(this))
+TDebugger::TDebugger(TLanguage &language, ISerialPort &port, IEventPump &pump, IDebuggerEvents &events)
+    : FLanguage(language), FPort(port), FPump(pump), FEvents(events), FAlive(std::make_shared<TDebugger *>(this))
 {
     iBreakpoint.fill(FreeBreakpoint);
     iShadowBreakpoint.fill(FreeBreakpoint);
     fDebugMemory.OnRangeError = [this](std::int64_t address) {
         terminal(Format("Debug memory address %lld is outside the memory", static_cast<long long>(address)));
     };
+}
+
+TSymbolTable &TDebugger::SymbolTable() const
+{
+    return FLanguage.SymbolTable();
 }
 
 TDebugger::~TDebugger()
@@ -391,7 +397,7 @@ void TDebugger::debugModeRestart()
     try {
         ClearAllDbgBreakpoints();
         if (fResetRequest) {
-            const TDevice *device = DeviceManager().Device();
+            const TDevice *device = FLanguage.DeviceManager().Device();
             if (!device)
                 return;
             if (device->sName == "KT Ethernet/IP")
@@ -430,7 +436,7 @@ bool TDebugger::actReadDeviceInfoExecute()
 std::vector<std::string> TDebugger::DeviceInfoLines() const
 {
     std::vector<std::string> lines;
-    DeviceManager().GetStrings(lines);
+    FLanguage.DeviceManager().GetStrings(lines);
     return lines;
 }
 
@@ -648,7 +654,7 @@ void TDebugger::ReadSymbolMemory(std::int64_t address, std::int64_t size)
 // BUFFER in hexadecimal, others in decimal.
 void TDebugger::actAddSelectedVariableExecute(std::string_view word)
 {
-    auto variable = std::make_shared<TDbgVariable>(fDebugMemory);
+    auto variable = std::make_shared<TDbgVariable>(fDebugMemory, SymbolTable());
     variable->VarName = std::string(word);
     if (!dynamic_cast<const TVariableSymbol *>(SymbolTable().lookup(word, true))) {
         FEvents.messageBox("", "Selected text is not a variable.", false);

@@ -7,6 +7,7 @@
 #include "debugger/eventpump.h"
 #include "debugger/serialport.h"
 #include "language/devicemanager.h"
+#include "language/language.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ bool TDebugger::SafeBinaryUpload(bool showError)
     fOperationState = TOperationState::oPending;
     const TOperationState state = WaitReply(UploadTimeoutMs);
     if (state == TOperationState::oOK)
-        DeviceManager().SetData(fDeviceEEROM);
+        FLanguage.DeviceManager().SetData(fDeviceEEROM);
     fMessageChar = 0;
     fRemainingChars = 0;
     return state == TOperationState::oOK;

@@ -2,13 +2,14 @@
 // symbols, DefaultText from the item's defaults, executeDialog with its dialog.
 #include <memory>
 
-#include "compiler/compileerrors.h"
-#include "compiler/rule.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
 #include "foundation/conversions.h"
+#include "language/compileerrors.h"
 #include "language/dialoglist.h"
+#include "language/language.h"
+#include "language/rule.h"
 #include "language/scriptitemlist.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 
 namespace {
 
@@ -48,13 +49,13 @@ const char *castName(std::uint32_t code)
 }
 
 // The text an element stands for: what its symbol is bound to, or the element's own text.
-std::string elementText(const TRule &element)
+std::string elementText(const TSymbolTable &symbols, const TRule &element)
 {
-    TSymbol *symbol = SymbolTable().lookup(element.FValue, true);
+    TSymbol *symbol = symbols.lookup(element.FValue, true);
     if (!symbol)
         return element.FValue;
     std::string text = symbol->ReferenceValue;
-    if (TSymbol *named = SymbolTable().lookup(text, true)) {
+    if (TSymbol *named = symbols.lookup(text, true)) {
         if (named->iTypeHashCode == tcBUFFER && named->Index != 0)
             text = Format("%s[%d]", text.c_str(), named->Index);
         if (named->ihashDestType != 0)
@@ -68,11 +69,11 @@ std::string elementText(const TRule &element)
 } // namespace
 
 // Walks the syntax chain and writes each element's current text, each followed by a blank.
-std::string TBaseScriptItem::GetText() const
+std::string TBaseScriptItem::GetText(TLanguage &language) const
 {
     std::string result;
     for (const TRule *element = SyntaxRule.get(); element; element = element->NextRule.get()) {
-        const std::string text = elementText(*element);
+        const std::string text = elementText(language.SymbolTable(), *element);
         if (element->Kind == tcSTRING)
             result += TextToScriptString(text, 10) + " ";
         else if (element->Kind == TRule::kOptionalGroup)
@@ -80,20 +81,21 @@ std::string TBaseScriptItem::GetText() const
         else if (isPlainElementKind(element->Kind))
             result += text + " ";
         else
-            throw EScriptError::CreateFmt("BaseScriptItem.GetText, not implemented");
+            throw EScriptError::CreateFmt(language.ErrorPlace(), "BaseScriptItem.GetText, not implemented");
     }
     return result;
 }
 
 // Binds the item's default values to their symbols (the first value of a name
 // wins) and returns the command text.
-std::string TBaseScriptItem::DefaultText()
+std::string TBaseScriptItem::DefaultText(TLanguage &language)
 {
+    TSymbolTable &symbols = language.SymbolTable();
     for (const std::string &entry : DefaultValues) {
         const std::string name = entry.substr(0, entry.find('='));
-        TSymbol *symbol = SymbolTable().lookup(name, true);
+        TSymbol *symbol = symbols.lookup(name, true);
         if (!symbol)
-            symbol = SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
+            symbol = symbols.add(std::make_unique<TIntVarSymbol>(name));
         for (const std::string &first : DefaultValues) {
             const std::size_t equal = first.find('=');
             if (SameText(first.substr(0, equal), name)) {
@@ -102,23 +104,23 @@ std::string TBaseScriptItem::DefaultText()
             }
         }
     }
-    return GetText();
+    return GetText(language);
 }
 
 // Runs the item's parameter dialog; true when it was closed with OK. Failures
 // go to the stop window and give false.
-bool TBaseScriptItem::executeDialog()
+bool TBaseScriptItem::executeDialog(TLanguage &language)
 {
     try {
         if (sDialogName.empty())
             return false;
-        TDialog *dialog = DialogList().GetDialog(sDialogName);
+        TDialog *dialog = language.DialogList().GetDialog(sDialogName);
         if (!dialog)
-            throw EScriptError::CreateFmt("Dialog \"%s\" is not registered !", sDialogName);
+            throw EScriptError::CreateFmt(language.ErrorPlace(), "Dialog \"%s\" is not registered !", sDialogName);
         dialog->HelpFileURL = sUrlHelp;
-        return dialog->execute() == mrOk;
+        return dialog->execute(language) == mrOk;
     } catch (const std::exception &error) {
-        if (IDialogErrors *errors = DialogList().errorSink())
+        if (IDialogErrors *errors = language.DialogList().errorSink())
             errors->showError("Error", error.what());
         return false;
     }

@@ -1,6 +1,7 @@
 #include "language/devicemanager.h"
 
 #include "foundation/conversions.h"
+#include "language/typecodes.h"
 
 #include <stdexcept>
 
@@ -8,9 +9,9 @@ namespace {
 
 // Type hashes of the information block's fields.
 enum : std::uint32_t {
-    dtByte = 772,      // BYTE: the byte in decimal
-    dtWord = 763,      // WORD: big-endian 16 bits in decimal
-    dtLong = 752,      // LONG: big-endian 32 bits, signed decimal
+    dtByte = tcBYTE,   // BYTE: the byte in decimal
+    dtWord = tcWORD,   // WORD: big-endian 16 bits in decimal
+    dtLong = tcLONG,   // LONG: big-endian 32 bits, signed decimal
     dtList = 807,      // LIST: the byte's text from the list values
     dtVersion = 2187,  // VERSION: "V high.low" of the byte's nibbles
     dtIpAddress = 3426 // IPADDRESS: four bytes " a.b.c.d"
@@ -151,10 +152,4 @@ void TDeviceManager::clear()
     FDevice = nullptr;
     FFirstById.clear();
     FFirstListValue.clear();
-}
-
-TDeviceManager &DeviceManager()
-{
-    static TDeviceManager manager;
-    return manager;
 }

@@ -83,5 +83,3 @@ private:
     std::unordered_map<std::int32_t, TDevice *> FFirstById;
     std::unordered_map<std::uint64_t, std::size_t> FFirstListValue; // (param hash, code) -> index
 };
-
-TDeviceManager &DeviceManager();

@@ -39,9 +39,3 @@ void TDialogList::setView(IDialogView *view)
     for (auto &dialog : iDlgs)
         dialog->setView(view);
 }
-
-TDialogList &DialogList()
-{
-    static TDialogList list;
-    return list;
-}

@@ -40,5 +40,3 @@ private:
     IDialogView *FView = nullptr;
     IDialogErrors *FErrors = nullptr;
 };
-
-TDialogList &DialogList();

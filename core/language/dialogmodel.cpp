@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "compiler/rule.h"
-#include "compiler/symboltable.h"
 #include "foundation/conversions.h"
+#include "language/language.h"
+#include "language/rule.h"
 #include "language/scriptitemlist.h"
+#include "language/symboltable.h"
 
 namespace {
 
@@ -56,14 +57,14 @@ int TDialog::controlIndex(const std::string &name) const
 
 // Lists what a combo box offers for its variable: the type names for TYP, the
 // values of the bound parameter, or the parameters of the bound command.
-void TDialog::fillComboBox(TDialogControl &box, const std::string &variable)
+void TDialog::fillComboBox(TLanguage &language, TDialogControl &box, const std::string &variable)
 {
-    TSymbol *symbol = SymbolTable().lookup(variable, true);
+    TSymbol *symbol = language.SymbolTable().lookup(variable, true);
     if (!symbol)
         return;
     if (symbol->isType) {
         if (SameText(variable, "TYP")) {
-            box.Items = SymbolTable().TypeIdentifier();
+            box.Items = language.SymbolTable().TypeIdentifier();
             if (!box.Items.empty()) {
                 box.ItemIndex = 0;
                 box.Text = box.Items[0];
@@ -73,16 +74,16 @@ void TDialog::fillComboBox(TDialogControl &box, const std::string &variable)
     }
     std::unique_ptr<TScriptItemList> items;
     if (symbol->isValue || !symbol->isParameter) {
-        items = ScriptItems().SubsetByClassname("TValueItem");
+        items = language.ScriptItems().SubsetByClassname("TValueItem");
         if (!items)
             return;
         items->ValuesToParam(symbol->ReferenceValue);
         if (items->Count() == 0) {
-            items = ScriptItems().SubsetByClassname("TValueItem");
+            items = language.ScriptItems().SubsetByClassname("TValueItem");
             items->ValuesToParam(symbol->ParamName);
         }
     } else {
-        items = ScriptItems().SubsetByClassname("TParameterItem");
+        items = language.ScriptItems().SubsetByClassname("TParameterItem");
         if (!items)
             return;
         items->ParamsToCommand(symbol->cmdToParam);
@@ -92,16 +93,17 @@ void TDialog::fillComboBox(TDialogControl &box, const std::string &variable)
 }
 
 // Shows the symbols' texts, runs the window and stores the texts back on OK.
-TModalResult TDialog::execute()
+TModalResult TDialog::execute(TLanguage &language)
 {
+    TSymbolTable &symbols = language.SymbolTable();
     for (const auto &[variable, index] : ControlVariableRelation) {
         TDialogControl &control = Controls[index];
-        TSymbol *symbol = SymbolTable().lookup(variable, true);
+        TSymbol *symbol = symbols.lookup(variable, true);
         if (control.Kind == TControlKind::ckEdit) {
             if (symbol) {
                 control.Text = symbol->ReferenceValue;
             } else {
-                SymbolTable().add(std::make_unique<TLabelSymbol>(variable));
+                symbols.add(std::make_unique<TLabelSymbol>(variable));
                 control.Text.clear();
             }
         } else if (control.Kind == TControlKind::ckComboBox) {
@@ -111,22 +113,28 @@ TModalResult TDialog::execute()
                 control.Text.clear();
                 auto created = std::make_unique<TIntVarSymbol>(variable);
                 created->isType = true;
-                SymbolTable().add(std::move(created));
+                symbols.add(std::move(created));
             }
             control.Items.clear();
             control.ItemIndex = -1;
-            fillComboBox(control, variable);
+            fillComboBox(language, control, variable);
         }
     }
     if (!FView)
         return mrCancel;
+    // The view calls ComboboxChange while the dialog is shown.
+    struct TShown {
+        TDialog &dialog;
+        ~TShown() { dialog.FLanguage = nullptr; }
+    } shown{*this};
+    FLanguage = &language;
     const TModalResult result = FView->showModal(*this);
     if (result == mrOk)
         for (const auto &[variable, index] : ControlVariableRelation) {
             const TDialogControl &control = Controls[index];
             if (control.Kind != TControlKind::ckEdit && control.Kind != TControlKind::ckComboBox)
                 continue;
-            if (TSymbol *symbol = SymbolTable().lookup(variable, true))
+            if (TSymbol *symbol = symbols.lookup(variable, true))
                 symbol->ReferenceValue = control.Text;
         }
     return result;
@@ -135,8 +143,9 @@ TModalResult TDialog::execute()
 // A new parameter chosen in one combo box offers its values in the dialog's other combo boxes.
 void TDialog::ComboboxChange(std::size_t controlIndex)
 {
-    if (controlIndex >= Controls.size())
+    if (!FLanguage || controlIndex >= Controls.size())
         return;
+    TLanguage &language = *FLanguage;
     const std::string chosen = Controls[controlIndex].Text;
     std::string variable;
     for (const auto &[name, index] : ControlVariableRelation)
@@ -144,15 +153,15 @@ void TDialog::ComboboxChange(std::size_t controlIndex)
             variable = name;
             break;
         }
-    TSymbol *symbol = variable.empty() ? nullptr : SymbolTable().lookup(variable, true);
+    TSymbol *symbol = variable.empty() ? nullptr : language.SymbolTable().lookup(variable, true);
     if (!symbol || !symbol->isParameter)
         return;
-    const std::string parameter = ScriptItems().ParamNameByText(chosen);
+    const std::string parameter = language.ScriptItems().ParamNameByText(chosen);
     for (const auto &[name, index] : ControlVariableRelation) {
         TDialogControl &other = Controls[index];
         if (SameText(name, variable) || other.Kind != TControlKind::ckComboBox)
             continue;
-        std::unique_ptr<TScriptItemList> values = ScriptItems().SubsetByClassname("TValueItem");
+        std::unique_ptr<TScriptItemList> values = language.ScriptItems().SubsetByClassname("TValueItem");
         if (!values)
             continue;
         values->ValuesToParam(parameter);

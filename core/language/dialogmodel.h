@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class TLanguage;
+
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 enum class TControlKind { ckEdit, ckLabel, ckButton, ckComboBox };
@@ -57,11 +59,12 @@ public:
     // The index of the control with that name (ignoring case), or -1.
     [[nodiscard]] int controlIndex(const std::string &name) const;
 
-    // Fills the controls from the symbol table, shows the dialog modally and, on OK,
-    // stores the controls' texts into the symbols. Without a view nothing is shown
-    // and the result is mrCancel.
-    TModalResult execute();
-    // The user picked or typed a text in the combo box at that index.
+    // Fills the controls from the language's symbol table, shows the dialog
+    // modally and, on OK, stores the controls' texts into the symbols. Without a
+    // view nothing is shown and the result is mrCancel.
+    TModalResult execute(TLanguage &language);
+    // The user picked or typed a text in the combo box at that index (while
+    // execute runs; at other times nothing happens).
     void ComboboxChange(std::size_t controlIndex);
     // Shows the dialog's help topic.
     void Helpclick();
@@ -70,7 +73,8 @@ public:
     [[nodiscard]] IDialogView *view() const { return FView; }
 
 private:
-    void fillComboBox(TDialogControl &box, const std::string &variable);
+    void fillComboBox(TLanguage &language, TDialogControl &box, const std::string &variable);
 
     IDialogView *FView = nullptr;
+    TLanguage *FLanguage = nullptr; // the language of the running execute
 };

@@ -19,9 +19,3 @@ void TErrorList::clear()
     FErrors.clear();
     FFirst.clear();
 }
-
-TErrorList &ErrorList()
-{
-    static TErrorList list;
-    return list;
-}

@@ -28,5 +28,3 @@ private:
     std::vector<TError> FErrors;
     std::unordered_map<std::uint16_t, std::size_t> FFirst;
 };
-
-TErrorList &ErrorList();

@@ -21,9 +21,3 @@ void TKeywordList::clear()
     FWords.clear();
     FUpper.clear();
 }
-
-TKeywordList &KeywordList()
-{
-    static TKeywordList list;
-    return list;
-}

@@ -20,5 +20,3 @@ private:
     std::vector<std::string> FWords;
     std::unordered_set<std::string> FUpper; // upper-cased words, for the duplicate test
 };
-
-TKeywordList &KeywordList();

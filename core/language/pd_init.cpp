@@ -8,15 +8,7 @@
 #include <system_error>
 
 #include "foundation/conversions.h"
-#include "language/devicemanager.h"
-#include "language/dialoglist.h"
-#include "language/errorlist.h"
-#include "language/keywordlist.h"
-#include "language/profilfile.h"
-#include "language/profilparser.h"
-#include "language/scriptitemlist.h"
-#include "compiler/symboltable.h"
-#include "precompiler/precompile.h"
+#include "language/language.h"
 
 namespace {
 
@@ -64,7 +56,8 @@ std::int32_t ScriptRevFromPath(const std::string &path)
 // the errors of each file and logs every step and the summary.
 void TPD_Init::ReadFilesFromDir()
 {
-    TProfilParser &log = ProfilParser();
+    TProfilParser &log = FLanguage.ProfilParser();
+    TProfilFile &scanner = FLanguage.PrimaryScanner();
     defaultPathSet = false;
     newMathAvailable = false;
     Problems.clear();
@@ -97,7 +90,7 @@ void TPD_Init::ReadFilesFromDir()
         int errors = 0;
         bool loaded = false;
         try {
-            PrimaryScanner().SetFileName(path);
+            scanner.SetFileName(path);
             loaded = true;
             const std::int32_t fileRevision = ScriptRevFromPath(path);
             if (fileRevision > revision)
@@ -115,12 +108,12 @@ void TPD_Init::ReadFilesFromDir()
             ++errors;
             TProfilProblem problem{path, 0, 0, error.what()};
             if (loaded) {
-                problem.line = PrimaryScanner().Token().Line;
-                problem.column = PrimaryScanner().Token().Position;
+                problem.line = scanner.Token().Line;
+                problem.column = scanner.Token().Position;
             }
             Problems.push_back(std::move(problem));
         }
-        lineTotal += PrimaryScanner().Token().Line;
+        lineTotal += scanner.Token().Line;
         if (errors == 0) {
             log.Log("Config file successfully read!\r\n \r\n");
         } else {
@@ -134,10 +127,10 @@ void TPD_Init::ReadFilesFromDir()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     log.Log(" Summary ");
     log.Log(" ------------------------- ");
-    log.Log(Format(" Items             : %d", ScriptItems().Count()));
-    log.Log(Format(" Dialogs           : %d", static_cast<int>(DialogList().count())));
-    log.Log(Format(" Error definitions : %d", ErrorList().count()));
-    log.Log(Format(" Device            : %d", DeviceManager().count()));
+    log.Log(Format(" Items             : %d", FLanguage.ScriptItems().Count()));
+    log.Log(Format(" Dialogs           : %d", static_cast<int>(FLanguage.DialogList().count())));
+    log.Log(Format(" Error definitions : %d", FLanguage.ErrorList().count()));
+    log.Log(Format(" Device            : %d", FLanguage.DeviceManager().count()));
     log.Log(Format(" Lines             : %d", lineTotal));
     log.Log(Format(" Time              : %d ms", static_cast<int>(elapsed)));
     log.Log("");
@@ -157,23 +150,5 @@ void TPD_Init::SetStartupFile(const std::string &fileName)
 {
     if (Settings)
         Settings->write(fileName);
-    ProfilParser().Log("store actual file's name...");
-}
-
-TPD_Init &PD_Init()
-{
-    static TPD_Init init;
-    return init;
-}
-
-void ClearLanguage()
-{
-    ScriptItems().clear();
-    DialogList().clear();
-    DeviceManager().clear();
-    ErrorList().clear();
-    KeywordList().clear();
-    Precompiler().clearCommandTexts();
-    ProfilParser().clearLog();
-    SymbolTable().clear();
+    FLanguage.ProfilParser().Log("store actual file's name...");
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class TLanguage;
+
 // Where the "StartupFile" value lives (the program keeps it with its settings).
 class IStartupFileSetting {
 public:
@@ -26,6 +28,11 @@ struct TProfilProblem {
 
 class TPD_Init {
 public:
+    // The loader of the language whose tables the files fill.
+    explicit TPD_Init(TLanguage &language) : FLanguage(language) {}
+    TPD_Init(const TPD_Init &) = delete;
+    TPD_Init &operator=(const TPD_Init &) = delete;
+
     // Loads the profiles of every directory of Files; see the fields for the outcome.
     void ReadFilesFromDir();
 
@@ -48,14 +55,10 @@ public:
     std::vector<TProfilProblem> Problems;        // every file that failed, with where and why
     std::vector<std::string> EmptyDirectories;   // directories of Files without a profile file
                                                  // (missing, unreadable or holding no *.xml)
+
+private:
+    TLanguage &FLanguage;
 };
 
 // The number after "ScriptRev" in a path (all its later digits), or -1 without "ScriptRev".
 [[nodiscard]] std::int32_t ScriptRevFromPath(const std::string &path);
-
-TPD_Init &PD_Init();
-
-// Empties every table the profile files fill (catalogue, dialogs, devices and
-// list values, error codes, highlighter keywords, the precompiler's command
-// lists), the parser's log and the symbol table, so a profile set can be loaded anew.
-void ClearLanguage();

@@ -411,15 +411,3 @@ void TProfilFile::NextToken()
             onUnknownSymbol(Format("Unknown symbol in stream \"%c\"", c));
     }
 }
-
-TProfilFile &PrimaryScanner()
-{
-    static TProfilFile scanner;
-    return scanner;
-}
-
-TProfilFile &RuleScanner()
-{
-    static TProfilFile scanner;
-    return scanner;
-}

@@ -119,8 +119,3 @@ private:
     int fPosition = 1;
     TScanMode fMode = smStrings;
 };
-
-// The scanner shared by the profile loader, the profile parser and the compiler.
-TProfilFile &PrimaryScanner();
-// The scanner that reads catalogue items' syntax strings and code templates.
-TProfilFile &RuleScanner();

@@ -1,10 +1,12 @@
 #pragma once
-// Reads one profile file from the primary scanner into the catalogue, the dialog
-// list, the device table and the error table, and keeps the profile log.
+// Reads one profile file from the language's primary scanner into its catalogue,
+// dialog list, device table and error table, and keeps the profile log.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class TLanguage;
 
 // Element and attribute names of the profile files, compared by their keyword
 // hash (StringHash of the upper-cased name). Names with equal hashes are
@@ -64,6 +66,11 @@ public:
 
 class TProfilParser {
 public:
+    // The parser of the language whose tables the files fill.
+    explicit TProfilParser(TLanguage &language) : FLanguage(language) {}
+    TProfilParser(const TProfilParser &) = delete;
+    TProfilParser &operator=(const TProfilParser &) = delete;
+
     // Reads the file loaded in the primary scanner (positioned on its first token)
     // and writes "Items", "Time" and a blank line to the log. Structural errors
     // leave as exceptions; what was complete before them stays registered.
@@ -79,8 +86,7 @@ public:
     void setLogObserver(IProfilLog *observer) { FObserver = observer; }
 
 private:
+    TLanguage &FLanguage;
     std::vector<std::string> FMemo;
     IProfilLog *FObserver = nullptr;
 };
-
-TProfilParser &ProfilParser();

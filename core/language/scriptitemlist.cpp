@@ -1,9 +1,9 @@
 #include "language/scriptitemlist.h"
 
-#include "compiler/codeitem.h"
-#include "compiler/rule.h"
-#include "compiler/typecodes.h"
 #include "foundation/conversions.h"
+#include "language/codetemplate.h"
+#include "language/rule.h"
+#include "language/typecodes.h"
 
 #include <algorithm>
 #include <optional>
@@ -74,15 +74,28 @@ struct TFirstWordMap {
 TBaseScriptItem::TBaseScriptItem() = default;
 TBaseScriptItem::~TBaseScriptItem() = default;
 
+void TBaseScriptItem::SetSyntaxString(TProfilFile &scanner, std::string_view syntax)
+{
+    SyntaxRule = TRule::FromSyntax(scanner, syntax);
+    if (FSyntaxGeneration)
+        ++*FSyntaxGeneration;
+}
+
 void TBaseScriptItem::SetSyntaxString(std::string_view syntax)
 {
     SyntaxRule = TRule::FromSyntax(syntax);
-    ++SyntaxGeneration;
+    if (FSyntaxGeneration)
+        ++*FSyntaxGeneration;
+}
+
+void TBaseScriptItem::SetCodeString(TProfilFile &scanner, std::string_view code)
+{
+    iCodeTemplate = std::make_shared<const TCodeTemplate>(ReadCodeTemplate(scanner, code, sName));
 }
 
 void TBaseScriptItem::SetCodeString(std::string_view code)
 {
-    iCodeTemplate = ParseCodeTemplate(code, sName);
+    iCodeTemplate = std::make_shared<const TCodeTemplate>(ReadCodeTemplate(code, sName));
 }
 
 void TBaseScriptItem::SetName(std::string_view text) { sName = ShortText(text); }
@@ -91,13 +104,6 @@ void TBaseScriptItem::SetShortDescription(std::string_view text) { sShortDescrip
 void TBaseScriptItem::SetShortSyntaxHint(std::string_view text) { sShortSyntaxHint = ShortText(text); }
 void TBaseScriptItem::SetUrlHelp(std::string_view text) { sUrlHelp = ShortText(text); }
 void TBaseScriptItem::SetDialogName(std::string_view text) { sDialogName = ShortText(text); }
-
-std::unique_ptr<TCodeItem> TBaseScriptItem::GetCodeItem() const
-{
-    if (!iCodeTemplate)
-        return nullptr;
-    return DuplicateCodeItem(*iCodeTemplate);
-}
 
 std::string TBaseScriptItem::Keyword() const
 {
@@ -126,6 +132,7 @@ TBaseScriptItem *TScriptItemList::Add(std::unique_ptr<TBaseScriptItem> item)
 {
     TBaseScriptItem *raw = item.get();
     FOwned.push_back(std::move(item));
+    join(raw);
     FItems.push_back(raw);
     appended();
     return raw;
@@ -133,6 +140,7 @@ TBaseScriptItem *TScriptItemList::Add(std::unique_ptr<TBaseScriptItem> item)
 
 void TScriptItemList::AddRef(TBaseScriptItem *item)
 {
+    join(item);
     FItems.push_back(item);
     appended();
 }
@@ -141,11 +149,13 @@ void TScriptItemList::clear()
 {
     FItems.clear();
     FOwned.clear();
+    FMixedGenerations = false;
     changed();
 }
 
 void TScriptItemList::SetItems(int index, TBaseScriptItem *item)
 {
+    join(item);
     FItems.at(index) = item;
     changed();
 }
@@ -153,6 +163,27 @@ void TScriptItemList::SetItems(int index, TBaseScriptItem *item)
 void TScriptItemList::changed()
 {
     FIndex.reset();
+}
+
+// The items of one catalogue share one syntax generation, which the list
+// watches: a new item takes the list's, and an empty list takes over the one
+// of the catalogue whose item it references first. A list that holds items of
+// two catalogues cannot watch both and indexes anew for every look-up.
+void TScriptItemList::join(TBaseScriptItem *item)
+{
+    if (!item->FSyntaxGeneration)
+        item->FSyntaxGeneration = FSyntaxGeneration;
+    else if (item->FSyntaxGeneration != FSyntaxGeneration) {
+        if (FItems.empty())
+            FSyntaxGeneration = item->FSyntaxGeneration;
+        else
+            FMixedGenerations = true;
+    }
+}
+
+bool TScriptItemList::indexCurrent() const
+{
+    return FIndex && !FMixedGenerations && FIndexGeneration == *FSyntaxGeneration;
 }
 
 // Enters the item at `pos` into the index; keys already present keep their
@@ -181,13 +212,13 @@ void TScriptItemList::TIndex::enter(TBaseScriptItem *item, std::size_t pos)
 // The look-up index, rebuilt in one pass when the list or a syntax changed.
 const TScriptItemList::TIndex &TScriptItemList::index() const
 {
-    if (FIndex && FIndexGeneration == TBaseScriptItem::SyntaxGeneration)
+    if (indexCurrent())
         return *FIndex;
     auto idx = std::make_unique<TIndex>();
     for (std::size_t pos = 0; pos < FItems.size(); ++pos)
         idx->enter(FItems[pos], pos);
     FIndex = std::move(idx);
-    FIndexGeneration = TBaseScriptItem::SyntaxGeneration;
+    FIndexGeneration = *FSyntaxGeneration;
     return *FIndex;
 }
 
@@ -195,7 +226,7 @@ const TScriptItemList::TIndex &TScriptItemList::index() const
 // look-ups while the catalogue is being filled stay cheap.
 void TScriptItemList::appended()
 {
-    if (FIndex && FIndexGeneration == TBaseScriptItem::SyntaxGeneration)
+    if (indexCurrent())
         FIndex->enter(FItems.back(), FItems.size() - 1);
     else
         changed();
@@ -237,6 +268,8 @@ std::unique_ptr<TScriptItemList> TScriptItemList::SubsetByClassname(std::string_
 {
     const std::uint32_t wanted = StringHash(UpperCase(cClassName));
     auto subset = std::make_unique<TScriptItemList>();
+    subset->FSyntaxGeneration = FSyntaxGeneration;
+    subset->FMixedGenerations = FMixedGenerations;
     for (TBaseScriptItem *item : FItems)
         if (StringHash(UpperCase(item->ClassName())) == wanted)
             subset->FItems.push_back(item);
@@ -282,10 +315,4 @@ const std::vector<TValueItem *> &TScriptItemList::ValuesOfParameter(std::string_
 std::size_t TScriptItemList::ValueItemCount() const
 {
     return index().valueItems;
-}
-
-TScriptItemList &ScriptItems()
-{
-    static TScriptItemList catalogue;
-    return catalogue;
 }

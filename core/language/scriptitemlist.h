@@ -10,8 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+class TLanguage;
+class TProfilFile;
 class TRule;
-class TCodeItem;
+struct TCodeTemplate;
 
 // Common record of every catalogue item.
 class TBaseScriptItem {
@@ -23,11 +25,15 @@ public:
 
     [[nodiscard]] virtual const char *ClassName() const { return "TBaseScriptItem"; }
 
-    // The syntax text is parsed into SyntaxRule and not kept; reading gives sSyntaxString.
+    // The syntax text is parsed into SyntaxRule and not kept; reading gives
+    // sSyntaxString. The text is read with the given scanner (the language's
+    // rule scanner) or with one of its own.
     [[nodiscard]] const std::string &SyntaxString() const { return sSyntaxString; }
+    void SetSyntaxString(TProfilFile &scanner, std::string_view syntax);
     void SetSyntaxString(std::string_view syntax);
     // The code text is parsed into iCodeTemplate and not kept; reading gives sCodeString.
     [[nodiscard]] const std::string &CodeString() const { return sCodeString; }
+    void SetCodeString(TProfilFile &scanner, std::string_view code);
     void SetCodeString(std::string_view code);
 
     // Short texts are cut to 255 characters.
@@ -39,15 +45,14 @@ public:
     void SetDialogName(std::string_view text);
 
     [[nodiscard]] bool hasCode() const { return iCodeTemplate != nullptr; }
-    // A fresh duplicate of the code template for one use; nullptr without a template.
-    [[nodiscard]] std::unique_ptr<TCodeItem> GetCodeItem() const;
     // The first word of the syntax (the head element's text); empty without a syntax.
     [[nodiscard]] std::string Keyword() const;
 
-    // Command text and parameter dialog (defined with the dialogs).
-    [[nodiscard]] std::string GetText() const;
-    std::string DefaultText();
-    bool executeDialog();
+    // Command text and parameter dialog (defined with the dialogs), from and
+    // to the language's symbol table.
+    [[nodiscard]] std::string GetText(TLanguage &language) const;
+    std::string DefaultText(TLanguage &language);
+    bool executeDialog(TLanguage &language);
 
     std::uint32_t iTypeHashCode = 0;
     std::string sName;
@@ -60,12 +65,15 @@ public:
     std::string sCodeString;
     std::uint32_t iValueType = 0;          // operand width 1, 2, 4; 0 when not given
     std::vector<std::string> DefaultValues; // name=value
-    std::shared_ptr<TCodeItem> iCodeTemplate;
+    std::shared_ptr<const TCodeTemplate> iCodeTemplate;
     std::shared_ptr<TRule> SyntaxRule;
     std::int32_t ScriptRevision = 0;
 
-    // Raised by every syntax change so that catalogue indexes know to rebuild.
-    static inline std::uint64_t SyntaxGeneration = 0;
+private:
+    friend class TScriptItemList;
+    // Raised by every syntax change so that the indexes of the lists holding
+    // the item know to rebuild; shared by the items of one catalogue.
+    std::shared_ptr<std::uint64_t> FSyntaxGeneration;
 };
 
 class TCommandItem : public TBaseScriptItem {
@@ -87,8 +95,8 @@ public:
     std::int32_t Value = 0; // the value's numeric code
 };
 
-// A list of catalogue items. The global catalogue owns its items; subsets
-// reference them. Every look-up returns the first match in list order.
+// A list of catalogue items. The catalogue owns its items; subsets reference
+// them. Every look-up returns the first match in list order.
 class TScriptItemList {
 public:
     TScriptItemList();
@@ -129,6 +137,8 @@ public:
 private:
     struct TIndex;
     const TIndex &index() const;
+    [[nodiscard]] bool indexCurrent() const;
+    void join(TBaseScriptItem *item);
     void changed();
     void appended();
 
@@ -136,7 +146,7 @@ private:
     std::vector<std::unique_ptr<TBaseScriptItem>> FOwned;
     mutable std::unique_ptr<TIndex> FIndex;
     mutable std::uint64_t FIndexGeneration = 0;
+    // The syntax generation of the list's items (see join).
+    std::shared_ptr<std::uint64_t> FSyntaxGeneration = std::make_shared<std::uint64_t>(0);
+    bool FMixedGenerations = false;
 };
-
-// The catalogue of the loaded profile files.
-TScriptItemList &ScriptItems();

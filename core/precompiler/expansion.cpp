@@ -211,6 +211,10 @@ void Tprecompile::PrepareExpansion()
     FExtUpper.clear();
     FSynWidths.clear();
     FByReference.clear();
+    if (!FCatalogue)
+        return;
+    const std::vector<std::string> &syntax = FCatalogue->CommandSyntaxTexts();
+    const std::vector<std::string> &codes = FCatalogue->CommandCodeTexts();
     for (std::size_t k = 0; k < codes.size() && k < syntax.size(); ++k) {
         if (Contains(codes[k], "0x67")) {
             extcmd.push_back(syntax[k]);
@@ -252,7 +256,7 @@ void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp
     } else {
         if (!FCatalogue->IsCommand(sp.parts[0]))
             return;
-        for (const auto &text : syntax)
+        for (const auto &text : FCatalogue->CommandSyntaxTexts())
             if (text.size() > sp.parts[0].size() + 1 &&
                 SameText(text.substr(1, sp.parts[0].size() + 1), sp.parts[0] + "'"))
                 fallback.push_back(ByReferenceWidths(text));

@@ -1,12 +1,10 @@
-// The precompiler object, its line lists and the command texts the profile
-// parser registers.
+// The precompiler object, its line lists and its text searches.
 #include "precompiler/precompile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-#include "language/scriptitemlist.h"
 #include "precompiler/textsearch.h"
 
 namespace {
@@ -68,50 +66,9 @@ bool HasDirective(std::string_view line, std::string_view directive, std::size_t
     return true;
 }
 
-namespace {
-
-// The precompiler's view of the loaded catalogue.
-class TLoadedCatalogue final : public IPrecompilerCatalogue {
-public:
-    [[nodiscard]] bool IsCommand(std::string_view keyword) const override
-    {
-        return ScriptItems().FindItem(keyword) != nullptr;
-    }
-    [[nodiscard]] std::optional<std::uint32_t> ParamValueType(std::string_view text) const override
-    {
-        const TParameterItem *item = ScriptItems().GetParamItem(text);
-        return item ? std::optional<std::uint32_t>(item->iValueType) : std::nullopt;
-    }
-};
-
-} // namespace
-
-Tprecompile::Tprecompile()
-{
-    static TDiskIncludeFiles disk;
-    static TLoadedCatalogue loaded;
-    FFiles = &disk;
-    FCatalogue = &loaded;
-}
+Tprecompile::Tprecompile() = default;
 
 Tprecompile::~Tprecompile() = default;
-
-Tprecompile &Precompiler()
-{
-    static Tprecompile instance;
-    return instance;
-}
-
-void RegisterPrecompilerCommand(std::string syntaxText, std::string codeText)
-{
-    Precompiler().addSyntax(std::move(syntaxText));
-    Precompiler().addCode(std::move(codeText));
-}
-
-void ClearPrecompilerCommands()
-{
-    Precompiler().clearCommandTexts();
-}
 
 std::vector<std::string> Tprecompile::SplitLines(std::string_view text)
 {

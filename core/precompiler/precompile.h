@@ -23,6 +23,10 @@ public:
     // The operand width (iValueType) of the first parameter item that begins with
     // the first word of the text; nothing when there is none.
     [[nodiscard]] virtual std::optional<std::uint32_t> ParamValueType(std::string_view text) const = 0;
+    // The SYNTAX and CODE texts of the commands in load order (entry k of each
+    // list belongs to the same command as long as every command has both).
+    [[nodiscard]] virtual const std::vector<std::string> &CommandSyntaxTexts() const = 0;
+    [[nodiscard]] virtual const std::vector<std::string> &CommandCodeTexts() const = 0;
 };
 
 // Receives what the precompiler shows outside its message lists.
@@ -49,6 +53,8 @@ class Tprecompile {
 public:
     Tprecompile();
     ~Tprecompile();
+    Tprecompile(const Tprecompile &) = delete;
+    Tprecompile &operator=(const Tprecompile &) = delete;
 
     // Directive stage: includes, // comments, defines and conditional sections of
     // the editor text; the result is left in shelp, errors go to preErrors.
@@ -81,18 +87,11 @@ public:
     // throws "[Error] Unterminated string literal" for an odd number of quotes.
     [[nodiscard]] static std::string NextPart(std::string_view line, std::size_t &pos);
 
-    // The profile parser appends each command's SYNTAX and CODE text here.
-    void addSyntax(std::string text) { syntax.push_back(std::move(text)); }
-    void addCode(std::string text) { codes.push_back(std::move(text)); }
-    void clearCommandTexts()
-    {
-        syntax.clear();
-        codes.clear();
-    }
-
-    // The catalogue is the loaded one (ScriptItems) unless another is set.
+    // The command catalogue (none: no command is known and no operand is
+    // taken by reference).
     void setCatalogue(const IPrecompilerCatalogue *catalogue) { FCatalogue = catalogue; }
-    void setIncludeFiles(IIncludeFiles *files) { FFiles = files; }
+    // Where include files are read; the disk unless others are set.
+    void setIncludeFiles(IIncludeFiles *files) { FFiles = files ? files : &FDiskFiles; }
     void setEvents(IPrecompilerEvents *events) { FEvents = events; }
 
     std::vector<std::string> shelp;        // the working text, one entry per line
@@ -106,10 +105,6 @@ public:
     // The define table: names and their values, in definition order.
     std::vector<std::string> defnames;
     std::vector<std::string> defvalues;
-
-    // Syntax and code template texts of the catalogue commands, in load order.
-    std::vector<std::string> syntax;
-    std::vector<std::string> codes;
 
     // The variable list: declared variables, then generated ones.
     std::vector<std::string> varnames;
@@ -155,7 +150,8 @@ private:
     void PrepareExpansion();
 
     const IPrecompilerCatalogue *FCatalogue = nullptr;
-    IIncludeFiles *FFiles = nullptr;
+    TDiskIncludeFiles FDiskFiles;
+    IIncludeFiles *FFiles = &FDiskFiles;
     IPrecompilerEvents *FEvents = nullptr;
 
     // An include file as a name written with its delimiters finds it; during one
@@ -197,12 +193,3 @@ private:
     TStatementParts FParts;
     std::string FStatement;
 };
-
-// The one precompiler.
-Tprecompile &Precompiler();
-
-// The SYNTAX and CODE texts of one command, appended to the precompiler's lists
-// (entry k of each list belongs to the same command as long as every command
-// has both); ClearPrecompilerCommands empties both lists.
-void RegisterPrecompilerCommand(std::string syntaxText, std::string codeText);
-void ClearPrecompilerCommands();

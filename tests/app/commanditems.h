@@ -1,16 +1,15 @@
 #pragma once
-// Commands of the catalogue made up by a test, and the tables they fill
-// emptied again before and after each test.
-#include "compiler/compileerrors.h"
-#include "compiler/symboltable.h"
-#include "language/scriptitemlist.h"
+// Commands of the catalogue made up by a test, in a language context of the
+// test's own (made anew for each test).
+#include "pipeline/languagecontext.h"
 
 #include <memory>
 #include <string>
 
 // A command of the group with the syntax "'keyword' ';'".
-inline TBaseScriptItem *command(const std::string &name, const std::string &group, const std::string &keyword,
-                                const std::string &url = {}, const std::string &description = {})
+inline TBaseScriptItem *command(TLanguageContext &context, const std::string &name, const std::string &group,
+                                const std::string &keyword, const std::string &url = {},
+                                const std::string &description = {})
 {
     auto item = std::make_unique<TCommandItem>();
     item->SetName(name);
@@ -18,12 +17,5 @@ inline TBaseScriptItem *command(const std::string &name, const std::string &grou
     item->SetSyntaxString("'" + keyword + "' ';'");
     item->SetUrlHelp(url);
     item->SetShortDescription(description);
-    return ScriptItems().Add(std::move(item));
-}
-
-inline void ClearCommands()
-{
-    ScriptItems().clear();
-    SymbolTable().clear();
-    CompileState().clear();
+    return context.ScriptItems().Add(std::move(item));
 }

@@ -4,19 +4,19 @@
 // hand-assembled script with its address map, and recorders for the boxes.
 #include "common/constants.h"
 #include "common/uiprompts.h"
-#include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
-#include "debugger/breakpointswindow.h"
+#include "compiler/code.h"
 #include "debugger/dbgvariable.h"
+#include "compiler/eerom.h"
+#include "language/language.h"
+#include "language/typecodes.h"
+#include "sim/simdevice.h"
+#include "sim/simport.h"
+#include "debugger/breakpointswindow.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
 #include "debugger/restartwarning.h"
-#include "language/devicemanager.h"
-#include "sim/simdevice.h"
-#include "sim/simport.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -57,21 +57,21 @@ struct TDebugScript {
     }
 
     // What a compilation without errors leaves; the symbol table gets x at 5.
-    TDebugBuild build()
+    TDebugBuild build(TSymbolTable &symbols)
     {
-        SymbolTable().clear();
+        symbols.clear();
         auto x = std::make_unique<TVariableSymbol>("x");
         x->Value = 5;
         x->Size = 1;
         x->iTypeHashCode = tcBYTE;
-        SymbolTable().add(std::move(x));
+        symbols.add(std::move(x));
         TDebugBuild result;
         result.Debugtext = Debugtext;
         result.fCodeActual = true;
         result.image = &image;
         result.Line2Address = [this](std::int32_t line) {
             const auto found = lineAddress.find(line);
-            return found == lineAddress.end() ? -2 : found->second;
+            return found == lineAddress.end() ? NoAddress : found->second;
         };
         result.Address2Line = [this](std::int64_t address) -> std::int32_t {
             if (address == 0)
@@ -79,7 +79,7 @@ struct TDebugScript {
             for (const auto &[line, a] : lineAddress)
                 if (a == address)
                     return line;
-            return -2147483647;
+            return NoLine;
         };
         result.Line2BincodeString = [this](std::int32_t line) {
             const auto found = lineCode.find(line);
@@ -93,8 +93,6 @@ class TDebugRunFixture {
 public:
     TDebugRunFixture()
     {
-        SymbolTable().clear();
-        DeviceManager().clear();
         port.open({"simulator"});
         pump.attach(port);
         controller.usePort(&port);
@@ -115,8 +113,6 @@ public:
         TUiPrompts::onMessage = nullptr;
         TUiPrompts::onQuestion = nullptr;
         TRestartWarning::onExecute = nullptr;
-        SymbolTable().clear();
-        DeviceManager().clear();
     }
 
     template <typename Signal, typename Handler> static void connect(TDebugController &sender, Signal signal, Handler handler)
@@ -136,7 +132,7 @@ public:
     {
         return pump.runUntil([this] { return stopped(); }, timeoutMs);
     }
-    TDebugStart start() { return controller.startDebugging(script.source, script.build()); }
+    TDebugStart start() { return controller.startDebugging(script.source, script.build(language.SymbolTable())); }
     [[nodiscard]] std::string written() const { return port.written(); }
     [[nodiscard]] int editorRow(int mapLine) const { return mapLine; }
     // The gutter text of an editor row (the debug view numbers rows from 0).
@@ -154,7 +150,8 @@ public:
     TSimDevice device;
     TSimPump pump;
     TSimPort port{device, pump};
-    TDebugController controller{pump};
+    TLanguage language;
+    TDebugController controller{language, pump};
     QMainWindow mainWindow;
     TDebuggerUi ui{controller, &mainWindow};
     QsciScintilla editor;
@@ -166,19 +163,20 @@ public:
 };
 
 // A variable of the symbol table at a debug memory address.
-inline void AddVariable(const std::string &name, std::int64_t address, std::int32_t size, std::uint32_t type)
+inline void AddVariable(TDebugRunFixture &f, const std::string &name, std::int64_t address, std::int32_t size,
+                        std::uint32_t type)
 {
     auto symbol = std::make_unique<TVariableSymbol>(name);
     symbol->Value = address;
     symbol->Size = size;
     symbol->iTypeHashCode = type;
-    SymbolTable().add(std::move(symbol));
+    f.language.SymbolTable().add(std::move(symbol));
 }
 
 // A watched variable shown in the given style.
 inline std::shared_ptr<TDbgVariable> Watch(TDebugRunFixture &f, const std::string &name, TDisplayStyle style)
 {
-    auto variable = std::make_shared<TDbgVariable>(f.controller.debugger().Memory());
+    auto variable = std::make_shared<TDbgVariable>(f.controller.debugger().Memory(), f.language.SymbolTable());
     variable->VarName = name;
     variable->Style = style;
     f.controller.debugger().AddVariable(variable);
@@ -192,9 +190,9 @@ inline void StartStopped(TDebugRunFixture &f)
 {
     QCOMPARE(f.start(), TDebugStart::started);
     QVERIFY(f.waitStopped());
-    SymbolTable().clear();
-    AddVariable("b", 5, 1, tcBYTE);
-    AddVariable("w", 6, 2, tcWORD);
-    AddVariable("f", 8, 4, tcFLOAT);
-    AddVariable("buf", 12, 4, tcBUFFER);
+    f.language.SymbolTable().clear();
+    AddVariable(f, "b", 5, 1, tcBYTE);
+    AddVariable(f, "w", 6, 2, tcWORD);
+    AddVariable(f, "f", 8, 4, tcFLOAT);
+    AddVariable(f, "buf", 12, 4, tcBUFFER);
 }

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "precompiler/compilepipeline.h"
+#include "pipeline/compilepipeline.h"
 #include "precompiler/precompile.h"
 
 namespace {
@@ -24,6 +24,12 @@ public:
     {
         return text.size() % 3 == 0 ? std::nullopt : std::optional<std::uint32_t>(text.size() % 6);
     }
+    const std::vector<std::string> &CommandSyntaxTexts() const override { return Syntax; }
+    const std::vector<std::string> &CommandCodeTexts() const override { return Codes; }
+
+    const std::vector<std::string> Syntax = {"'MoveW' '(' dest:WPTR ',' src:SPTR ')' ';'",
+                                             "'Ext' a:VARIABLE b:BPTR c:LPTR ';'"};
+    const std::vector<std::string> Codes = {"0x10", "0x67 0x01"};
 };
 
 } // namespace
@@ -39,10 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Tprecompile pre;
     pre.setCatalogue(&catalogue);
     pre.setIncludeFiles(&files);
-    pre.addSyntax("'MoveW' '(' dest:WPTR ',' src:SPTR ')' ';'");
-    pre.addCode("0x10");
-    pre.addSyntax("'Ext' a:VARIABLE b:BPTR c:LPTR ';'");
-    pre.addCode("0x67 0x01");
     TNullCompiler compiler;
     for (bool newMath : {false, true}) {
         TCompileOptions options;

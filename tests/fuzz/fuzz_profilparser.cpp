@@ -4,26 +4,17 @@
 #include <exception>
 #include <string>
 
-#include "language/pd_init.h"
-#include "compiler/symboltable.h"
-#include "language/devicemanager.h"
-#include "language/dialoglist.h"
-#include "language/errorlist.h"
-#include "language/keywordlist.h"
-#include "language/profilfile.h"
-#include "language/profilparser.h"
-#include "language/scriptitemlist.h"
-#include "precompiler/precompile.h"
+#include "language/language.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
-    PrimaryScanner().onUnknownSymbol = [](const std::string &) {};
+    TLanguage language;
+    language.PrimaryScanner().onUnknownSymbol = [](const std::string &) {};
     try {
-        PrimaryScanner().SetText(text);
-        ProfilParser().parse();
+        language.PrimaryScanner().SetText(text);
+        language.ProfilParser().parse();
     } catch (const std::exception &) {
     }
-    ClearLanguage();
     return 0;
 }

@@ -3,8 +3,8 @@
 // a memory refresh. Whatever the device sends, nothing may crash, read or
 // write outside a buffer, or wait without end.
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
+#include "language/language.h"
+#include "language/typecodes.h"
 #include "debugger/dbgvariable.h"
 #include "debugger/debugger.h"
 #include "debugger/debuggerevents.h"
@@ -71,12 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t chunk = 1 + data[1] % 64;
     std::span<const std::uint8_t> rest(data + 3, size - 3);
 
-    SymbolTable().clear();
+    TLanguage language;
     auto variable = std::make_unique<TVariableSymbol>("v");
     variable->Value = (data[2] & 0x7F) * 64;
     variable->Size = 1 + data[2] % 70;
     variable->iTypeHashCode = tcBUFFER;
-    SymbolTable().add(std::move(variable));
+    language.SymbolTable().add(std::move(variable));
 
     FuzzPump pump;
     FuzzPort port;
@@ -87,11 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         image.SetByteIDX(i, i);
     image.SetUseSize(200);
     {
-        TDebugger debugger(port, pump, events);
+        TDebugger debugger(language, port, pump, events);
         debugger.Initialize();
         debugger.setImage(&image);
         debugger.AddressToLine = [](std::int64_t address) { return static_cast<std::int32_t>(address); };
-        auto watched = std::make_shared<TDbgVariable>(debugger.Memory());
+        auto watched = std::make_shared<TDbgVariable>(debugger.Memory(), debugger.SymbolTable());
         watched->VarName = "v";
         debugger.AddVariable(watched);
 
@@ -131,6 +131,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         pump.posted.pop_front();
         call();
     }
-    SymbolTable().clear();
     return 0;
 }

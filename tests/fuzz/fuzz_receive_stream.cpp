@@ -12,8 +12,8 @@
 //   repeat  repetitions (0-127: n + 1; 128-255: (n - 127) * 64)
 //   length  chunk bytes (n % 64 + 1), followed by the chunk
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
+#include "language/language.h"
+#include "language/typecodes.h"
 #include "debugger/dbgvariable.h"
 #include "debugger/debugger.h"
 #include "debugger/debuggerevents.h"
@@ -150,13 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::deque<TChunk> chunks = ParseStream(std::span(data + 2, size - 2));
     const std::int64_t streamEnd = chunks.empty() ? 0 : chunks.back().dueMs;
 
-    SymbolTable().clear();
+    TLanguage language;
     if (flags & 2) {
         auto variable = std::make_unique<TVariableSymbol>("v");
         variable->Value = 0x40;
         variable->Size = 40;
         variable->iTypeHashCode = tcBUFFER;
-        SymbolTable().add(std::move(variable));
+        language.SymbolTable().add(std::move(variable));
     }
 
     FuzzPump pump;
@@ -169,12 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         image.SetByteIDX(i, static_cast<std::uint8_t>(i));
     image.SetUseSize(200);
     {
-        TDebugger debugger(port, pump, events);
+        TDebugger debugger(language, port, pump, events);
         debugger.Initialize();
         debugger.setImage(&image);
         debugger.AddressToLine = [](std::int64_t address) { return static_cast<std::int32_t>(address); };
         if (flags & 2) {
-            auto watched = std::make_shared<TDbgVariable>(debugger.Memory());
+            auto watched = std::make_shared<TDbgVariable>(debugger.Memory(), debugger.SymbolTable());
             watched->VarName = "v";
             debugger.AddVariable(watched);
         }
@@ -215,6 +215,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         pump.posted.pop_front();
         call();
     }
-    SymbolTable().clear();
     return 0;
 }

@@ -88,7 +88,8 @@ void DbgVarEditorTest::editorWritesValues()
     QCOMPARE(QString::fromStdString(f.port.written().substr(0, static_cast<std::size_t>(written.size()))), written);
     const TDbgMemory &memory = f.controller.debugger().Memory();
     for (int i = 0; i < mirror.size(); ++i)
-        QCOMPARE(memory.GetByte(SymbolTable().lookup(name.toStdString())->Value + i), static_cast<std::uint8_t>(mirror[i]));
+        QCOMPARE(memory.GetByte(f.language.SymbolTable().lookup(name.toStdString())->Value + i),
+                 static_cast<std::uint8_t>(mirror[i]));
 }
 
 void DbgVarEditorTest::editorFiltersKeys()

@@ -14,9 +14,9 @@ private slots:
 
 void DebugErrorWindowTest::errorWindowListsReturnCodes()
 {
-    ErrorList().clear();
-    ErrorList().Add({0x12, "Range", "Value out of range"});
-    TDebugErrorWindow window;
+    TErrorList errors;
+    errors.Add({0x12, "Range", "Value out of range"});
+    TDebugErrorWindow window(errors);
     QStringList panel4;
     int shown = 0;
     connect(&window, &TDebugErrorWindow::statusPanel4, [&](const QString &text) { panel4 << text; });
@@ -35,7 +35,6 @@ void DebugErrorWindowTest::errorWindowListsReturnCodes()
     QCOMPARE(window.LabelShortError->text(), QStringLiteral("Undefined error code"));
     window.Clear();
     QVERIFY(window.Memo1->toPlainText().isEmpty());
-    ErrorList().clear();
 }
 
 QTEST_MAIN(DebugErrorWindowTest)

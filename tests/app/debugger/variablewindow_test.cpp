@@ -41,7 +41,7 @@ void VariableWindowTest::longValuesAreCut()
 {
     TDebugRunFixture f;
     StartStopped(f);
-    AddVariable("big", 100, 60, tcBUFFER); // 60 × "0x00 " = 300 characters
+    AddVariable(f, "big", 100, 60, tcBUFFER); // 60 × "0x00 " = 300 characters
     Watch(f, "big", TDisplayStyle::dsHex);
     f.ui.Variables->Refresh();
     const QString value = f.ui.Variables->ListView1->topLevelItem(0)->text(1);

@@ -9,25 +9,28 @@
 class CompletionListTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ClearCommands(); }
-    void cleanup() { ClearCommands(); }
+    void init() { context = std::make_unique<TLanguageContext>(); }
+    void cleanup() { context.reset(); }
     void completionListEntries();
     void completionReplacesTheTypedWord();
+
+private:
+    std::unique_ptr<TLanguageContext> context;
 };
 
 void CompletionListTest::completionListEntries()
 {
-    command("Beta", "G", "beta", {}, "second");
-    command("Alpha", "G", "Alpha", {}, "first");
-    command("Hidden", "-", "Hidden");
+    command(*context, "Beta", "G", "beta", {}, "second");
+    command(*context, "Alpha", "G", "Alpha", {}, "first");
+    command(*context, "Hidden", "-", "Hidden");
     auto withDefault = std::make_unique<TCommandItem>();
     withDefault->SetName("Wait");
     withDefault->SetSyntaxString("'Wait' '(' ms:NUMBER ')' ';'");
     withDefault->DefaultValues = {"ms=100", "MS=5"};
-    ScriptItems().Add(std::move(withDefault));
+    context->ScriptItems().Add(std::move(withDefault));
 
     QsciScintilla editor;
-    TCompletionList list(&editor);
+    TCompletionList list(context->Language(), &editor);
     list.buildCompletionList();
     QCOMPARE(list.ItemList,
              (QStringList{"\\style{+B}Alpha \\column{} \\column{}\\style{-B} first ",
@@ -42,9 +45,9 @@ void CompletionListTest::completionListEntries()
 
 void CompletionListTest::completionReplacesTheTypedWord()
 {
-    command("Alpha", "G", "Alpha");
+    command(*context, "Alpha", "G", "Alpha");
     QsciScintilla editor;
-    TCompletionList list(&editor);
+    TCompletionList list(context->Language(), &editor);
     list.buildCompletionList();
     editor.setText(QStringLiteral("x al"));
     editor.setCursorPosition(0, 4);

@@ -11,21 +11,24 @@
 class EditorCommandsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ClearCommands(); }
-    void cleanup() { ClearCommands(); }
+    void init() { context = std::make_unique<TLanguageContext>(); }
+    void cleanup() { context.reset(); }
     void insertCommandWithoutDialog();
     void contextHelpLooksOneColumnLeft();
     void thirdClickOnALineSelectsIt();
+
+private:
+    std::unique_ptr<TLanguageContext> context;
 };
 
 // A command without a dialog is compiled alone and inserted as its text and CR LF.
 void EditorCommandsTest::insertCommandWithoutDialog()
 {
-    command("Alpha", "G", "Alpha");
+    command(*context, "Alpha", "G", "Alpha");
     QsciScintilla editor;
     editor.setText(QStringLiteral("first\nlast"));
     editor.setSelection(0, 0, 0, 5);
-    TEditorCommands commands(&editor);
+    TEditorCommands commands(*context, &editor);
     QStringList compiled;
     commands.compileCommand = [&](const std::string &text) { compiled.append(QString::fromStdString(text)); };
     QVERIFY(!commands.InsertCommand("Unknown ;"));
@@ -37,17 +40,17 @@ void EditorCommandsTest::insertCommandWithoutDialog()
 
 void EditorCommandsTest::contextHelpLooksOneColumnLeft()
 {
-    command("Jump", "Flow", "Jump", "commands/flow.html");
+    command(*context, "Jump", "Flow", "Jump", "commands/flow.html");
     QsciScintilla editor;
     editor.setText(QStringLiteral("  Jump ;"));
-    TEditorCommands commands(&editor);
+    TEditorCommands commands(*context, &editor);
     editor.setCursorPosition(0, 3);
     QCOMPARE(commands.contextHelpURL(true, nullptr), QStringLiteral("commands/flow.html"));
     editor.setCursorPosition(0, 6); // just past the word
     QCOMPARE(commands.contextHelpURL(true, nullptr), QStringLiteral("commands/flow.html"));
     editor.setCursorPosition(0, 0);
     QCOMPARE(commands.contextHelpURL(true, nullptr), QString());
-    TCmdTreeForm form;
+    TCmdTreeForm form(context->Language());
     form.buildCommandTree();
     form.CmdTree->setCurrentItem(form.CmdTree->topLevelItem(0)->child(0));
     QCOMPARE(commands.contextHelpURL(false, &form), QStringLiteral("commands/flow.html"));
@@ -57,7 +60,7 @@ void EditorCommandsTest::thirdClickOnALineSelectsIt()
 {
     QsciScintilla editor;
     editor.setText(QStringLiteral("one\nsecond line\n"));
-    TEditorCommands commands(&editor);
+    TEditorCommands commands(*context, &editor);
     int hintsClosed = 0;
     commands.closeHint = [&] { ++hintsClosed; };
     editor.setCursorPosition(1, 2);

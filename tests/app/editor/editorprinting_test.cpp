@@ -7,6 +7,7 @@
 #include "editor/editorprinting.h"
 #include "editor/scriptlexer.h"
 #include "editor/scriptprinter.h"
+#include "language/keywordlist.h"
 
 class EditorPrintingTest : public QObject {
     Q_OBJECT
@@ -19,7 +20,8 @@ void EditorPrintingTest::printDocumentUsesThePrintColours()
 {
     QsciScintilla editor;
     editor.setText(QStringLiteral("Delay(100); // wait\n"));
-    TEditorPrinting printing(&editor, nullptr);
+    TKeywordList keywords;
+    TEditorPrinting printing(keywords, &editor, nullptr);
     QsciScintilla *document = printing.printDocument();
     QCOMPARE(document->text(), editor.text());
     QCOMPARE(document->tabWidth(), 8);
@@ -44,7 +46,8 @@ void EditorPrintingTest::exportsAPdf()
     for (int i = 0; i < 200; ++i)
         text += QStringLiteral("Delay(%1);\n").arg(i);
     editor.setText(text);
-    TEditorPrinting printing(&editor, nullptr);
+    TKeywordList keywords;
+    TEditorPrinting printing(keywords, &editor, nullptr);
     const QString file = dir.filePath(QStringLiteral("script.pdf"));
     QVERIFY(printing.exportToPdf(file, QStringLiteral("script.oss")));
     QFile pdf(file);

@@ -31,28 +31,31 @@ class CmdTreeFormTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { qRegisterMetaType<TBaseScriptItem *>(); }
-    void init() { ClearCommands(); }
-    void cleanup() { ClearCommands(); }
+    void init() { context = std::make_unique<TLanguageContext>(); }
+    void cleanup() { context.reset(); }
     void groupsSubgroupsAndHiddenCommands();
     void doublesAreReportedPerEarlierDefinition();
     void helpAddressOfTheSelectedNode();
     void doubleClickAsksForInsertionUnlessDebugging();
+
+private:
+    std::unique_ptr<TLanguageContext> context;
 };
 
 void CmdTreeFormTest::groupsSubgroupsAndHiddenCommands()
 {
-    TBaseScriptItem *loose = command("Loose", "", "Loose");
-    command("Hidden", "-", "Hidden");
-    command("DigIn", "IO\\Digital", "DigIn");
-    command("AnIn", "IO\\Analog", "AnIn");
-    command("DigOut", "IO\\Digital", "DigOut");
-    command("Jump", "Flow", "Jump");
+    TBaseScriptItem *loose = command(*context, "Loose", "", "Loose");
+    command(*context, "Hidden", "-", "Hidden");
+    command(*context, "DigIn", "IO\\Digital", "DigIn");
+    command(*context, "AnIn", "IO\\Analog", "AnIn");
+    command(*context, "DigOut", "IO\\Digital", "DigOut");
+    command(*context, "Jump", "Flow", "Jump");
     auto parameter = std::make_unique<TParameterItem>();
     parameter->sName = "Speed";
     parameter->Command = "Jump";
-    ScriptItems().Add(std::move(parameter));
+    context->ScriptItems().Add(std::move(parameter));
 
-    TCmdTreeForm form;
+    TCmdTreeForm form(context->Language());
     QVERIFY(form.buildCommandTree().isEmpty());
     QCOMPARE(topTexts(form.CmdTree), (QStringList{"Commands", "Flow", "IO"}));
     QCOMPARE(loose->sCommandGroup, std::string("Commands"));
@@ -68,13 +71,13 @@ void CmdTreeFormTest::groupsSubgroupsAndHiddenCommands()
 
 void CmdTreeFormTest::doublesAreReportedPerEarlierDefinition()
 {
-    command("X1", "G", "X");
-    command("X2", "G", "X");
-    command("Y1", "G", "Y");
-    command("X3", "G", "X");
-    command("Y2", "G", "Y");
-    command("y", "G", "y"); // key words are compared exact-case
-    TCmdTreeForm form;
+    command(*context, "X1", "G", "X");
+    command(*context, "X2", "G", "X");
+    command(*context, "Y1", "G", "Y");
+    command(*context, "X3", "G", "X");
+    command(*context, "Y2", "G", "Y");
+    command(*context, "y", "G", "y"); // key words are compared exact-case
+    TCmdTreeForm form(context->Language());
     const QStringList doubles = form.buildCommandTree();
     QCOMPARE(doubles, (QStringList{"X", "X", "X", "Y"}));
     QCOMPARE(TCmdTreeForm::doublesReport({"X", "Y"}),
@@ -83,8 +86,8 @@ void CmdTreeFormTest::doublesAreReportedPerEarlierDefinition()
 
 void CmdTreeFormTest::helpAddressOfTheSelectedNode()
 {
-    command("Jump", "Flow", "Jump", "commands/flow.html", "Continues elsewhere");
-    TCmdTreeForm form;
+    command(*context, "Jump", "Flow", "Jump", "commands/flow.html", "Continues elsewhere");
+    TCmdTreeForm form(context->Language());
     form.buildCommandTree();
     QTreeWidgetItem *group = form.CmdTree->topLevelItem(0);
     form.CmdTree->setCurrentItem(group);
@@ -97,8 +100,8 @@ void CmdTreeFormTest::helpAddressOfTheSelectedNode()
 
 void CmdTreeFormTest::doubleClickAsksForInsertionUnlessDebugging()
 {
-    command("Jump", "Flow", "Jump");
-    TCmdTreeForm form;
+    command(*context, "Jump", "Flow", "Jump");
+    TCmdTreeForm form(context->Language());
     form.buildCommandTree();
     QSignalSpy spy(&form, &TCmdTreeForm::commandActivated);
     bool debugging = true;

@@ -9,16 +9,9 @@
 
 #include <functional>
 
-#include "compiler/compileerrors.h"
-#include "compiler/symboltable.h"
 #include "editor/editorcommands.h"
-#include "language/devicemanager.h"
-#include "language/dialoglist.h"
 #include "language/dialogwindow.h"
-#include "language/errorlist.h"
-#include "language/keywordlist.h"
-#include "language/pd_init.h"
-#include "language/scriptitemlist.h"
+#include "pipeline/languagecontext.h"
 
 namespace {
 
@@ -36,25 +29,20 @@ void whenModal(std::function<void(QWidget *dialog)> action)
     timer->start(10);
 }
 
-void clearLanguage()
-{
-    ClearLanguage();
-    CompileState().clear();
-}
-
 } // namespace
 
 class DialogTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { clearLanguage(); }
+    void cleanupTestCase();
     void init();
     void okStoresTheValuesAndInsertsTheRebuiltText();
     void escapeInsertsNothing();
     void choosingAParameterOffersItsValues();
 
 private:
+    std::unique_ptr<TLanguageContext> FContext;
     TDialogWindow *FWindow = nullptr;
     QsciScintilla *FEditor = nullptr;
     TEditorCommands *FCommands = nullptr;
@@ -63,16 +51,23 @@ private:
 
 void DialogTest::initTestCase()
 {
-    clearLanguage();
-    TPD_Init loader;
+    FContext = std::make_unique<TLanguageContext>();
+    TPD_Init &loader = FContext->PD_Init();
     loader.ProgramDir = VELTRIX_SOURCE_DIR "/";
     loader.Files = {VELTRIX_SOURCE_DIR "/config/"};
     loader.ReadFilesFromDir();
     QVERIFY(loader.success);
-    QVERIFY(DialogList().count() > 0);
+    QVERIFY(FContext->DialogList().count() > 0);
     FWindow = new TDialogWindow;
     FWindow->onHelp = [this](const QString &topic) { FHelp.append(topic); };
-    DialogList().setView(FWindow);
+    FContext->DialogList().setView(FWindow);
+}
+
+void DialogTest::cleanupTestCase()
+{
+    delete FCommands;
+    FCommands = nullptr;
+    FContext.reset();
 }
 
 void DialogTest::init()
@@ -80,13 +75,13 @@ void DialogTest::init()
     delete FCommands;
     delete FEditor;
     FEditor = new QsciScintilla;
-    FCommands = new TEditorCommands(FEditor);
+    FCommands = new TEditorCommands(*FContext, FEditor);
     FHelp.clear();
 }
 
 void DialogTest::okStoresTheValuesAndInsertsTheRebuiltText()
 {
-    TCommandItem *delay = ScriptItems().FindItem("Delay");
+    TCommandItem *delay = FContext->ScriptItems().FindItem("Delay");
     QVERIFY(delay);
     QString shown;
     whenModal([&](QWidget *dialog) {
@@ -98,7 +93,7 @@ void DialogTest::okStoresTheValuesAndInsertsTheRebuiltText()
     FCommands->insertItem(delay);
     QCOMPARE(shown, QStringLiteral("100"));
     QCOMPARE(FEditor->text(), QStringLiteral("Delay ( 250 ) ; \r\n"));
-    QCOMPARE(QString::fromStdString(SymbolTable().lookup("_ms")->ReferenceValue), QStringLiteral("250"));
+    QCOMPARE(QString::fromStdString(FContext->SymbolTable().lookup("_ms")->ReferenceValue), QStringLiteral("250"));
     QCOMPARE(FWindow->windowTitle(), QStringLiteral("Delay"));
 }
 
@@ -110,7 +105,7 @@ void DialogTest::escapeInsertsNothing()
     });
     QVERIFY(!FCommands->InsertCommand("Delay ( 100 ) ;"));
     QCOMPARE(FEditor->text(), QString());
-    QCOMPARE(QString::fromStdString(SymbolTable().lookup("_ms")->ReferenceValue), QStringLiteral("100"));
+    QCOMPARE(QString::fromStdString(FContext->SymbolTable().lookup("_ms")->ReferenceValue), QStringLiteral("100"));
 }
 
 // The parameter box lists the command's parameters; another parameter refills the value box.
@@ -132,7 +127,7 @@ void DialogTest::choosingAParameterOffersItsValues()
         dialog->findChild<QPushButton *>(QStringLiteral("SetHelp"))->click();
         dialog->findChild<QPushButton *>(QStringLiteral("SetOk"))->click();
     });
-    FCommands->insertItem(ScriptItems().FindItem("Set"));
+    FCommands->insertItem(FContext->ScriptItems().FindItem("Set"));
     QCOMPARE(parameters, (QStringList{"Baudrate", "NodeAddress", "Parity", "Timeout"}));
     QVERIFY(values.contains(QStringLiteral("9600")));
     QCOMPARE(selectedValue, QStringLiteral("9600"));

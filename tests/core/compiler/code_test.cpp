@@ -1,9 +1,10 @@
 #include "compiler/code.h"
 #include "compiler/codeitem.h"
 #include "compiler/codeitems.h"
-#include "compiler/compileerrors.h"
+#include "compiler/compilation.h"
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
+#include "language/codetemplate.h"
+#include "language/language.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,11 +47,23 @@ const TemplateCase TemplateCases[] = {
     {"", {}},
 };
 
-class CodeTemplateTest : public testing::TestWithParam<TemplateCase> {};
+// A compilation to build code items in.
+class CompilationFixture {
+protected:
+    TLanguage language;
+    TCompilation compilation{language};
+
+    std::unique_ptr<TCodeItem> build(const char *codeTemplate)
+    {
+        return CodeItemFromTemplate(compilation, ReadCodeTemplate(codeTemplate, "CMD"));
+    }
+};
+
+class CodeTemplateTest : public CompilationFixture, public testing::TestWithParam<TemplateCase> {};
 
 TEST_P(CodeTemplateTest, BuildsSubItemsAfterTheLengthByte)
 {
-    const auto item = ParseCodeTemplate(GetParam().text, "CMD");
+    const auto item = build(GetParam().text);
     ASSERT_EQ(item->Count(), GetParam().subs.size() + 1);
     EXPECT_STREQ(item->Items(0).KindWord(), "LENGTH");
     for (std::size_t i = 0; i < GetParam().subs.size(); ++i) {
@@ -65,9 +78,11 @@ TEST_P(CodeTemplateTest, BuildsSubItemsAfterTheLengthByte)
 
 INSTANTIATE_TEST_SUITE_P(Templates, CodeTemplateTest, testing::ValuesIn(TemplateCases));
 
-TEST(CodeTemplateTest, MintypeKeepsItsOperandsUpperCaseAndDuplicates)
+class CodeTemplateItemTest : public CompilationFixture, public testing::Test {};
+
+TEST_F(CodeTemplateItemTest, MintypeKeepsItsOperandsUpperCaseAndDuplicates)
 {
-    const auto item = ParseCodeTemplate("*MINTYPE(left, Right)", "CMD");
+    const auto item = build("*MINTYPE(left, Right)");
     const auto copy = item->duplicate();
     const auto &sub = dynamic_cast<const TMinTypeCodeItem &>(copy->Items(1));
     EXPECT_EQ(sub.Symbol1, "LEFT");
@@ -95,7 +110,7 @@ class CodeTemplateErrorTest : public testing::TestWithParam<TemplateErrorCase> {
 TEST_P(CodeTemplateErrorTest, RefusesBadNotation)
 {
     try {
-        (void)ParseCodeTemplate(GetParam().text, "CMD");
+        (void)ReadCodeTemplate(GetParam().text, "CMD");
         FAIL() << "no error for " << GetParam().text;
     } catch (const std::runtime_error &e) {
         EXPECT_THAT(e.what(), HasSubstr(GetParam().message));
@@ -106,44 +121,35 @@ INSTANTIATE_TEST_SUITE_P(Templates, CodeTemplateErrorTest, testing::ValuesIn(Tem
 
 // Groups only mark the sub-items in them, so they may nest to any depth; the
 // innermost group gives the option, and an unclosed one is still refused.
-TEST(CodeTemplateTest, GroupsNestToAnyDepth)
+TEST_F(CodeTemplateItemTest, GroupsNestToAnyDepth)
 {
     constexpr std::size_t Depth = 100000;
     const std::string text = std::string(Depth, '{') + "[a:BYTE]" + std::string(Depth, '}') + " b:BYTE";
-    const auto item = ParseCodeTemplate(text, "CMD");
+    const auto item = build(text.c_str());
     ASSERT_EQ(item->Count(), 3u);
     EXPECT_EQ(item->Items(1).fOptional, coOptional);
     EXPECT_EQ(item->Items(2).fOptional, coNonOptional);
     EXPECT_EQ(item->duplicate()->Count(), 3u);
 
-    EXPECT_THROW((void)ParseCodeTemplate(std::string(Depth, '[') + "1", "CMD"), std::runtime_error);
+    EXPECT_THROW((void)ReadCodeTemplate(std::string(Depth, '[') + "1", "CMD"), std::runtime_error);
 }
 
 // A compilation's code list over a fresh image whose bytes are 0xEE, so that
 // bytes nobody wrote show.
-class CodeTest : public testing::Test {
+class CodeTest : public CompilationFixture, public testing::Test {
 protected:
     void SetUp() override
     {
-        SymbolTable().clear();
-        CompileState().clear();
-        CodingState().clear();
         for (int i = 0; i < 200; ++i)
             image.SetByteIDX(i, 0xEE);
         code.ThisDate = {2021, 11, 4, 10, 30, 0};
         code.InitCoding(image);
-        code.Add(std::make_unique<TCodeItem>()); // the placeholder of line 0
-    }
-    void TearDown() override
-    {
-        SymbolTable().clear();
-        CompileState().clear();
-        CodingState().clear();
+        code.Add(std::make_unique<TCodeItem>(compilation)); // the placeholder of line 0
     }
 
     TCodeItem &layOut(const char *codeTemplate, int line, bool optional = false, const char *label = "")
     {
-        auto item = ParseCodeTemplate(codeTemplate, "CMD")->duplicate();
+        auto item = build(codeTemplate);
         item->LineNumber = line;
         item->LabelName = label;
         item->OptionalCodeCreation = optional;
@@ -152,7 +158,7 @@ protected:
 
     TSymbol &element(const char *name, std::int64_t value, const char *reference = "x")
     {
-        TSymbol *symbol = SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
+        TSymbol *symbol = language.SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
         symbol->Value = value;
         symbol->ReferenceValue = reference;
         return *symbol;
@@ -167,7 +173,7 @@ protected:
     }
 
     TEEROM image;
-    TCode code;
+    TCode code{compilation};
 };
 
 TEST_F(CodeTest, LaysOutAValueCommandAndStartsTheNextBehindIt)
@@ -177,13 +183,13 @@ TEST_F(CodeTest, LaysOutAValueCommandAndStartsTheNextBehindIt)
     code.Pass2();
     EXPECT_EQ(item.Address, 9);
     EXPECT_EQ(item.CodeLength, 4);
-    EXPECT_EQ(TCode::NextCodeAddress(), 13);
+    EXPECT_EQ(code.NextCodeAddress(), 13);
     EXPECT_EQ(item.BinCodeString(image), "03 23 12 34 ");
 }
 
 TEST_F(CodeTest, LabelOnlyCommandHasNoCodeAndNamesTheNextAddress)
 {
-    SymbolTable().add(std::make_unique<TLabelSymbol>(":Start"));
+    language.SymbolTable().add(std::make_unique<TLabelSymbol>(":Start"));
     layOut("0x01", 1);
     const TCodeItem &labelled = layOut(":LABEL", 2, false, "Start");
     const TCodeItem &next = layOut("0x02", 3);
@@ -191,9 +197,9 @@ TEST_F(CodeTest, LabelOnlyCommandHasNoCodeAndNamesTheNextAddress)
     code.FinishCoding();
     EXPECT_EQ(labelled.CodeLength, 0);
     EXPECT_EQ(labelled.BinCodeString(image), "");
-    EXPECT_EQ(SymbolTable().lookup(":Start")->Value, next.Address);
+    EXPECT_EQ(language.SymbolTable().lookup(":Start")->Value, next.Address);
     EXPECT_EQ(bytes(9, 14), "01 01 01 02 FF ");
-    EXPECT_EQ(code.Line2Address(2), TCode::NoAddress);
+    EXPECT_EQ(code.Line2Address(2), NoAddress);
 }
 
 TEST_F(CodeTest, OptionalSubItemsFollowTheLastOptionalGroup)
@@ -220,10 +226,10 @@ TEST_F(CodeTest, DynamicOptionalSubItemCountsAGivenValueOnce)
 
 TEST_F(CodeTest, HeaderAndEndMarkOfAnEmptyScript)
 {
-    CodingState().UserRamUsage = 0x0123; // the previous compilation's size goes in first
+    compilation.CodingState().UserRamUsage = 0x0123; // the previous compilation's size goes in first
     code.InitCoding(image);
     EXPECT_EQ(bytes(0, 9), "08 17 00 20 21 11 04 01 23 ");
-    TCode::SetUserRamUsage(4);
+    code.SetUserRamUsage(4);
     code.FinishCoding();
     EXPECT_EQ(bytes(0, 10), "08 17 00 20 21 11 04 00 04 FF ");
     EXPECT_EQ(image.UseSize(), 10);
@@ -231,7 +237,7 @@ TEST_F(CodeTest, HeaderAndEndMarkOfAnEmptyScript)
 
 TEST_F(CodeTest, ZeroDateIsReplacedByTodayAfterTellingTheCaller)
 {
-    TCode other;
+    TCode other(compilation);
     bool told = false;
     other.onNoDateInfo = [&] { told = true; };
     other.InitCoding(image);
@@ -242,7 +248,7 @@ TEST_F(CodeTest, ZeroDateIsReplacedByTodayAfterTellingTheCaller)
 
 TEST_F(CodeTest, AddressMapFindsOnlyCommandStarts)
 {
-    EXPECT_EQ(code.Address2Line(9), TCode::NoLine); // nothing laid out yet
+    EXPECT_EQ(code.Address2Line(9), NoLine); // nothing laid out yet
     layOut("0x01 0x02", 3);
     layOut(":LABEL", 4); // no code
     layOut("0x03", 5);
@@ -250,9 +256,9 @@ TEST_F(CodeTest, AddressMapFindsOnlyCommandStarts)
     code.Pass2();
     EXPECT_EQ(code.Address2Line(0), 0);
     EXPECT_EQ(code.Address2Line(9), 3);
-    EXPECT_EQ(code.Address2Line(10), TCode::NoLine);
+    EXPECT_EQ(code.Address2Line(10), NoLine);
     EXPECT_EQ(code.Address2Line(12), 5);
-    EXPECT_EQ(code.Address2Line(70000), TCode::NoLine);
+    EXPECT_EQ(code.Address2Line(70000), NoLine);
     EXPECT_EQ(code.Line2Address(3), 9);
     EXPECT_EQ(code.Line2Address(4), -2);
     EXPECT_EQ(code.Line2Address(5), 12);
@@ -275,7 +281,7 @@ TEST_F(CodeTest, BinCodeStringShowsTheCommandBytes)
 
 TEST_F(CodeTest, DuplicateLeavesLineLabelAndOptionBehind)
 {
-    auto templ = ParseCodeTemplate("0x01", "CMD");
+    auto templ = build("0x01");
     templ->LineNumber = 7;
     templ->LabelName = "X";
     templ->OptionalCodeCreation = true;
@@ -289,14 +295,14 @@ TEST_F(CodeTest, DuplicateLeavesLineLabelAndOptionBehind)
 
 TEST_F(CodeTest, CodeBeyondSixteenBitAddressesIsRefused)
 {
-    CodingState().NextCodeAddress = 65534;
+    compilation.CodingState().NextCodeAddress = 65534;
     EXPECT_THROW(
         {
             layOut("0x01 0x02 0x03", 1);
             code.Pass2();
         },
         std::runtime_error);
-    CodingState().NextCodeAddress = 65536;
+    compilation.CodingState().NextCodeAddress = 65536;
     try {
         layOut("0x01", 2);
         FAIL();

@@ -1,11 +1,11 @@
 #include "compiler/code.h"
 #include "compiler/codeitem.h"
 #include "compiler/codeitems.h"
-#include "compiler/compileerrors.h"
+#include "compiler/compilation.h"
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
-#include "language/scriptitemlist.h"
+#include "language/codetemplate.h"
+#include "language/language.h"
+#include "language/typecodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -194,11 +194,7 @@ class CodeItemKindsTest : public testing::TestWithParam<KindCase> {
 protected:
     void SetUp() override
     {
-        SymbolTable().clear();
-        CompileState().clear();
-        CompileState().Messages = &recorder;
-        CodingState().clear();
-        ScriptItems().clear();
+        compilation.CompileState().Messages = &recorder;
         addParameter("SPEED", "Speed", 2);
         addParameter("MODE", "Mode", 2);
         addParameter("FLAG", "Flag", 1);
@@ -207,28 +203,20 @@ protected:
         fast->SetSyntaxString("'FAST'");
         fast->Parameter = "SPEED";
         fast->iTypeHashCode = tcBYTE;
-        ScriptItems().Add(std::move(fast));
+        language.ScriptItems().Add(std::move(fast));
         for (int i = 0; i < 40; ++i)
             image.SetByteIDX(i, 0xEE);
     }
-    void TearDown() override
-    {
-        SymbolTable().clear();
-        CompileState().clear();
-        CodingState().clear();
-        ScriptItems().clear();
-    }
-
-    static void addParameter(const char *keyword, const char *name, std::uint32_t width)
+    void addParameter(const char *keyword, const char *name, std::uint32_t width)
     {
         auto parameter = std::make_unique<TParameterItem>();
         parameter->SetSyntaxString(std::string("'") + keyword + "'");
         parameter->sName = name;
         parameter->iValueType = width;
-        ScriptItems().Add(std::move(parameter));
+        language.ScriptItems().Add(std::move(parameter));
     }
 
-    static void addSymbol(const Sym &s)
+    void addSymbol(const Sym &s)
     {
         std::unique_ptr<TSymbol> symbol;
         switch (s.kind) {
@@ -248,7 +236,7 @@ protected:
         symbol->StringValue = s.string;
         symbol->Index = s.index;
         symbol->ParamName = s.paramName;
-        SymbolTable().add(std::move(symbol));
+        language.SymbolTable().add(std::move(symbol));
     }
 
     // The command's bytes, or "error: " and the message.
@@ -256,15 +244,15 @@ protected:
     {
         for (const Sym &s : c.symbols)
             addSymbol(s);
-        CompileState().iVariablesMustExist = c.variablesMustExist;
+        compilation.CompileState().iVariablesMustExist = c.variablesMustExist;
         try {
             code.ThisDate = {2024, 1, 2};
             code.InitCoding(image);
-            auto item = ParseCodeTemplate(c.codeTemplate, "CMD")->duplicate();
+            auto item = CodeItemFromTemplate(compilation, ReadCodeTemplate(c.codeTemplate, "CMD"));
             item->LineNumber = 5;
-            CompileState().FPass = 1;
+            compilation.CompileState().FPass = 1;
             TCodeItem &laid = code.AddAndLayOut(std::move(item));
-            CompileState().FPass = 2;
+            compilation.CompileState().FPass = 2;
             code.Pass2();
             return laid.BinCodeString(image);
         } catch (const std::runtime_error &e) {
@@ -273,13 +261,15 @@ protected:
     }
 
     Recorder recorder;
+    TLanguage language;
+    TCompilation compilation{language};
     TEEROM image;
 };
 
 TEST_P(CodeItemKindsTest, WritesBytesAndMessages)
 {
     const KindCase &c = GetParam();
-    TCode code;
+    TCode code(compilation);
     const std::string result = compile(c, code);
     if (*c.error) {
         EXPECT_THAT(result, HasSubstr(c.error)) << c.title;
@@ -296,15 +286,15 @@ class CodeItemTest : public CodeItemKindsTest {};
 // The length byte counts the bytes after it; a command holds at most 256 bytes.
 TEST_F(CodeItemTest, LengthByteLimit)
 {
-    TCode code;
+    TCode code(compilation);
     const std::string text255(255, 'a');
     const std::string text299(299, 'a');
     const KindCase fits{"256 bytes", "s:STRING", {elem("s", text255.c_str(), 0, "\"x\"")}, "", ""};
     EXPECT_EQ(compile(fits, code).substr(0, 6), "FF 78 ");
     EXPECT_EQ(code.Items(0).CodeLength, 256);
 
-    SymbolTable().clear();
-    TCode other;
+    language.SymbolTable().clear();
+    TCode other(compilation);
     const KindCase tooLong{"300 bytes", "s:STRING", {elem("s", text299.c_str(), 0, "\"x\"")}, "", ""};
     EXPECT_EQ(compile(tooLong, other),
               "error: Pass 2 - Size (300) of command exceeds maximum size (256) of a command!");
@@ -314,17 +304,17 @@ TEST_F(CodeItemTest, LengthByteLimit)
 TEST_F(CodeItemTest, ForwardLabelIsResolvedInCompletion)
 {
     addSymbol(elem("t", ":Later"));
-    TCode code;
+    TCode code(compilation);
     code.ThisDate = {2024, 1, 2};
     code.InitCoding(image);
-    CompileState().FPass = 1;
-    auto jump = ParseCodeTemplate("0x07 t:ADDRESS", "JUMP")->duplicate();
+    compilation.CompileState().FPass = 1;
+    auto jump = CodeItemFromTemplate(compilation, ReadCodeTemplate("0x07 t:ADDRESS", "JUMP"));
     TCodeItem &first = code.AddAndLayOut(std::move(jump));
-    SymbolTable().add(std::make_unique<TLabelSymbol>(":Later")); // the parser adds it on its line
-    auto target = ParseCodeTemplate(":LABEL 0x01", "NOP")->duplicate();
+    language.SymbolTable().add(std::make_unique<TLabelSymbol>(":Later")); // the parser adds it on its line
+    auto target = CodeItemFromTemplate(compilation, ReadCodeTemplate(":LABEL 0x01", "NOP"));
     target->LabelName = "Later";
     TCodeItem &second = code.AddAndLayOut(std::move(target));
-    CompileState().FPass = 2;
+    compilation.CompileState().FPass = 2;
     code.Pass2();
     EXPECT_EQ(second.Address, 13);
     EXPECT_EQ(first.BinCodeString(image), "03 07 00 0D ");
@@ -334,11 +324,11 @@ TEST_F(CodeItemTest, ForwardLabelIsResolvedInCompletion)
 // Errors of layout carry the pass-1 prefix, errors of completion the pass-2 one.
 TEST_F(CodeItemTest, MessagesCarryThePass)
 {
-    TCode code;
+    TCode code(compilation);
     const KindCase byteCase{"byte", "b:BYTE", {elem("b", "256", 256)}, "", ""};
     EXPECT_THAT(compile(byteCase, code), HasSubstr("error: Pass 1 - Line "));
-    SymbolTable().clear();
-    TCode other;
+    language.SymbolTable().clear();
+    TCode other(compilation);
     const KindCase labelCase{"label", "t:ADDRESS", {elem("t", ":None")}, "", ""};
     EXPECT_EQ(compile(labelCase, other), "error: Pass 2 - Label \":None\" was not defined.");
 }

@@ -1,9 +1,7 @@
 #include "compiler/compiler.h"
 
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "language/devicemanager.h"
-#include "language/scriptitemlist.h"
+#include "language/language.h"
 
 #include <gtest/gtest.h>
 
@@ -21,34 +19,24 @@ class CompilerTest : public testing::Test {
 protected:
     CompilerTest()
     {
-        ScriptItems().clear();
-        DeviceManager().clear();
-        CompileState().clear();
         addCommand("Var", "'Var' name:VARIABLE ':' t:TYPE", "");
         addCommand("Nop", "'Nop'", "0x01");
-        compiler = std::make_unique<TCompiler>();
+        compiler = std::make_unique<TCompiler>(compilation);
         compiler->setImage(&image);
         compiler->compileDate = TCodeDate{2021, 11, 4};
     }
-    ~CompilerTest() override
-    {
-        compiler.reset();
-        ScriptItems().clear();
-        DeviceManager().clear();
-        SymbolTable().clear();
-        CompileState().clear();
-    }
-
-    static void addCommand(const std::string &name, const std::string &syntax, const std::string &code)
+    void addCommand(const std::string &name, const std::string &syntax, const std::string &code)
     {
         auto item = std::make_unique<TCommandItem>();
         item->SetName(name);
         item->SetSyntaxString(syntax);
         if (!code.empty())
             item->SetCodeString(code);
-        ScriptItems().Add(std::move(item));
+        language.ScriptItems().Add(std::move(item));
     }
 
+    TLanguage language;
+    TCompilation compilation{language};
     TEEROM image;
     std::unique_ptr<TCompiler> compiler;
 };
@@ -63,7 +51,7 @@ TEST_F(CompilerTest, UnknownCommandEndsPassOneButEarlierLinesAreCompleted)
     EXPECT_EQ(image.GetByteIdx(9), 1); // the first Nop's length byte, written in pass 2
     EXPECT_EQ(image.GetByteIdx(10), 1);
     EXPECT_EQ(compiler->iCode->Line2Address(1), 9);
-    EXPECT_EQ(compiler->iCode->Line2Address(3), TCode::NoAddress);
+    EXPECT_EQ(compiler->iCode->Line2Address(3), NoAddress);
 }
 
 TEST_F(CompilerTest, ImageOverflowIsAMessageLineOfItsOwn)
@@ -150,7 +138,9 @@ const JumpCase JumpCases[] = {
 class JumpToMessageTest : public testing::TestWithParam<JumpCase> {};
 TEST_P(JumpToMessageTest, FindsRowAndColumn)
 {
-    TCompiler compiler;
+    TLanguage language;
+    TCompilation compilation(language);
+    TCompiler compiler(compilation);
     int row = 0, column = 0;
     const auto &c = GetParam();
     EXPECT_EQ(compiler.JumpToMessage(c.line, row, column), c.jumps);

@@ -1,10 +1,8 @@
-#include "compiler/compileerrors.h"
-#include "compiler/rule.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
-#include "language/devicemanager.h"
-#include "language/profilfile.h"
-#include "language/scriptitemlist.h"
+#include "compiler/compilation.h"
+#include "compiler/rulematcher.h"
+#include "language/language.h"
+#include "language/rule.h"
+#include "language/typecodes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +23,8 @@ class ElementTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        CompileState().clear();
-        CompileState().FPass = 1;
-        CompileState().Messages = &sink;
-        SymbolTable().clear();
-        VarTable().clear();
-        DeviceManager().SelectDevice(nullptr);
-        ScriptItems().clear();
+        compilation.CompileState().FPass = 1;
+        compilation.CompileState().Messages = &sink;
         command("'Var' name:VARIABLE ':' t:TYPE");
         command("'Cast' name:VARIABLE t:TYPE");
         command("'Inc' v:BPTR");
@@ -51,18 +44,12 @@ protected:
         value("FAST", "MODE", 1);
         value("SLOW", "mode", 2);
     }
-    void TearDown() override
-    {
-        ScriptItems().clear();
-        DeviceManager().SelectDevice(nullptr);
-        CompileState().clear();
-    }
 
     void command(const char *syntax)
     {
         auto item = std::make_unique<TCommandItem>();
         item->SetSyntaxString(syntax);
-        ScriptItems().Add(std::move(item));
+        language.ScriptItems().Add(std::move(item));
     }
     void parameter(const char *keyword, const char *cmd, int number, std::uint32_t valueType, std::uint32_t type)
     {
@@ -72,7 +59,7 @@ protected:
         item->Value = number;
         item->iValueType = valueType;
         item->iTypeHashCode = type;
-        ScriptItems().Add(std::move(item));
+        language.ScriptItems().Add(std::move(item));
     }
     void value(const char *keyword, const char *param, int number)
     {
@@ -81,21 +68,21 @@ protected:
         item->Parameter = param;
         item->Value = number;
         item->iTypeHashCode = tcBYTE;
-        ScriptItems().Add(std::move(item));
+        language.ScriptItems().Add(std::move(item));
     }
 
     // Matches the script command by command as pass 1 does; the first error's
     // text, or empty when every line matched.
     std::string compile(std::string_view script)
     {
-        PrimaryScanner().SetText(script);
+        language.PrimaryScanner().SetText(script);
         try {
-            while (PrimaryScanner().Token().Typ != ttEndOfFile) {
-                TCommandItem *cmd = ScriptItems().FindItem(PrimaryScanner().Token().Value);
+            while (language.PrimaryScanner().Token().Typ != ttEndOfFile) {
+                TCommandItem *cmd = language.ScriptItems().FindItem(language.PrimaryScanner().Token().Value);
                 if (!cmd)
-                    return "unknown command " + PrimaryScanner().Token().Value;
+                    return "unknown command " + language.PrimaryScanner().Token().Value;
                 cmd->SyntaxRule->optionalcount = 0;
-                cmd->SyntaxRule->Parse();
+                TRuleMatcher(compilation).Parse(*cmd->SyntaxRule);
             }
         } catch (const std::exception &e) {
             return e.what();
@@ -105,13 +92,15 @@ protected:
 
     TSymbol &symbol(const char *name)
     {
-        TSymbol *found = SymbolTable().lookup(name, true);
+        TSymbol *found = language.SymbolTable().lookup(name, true);
         if (!found)
             throw std::runtime_error(std::string("no symbol ") + name);
         return *found;
     }
 
     RecordingSink sink;
+    TLanguage language;
+    TCompilation compilation{language};
 };
 
 // Lines that fail, with the complete message.
@@ -144,7 +133,7 @@ const ErrorCase ErrorCases[] = {
 class ElementErrorTest : public ElementTest, public testing::WithParamInterface<ErrorCase> {};
 TEST_P(ElementErrorTest, RaisesTheMessage)
 {
-    PrimaryScanner().SetFileName("");
+    language.PrimaryScanner().SetFileName("");
     EXPECT_EQ(compile(GetParam().script), GetParam().message);
 }
 INSTANTIATE_TEST_SUITE_P(Lines, ElementErrorTest, testing::ValuesIn(ErrorCases));
@@ -158,8 +147,8 @@ TEST_F(ElementTest, VarDeclaresOnlyUnderItsKeyword)
     EXPECT_EQ(x->iTypeHashCode, tcBYTE);
     EXPECT_EQ(buf->iTypeHashCode, tcBUFFER);
     EXPECT_EQ(buf->Size, 16);
-    EXPECT_EQ(SymbolTable().lookup("y", true), nullptr);
-    EXPECT_EQ(SymbolTable().Variables(), (std::vector<std::string>{"x", "buf"}));
+    EXPECT_EQ(language.SymbolTable().lookup("y", true), nullptr);
+    EXPECT_EQ(language.SymbolTable().Variables(), (std::vector<std::string>{"x", "buf"}));
     EXPECT_EQ(symbol("name").ReferenceValue, "y");
 }
 
@@ -167,9 +156,9 @@ TEST_F(ElementTest, BufferSizeIsLimitedByTheSelectedDevice)
 {
     TDevice device;
     device.MaxBufferSize = 100;
-    DeviceManager().SelectDevice(&device);
+    language.DeviceManager().SelectDevice(&device);
     EXPECT_EQ(compile("Var b : BUFFER[100]"), "");
-    SymbolTable().clear();
+    language.SymbolTable().clear();
     EXPECT_EQ(compile("Var b : BUFFER[101]"), "Size of buffer variable (b[101]) out of possible range ( v2[100]) !\r\n");
     EXPECT_EQ(compile("Var c : BUFFER[0]"), "Size of buffer variable (c[0]) out of possible range ( v2[100]) !\r\n");
     device.MaxBufferSize = -1;
@@ -184,8 +173,8 @@ TEST_F(ElementTest, PointerOperandsIndexAndCountUses)
     EXPECT_EQ(symbol("buf").Index, 0); // the last use had no index
     EXPECT_EQ(symbol("w").Index, 1);
     EXPECT_EQ(symbol("v").ihashDestType, tcBPTR);
-    EXPECT_EQ(VarTable().getVarCount("buf"), 2);
-    EXPECT_EQ(VarTable().getVarCount("w"), 1);
+    EXPECT_EQ(compilation.VarTable().getVarCount("buf"), 2);
+    EXPECT_EQ(compilation.VarTable().getVarCount("w"), 1);
 
     ASSERT_EQ(compile("Inc buf[3]"), "");
     EXPECT_EQ(symbol("v").Index, 3);
@@ -198,7 +187,7 @@ TEST_F(ElementTest, PointerOperandsIndexAndCountUses)
 
 TEST_F(ElementTest, UndeclaredVariablesPassDuringCommandInsertion)
 {
-    CompileState().iVariablesMustExist = false;
+    compilation.CompileState().iVariablesMustExist = false;
     EXPECT_EQ(compile("Inc later"), "");
     EXPECT_EQ(symbol("v").ReferenceValue, "later");
 }
@@ -232,7 +221,7 @@ TEST_F(ElementTest, NumberWithoutRangeMayBeLeftOut)
     ASSERT_EQ(compile("M 7"), "");
     ASSERT_EQ(compile("M N 1"), "");
     EXPECT_EQ(symbol("m").Value, 7);
-    EXPECT_EQ(ScriptItems().FindItem("M")->SyntaxRule->NextRule->ResultValue, "7");
+    EXPECT_EQ(language.ScriptItems().FindItem("M")->SyntaxRule->NextRule->ResultValue, "7");
 }
 
 TEST_F(ElementTest, StringsKeepWrittenAndDecodedText)
@@ -246,7 +235,7 @@ TEST_F(ElementTest, LabelsAndReferences)
 {
     ASSERT_EQ(compile("Goto :Later Lbl Later"), "");
     EXPECT_EQ(symbol("dest").ReferenceValue, ":Later");
-    EXPECT_EQ(ScriptItems().FindItem("Lbl")->SyntaxRule->LabelName, "Later");
+    EXPECT_EQ(language.ScriptItems().FindItem("Lbl")->SyntaxRule->LabelName, "Later");
     ASSERT_NE(dynamic_cast<TLabelSymbol *>(&symbol(":later")), nullptr);
 
     symbol(":Later").Value = 0x20;
@@ -254,7 +243,7 @@ TEST_F(ElementTest, LabelsAndReferences)
     EXPECT_EQ(symbol("dest").Value, 0x20);
     EXPECT_EQ(symbol("dest").iTypeHashCode, tcWORD);
 
-    CompileState().FPass = 2; // a second definition only fails in pass 1
+    compilation.CompileState().FPass = 2; // a second definition only fails in pass 1
     EXPECT_EQ(compile("Lbl Later"), "");
 }
 
@@ -268,7 +257,7 @@ TEST_F(ElementTest, ParameterAndValueKeywords)
     EXPECT_EQ(p.cmdToParam, "Set");
     EXPECT_EQ(p.iTypeHashCode, tcWORD);
     EXPECT_EQ(p.iValueSize, 2);
-    EXPECT_EQ(ScriptItems().FindItem("SET")->SyntaxRule->ParamName, "MODE");
+    EXPECT_EQ(language.ScriptItems().FindItem("SET")->SyntaxRule->ParamName, "MODE");
     const TSymbol &v = symbol("v");
     EXPECT_EQ(v.ReferenceValue, "FAST");
     EXPECT_EQ(v.Value, 1);
@@ -315,7 +304,7 @@ TEST_F(ElementTest, ParamValueElementIsAParameterSymbol)
 
 TEST_F(ElementTest, ParamValueWithoutAnyValuesInTheCatalogue)
 {
-    ScriptItems().clear();
+    language.ScriptItems().clear();
     command("'Pick' m:PARAMVALUE:Mode");
     EXPECT_EQ(compile("Pick FAST"), "Pass 1 - Line 1, column 10: No values for parameter \"Mode\" available !\r\n");
 }

@@ -4,8 +4,8 @@
 #include "debuggerlink.h"
 
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 #include "debugger/dbgvariable.h"
 #include "language/devicemanager.h"
 
@@ -23,26 +23,24 @@ void SmallScript(TEEROM &image)
     image.SetUseSize(sizeof bytes);
 }
 
-TVariableSymbol &AddVariableSymbol(const std::string &name, std::int64_t address, std::int32_t size, std::uint32_t type)
+TVariableSymbol &AddVariableSymbol(TSymbolTable &symbols, const std::string &name, std::int64_t address,
+                                   std::int32_t size, std::uint32_t type)
 {
     auto symbol = std::make_unique<TVariableSymbol>(name);
     symbol->Value = address;
     symbol->Size = size;
     symbol->iTypeHashCode = type;
-    return static_cast<TVariableSymbol &>(*SymbolTable().add(std::move(symbol)));
+    return static_cast<TVariableSymbol &>(*symbols.add(std::move(symbol)));
 }
 
 class ControlTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SymbolTable().clear();
-        DeviceManager().clear();
         SmallScript(image);
         link.debugger.setImage(&image);
         link.debugger.AddressToLine = [](std::int64_t address) { return static_cast<std::int32_t>(address); };
     }
-    void TearDown() override { SymbolTable().clear(); }
 
     // Downloads the image and begins a run; the device reports where it stands.
     void startRun()
@@ -55,7 +53,7 @@ protected:
     }
     std::shared_ptr<TDbgVariable> watch(const std::string &name)
     {
-        auto variable = std::make_shared<TDbgVariable>(link.debugger.Memory());
+        auto variable = std::make_shared<TDbgVariable>(link.debugger.Memory(), link.debugger.SymbolTable());
         variable->VarName = name;
         link.debugger.AddVariable(variable);
         return variable;
@@ -70,7 +68,7 @@ TEST_F(ControlTest, ExecuteStopsTheDeviceAndEntersTheStoppedState)
 {
     auto label = std::make_unique<TLabelSymbol>(":L1");
     label->Value = 0x0B;
-    SymbolTable().add(std::move(label));
+    link.language.SymbolTable().add(std::move(label));
     startRun();
     ASSERT_EQ(debugger.Labels().size(), 2u); // :HardwareReset is registered with the types
     EXPECT_EQ(debugger.Labels()[1].name, ":L1");
@@ -129,7 +127,7 @@ TEST_F(ControlTest, ResetRestoresBreakpointsThenDownloadsAndReads)
     debugger.AddBreak(0x0A);
     debugger.AddBreak(0x0B);
     debugger.DeleteBreak(0x0A);
-    auto counter = AddVariableSymbol("counter", 0x10, 2, tcWORD);
+    auto counter = AddVariableSymbol(link.language.SymbolTable(), "counter", 0x10, 2, tcWORD);
     watch("counter");
     link.port.clearWritten();
     debugger.actResetExecute();
@@ -175,7 +173,7 @@ TEST_F(ControlTest, ResetOfTheEthernetDeviceWaitsThreeSecondsAndClearsTheMirror)
     auto device = std::make_unique<TDevice>();
     device->sName = "KT Ethernet/IP";
     device->ID = 1;
-    DeviceManager().AddDevice(std::move(device));
+    link.language.DeviceManager().AddDevice(std::move(device));
     ASSERT_TRUE(debugger.SafeBinaryUpload(false));
     startRun();
     debugger.Memory().SetByte(5, 9);
@@ -218,9 +216,9 @@ TEST_F(ControlTest, StartByteOutsideARunOnlyClearsTheQueue)
 // then the bus data; only then does the debugger count as stopped again.
 TEST_F(ControlTest, SingleStepRefreshesMarkedBlocksThenBusData)
 {
-    AddVariableSymbol("buf", 30, 40, tcBUFFER);
-    AddVariableSymbol("a", 0x44, 1, tcBYTE);
-    AddVariableSymbol("far", 0x400, 4, tcLONG);
+    AddVariableSymbol(link.language.SymbolTable(), "buf", 30, 40, tcBUFFER);
+    AddVariableSymbol(link.language.SymbolTable(), "a", 0x44, 1, tcBYTE);
+    AddVariableSymbol(link.language.SymbolTable(), "far", 0x400, 4, tcLONG);
     startRun();
     for (const char *name : {"buf", "a", "far", "nothere"})
         watch(name);
@@ -242,7 +240,7 @@ TEST_F(ControlTest, SingleStepRefreshesMarkedBlocksThenBusData)
 // work, and its memory reply arrives at once.
 TEST_F(ControlTest, MemoryReadInsideTheStopReportIsAnswered)
 {
-    AddVariableSymbol("a", 0x44, 1, tcBYTE);
+    AddVariableSymbol(link.language.SymbolTable(), "a", 0x44, 1, tcBYTE);
     startRun();
     link.device.cpu().ram()[0x44] = 0x5A;
     debugger.actAddSelectedVariableExecute("a");
@@ -257,7 +255,7 @@ TEST_F(ControlTest, MemoryReadInsideTheStopReportIsAnswered)
 
 TEST_F(ControlTest, FailedMemoryReadEndsTheRefreshWithAMessage)
 {
-    AddVariableSymbol("a", 0x44, 1, tcBYTE);
+    AddVariableSymbol(link.language.SymbolTable(), "a", 0x44, 1, tcBYTE);
     startRun();
     watch("a");
     link.device.setSilent(true);
@@ -268,9 +266,9 @@ TEST_F(ControlTest, FailedMemoryReadEndsTheRefreshWithAMessage)
 
 TEST_F(ControlTest, WatchedVariableShowsItsValueAndNoVariableOtherwise)
 {
-    AddVariableSymbol("w", 0x10, 2, tcWORD);
+    AddVariableSymbol(link.language.SymbolTable(), "w", 0x10, 2, tcWORD);
     auto label = std::make_unique<TLabelSymbol>(":L1");
-    SymbolTable().add(std::move(label));
+    link.language.SymbolTable().add(std::move(label));
     auto w = watch("w");
     auto l = watch(":L1");
     debugger.Memory().SetWord(0x10, 0x1234);
@@ -278,7 +276,7 @@ TEST_F(ControlTest, WatchedVariableShowsItsValueAndNoVariableOtherwise)
     EXPECT_EQ(w->GetMvString(TDisplayStyle::dsMvHex), "1234");
     EXPECT_EQ(w->GetSize(), 2);
     EXPECT_EQ(l->GetValueString(), "No variable");
-    SymbolTable().clear(); // a new compilation: the watched name is gone
+    link.language.SymbolTable().clear(); // a new compilation: the watched name is gone
     EXPECT_EQ(w->GetValueString(), "No variable");
     EXPECT_EQ(w->GetSize(), -1);
     debugger.DeleteVariable("w");
@@ -287,7 +285,7 @@ TEST_F(ControlTest, WatchedVariableShowsItsValueAndNoVariableOtherwise)
 
 TEST_F(ControlTest, WatchVariableCommand)
 {
-    AddVariableSymbol("f", 0x20, 4, tcFLOAT);
+    AddVariableSymbol(link.language.SymbolTable(), "f", 0x20, 4, tcFLOAT);
     debugger.actAddSelectedVariableExecute("nothing");
     EXPECT_EQ(link.events.boxes, std::vector<std::string>{"Selected text is not a variable."});
     debugger.actAddSelectedVariableExecute("f");
@@ -298,8 +296,8 @@ TEST_F(ControlTest, WatchVariableCommand)
 
 TEST_F(ControlTest, OnlineValueHintReadsTheVariable)
 {
-    AddVariableSymbol("big", 0x40, 40, tcBUFFER);
-    AddVariableSymbol("w", 0x80, 2, tcWORD);
+    AddVariableSymbol(link.language.SymbolTable(), "big", 0x40, 40, tcBUFFER);
+    AddVariableSymbol(link.language.SymbolTable(), "w", 0x80, 2, tcWORD);
     startRun();
     link.device.cpu().ram()[0x80] = 0xBE;
     link.device.cpu().ram()[0x81] = 0xEF;

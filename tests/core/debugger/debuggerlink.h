@@ -6,6 +6,7 @@
 #include "debugger/debuggerevents.h"
 #include "debugger/eventpump.h"
 #include "debugger/serialport.h"
+#include "language/language.h"
 #include "sim/simdevice.h"
 #include "sim/simport.h"
 
@@ -196,7 +197,8 @@ struct TScriptedLink {
     TTestPump pump;
     TTestPort port;
     TEventRecorder events;
-    TDebugger debugger{port, pump, events};
+    TLanguage language;
+    TDebugger debugger{language, port, pump, events};
     std::deque<std::pair<std::int64_t, std::string>> due;
 };
 
@@ -214,5 +216,6 @@ struct TSimTestLink {
     TSimPump pump;
     TSimPort port{device, pump};
     TEventRecorder events;
-    TDebugger debugger{port, pump, events};
+    TLanguage language;
+    TDebugger debugger{language, port, pump, events};
 };

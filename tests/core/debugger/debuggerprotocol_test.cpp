@@ -2,7 +2,7 @@
 // every byte position, counted memory and bus replies, memory writes.
 #include "debuggerlink.h"
 
-#include "compiler/symboltable.h"
+#include "language/symboltable.h"
 #include "foundation/conversions.h"
 
 #include <gtest/gtest.h>

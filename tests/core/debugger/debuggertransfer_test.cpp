@@ -222,19 +222,17 @@ TEST(UploadBlockTest, LongBlockIsCheckedButNotStoredBeyondTheBlock)
 
 TEST(UploadBlockTest, UploadFromTheSimulatedGatewaySelectsTheDevice)
 {
-    DeviceManager().clear();
-    auto device = std::make_unique<TDevice>();
-    device->sName = "Sim device";
-    device->ID = 7;
-    DeviceManager().AddDevice(std::move(device));
     TSimConfig config;
     config.id = 7;
     TSimTestLink sim(config);
+    auto device = std::make_unique<TDevice>();
+    device->sName = "Sim device";
+    device->ID = 7;
+    sim.language.DeviceManager().AddDevice(std::move(device));
     sim.debugger.actBinaryUploadExecute();
     EXPECT_TRUE(sim.debugger.DbgDeviceRead());
-    ASSERT_NE(DeviceManager().Device(), nullptr);
-    EXPECT_EQ(DeviceManager().Device()->sName, "Sim device");
-    DeviceManager().clear();
+    ASSERT_NE(sim.language.DeviceManager().Device(), nullptr);
+    EXPECT_EQ(sim.language.DeviceManager().Device()->sName, "Sim device");
 }
 
 // Where the port goes away: after so many bytes were written, or so many

@@ -6,8 +6,8 @@
 #include "debuggerlink.h"
 
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 #include "debugger/dbgvariable.h"
 #include "language/devicemanager.h"
 
@@ -85,8 +85,6 @@ class MisbehavingDeviceTest : public testing::TestWithParam<StreamCase> {
 protected:
     void SetUp() override
     {
-        SymbolTable().clear();
-        DeviceManager().clear();
         for (int i = 0; i < ImageSize; ++i)
             image.SetByteIDX(i, static_cast<std::uint8_t>(i));
         image.SetUseSize(ImageSize);
@@ -98,7 +96,6 @@ protected:
         RecordProperty("maxPumpDepth", link.pump.maxDepth);
         RecordProperty("maxStackBytes", std::to_string(link.pump.maxStackBytes));
         RecordProperty("longestMs", std::to_string(link.pump.longestMs));
-        SymbolTable().clear();
     }
     // The main loop until the clock reaches ms (a piece of work may take it beyond).
     void runUntil(std::int64_t ms)
@@ -153,8 +150,8 @@ TEST_P(MisbehavingDeviceTest, DebuggingRunEndsWithinItsTimeOuts)
     symbol->Value = 0x40;
     symbol->Size = 2;
     symbol->iTypeHashCode = tcWORD;
-    SymbolTable().add(std::move(symbol));
-    auto watched = std::make_shared<TDbgVariable>(link.debugger.Memory());
+    link.language.SymbolTable().add(std::move(symbol));
+    auto watched = std::make_shared<TDbgVariable>(link.debugger.Memory(), link.debugger.SymbolTable());
     watched->VarName = "v";
     link.debugger.AddVariable(watched);
 

@@ -9,12 +9,7 @@
 #include "compiler/code.h"
 #include "compiler/compiler.h"
 #include "compiler/eerom.h"
-#include "compiler/symboltable.h"
-#include "language/devicemanager.h"
-#include "language/pd_init.h"
-#include "language/profilfile.h"
-#include "precompiler/compilepipeline.h"
-#include "precompiler/precompile.h"
+#include "pipeline/languagecontext.h"
 #include "sim/simdevice.h"
 
 #include "../sim/simtestimage.h"
@@ -152,10 +147,10 @@ private:
 
 // Loads the case's profile set (the shipped one unless it names its own) and
 // selects its device.
-void LoadLanguage(const TGoldenCase &golden, const TGoldenOptions &options)
+void LoadLanguage(TLanguageContext &context, const TGoldenCase &golden, const TGoldenOptions &options)
 {
-    ClearLanguage();
-    TPD_Init &loader = PD_Init();
+    context.ClearLanguage();
+    TPD_Init &loader = context.PD_Init();
     loader.Files = options.configDirs.empty() ? std::vector<std::string>{VELTRIX_SOURCE_DIR "/config/"}
                                               : options.configDirs;
     loader.NewMath = options.newMath;
@@ -163,27 +158,27 @@ void LoadLanguage(const TGoldenCase &golden, const TGoldenOptions &options)
     loader.ReadFilesFromDir();
     ASSERT_TRUE(loader.success) << "the profile set of " << golden.name << " failed to load";
     if (golden.deviceInfo)
-        DeviceManager().SetData(*golden.deviceInfo);
+        context.DeviceManager().SetData(*golden.deviceInfo);
 }
 
 // Compiles the text as veltrixc compiles the case's script: what it would
 // write to standard output and standard error, its exit status and the .ocs.
-// The symbol table keeps the compilation's variables afterwards.
-TGoldenOutput CompileInProcess(const TGoldenCase &golden, const std::string &text)
+// The context's symbol table keeps the compilation's variables afterwards.
+TGoldenOutput CompileInProcess(TLanguageContext &context, const TGoldenCase &golden, const std::string &text)
 {
     TGoldenOutput output;
     const TGoldenOptions options = ReadOptions(golden);
     for (const std::string &arg : options.unknown)
         ADD_FAILURE() << "option " << arg << " is not supported in golden scripts";
-    LoadLanguage(golden, options);
+    LoadLanguage(context, golden, options);
 
     TStderrRecorder stderrText(golden.script.filename().string());
-    PrimaryScanner().onUnknownSymbol = [&](const std::string &m) { stderrText.messageBox(m); };
-    RuleScanner().onUnknownSymbol = [&](const std::string &m) { stderrText.messageBox(m); };
-    Precompiler().setEvents(&stderrText);
+    context.PrimaryScanner().onUnknownSymbol = [&](const std::string &m) { stderrText.messageBox(m); };
+    context.RuleScanner().onUnknownSymbol = [&](const std::string &m) { stderrText.messageBox(m); };
+    context.Precompiler().setEvents(&stderrText);
 
     TEEROM image;
-    TCompiler compiler;
+    TCompiler &compiler = context.Compiler();
     compiler.setImage(&image);
     compiler.setObserver(&stderrText);
     compiler.compileDate = GoldenDay;
@@ -192,15 +187,16 @@ TGoldenOutput CompileInProcess(const TGoldenCase &golden, const std::string &tex
     compiler.EnablePrecompile = options.enablePrecompile;
     compiler.NewMath = options.newMath;
     compiler.IncludePaths = options.includeDirs;
-    compiler.preErrors = &Precompiler().preErrors;
-    compiler.prewarnings = &Precompiler().prewarnings;
+    compiler.preErrors = &context.Precompiler().preErrors;
+    compiler.prewarnings = &context.Precompiler().prewarnings;
     const TCompileOutcome outcome =
-        CompileScript(Precompiler(), compiler, WithCarriageReturns(text), fs::absolute(golden.script).string());
+        CompileScript(context, WithCarriageReturns(text), fs::absolute(golden.script).string());
 
     compiler.setObserver(nullptr);
-    Precompiler().setEvents(nullptr);
-    PrimaryScanner().onUnknownSymbol = nullptr;
-    RuleScanner().onUnknownSymbol = nullptr;
+    compiler.setImage(nullptr);
+    context.Precompiler().setEvents(nullptr);
+    context.PrimaryScanner().onUnknownSymbol = nullptr;
+    context.RuleScanner().onUnknownSymbol = nullptr;
 
     if (!outcome.compilerRan) {
         stderrText.diagnostic(0, 0, "error", outcome.precompileFailure);
@@ -320,7 +316,7 @@ void ExpectOutput(const TGoldenCase &golden, const TGoldenOutput &output)
 
 // Downloads the image to a simulated gateway, runs it to its end and reads the
 // variables the case names, in the form of its expectations.
-std::vector<TGoldenRunValue> RunOnGateway(const std::vector<std::uint8_t> &image,
+std::vector<TGoldenRunValue> RunOnGateway(const TSymbolTable &symbols, const std::vector<std::uint8_t> &image,
                                           const std::vector<TGoldenRunValue> &expected)
 {
     TSimDevice device;
@@ -336,7 +332,7 @@ std::vector<TGoldenRunValue> RunOnGateway(const std::vector<std::uint8_t> &image
     std::vector<TGoldenRunValue> values;
     for (const TGoldenRunValue &want : expected) {
         TGoldenRunValue got{want.name, std::nullopt, ""};
-        const auto *symbol = dynamic_cast<const TVariableSymbol *>(SymbolTable().lookup(want.name, true));
+        const auto *symbol = dynamic_cast<const TVariableSymbol *>(symbols.lookup(want.name, true));
         if (!symbol) {
             ADD_FAILURE() << "no variable " << want.name;
         } else if (want.number) {
@@ -353,7 +349,7 @@ std::vector<TGoldenRunValue> RunOnGateway(const std::vector<std::uint8_t> &image
 
 class GoldenTest : public testing::TestWithParam<TGoldenCase> {
 protected:
-    void TearDown() override { ClearLanguage(); }
+    TLanguageContext context;
 };
 
 TEST_P(GoldenTest, InProcess)
@@ -364,8 +360,8 @@ TEST_P(GoldenTest, InProcess)
     if (!golden.problems.empty())
         return;
     // The expectation comments change nothing in what the script gives.
-    const TGoldenOutput plain = CompileInProcess(golden, WithoutExpectations(golden));
-    const TGoldenOutput output = CompileInProcess(golden, ReadBytes(golden.script));
+    const TGoldenOutput plain = CompileInProcess(context, golden, WithoutExpectations(golden));
+    const TGoldenOutput output = CompileInProcess(context, golden, ReadBytes(golden.script));
     ExpectOutput(golden, output);
     EXPECT_EQ(plain.out, output.out) << "the expectation lines changed the message list or the map";
     EXPECT_EQ(plain.err, output.err) << "the expectation lines changed the diagnostics";
@@ -373,7 +369,7 @@ TEST_P(GoldenTest, InProcess)
 
     if (!golden.run.empty()) {
         ASSERT_TRUE(output.image) << "no image to run";
-        const std::vector<TGoldenRunValue> values = RunOnGateway(*output.image, golden.run);
+        const std::vector<TGoldenRunValue> values = RunOnGateway(context.SymbolTable(), *output.image, golden.run);
         for (std::size_t i = 0; i < values.size(); ++i)
             EXPECT_EQ(RunValueLine(values[i]), RunValueLine(golden.run[i]));
     }
@@ -407,12 +403,12 @@ int PrintExpectations(const std::vector<std::string> &files)
 {
     for (const std::string &file : files) {
         const TGoldenCase golden = ReadGoldenCase(fs::absolute(file), fs::path(file).stem().string());
-        const TGoldenOutput output = CompileInProcess(golden, ReadBytes(golden.script));
+        TLanguageContext context;
+        const TGoldenOutput output = CompileInProcess(context, golden, ReadBytes(golden.script));
         std::cout << "# " << file << "\n" << ExpectationLines(output);
         if (!golden.run.empty() && output.image)
-            for (const TGoldenRunValue &value : RunOnGateway(*output.image, golden.run))
+            for (const TGoldenRunValue &value : RunOnGateway(context.SymbolTable(), *output.image, golden.run))
                 std::cout << RunValueLine(value) << "\n";
-        ClearLanguage();
     }
     return 0;
 }

@@ -1,41 +1,36 @@
 // Command text of a catalogue item: GetText from the element symbols and DefaultText.
 #include <gtest/gtest.h>
 
-#include "compiler/compileerrors.h"
-#include "compiler/symboltable.h"
-#include "compiler/typecodes.h"
-#include "language/scriptitemlist.h"
+#include "language/compileerrors.h"
+#include "language/language.h"
+#include "language/typecodes.h"
 
 namespace {
 
 class CommandTextTest : public testing::Test {
 protected:
-    void SetUp() override { SymbolTable().clear(); }
-    void TearDown() override
+    TSymbol &symbol(const std::string &name, const std::string &reference)
     {
-        SymbolTable().clear();
-        CompileState().clear();
-    }
-    static TSymbol &symbol(const std::string &name, const std::string &reference)
-    {
-        TSymbol *found = SymbolTable().lookup(name, true);
+        TSymbol *found = language.SymbolTable().lookup(name, true);
         if (!found)
-            found = SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
+            found = language.SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
         found->ReferenceValue = reference;
         return *found;
     }
-    static TSymbol &variable(const std::string &name, std::uint32_t type)
+    TSymbol &variable(const std::string &name, std::uint32_t type)
     {
-        TSymbol *added = SymbolTable().add(std::make_unique<TVariableSymbol>(name));
+        TSymbol *added = language.SymbolTable().add(std::make_unique<TVariableSymbol>(name));
         added->iTypeHashCode = type;
         return *added;
     }
-    static std::string text(const std::string &syntax)
+    std::string text(const std::string &syntax)
     {
         TCommandItem item;
         item.SetSyntaxString(syntax);
-        return item.GetText();
+        return item.GetText(language);
     }
+
+    TLanguage language;
 };
 
 TEST_F(CommandTextTest, UnboundElementsAndKeywordsShowTheirOwnText)
@@ -88,8 +83,8 @@ TEST_F(CommandTextTest, DefaultTextBindsTheFirstValueOfEachName)
     item.SetSyntaxString("'Delay' '(' ms:NUMBER ')' unit:VALUE");
     item.DefaultValues = {"ms=100", "UNIT=sec", "MS=5"};
     symbol("unit", "old");
-    EXPECT_EQ(item.DefaultText(), "Delay ( 100 ) sec ");
-    EXPECT_STREQ(SymbolTable().lookup("ms", true)->ClassName(), "TIntVarSymbol");
+    EXPECT_EQ(item.DefaultText(language), "Delay ( 100 ) sec ");
+    EXPECT_STREQ(language.SymbolTable().lookup("ms", true)->ClassName(), "TIntVarSymbol");
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 // Parameter dialogs: the list, filling controls from the symbol table, writing back on OK, combo boxes.
-#include "language/pd_init.h"
 #include "language/dialoglist.h"
 
 #include <functional>
@@ -7,14 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "compiler/symboltable.h"
-#include "language/devicemanager.h"
-#include "language/errorlist.h"
-#include "language/keywordlist.h"
-#include "language/profilfile.h"
-#include "language/profilparser.h"
-#include "language/scriptitemlist.h"
-#include "precompiler/precompile.h"
+#include "language/language.h"
 
 using testing::ElementsAre;
 
@@ -61,32 +53,21 @@ class DialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        reset();
-        PrimaryScanner().SetText(Profile);
-        ProfilParser().parse();
-        DialogList().setView(&view);
-        dialog = DialogList().GetDialog("SetDlg");
+        language.PrimaryScanner().SetText(Profile);
+        language.ProfilParser().parse();
+        language.DialogList().setView(&view);
+        dialog = language.DialogList().GetDialog("SetDlg");
     }
-    void TearDown() override
+    TSymbol &bind(const std::string &name, const std::string &text)
     {
-        DialogList().setView(nullptr);
-        DialogList().setErrorSink(nullptr);
-        reset();
-    }
-    static void reset()
-    {
-        ClearLanguage();
-    }
-    static TSymbol &bind(const std::string &name, const std::string &text)
-    {
-        TSymbol *symbol = SymbolTable().lookup(name, true);
+        TSymbol *symbol = language.SymbolTable().lookup(name, true);
         if (!symbol)
-            symbol = SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
+            symbol = language.SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
         symbol->ReferenceValue = text;
         return *symbol;
     }
     // p bound to a parameter of Set, v to one of its values, as compiling "Set Baudrate B9600" leaves them.
-    static void bindSetCommand()
+    void bindSetCommand()
     {
         TSymbol &p = bind("p", "Baudrate");
         p.isParameter = true;
@@ -97,15 +78,16 @@ protected:
     }
 
     FakeView view;
+    TLanguage language;
     TDialog *dialog = nullptr;
 };
 
 TEST_F(DialogTest, ListFindsDialogsIgnoringCase)
 {
-    EXPECT_EQ(DialogList().count(), 1u);
-    EXPECT_EQ(DialogList().GetDialog("setdlg"), dialog);
+    EXPECT_EQ(language.DialogList().count(), 1u);
+    EXPECT_EQ(language.DialogList().GetDialog("setdlg"), dialog);
     try {
-        (void)DialogList().GetDialog("Nope");
+        (void)language.DialogList().GetDialog("Nope");
         FAIL();
     } catch (const std::runtime_error &error) {
         EXPECT_STREQ(error.what(), "Dialog \"Nope\" is not in list of available dialogs.");
@@ -117,24 +99,24 @@ TEST_F(DialogTest, EditShowsTheSymbolAndOkWritesBack)
     bind("Baud", "9600");
     view.user = [](TDialog &d) { d.Controls[3].Text = "19200"; };
     view.result = mrCancel;
-    EXPECT_EQ(dialog->execute(), mrCancel);
+    EXPECT_EQ(dialog->execute(language), mrCancel);
     EXPECT_EQ(view.shownControls[3].Text, "9600");
-    EXPECT_EQ(SymbolTable().lookup("baud", true)->ReferenceValue, "9600");
+    EXPECT_EQ(language.SymbolTable().lookup("baud", true)->ReferenceValue, "9600");
     view.result = mrOk;
-    EXPECT_EQ(dialog->execute(), mrOk);
-    EXPECT_EQ(SymbolTable().lookup("baud", true)->ReferenceValue, "19200");
+    EXPECT_EQ(dialog->execute(language), mrOk);
+    EXPECT_EQ(language.SymbolTable().lookup("baud", true)->ReferenceValue, "19200");
 }
 
 TEST_F(DialogTest, MissingSymbolsAreCreated)
 {
     dialog->Controls[3].Text = "stale";
-    dialog->execute();
-    TSymbol *baud = SymbolTable().lookup("Baud", true);
+    dialog->execute(language);
+    TSymbol *baud = language.SymbolTable().lookup("Baud", true);
     ASSERT_NE(baud, nullptr);
     EXPECT_STREQ(baud->ClassName(), "TLabelSymbol");
     EXPECT_EQ(baud->ReferenceValue, "");
     EXPECT_EQ(view.shownControls[3].Text, "");
-    TSymbol *p = SymbolTable().lookup("p", true);
+    TSymbol *p = language.SymbolTable().lookup("p", true);
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(p->ClassName(), "TIntVarSymbol");
     EXPECT_TRUE(p->isType);
@@ -147,7 +129,7 @@ TEST_F(DialogTest, MissingSymbolsAreCreated)
 TEST_F(DialogTest, ComboBoxesListParametersAndValuesSorted)
 {
     bindSetCommand();
-    dialog->execute();
+    dialog->execute(language);
     EXPECT_THAT(view.shownControls[0].Items, ElementsAre("Baudrate", "Parity"));
     EXPECT_EQ(view.shownControls[0].ItemIndex, 0);
     EXPECT_THAT(view.shownControls[1].Items, ElementsAre("B1200", "B9600"));
@@ -162,11 +144,11 @@ TEST_F(DialogTest, ChoosingAnotherParameterRefillsTheValueBox)
         d.Controls[0].Text = "parity";
         d.ComboboxChange(0);
     };
-    EXPECT_EQ(dialog->execute(), mrOk);
+    EXPECT_EQ(dialog->execute(language), mrOk);
     EXPECT_THAT(dialog->Controls[1].Items, ElementsAre("Even", "None"));
     EXPECT_EQ(dialog->Controls[1].ItemIndex, 0);
-    EXPECT_EQ(SymbolTable().lookup("p", true)->ReferenceValue, "parity");
-    EXPECT_EQ(SymbolTable().lookup("v", true)->ReferenceValue, "Even");
+    EXPECT_EQ(language.SymbolTable().lookup("p", true)->ReferenceValue, "parity");
+    EXPECT_EQ(language.SymbolTable().lookup("v", true)->ReferenceValue, "Even");
 }
 
 TEST_F(DialogTest, HelpButtonShowsTheDialogsTopic)
@@ -187,18 +169,18 @@ public:
 TEST_F(DialogTest, ExecuteDialogOfAnItem)
 {
     RecordingErrors errors;
-    DialogList().setErrorSink(&errors);
-    TBaseScriptItem &set = *ScriptItems().FindItem("Set");
-    EXPECT_TRUE(set.executeDialog());
+    language.DialogList().setErrorSink(&errors);
+    TBaseScriptItem &set = *language.ScriptItems().FindItem("Set");
+    EXPECT_TRUE(set.executeDialog(language));
     EXPECT_EQ(dialog->HelpFileURL, "set.html");
     view.result = mrCancel;
-    EXPECT_FALSE(set.executeDialog());
+    EXPECT_FALSE(set.executeDialog(language));
     EXPECT_EQ(view.shown, 2);
 
     TCommandItem plain;
-    EXPECT_FALSE(plain.executeDialog());
+    EXPECT_FALSE(plain.executeDialog(language));
     plain.sDialogName = "Missing";
-    EXPECT_FALSE(plain.executeDialog());
+    EXPECT_FALSE(plain.executeDialog(language));
     EXPECT_EQ(view.shown, 2);
     EXPECT_THAT(errors.shown, ElementsAre("Error: Dialog \"Missing\" is not in list of available dialogs."));
 }

@@ -9,15 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "compiler/codeitem.h"
-#include "compiler/symboltable.h"
-#include "language/devicemanager.h"
-#include "language/dialoglist.h"
-#include "language/errorlist.h"
-#include "language/keywordlist.h"
-#include "language/profilparser.h"
-#include "language/scriptitemlist.h"
-#include "precompiler/precompile.h"
+#include "language/codetemplate.h"
+#include "language/language.h"
 
 using testing::Contains;
 using testing::ElementsAre;
@@ -31,34 +24,27 @@ class PD_InitTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        reset();
         FDir = fs::temp_directory_path() / ("veltrix_pd_init_" + std::to_string(::getpid()));
         fs::remove_all(FDir);
         fs::create_directories(FDir / "config");
         init.ProgramDir = FDir.string() + "/";
     }
-    void TearDown() override
-    {
-        reset();
-        fs::remove_all(FDir);
-    }
-    static void reset()
-    {
-        ClearLanguage();
-    }
+    void TearDown() override { fs::remove_all(FDir); }
+    void reset() { language.ClearLanguage(); }
     void write(const std::string &name, const std::string &text)
     {
         std::ofstream(FDir / "config" / name, std::ios::binary) << text;
     }
     std::string config() const { return (FDir / "config").string() + "/"; }
-    static bool logHas(const std::string &line)
+    bool logHas(const std::string &line)
     {
-        const auto &memo = ProfilParser().Memo1();
+        const auto &memo = language.ProfilParser().Memo1();
         return std::find(memo.begin(), memo.end(), line) != memo.end();
     }
 
     fs::path FDir;
-    TPD_Init init;
+    TLanguage language;
+    TPD_Init &init = language.PD_Init();
 };
 
 std::string errorProfile(int code) { return "<p><ERROR CODE=\"" + std::to_string(code) + "\"/></p>"; }
@@ -73,7 +59,7 @@ TEST_F(PD_InitTest, EmptyListLoadsTheProgramsConfigFolder)
     EXPECT_TRUE(init.success);
     EXPECT_THAT(init.Files, ElementsAre(config()));
     EXPECT_THAT(init.CurrentConfigFiles, ElementsAre(config() + "a.xml"));
-    EXPECT_EQ(ErrorList().count(), 1);
+    EXPECT_EQ(language.ErrorList().count(), 1);
 }
 
 TEST_F(PD_InitTest, AutomaticTypeHandlingChoosesTheProfileSet)
@@ -89,11 +75,11 @@ TEST_F(PD_InitTest, AutomaticTypeHandlingChoosesTheProfileSet)
         init.ReadFilesFromDir();
         EXPECT_FALSE(init.defaultPathSet);
         EXPECT_TRUE(init.newMathAvailable);
-        EXPECT_EQ(ErrorList().GetError(3).number, 3);
-        EXPECT_EQ(ErrorList().GetError(newMath ? 2 : 1).number, newMath ? 2 : 1);
-        EXPECT_EQ(ErrorList().GetError(newMath ? 1 : 2).number, 0);
+        EXPECT_EQ(language.ErrorList().GetError(3).number, 3);
+        EXPECT_EQ(language.ErrorList().GetError(newMath ? 2 : 1).number, newMath ? 2 : 1);
+        EXPECT_EQ(language.ErrorList().GetError(newMath ? 1 : 2).number, 0);
         EXPECT_EQ(init.CurrentConfigFiles.size(), 2u);
-        const auto &memo = ProfilParser().Memo1();
+        const auto &memo = language.ProfilParser().Memo1();
         EXPECT_EQ(std::count(memo.begin(), memo.end(), "Config file successfully read!"), 3);
     }
 }
@@ -117,8 +103,8 @@ TEST_F(PD_InitTest, BrokenFileIsCountedAndTheNextStillLoads)
     init.Files = {config(), (FDir / "missing").string()};
     init.ReadFilesFromDir();
     EXPECT_FALSE(init.success);
-    EXPECT_EQ(ErrorList().GetError(1).number, 1); // registered before the error
-    EXPECT_EQ(ErrorList().GetError(2).number, 2);
+    EXPECT_EQ(language.ErrorList().GetError(1).number, 1); // registered before the error
+    EXPECT_EQ(language.ErrorList().GetError(2).number, 2);
     ASSERT_EQ(init.Problems.size(), 1u);
     EXPECT_EQ(init.Problems[0].file, config() + "a.xml");
     EXPECT_EQ(init.Problems[0].line, 2);
@@ -142,7 +128,7 @@ TEST_F(PD_InitTest, FoldersWithoutProfilesAndPipesAreReported)
     init.Files = {config(), empty, missing};
     init.ReadFilesFromDir();
     EXPECT_THAT(init.EmptyDirectories, ElementsAre(empty, missing));
-    EXPECT_EQ(ErrorList().GetError(1).number, 1);
+    EXPECT_EQ(language.ErrorList().GetError(1).number, 1);
     ASSERT_EQ(init.Problems.size(), 1u);
     EXPECT_EQ(init.Problems[0].file, config() + "pipe.xml");
     EXPECT_THAT(init.Problems[0].message, HasSubstr("not a regular file"));
@@ -165,9 +151,9 @@ TEST_F(PD_InitTest, DeeplyNestedSyntaxIsAProblemOfItsFile)
     EXPECT_EQ(init.Problems[0].file, config() + "a.xml");
     EXPECT_EQ(init.Problems[0].line, 2);
     EXPECT_EQ(init.Problems[0].message, "Syntax rule nested deeper than 64 groups, line 1 column 72");
-    EXPECT_EQ(ScriptItems().FindItem("Deep"), nullptr);
-    ASSERT_NE(ScriptItems().FindItem("Flat"), nullptr);
-    EXPECT_EQ(ScriptItems().FindItem("Flat")->GetCodeItem()->Count(), 3u);
+    EXPECT_EQ(language.ScriptItems().FindItem("Deep"), nullptr);
+    ASSERT_NE(language.ScriptItems().FindItem("Flat"), nullptr);
+    EXPECT_EQ(language.ScriptItems().FindItem("Flat")->iCodeTemplate->Items.size(), 3u);
 }
 
 TEST_F(PD_InitTest, LogShowsEachFileAndTheSummary)
@@ -175,7 +161,7 @@ TEST_F(PD_InitTest, LogShowsEachFileAndTheSummary)
     write("a.xml", "<p>\r\n<COMMAND SYNTAX=\"'Nop'\"/>\r\n<ERROR CODE=\"1\"/>\r\n</p>");
     init.Files = {config()};
     init.ReadFilesFromDir();
-    const auto &memo = ProfilParser().Memo1();
+    const auto &memo = language.ProfilParser().Memo1();
     ASSERT_EQ(memo.size(), 18u);
     EXPECT_EQ(memo[0], "Loading:  \"" + config() + "a.xml\"");
     EXPECT_EQ(memo[1], "Items: 1 ");

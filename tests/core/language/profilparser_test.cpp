@@ -1,20 +1,12 @@
 // Profile parser: element and attribute hashes, numbers, elements, warnings and structural errors.
-#include "language/pd_init.h"
 #include "language/profilparser.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "compiler/rule.h"
-#include "compiler/symboltable.h"
 #include "foundation/conversions.h"
-#include "language/devicemanager.h"
-#include "language/dialoglist.h"
-#include "language/errorlist.h"
-#include "language/keywordlist.h"
-#include "language/profilfile.h"
-#include "language/scriptitemlist.h"
-#include "precompiler/precompile.h"
+#include "language/language.h"
+#include "language/rule.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -23,23 +15,15 @@ namespace {
 
 class ProfilParserTest : public testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-
-    static void reset()
-    {
-        ClearLanguage();
-    }
-
     // Parses a profile text held by the primary scanner.
-    static void parse(const std::string &text)
+    void parse(const std::string &text)
     {
-        PrimaryScanner().SetFileName(""); // messages name the "Editor"
-        PrimaryScanner().SetText(text);
-        ProfilParser().parse();
+        language.PrimaryScanner().SetFileName(""); // messages name the "Editor"
+        language.PrimaryScanner().SetText(text);
+        language.ProfilParser().parse();
     }
 
-    static std::string parseError(const std::string &text)
+    std::string parseError(const std::string &text)
     {
         try {
             parse(text);
@@ -49,7 +33,9 @@ protected:
         return "no error";
     }
 
-    static const std::vector<std::string> &log() { return ProfilParser().Memo1(); }
+    const std::vector<std::string> &log() { return language.ProfilParser().Memo1(); }
+
+    TLanguage language;
 };
 
 struct HashCase {
@@ -107,16 +93,16 @@ TEST_F(ProfilParserTest, CommandNamesIgnoreCaseAndRegisterTheirKeyword)
           "<Command NAME=\"Pause\" GROUP=\"Flow\" SYNTAX=\"'Delay' ms:NUMBER\" CODE=\"02 ms:WORD\" SCRIPTREV=\"0x1F\"/>"
           "<command NAME=\"Stop\" SYNTAX=\"'Stop'\" CODE=\"03\"/>"
           "</profile>");
-    ASSERT_EQ(ScriptItems().Count(), 3);
-    const TBaseScriptItem &pause = *ScriptItems().GetItems(1);
+    ASSERT_EQ(language.ScriptItems().Count(), 3);
+    const TBaseScriptItem &pause = *language.ScriptItems().GetItems(1);
     EXPECT_EQ(pause.sName, "Pause");
     EXPECT_EQ(pause.sCommandGroup, "Flow");
     EXPECT_EQ(pause.ScriptRevision, 31);
     EXPECT_TRUE(pause.hasCode());
     EXPECT_EQ(pause.Keyword(), "Delay");
-    EXPECT_THAT(KeywordList().words(), ElementsAre("Goto", "Delay", "Stop"));
-    EXPECT_THAT(Precompiler().syntax, ElementsAre("'Goto' dest:ADDRESS", "'Delay' ms:NUMBER", "'Stop'"));
-    EXPECT_THAT(Precompiler().codes, ElementsAre("50 dest:ADDRESS", "02 ms:WORD", "03"));
+    EXPECT_THAT(language.KeywordList().words(), ElementsAre("Goto", "Delay", "Stop"));
+    EXPECT_THAT(language.CommandSyntaxTexts(), ElementsAre("'Goto' dest:ADDRESS", "'Delay' ms:NUMBER", "'Stop'"));
+    EXPECT_THAT(language.CommandCodeTexts(), ElementsAre("50 dest:ADDRESS", "02 ms:WORD", "03"));
     EXPECT_THAT(log(), ElementsAre("Items: 3 ", testing::StartsWith("Time : "), " "));
 }
 
@@ -124,9 +110,9 @@ TEST_F(ProfilParserTest, DefaultChildGivesDefaultValuesInAttributeOrder)
 {
     parse("<p><COMMAND SYNTAX=\"'Delay' ms:NUMBER\"><DEFAULT ms=\"100\" unit=\"x\"/></COMMAND>"
           "<COMMAND SYNTAX=\"'Nop'\"><OTHER a=\"1\"/></></p>");
-    ASSERT_EQ(ScriptItems().Count(), 2);
-    EXPECT_THAT(ScriptItems().GetItems(0)->DefaultValues, ElementsAre("ms=100", "unit=x"));
-    EXPECT_TRUE(ScriptItems().GetItems(1)->DefaultValues.empty());
+    ASSERT_EQ(language.ScriptItems().Count(), 2);
+    EXPECT_THAT(language.ScriptItems().GetItems(0)->DefaultValues, ElementsAre("ms=100", "unit=x"));
+    EXPECT_TRUE(language.ScriptItems().GetItems(1)->DefaultValues.empty());
 }
 
 TEST_F(ProfilParserTest, CommandWithClosingTagNeedsExactlyOneChild)
@@ -135,7 +121,7 @@ TEST_F(ProfilParserTest, CommandWithClosingTagNeedsExactlyOneChild)
               "File Editor: ttToken expected, ttSlash found in Line 1 col 23");
     EXPECT_THAT(parseError("<p><COMMAND NAME=\"a\"><DEFAULT x=\"1\"/><DEFAULT y=\"2\"/></COMMAND></p>"),
                 HasSubstr("ttSlash expected, ttToken found"));
-    EXPECT_EQ(ScriptItems().Count(), 0);
+    EXPECT_EQ(language.ScriptItems().Count(), 0);
 }
 
 TEST_F(ProfilParserTest, ParametersValuesAndValueTypes)
@@ -144,20 +130,20 @@ TEST_F(ProfilParserTest, ParametersValuesAndValueTypes)
           "VALUETYPE=\"word\" HELP=\"h.html\"/>"
           "<PARAMETER NAME=\"Odd\" VALUETYPE=\"dword\"/>"
           "<VALUE NAME=\"fast\" SYNTAX=\"'B9600'\" PARAMETER=\"Baudrate\" VALUE=\"9600\" TYPE=\"LONG\"/></p>");
-    ASSERT_EQ(ScriptItems().Count(), 3);
-    auto *baud = dynamic_cast<TParameterItem *>(ScriptItems().GetItems(0));
+    ASSERT_EQ(language.ScriptItems().Count(), 3);
+    auto *baud = dynamic_cast<TParameterItem *>(language.ScriptItems().GetItems(0));
     ASSERT_NE(baud, nullptr);
     EXPECT_EQ(baud->iValueType, 2u);
     EXPECT_EQ(baud->Value, 16);
     EXPECT_EQ(baud->Command, "Set");
     EXPECT_EQ(baud->iTypeHashCode, 772u);
-    EXPECT_EQ(ScriptItems().GetItems(1)->iValueType, 0u);
-    auto *fast = dynamic_cast<TValueItem *>(ScriptItems().GetItems(2));
+    EXPECT_EQ(language.ScriptItems().GetItems(1)->iValueType, 0u);
+    auto *fast = dynamic_cast<TValueItem *>(language.ScriptItems().GetItems(2));
     ASSERT_NE(fast, nullptr);
     EXPECT_EQ(fast->Parameter, "Baudrate");
     EXPECT_EQ(fast->Value, 9600);
     // a value's keyword is highlighted, a parameter's is not
-    EXPECT_THAT(KeywordList().words(), ElementsAre("B9600"));
+    EXPECT_THAT(language.KeywordList().words(), ElementsAre("B9600"));
     EXPECT_EQ(log().size(), 3u); // no warning for VALUETYPE dword
 }
 
@@ -185,7 +171,7 @@ TEST_P(ProfilWarningTest, UnknownAttributeIsLoggedAndSkipped)
     parse(std::string("<p>") + GetParam().element + "<ERROR CODE=\"7\"/></p>");
     ASSERT_FALSE(log().empty());
     EXPECT_EQ(log().front(), GetParam().warning);
-    EXPECT_EQ(ErrorList().GetError(7).number, 7); // parsing went on
+    EXPECT_EQ(language.ErrorList().GetError(7).number, 7); // parsing went on
 }
 
 INSTANTIATE_TEST_SUITE_P(Elements, ProfilWarningTest, testing::ValuesIn(WarningCases));
@@ -194,10 +180,10 @@ TEST_F(ProfilParserTest, ErrorsAndListValues)
 {
     parse("<p><ERROR CODE=\"0x102\" GROUP=\"Overflow\" TEXT=\"The value\r\n overflowed\"/>"
           "<LISTVALUE PARAMETER=\"mode\" CODE=\"3\" VALUE=\"Run\"/></p>");
-    const TError &error = ErrorList().GetError(0x102);
+    const TError &error = language.ErrorList().GetError(0x102);
     EXPECT_EQ(error.Short, "Overflow");
     EXPECT_EQ(error.Text, "The value overflowed");
-    EXPECT_EQ(DeviceManager().count(), 1);
+    EXPECT_EQ(language.DeviceManager().count(), 1);
 }
 
 TEST_F(ProfilParserTest, DevicesWithAndWithoutParameters)
@@ -205,14 +191,14 @@ TEST_F(ProfilParserTest, DevicesWithAndWithoutParameters)
     parse("<p><DEVICE ID=\"3\" NAME=\"Empty\"></DEVICE>"
           "<DEVICE ID=\"4\" NAME=\"Full\"><PARAMETER NAME=\"Mode\" TYPE=\"list\" EEROMPOSITION=\"5\"/>"
           "<PARAMETER NAME=\"Ip\" TYPE=\"IPADDRESS\" EEROMPOSITION=\"$0A\"/></DEVICE></p>");
-    EXPECT_EQ(DeviceManager().count(), 2);
+    EXPECT_EQ(language.DeviceManager().count(), 2);
     EXPECT_EQ(log().size(), 3u);
     std::vector<std::uint8_t> block(104, 0);
     block[1] = 4;
     block[10] = 10;
-    DeviceManager().SetData(block);
-    ASSERT_NE(DeviceManager().Device(), nullptr);
-    const TDevice &full = *DeviceManager().Device();
+    language.DeviceManager().SetData(block);
+    ASSERT_NE(language.DeviceManager().Device(), nullptr);
+    const TDevice &full = *language.DeviceManager().Device();
     ASSERT_EQ(full.Parameters.size(), 2u);
     EXPECT_EQ(full.Parameters[0].iNameHash, StringHash("MODE"));
     EXPECT_EQ(full.Parameters[0].iTypeHash, 807u);
@@ -225,16 +211,16 @@ TEST_F(ProfilParserTest, OtherElementInDeviceIsReportedAndSkipped)
           "<GROUP NAME=\"g\"><PARAMETER NAME=\"inner\"/></GROUP><NOTE/>"
           "<PARAMETER NAME=\"y\" TYPE=\"BYTE\" EEROMPOSITION=\"3\"/></DEVICE>"
           "<ERROR CODE=\"9\"/></p>");
-    EXPECT_EQ(DeviceManager().count(), 1);
-    EXPECT_EQ(ErrorList().GetError(9).number, 9);
+    EXPECT_EQ(language.DeviceManager().count(), 1);
+    EXPECT_EQ(language.ErrorList().GetError(9).number, 9);
     ASSERT_GE(log().size(), 2u);
     EXPECT_EQ(log()[0], "Unknown item \"GROUP\" in device \"A\", File Editor line 1");
     EXPECT_EQ(log()[1], "Unknown item \"NOTE\" in device \"A\", File Editor line 1");
     std::vector<std::uint8_t> block(104, 0);
     block[1] = 1;
-    DeviceManager().SetData(block);
-    ASSERT_NE(DeviceManager().Device(), nullptr);
-    EXPECT_EQ(DeviceManager().Device()->Parameters.size(), 2u);
+    language.DeviceManager().SetData(block);
+    ASSERT_NE(language.DeviceManager().Device(), nullptr);
+    EXPECT_EQ(language.DeviceManager().Device()->Parameters.size(), 2u);
 }
 
 TEST_F(ProfilParserTest, OtherElementInDeviceAtTheEndOfTheTextDoesNotStall)
@@ -246,7 +232,7 @@ TEST_F(ProfilParserTest, OtherElementInDeviceAtTheEndOfTheTextDoesNotStall)
 TEST_F(ProfilParserTest, StructuralErrors)
 {
     EXPECT_EQ(parseError("<p><COMMAND SYNTAX=\"'Nop'\"/></q>"), "Root item \"p\" not closed, File Editor line 1");
-    EXPECT_EQ(ScriptItems().Count(), 1); // complete before the error: stays
+    EXPECT_EQ(language.ScriptItems().Count(), 1); // complete before the error: stays
     EXPECT_EQ(parseError("<p><THING a=\"1\"/></p>"), "File Editor: ttLess expected, ttToken found in Line 1 col 5");
     EXPECT_EQ(log().front(), "Unknown item \"THING\", File Editor line 1");
     EXPECT_THAT(parseError("<p><COMMAND NAME=x/></p>"), HasSubstr("ttDoubleQuoteString expected, ttToken found"));
@@ -258,7 +244,7 @@ TEST_F(ProfilParserTest, StructuralErrors)
 TEST_F(ProfilParserTest, TextEndingBeforeTheRootClosesIsAccepted)
 {
     parse("<p><ERROR CODE=\"1\"/>");
-    EXPECT_EQ(ErrorList().count(), 1);
+    EXPECT_EQ(language.ErrorList().count(), 1);
     EXPECT_EQ(log().front(), "Items: 0 ");
     parse("<p></P> everything after the root is ignored <");
 }
@@ -266,14 +252,14 @@ TEST_F(ProfilParserTest, TextEndingBeforeTheRootClosesIsAccepted)
 TEST_F(ProfilParserTest, HighlighterKeywordsOfIfAndSwitch)
 {
     parse("<p><COMMAND SYNTAX=\"'IF'\"/><COMMAND SYNTAX=\"'xif'\"/><COMMAND SYNTAX=\"'switchOn'\"/></p>");
-    EXPECT_FALSE(KeywordList().contains("case17"));
-    EXPECT_TRUE(KeywordList().contains("case16"));
-    EXPECT_TRUE(KeywordList().contains("then"));
-    EXPECT_EQ(KeywordList().count(), 3u + 2u + 16u);
+    EXPECT_FALSE(language.KeywordList().contains("case17"));
+    EXPECT_TRUE(language.KeywordList().contains("case16"));
+    EXPECT_TRUE(language.KeywordList().contains("then"));
+    EXPECT_EQ(language.KeywordList().count(), 3u + 2u + 16u);
 
-    reset();
+    language.ClearLanguage();
     parse("<p><COMMAND SYNTAX=\"'IF'\"/><COMMAND SYNTAX=\"'Switch'\"/></p>"); // exact case only
-    EXPECT_THAT(KeywordList().words(), ElementsAre("IF", "Switch"));
+    EXPECT_THAT(language.KeywordList().words(), ElementsAre("IF", "Switch"));
 }
 
 TEST_F(ProfilParserTest, DialogControlsAndTheirVariables)
@@ -287,8 +273,8 @@ TEST_F(ProfilParserTest, DialogControlsAndTheirVariables)
           "<BUTTON NAME=\"help\" CAPTION=\"He_l_p\" ACTION=\"Help\" URL=\"other.html\"/>"
           "</DIALOG>"
           "<DIALOG NAME=\"Second\"><BUTTON NAME=\"c\" ACTION=\"CANCEL\"/></DIALOG></p>");
-    ASSERT_EQ(DialogList().count(), 2u);
-    TDialog &dialog = *DialogList().GetDialog("setdlg");
+    ASSERT_EQ(language.DialogList().count(), 2u);
+    TDialog &dialog = *language.DialogList().GetDialog("setdlg");
     EXPECT_EQ(dialog.Caption, "Set");
     EXPECT_EQ(dialog.Width, 300);
     EXPECT_EQ(dialog.Hint, "hint");
@@ -303,7 +289,7 @@ TEST_F(ProfilParserTest, DialogControlsAndTheirVariables)
     EXPECT_EQ(dialog.Controls[3].Action, TButtonAction::baOk);
     EXPECT_EQ(dialog.Controls[4].Caption, "He&l_p");
     EXPECT_EQ(dialog.Controls[4].Action, TButtonAction::baHelp);
-    EXPECT_EQ(DialogList().GetDialog("Second")->Controls[0].Action, TButtonAction::baCancel);
+    EXPECT_EQ(language.DialogList().GetDialog("Second")->Controls[0].Action, TButtonAction::baCancel);
     ASSERT_EQ(dialog.ControlVariableRelation.size(), 2u);
     EXPECT_EQ(dialog.ControlVariableRelation[0], std::make_pair(std::string("p"), std::size_t{1}));
     EXPECT_EQ(dialog.ControlVariableRelation[1], std::make_pair(std::string("v"), std::size_t{2}));
@@ -318,7 +304,7 @@ TEST_F(ProfilParserTest, DialogAndControlNamesMustBeUniqueIdentifiers)
     EXPECT_NE(parseError("<p><DIALOG NAME=\"Two\"><EDIT NAME=\"a\"/><LABEL NAME=\"A\"/></DIALOG></p>"),
               "no error");
     EXPECT_NE(parseError("<p><DIALOG NAME=\"Three\"><EDIT NAME=\"a b\"/></DIALOG></p>"), "no error");
-    EXPECT_EQ(DialogList().count(), 1u);
+    EXPECT_EQ(language.DialogList().count(), 1u);
 }
 
 } // namespace

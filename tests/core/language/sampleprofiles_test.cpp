@@ -4,31 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "compiler/symboltable.h"
-#include "language/devicemanager.h"
-#include "language/dialoglist.h"
-#include "language/errorlist.h"
-#include "language/keywordlist.h"
-#include "language/pd_init.h"
-#include "language/profilparser.h"
-#include "language/scriptitemlist.h"
-#include "precompiler/precompile.h"
+#include "language/language.h"
 
 namespace {
 
 class SampleProfilesTest : public testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset()
-    {
-        ClearLanguage();
-    }
+    TLanguage language;
 };
 
 TEST_P(SampleProfilesTest, LoadWithoutProblems)
 {
-    TPD_Init init;
+    TPD_Init &init = language.PD_Init();
     init.Files = {VELTRIX_SOURCE_DIR "/config"};
     init.NewMath = GetParam();
     init.ReadFilesFromDir();
@@ -37,36 +24,36 @@ TEST_P(SampleProfilesTest, LoadWithoutProblems)
     EXPECT_TRUE(init.success);
     EXPECT_TRUE(init.newMathAvailable);
     EXPECT_EQ(init.revision, 31);
-    for (const std::string &line : ProfilParser().Memo1())
+    for (const std::string &line : language.ProfilParser().Memo1())
         EXPECT_THAT(line, testing::Not(testing::HasSubstr("Unknown")));
 
     for (const char *keyword : {"Var", "MoveConst", "Goto", "IF", "XIF", "CALCULATE", "XCALCULATE", "SetByVar",
                                 "switch", "ScriptName", "ScriptVersion", "ScriptAuthor", "ScriptStartBehaviour",
                                 "DeclareCustom", ":"})
-        EXPECT_NE(ScriptItems().FindItem(keyword), nullptr) << keyword;
-    EXPECT_GE(DialogList().count(), 2u);
-    EXPECT_GE(ErrorList().count(), 12);
+        EXPECT_NE(language.ScriptItems().FindItem(keyword), nullptr) << keyword;
+    EXPECT_GE(language.DialogList().count(), 2u);
+    EXPECT_GE(language.ErrorList().count(), 12);
     for (int id : {1, 2}) {
         std::vector<std::uint8_t> block(104, 0);
         block[1] = static_cast<std::uint8_t>(id);
-        DeviceManager().SetData(block);
-        EXPECT_NE(DeviceManager().Device(), nullptr) << id;
+        language.DeviceManager().SetData(block);
+        EXPECT_NE(language.DeviceManager().Device(), nullptr) << id;
     }
-    EXPECT_TRUE(KeywordList().contains("case16"));
-    EXPECT_TRUE(KeywordList().contains("then"));
+    EXPECT_TRUE(language.KeywordList().contains("case16"));
+    EXPECT_TRUE(language.KeywordList().contains("then"));
     // every command has a syntax and a code text, so the precompiler's lists stay parallel
-    EXPECT_EQ(Precompiler().syntax.size(), Precompiler().codes.size());
+    EXPECT_EQ(language.CommandSyntaxTexts().size(), language.CommandCodeTexts().size());
 
     // every help topic the profiles name is a page of the help folder
     auto pageExists = [](const std::string &topic) {
         return std::filesystem::is_regular_file(std::string(VELTRIX_SOURCE_DIR "/help/") + topic);
     };
-    for (int i = 0; i < ScriptItems().Count(); ++i) {
-        const std::string &topic = ScriptItems().GetItems(i)->sUrlHelp;
+    for (int i = 0; i < language.ScriptItems().Count(); ++i) {
+        const std::string &topic = language.ScriptItems().GetItems(i)->sUrlHelp;
         EXPECT_TRUE(topic.empty() || pageExists(topic)) << topic;
     }
-    for (std::size_t i = 0; i < DialogList().count(); ++i)
-        EXPECT_TRUE(pageExists(DialogList().at(i).HelpFileURL)) << DialogList().at(i).HelpFileURL;
+    for (std::size_t i = 0; i < language.DialogList().count(); ++i)
+        EXPECT_TRUE(pageExists(language.DialogList().at(i).HelpFileURL)) << language.DialogList().at(i).HelpFileURL;
 }
 
 INSTANTIATE_TEST_SUITE_P(AutomaticTypeHandling, SampleProfilesTest, testing::Bool());

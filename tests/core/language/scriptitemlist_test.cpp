@@ -1,6 +1,6 @@
 #include "language/scriptitemlist.h"
 
-#include "compiler/rule.h"
+#include "language/rule.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +122,30 @@ TEST(ScriptItem, SettersKeepParsedResultsOnly)
     EXPECT_FALSE(item.hasCode());
     item.SetName(std::string(300, 'n'));
     EXPECT_EQ(item.sName.size(), 255u);
+}
+
+// Subsets and lists that reference the items of another list see the syntax
+// changes of those items too.
+TEST(ScriptItem, ReferencingListsSeeSyntaxChanges)
+{
+    TScriptItemList first, second;
+    TBaseScriptItem *a = AddItem<TCommandItem>(first, "a", "'A'");
+    TBaseScriptItem *b = AddItem<TCommandItem>(second, "b", "'B'");
+    std::unique_ptr<TScriptItemList> subset = first.SubsetByClassname("TCommandItem");
+    TScriptItemList both;
+    both.AddRef(a);
+    both.AddRef(b);
+    ASSERT_EQ(subset->FindItem("A"), a);
+    ASSERT_EQ(both.FindItem("B"), b);
+
+    a->SetSyntaxString("'AA'");
+    b->SetSyntaxString("'BB'");
+    EXPECT_EQ(first.FindItem("AA"), a);
+    EXPECT_EQ(subset->FindItem("AA"), a);
+    EXPECT_EQ(subset->FindItem("A"), nullptr);
+    EXPECT_EQ(both.FindItem("AA"), a);
+    EXPECT_EQ(both.FindItem("BB"), b);
+    EXPECT_EQ(both.FindItem("B"), nullptr);
 }
 
 TEST(ScriptItem, LargeCatalogueFindsTheFirstOfEachKeyword)

@@ -1,6 +1,5 @@
 // Statement expansion: logical lines, by-reference operands, the compound
 // commands and their notes and errors.
-#include "language/scriptitemlist.h"
 #include "precompilerfixture.h"
 
 namespace {
@@ -159,38 +158,6 @@ TEST_F(ExpansionRunTest, LargeScriptExpands)
     EXPECT_TRUE(pre.preErrors.empty());
     EXPECT_EQ(pre.addivars.size(), 700u);
     EXPECT_EQ(pre.shelp.size(), 20001u + 700u);
-}
-
-} // namespace
-
-namespace {
-
-// Without a catalogue of its own the precompiler asks the loaded one.
-class LoadedCatalogueTest : public testing::Test {
-protected:
-    void SetUp() override { ScriptItems().clear(); }
-    void TearDown() override { ScriptItems().clear(); }
-};
-
-TEST_F(LoadedCatalogueTest, CommandsAndParametersComeFromScriptItems)
-{
-    const std::string moveSyntax = "'MoveW' '(' dest:WPTR ',' src:WPTR ')' ';'";
-    auto command = std::make_unique<TCommandItem>();
-    command->SetSyntaxString(moveSyntax);
-    ScriptItems().Add(std::move(command));
-    auto parameter = std::make_unique<TParameterItem>();
-    parameter->SetSyntaxString("'Baudrate'");
-    parameter->iValueType = 1;
-    ScriptItems().Add(std::move(parameter));
-
-    Tprecompile pre;
-    pre.addSyntax(moveSyntax);
-    pre.addCode("0x10");
-    pre.expand_comands("MoveW(x, 5); SetByVar(baudrate, 7);");
-    EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "var _constword_1 : Word; MoveConst(_constword_1,5);\r\n"
-                                                 "var _constbyte_1 : Byte; MoveConst(_constbyte_1,7);\r\n"
-                                                 "MoveW(x, _constword_1); SetByVar(baudrate,_constbyte_1);\r\n");
-    EXPECT_TRUE(pre.preErrors.empty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@ class TFakeCatalogue final : public IPrecompilerCatalogue {
 public:
     std::set<std::string> Commands;                 // upper-cased keywords
     std::map<std::string, std::uint32_t> Parameters; // upper-cased keyword -> iValueType
+    std::vector<std::string> Syntax, Codes;          // the commands' texts
 
     bool IsCommand(std::string_view keyword) const override { return Commands.count(UpperCase(keyword)) != 0; }
     std::optional<std::uint32_t> ParamValueType(std::string_view text) const override
@@ -26,6 +27,8 @@ public:
         auto it = Parameters.find(UpperCase(text.substr(0, text.find(' '))));
         return it == Parameters.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
     }
+    const std::vector<std::string> &CommandSyntaxTexts() const override { return Syntax; }
+    const std::vector<std::string> &CommandCodeTexts() const override { return Codes; }
 };
 
 class TMessageRecorder final : public IPrecompilerEvents {
@@ -57,8 +60,8 @@ protected:
 
     void addCommand(const std::string &syntax, const std::string &code)
     {
-        pre.addSyntax(syntax);
-        pre.addCode(code);
+        catalogue.Syntax.push_back(syntax);
+        catalogue.Codes.push_back(code);
         std::size_t end = syntax.find('\'', 1);
         catalogue.Commands.insert(UpperCase(syntax.substr(1, end - 1)));
     }

@@ -1,4 +1,4 @@
-#include "compiler/compileerrors.h"
+#include "language/compileerrors.h"
 
 #include "language/profilfile.h"
 
@@ -10,10 +10,9 @@ struct TScannerPosition {
     int tokenLength = 0; // length of the current token's text
 };
 
-// Where the primary scanner stands.
-TScannerPosition ScannerPosition()
+// Where the scanner stands.
+TScannerPosition ScannerPosition(const TProfilFile &scanner)
 {
-    const TProfilFile &scanner = PrimaryScanner();
     return {scanner.Line(), scanner.Column(), static_cast<int>(scanner.Token().Value.size())};
 }
 
@@ -24,20 +23,20 @@ ECompile ECompile::Create(std::string_view text)
     return ECompile(std::string(text) + "\r\n");
 }
 
-EScriptError EScriptError::Create(std::string_view text)
+EScriptError EScriptError::Create(const IScriptErrorPlace &place, std::string_view text)
 {
-    const TScannerPosition pos = ScannerPosition();
+    const TScannerPosition pos = ScannerPosition(place.Scanner());
     return EScriptError(Format("Line %d, column %d: ", pos.line, pos.column - pos.tokenLength) +
                         std::string(text) + "\r\n");
 }
 
 // The format with the pass prefix; the scanner position is filled in here so
 // that the format's own conversions are left for the arguments.
-std::string EScriptError::PrefixedFormat(const char *format)
+std::string EScriptError::PrefixedFormat(const IScriptErrorPlace &place, const char *format)
 {
-    switch (CompileState().FPass) {
+    switch (place.Pass()) {
     case 1: {
-        const TScannerPosition pos = ScannerPosition();
+        const TScannerPosition pos = ScannerPosition(place.Scanner());
         return "Pass 1 - Line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) +
                ": " + format + "\r\n";
     }
@@ -46,22 +45,4 @@ std::string EScriptError::PrefixedFormat(const char *format)
     default:
         return format;
     }
-}
-
-TCompileState &CompileState()
-{
-    static TCompileState state;
-    return state;
-}
-
-void CompilerNote(const std::string &text)
-{
-    if (ICompilerMessages *sink = CompileState().Messages)
-        sink->Note(text);
-}
-
-void CompilerWarning(const std::string &text)
-{
-    if (ICompilerMessages *sink = CompileState().Messages)
-        sink->Warning(text);
 }

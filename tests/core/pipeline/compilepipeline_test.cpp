@@ -1,9 +1,10 @@
 // One compilation from the editor text to the compiler, and brace comments.
-#include "precompiler/compilepipeline.h"
+#include "pipeline/compilepipeline.h"
 
 #include "compiler/compiler.h"
+#include "language/language.h"
 
-#include "precompilerfixture.h"
+#include "../precompiler/precompilerfixture.h"
 
 namespace {
 
@@ -114,7 +115,9 @@ namespace {
 // and fail the compilation.
 TEST_F(CompilePipelineTest, CompilerShowsPrecompilerErrors)
 {
-    TCompiler driver;
+    TLanguage language;
+    TCompilation compilation(language);
+    TCompiler driver(compilation);
     driver.IncludePaths = {"/lib"};
     TCompileOutcome outcome = CompileScript(pre, driver, "#include <none.h>\r\n", "/src/main.oss");
     EXPECT_TRUE(outcome.compilerRan);

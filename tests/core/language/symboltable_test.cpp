@@ -1,6 +1,6 @@
-#include "compiler/symboltable.h"
+#include "language/symboltable.h"
 
-#include "compiler/typecodes.h"
+#include "language/typecodes.h"
 #include "language/scriptitemlist.h"
 
 #include <gtest/gtest.h>
@@ -123,18 +123,18 @@ class EEROMSizeTest : public testing::TestWithParam<SizeCase> {
 protected:
     void SetUp() override
     {
-        ScriptItems().clear();
         auto mode = std::make_unique<TParameterItem>();
         mode->SetSyntaxString("'MODE'");
         mode->iTypeHashCode = tcWORD;
-        ScriptItems().Add(std::move(mode));
+        catalogue.Add(std::move(mode));
         auto fast = std::make_unique<TValueItem>();
         fast->SetSyntaxString("'FAST'");
         fast->Parameter = "Mode";
         fast->iTypeHashCode = tcBYTE;
-        ScriptItems().Add(std::move(fast));
+        catalogue.Add(std::move(fast));
     }
-    void TearDown() override { ScriptItems().clear(); }
+
+    TScriptItemList catalogue;
 };
 TEST_P(EEROMSizeTest, FollowsCatalogueOrValue)
 {
@@ -146,22 +146,8 @@ TEST_P(EEROMSizeTest, FollowsCatalogueOrValue)
     symbol.ParamName = c.paramName;
     symbol.Value = c.value;
     symbol.iValueSize = c.valueSize;
-    EXPECT_EQ(symbol.GetEEROMSize(), c.size) << c.what;
+    EXPECT_EQ(symbol.GetEEROMSize(catalogue), c.size) << c.what;
 }
 INSTANTIATE_TEST_SUITE_P(Symbols, EEROMSizeTest, testing::ValuesIn(SizeCases));
-
-TEST(VarTable, CountsUsesIgnoringCaseButAnswersExactly)
-{
-    TVarTable vars;
-    vars.AddVariable("Counter");
-    vars.AddVariable("COUNTER");
-    vars.AddVariable("unused");
-    EXPECT_EQ(vars.count(), 2);
-    EXPECT_EQ(vars.getVarCount("Counter"), 1);
-    EXPECT_EQ(vars.getVarCount("COUNTER"), -1);
-    EXPECT_EQ(vars.getUnusedVarNames(), std::vector<std::string>{"unused"});
-    vars.clear();
-    EXPECT_EQ(vars.count(), 0);
-}
 
 } // namespace

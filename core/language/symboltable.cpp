@@ -1,6 +1,6 @@
-#include "compiler/symboltable.h"
+#include "language/symboltable.h"
 
-#include "compiler/typecodes.h"
+#include "language/typecodes.h"
 #include "foundation/conversions.h"
 #include "language/scriptitemlist.h"
 
@@ -67,13 +67,12 @@ std::string TSymbol::GetTypeString() const
 // Plain element symbols are 2-byte addresses; parameters and parameter values
 // take their size from the catalogue, and numbers written in place of a value
 // fall back to the size the number needs.
-int TSymbol::GetEEROMSize() const
+int TSymbol::GetEEROMSize(const TScriptItemList &catalogue) const
 {
     if (!isParameter && !isValue)
         return 2;
     if (!isParameter)
         return 0;
-    const TScriptItemList &catalogue = ScriptItems();
     if (!isValue) {
         if (ReferenceValue.empty())
             return 0;
@@ -185,53 +184,4 @@ void TSymbolTable::RegisterTypes()
     reset->Value = 0xFFFE;
     reset->iTypeHashCode = tcLABEL;
     add(std::move(reset));
-}
-
-// ---- TVarTable ----
-
-void TVarTable::clear()
-{
-    varList.clear();
-    varCount.clear();
-    FByUpperName.clear();
-}
-
-void TVarTable::AddVariable(std::string_view name)
-{
-    if (const auto it = FByUpperName.find(name); it != FByUpperName.end()) {
-        ++varCount[it->second];
-        return;
-    }
-    FByUpperName.emplace(UpperCase(name), varList.size());
-    varList.emplace_back(name);
-    varCount.push_back(0);
-}
-
-int TVarTable::getVarCount(std::string_view name) const
-{
-    const auto it = FByUpperName.find(name);
-    if (it == FByUpperName.end() || varList[it->second] != name)
-        return -1;
-    return varCount[it->second];
-}
-
-std::vector<std::string> TVarTable::getUnusedVarNames() const
-{
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < varList.size(); ++i)
-        if (varCount[i] == 0)
-            names.push_back(varList[i]);
-    return names;
-}
-
-TSymbolTable &SymbolTable()
-{
-    static TSymbolTable table;
-    return table;
-}
-
-TVarTable &VarTable()
-{
-    static TVarTable table;
-    return table;
 }

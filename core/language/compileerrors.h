@@ -1,13 +1,15 @@
 #pragma once
-// The compiler's exceptions (ECompile, EScriptError) and the compile state that
-// the parser, the code items and the driver share: current pass, whether
-// variables must be declared, the line being compiled, and the note/warning sink.
+// The exceptions of the language definition and the compiler (ECompile,
+// EScriptError): their message is the complete text the user reads. A script
+// error names the pass of the compilation and where the scanner stands.
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "foundation/conversions.h"
+
+class TProfilFile;
 
 // Turns a message argument into what the printf-style Format expects:
 // texts become C strings (valid for the whole throw expression), numbers pass.
@@ -35,6 +37,16 @@ std::string FormatMessage(const std::string &format, const Args &...args)
 #endif
 }
 
+// Where a script error is found: the pass of the running (or last) compilation
+// and the scanner that reads the script.
+class IScriptErrorPlace {
+public:
+    virtual ~IScriptErrorPlace() = default;
+    // 1 and 2 put their pass into the message; any other pass puts none.
+    [[nodiscard]] virtual int Pass() const = 0;
+    [[nodiscard]] virtual const TProfilFile &Scanner() const = 0;
+};
+
 // A compilation error; the message is the complete text and ends with CR LF.
 class ECompile : public std::runtime_error {
 public:
@@ -51,47 +63,23 @@ public:
 };
 
 // An error in the script text; the message carries the pass and the position
-// of the primary scanner where the error was found.
+// of the scanner where the error was found.
 class EScriptError : public std::runtime_error {
 public:
     explicit EScriptError(const std::string &message) : std::runtime_error(message) {}
 
-    // "Line l, column c: " + text + CR LF, c being the column where the current
-    // token starts. The text is taken literally.
-    [[nodiscard]] static EScriptError Create(std::string_view text);
+    // "Line l, column c: " + text + CR LF, c being the column where the
+    // scanner's current token starts. The text is taken literally.
+    [[nodiscard]] static EScriptError Create(const IScriptErrorPlace &place, std::string_view text);
     // Pass 1: "Pass 1 - Line l, column c: " + format + CR LF; pass 2: "Pass 2 - "
     // + format; otherwise the bare format; then filled with the arguments.
     template <typename... Args>
-    [[nodiscard]] static EScriptError CreateFmt(const char *format, const Args &...args)
+    [[nodiscard]] static EScriptError CreateFmt(const IScriptErrorPlace &place, const char *format,
+                                                const Args &...args)
     {
-        return EScriptError(FormatMessage(PrefixedFormat(format), args...));
+        return EScriptError(FormatMessage(PrefixedFormat(place, format), args...));
     }
 
 private:
-    [[nodiscard]] static std::string PrefixedFormat(const char *format);
+    [[nodiscard]] static std::string PrefixedFormat(const IScriptErrorPlace &place, const char *format);
 };
-
-// Receives the compiler's notes and warnings (the driver counts and lists them).
-class ICompilerMessages {
-public:
-    virtual ~ICompilerMessages() = default;
-    virtual void Note(const std::string &text) = 0;
-    virtual void Warning(const std::string &text) = 0;
-};
-
-// State of the running (or last) compilation that every compiler part reads.
-struct TCompileState {
-    int FPass = 0;                        // current pass 0..3
-    bool iVariablesMustExist = true;      // false while inserting single commands
-    int SourceLine = 0;                   // line the current messages refer to
-    ICompilerMessages *Messages = nullptr; // where notes and warnings go; none if unset
-
-    // Back to the start-up state (pass 0, variables must exist, no sink).
-    void clear() { *this = TCompileState(); }
-};
-
-TCompileState &CompileState();
-
-// Forward a note or a warning to the compile state's sink; nothing happens if none is set.
-void CompilerNote(const std::string &text);
-void CompilerWarning(const std::string &text);

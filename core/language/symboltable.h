@@ -1,8 +1,8 @@
 #pragma once
 // The name space of a compilation: type names, variables with their user-RAM
 // addresses, labels with their code addresses and the element symbols that
-// carry what the last parsed command gave each named syntax element; beside
-// it the table of variable use counts.
+// carry what the last parsed command gave each named syntax element (the
+// parameter dialogs and the command text read and write them too).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +12,8 @@
 
 #include "foundation/conversions.h"
 
+class TScriptItemList;
+
 class TSymbol {
 public:
     explicit TSymbol(std::string name);
@@ -20,8 +22,9 @@ public:
     [[nodiscard]] virtual const char *ClassName() const { return "TSymbol"; }
     [[nodiscard]] virtual std::string GetText() const;
     [[nodiscard]] virtual std::string GetSymType() const;
-    // Bytes a value of this symbol occupies in the script image: 0, 1, 2 or 4.
-    [[nodiscard]] virtual int GetEEROMSize() const;
+    // Bytes a value of this symbol occupies in the script image: 0, 1, 2 or 4;
+    // parameters and their values are sized by the catalogue.
+    [[nodiscard]] virtual int GetEEROMSize(const TScriptItemList &catalogue) const;
     // "LONG", "WORD", "BYTE", "FLOAT", "BUFFER" or "unknown Type" for iTypeHashCode.
     [[nodiscard]] std::string GetTypeString() const;
 
@@ -106,24 +109,3 @@ private:
     std::vector<std::unique_ptr<TSymbol>> iList;
     std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FByUpperName; // name ignoring case
 };
-
-// How often each declared variable is used.
-class TVarTable {
-public:
-    void clear();
-    [[nodiscard]] int count() const { return static_cast<int>(varList.size()); }
-    // Counts a use; a new name (ignoring case) enters with count 0.
-    void AddVariable(std::string_view name);
-    // The count of the name compared exactly, -1 if absent.
-    [[nodiscard]] int getVarCount(std::string_view name) const;
-    [[nodiscard]] std::vector<std::string> getUnusedVarNames() const;
-
-    std::vector<std::string> varList; // names in first-seen order
-    std::vector<int> varCount;        // use count of each name
-
-private:
-    std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FByUpperName; // name ignoring case
-};
-
-TSymbolTable &SymbolTable();
-TVarTable &VarTable();

@@ -1,5 +1,5 @@
-#include "compiler/compileerrors.h"
-#include "compiler/typecodes.h"
+#include "language/compileerrors.h"
+#include "language/typecodes.h"
 #include "language/profilfile.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +8,14 @@
 
 namespace {
 
-class CompileErrorsTest : public testing::Test {
+// A compilation's pass and scanner as script errors see them.
+class CompileErrorsTest : public testing::Test, public IScriptErrorPlace {
 protected:
-    void SetUp() override { CompileState().clear(); }
-    void TearDown() override { CompileState().clear(); }
+    [[nodiscard]] int Pass() const override { return pass; }
+    [[nodiscard]] const TProfilFile &Scanner() const override { return scanner; }
+
+    int pass = 0;
+    TProfilFile scanner;
 };
 
 TEST_F(CompileErrorsTest, ECompileAppendsLineEnd)
@@ -32,45 +36,28 @@ TEST_F(CompileErrorsTest, ScriptErrorPrefixDependsOnPass)
         {0, "Unknown command \"FOO\""},
     };
     for (const Case &c : cases) {
-        CompileState().FPass = c.pass;
-        EXPECT_EQ(EScriptError::CreateFmt("Unknown command \"%s\"", "FOO").what(), c.expected) << c.pass;
+        pass = c.pass;
+        EXPECT_EQ(EScriptError::CreateFmt(*this, "Unknown command \"%s\"", "FOO").what(), c.expected) << c.pass;
     }
 }
 
 TEST_F(CompileErrorsTest, ScriptErrorsCarryTheScannerPosition)
 {
     // The current token FOO starts at line 2, column 3; the scanner stands behind it.
-    PrimaryScanner().SetText("a\r\n  FOO bar");
-    PrimaryScanner().match(ttToken);
-    CompileState().FPass = 1;
-    EXPECT_STREQ(EScriptError::CreateFmt("Unknown command \"%s\"", "FOO").what(),
+    scanner.SetText("a\r\n  FOO bar");
+    scanner.match(ttToken);
+    pass = 1;
+    EXPECT_STREQ(EScriptError::CreateFmt(*this, "Unknown command \"%s\"", "FOO").what(),
                  "Pass 1 - Line 2, column 6: Unknown command \"FOO\"\r\n");
-    EXPECT_STREQ(EScriptError::Create("Value out of valid range").what(),
+    EXPECT_STREQ(EScriptError::Create(*this, "Value out of valid range").what(),
                  "Line 2, column 3: Value out of valid range\r\n");
 }
 
 TEST_F(CompileErrorsTest, ScriptErrorTextIsTakenLiterally)
 {
     // A keyword such as % in a value list must not be read as a conversion.
-    const std::string message = EScriptError::Create("  - %s\r\n").what();
+    const std::string message = EScriptError::Create(*this, "  - %s\r\n").what();
     EXPECT_NE(message.find("  - %s\r\n\r\n"), std::string::npos);
-}
-
-struct RecordingSink : ICompilerMessages {
-    std::vector<std::string> notes, warnings;
-    void Note(const std::string &text) override { notes.push_back(text); }
-    void Warning(const std::string &text) override { warnings.push_back(text); }
-};
-
-TEST_F(CompileErrorsTest, NotesAndWarningsReachTheSinkOnlyWhenSet)
-{
-    CompilerNote("lost");
-    RecordingSink sink;
-    CompileState().Messages = &sink;
-    CompilerNote("n");
-    CompilerWarning("w");
-    EXPECT_EQ(sink.notes, std::vector<std::string>{"n"});
-    EXPECT_EQ(sink.warnings, std::vector<std::string>{"w"});
 }
 
 struct TypeCodeCase { std::uint32_t code; std::uint8_t size; const char *name; };

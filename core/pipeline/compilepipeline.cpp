@@ -1,5 +1,5 @@
 // One compilation from the editor text to the compiler driver.
-#include "precompiler/compilepipeline.h"
+#include "pipeline/compilepipeline.h"
 
 #include <exception>
 

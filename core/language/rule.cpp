@@ -1,17 +1,15 @@
-#include "compiler/rule.h"
+// Reading syntax strings into rule chains.
+#include "language/rule.h"
 
-#include "compiler/compileerrors.h"
-#include "compiler/ruleelements.h"
-#include "compiler/typecodes.h"
 #include "foundation/conversions.h"
 #include "language/profilfile.h"
+#include "language/typecodes.h"
 
 #include <stdexcept>
 
 namespace {
 
-// Reads syntax strings into rule chains. Elements are created on the primary
-// scanner, which holds the script lines they are later matched against.
+// Reads syntax strings into rule chains.
 class TSyntaxReader {
 public:
     explicit TSyntaxReader(TProfilFile &scanner) : s(scanner) {}
@@ -39,7 +37,7 @@ private:
 
     std::unique_ptr<TRule> readElement()
     {
-        auto rule = std::make_unique<TRule>(&PrimaryScanner(), nullptr);
+        auto rule = std::make_unique<TRule>();
         switch (s.Token().Typ) {
         case ttToken:
             readNamedElement(*rule);
@@ -133,8 +131,6 @@ private:
 
 } // namespace
 
-TRule::TRule(TProfilFile *scanner, TRule *root) : iRootItem(root), fScanner(scanner) {}
-
 // Each element is freed after it has let go of its successor, so freeing a
 // chain of any length takes one level of the stack.
 TRule::~TRule()
@@ -144,78 +140,18 @@ TRule::~TRule()
         next = std::move(next->NextRule);
 }
 
-std::unique_ptr<TRule> TRule::FromSyntax(std::string_view syntax)
+std::unique_ptr<TRule> TRule::FromSyntax(TProfilFile &scanner, std::string_view syntax)
 {
-    TProfilFile &scanner = RuleScanner();
     scanner.SetText(syntax);
     TSyntaxReader reader(scanner);
     // At the top level no closer is expected; a stray ] or } is a wrong construct.
     return reader.readChain(ttNone);
 }
 
-TProfilFile &TRule::Scanner() const
+std::unique_ptr<TRule> TRule::FromSyntax(std::string_view syntax)
 {
-    if (!fScanner)
-        throw std::runtime_error("No file scanner available.");
-    return *fScanner;
-}
-
-// Every element of the chain records its results on this rule, the head.
-bool TRule::Parse()
-{
-    for (TRule *element = this; element; element = element->NextRule.get()) {
-        element->iRootItem = this;
-        if (!element->ParseSingle())
-            throw EScriptError::CreateFmt("\"%s\" expected but actual token \"%s\" found.", element->FValue,
-                                          Scanner().Token().Value);
-    }
-    return true;
-}
-
-bool TRule::ParseSingle()
-{
-    TProfilFile &scanner = Scanner();
-    if (Kind == kKeyword) {
-        if (!SameText(scanner.Token().Value, FValue))
-            return false;
-        scanner.match(scanner.Token().Typ);
-        return true;
-    }
-    if (Kind == kOptionalGroup)
-        return parseOptionalGroup();
-    if (TElementParser parse = ElementParser(Kind))
-        return parse(*this);
-    throw ECompile::CreateFmt("Method \"ParseSingle\" for type \"%s\" not implemented", scanner.Token().Value);
-}
-
-// Matches the group's chains again and again while the current token starts
-// one of them; zero matches is a success.
-bool TRule::parseOptionalGroup()
-{
-    if (OptionalItems.empty())
-        return false;
-    TRule &root = Root();
-    root.OptionalCodeScanned = false;
-    bool matched = true;
-    while (matched) {
-        matched = false;
-        for (const std::unique_ptr<TRule> &chain : OptionalItems) {
-            if (!chain->Check())
-                continue;
-            chain->Parse();
-            ++root.optionalcount;
-            root.OptionalCodeScanned = true;
-            matched = true;
-        }
-    }
-    return true;
-}
-
-bool TRule::Check()
-{
-    const TToken &token = Scanner().Token();
-    ResultValue = token.Value;
-    return Kind == kKeyword && SameText(token.Value, FValue);
+    TProfilFile scanner;
+    return FromSyntax(scanner, syntax);
 }
 
 bool TRule::HasFirstToken(std::string_view word) const

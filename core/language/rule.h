@@ -1,6 +1,7 @@
 #pragma once
-// One element of a command's syntax rule chain: built from a syntax string,
-// matched against the current line of the primary scanner.
+// One element of a command's syntax rule chain, built from a syntax string.
+// The compiler's matcher records what a line gave the elements on the chain's
+// head (the root) and on the elements themselves.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -19,29 +20,24 @@ public:
     // descends one level per group, so the bound keeps that descent short.
     static constexpr int kMaxGroupNesting = 64;
 
-    TRule(TProfilFile *scanner, TRule *root);
+    TRule() = default;
     // Frees the rest of the chain element by element, however long it is.
     ~TRule();
     TRule(const TRule &) = delete;
     TRule &operator=(const TRule &) = delete;
 
-    // Builds the chain of a syntax string with the rule scanner; nullptr for an
-    // empty string. Bad notation throws "Wrong construct in syntax rule, ...",
-    // groups nested deeper than kMaxGroupNesting throw as well.
+    // Builds the chain of a syntax string, read with the given scanner (whose
+    // unknown-symbol messages go where it sends them) or with one of its own;
+    // nullptr for an empty string. Bad notation throws "Wrong construct in
+    // syntax rule, ...", groups nested deeper than kMaxGroupNesting throw as well.
+    [[nodiscard]] static std::unique_ptr<TRule> FromSyntax(TProfilFile &scanner, std::string_view syntax);
     [[nodiscard]] static std::unique_ptr<TRule> FromSyntax(std::string_view syntax);
 
-    // Matches the whole chain starting here; throws on the first mismatch.
-    bool Parse();
-    // Matches this one element.
-    bool ParseSingle();
-    // Whether the current token starts this element as a keyword (consumes nothing).
-    bool Check();
     // Whether a chain headed by this rule can begin with the word.
     [[nodiscard]] bool HasFirstToken(std::string_view word) const;
 
     [[nodiscard]] bool IsKeyword() const { return Kind == kKeyword; }
-    [[nodiscard]] TProfilFile &Scanner() const;
-    // The root results are recorded on: iRootItem, or this rule before any Parse.
+    // The root results are recorded on: iRootItem, or this rule before any match.
     [[nodiscard]] TRule &Root() { return iRootItem ? *iRootItem : *this; }
 
     TRule *iRootItem = nullptr;          // head of the chain being matched
@@ -58,10 +54,6 @@ public:
     std::uint32_t Kind = 0;              // type code, kOptionalGroup or kKeyword
     std::vector<std::unique_ptr<TRule>> OptionalItems; // optional group: heads of its chains
     std::unique_ptr<TRule> NextRule;     // next element of the chain
-    TProfilFile *fScanner = nullptr;     // the scanner whose token is matched
     bool OptionalCodeScanned = false;    // root: the last optional group matched at least once
     std::int32_t optionalcount = 0;      // root: optional chains matched
-
-private:
-    bool parseOptionalGroup();
 };

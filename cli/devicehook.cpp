@@ -1,7 +1,0 @@
-#include "devicehook.h"
-
-TDeviceCommand &DeviceCommand()
-{
-    static TDeviceCommand command = nullptr;
-    return command;
-}

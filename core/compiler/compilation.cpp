@@ -1,0 +1,36 @@
+// The compilation's view of its language and its shared state.
+#include "compiler/compilation.h"
+
+#include "language/language.h"
+
+TScriptItemList &TCompilation::ScriptItems() const
+{
+    return FLanguage.ScriptItems();
+}
+
+TSymbolTable &TCompilation::SymbolTable() const
+{
+    return FLanguage.SymbolTable();
+}
+
+TDeviceManager &TCompilation::DeviceManager() const
+{
+    return FLanguage.DeviceManager();
+}
+
+TProfilFile &TCompilation::PrimaryScanner() const
+{
+    return FLanguage.PrimaryScanner();
+}
+
+void TCompilation::CompilerNote(const std::string &text) const
+{
+    if (ICompilerMessages *sink = FCompileState.Messages)
+        sink->Note(text);
+}
+
+void TCompilation::CompilerWarning(const std::string &text) const
+{
+    if (ICompilerMessages *sink = FCompileState.Messages)
+        sink->Warning(text);
+}

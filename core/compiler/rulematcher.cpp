@@ -1,0 +1,72 @@
+// Matching script lines against syntax rule chains.
+#include "compiler/rulematcher.h"
+
+#include "compiler/compilation.h"
+#include "compiler/ruleelements.h"
+#include "foundation/conversions.h"
+#include "language/compileerrors.h"
+#include "language/profilfile.h"
+#include "language/rule.h"
+
+TProfilFile &TRuleMatcher::Scanner() const
+{
+    return FCompilation.PrimaryScanner();
+}
+
+// Every element of the chain records its results on the chain's head.
+bool TRuleMatcher::Parse(TRule &head)
+{
+    for (TRule *element = &head; element; element = element->NextRule.get()) {
+        element->iRootItem = &head;
+        if (!ParseSingle(*element))
+            throw EScriptError::CreateFmt(FCompilation, "\"%s\" expected but actual token \"%s\" found.",
+                                          element->FValue, Scanner().Token().Value);
+    }
+    return true;
+}
+
+bool TRuleMatcher::ParseSingle(TRule &element)
+{
+    TProfilFile &scanner = Scanner();
+    if (element.Kind == TRule::kKeyword) {
+        if (!SameText(scanner.Token().Value, element.FValue))
+            return false;
+        scanner.match(scanner.Token().Typ);
+        return true;
+    }
+    if (element.Kind == TRule::kOptionalGroup)
+        return parseOptionalGroup(element);
+    if (TElementParser parse = ElementParser(element.Kind))
+        return parse(*this, element);
+    throw ECompile::CreateFmt("Method \"ParseSingle\" for type \"%s\" not implemented", scanner.Token().Value);
+}
+
+// Matches the group's chains again and again while the current token starts
+// one of them; zero matches is a success.
+bool TRuleMatcher::parseOptionalGroup(TRule &group)
+{
+    if (group.OptionalItems.empty())
+        return false;
+    TRule &root = group.Root();
+    root.OptionalCodeScanned = false;
+    bool matched = true;
+    while (matched) {
+        matched = false;
+        for (const std::unique_ptr<TRule> &chain : group.OptionalItems) {
+            if (!Check(*chain))
+                continue;
+            Parse(*chain);
+            ++root.optionalcount;
+            root.OptionalCodeScanned = true;
+            matched = true;
+        }
+    }
+    return true;
+}
+
+bool TRuleMatcher::Check(TRule &element)
+{
+    const TToken &token = Scanner().Token();
+    element.ResultValue = token.Value;
+    return element.Kind == TRule::kKeyword && SameText(token.Value, element.FValue);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// How often each declared variable of a compilation is used, for the warning
+// about variables declared but never used.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/conversions.h"
+
+class TVarTable {
+public:
+    void clear();
+    [[nodiscard]] int count() const { return static_cast<int>(varList.size()); }
+    // Counts a use; a new name (ignoring case) enters with count 0.
+    void AddVariable(std::string_view name);
+    // The count of the name compared exactly, -1 if absent.
+    [[nodiscard]] int getVarCount(std::string_view name) const;
+    [[nodiscard]] std::vector<std::string> getUnusedVarNames() const;
+
+    std::vector<std::string> varList; // names in first-seen order
+    std::vector<int> varCount;        // use count of each name
+
+private:
+    std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FByUpperName; // name ignoring case
+};

@@ -1,0 +1,19 @@
+#include "pipeline/languagecontext.h"
+
+// The parts are tied together: the command text's script errors name the
+// compilation's pass, and the precompiler reads the loaded catalogue.
+TLanguageContext::TLanguageContext()
+{
+    FLanguage.setErrorPlace(&FCompilation);
+    FPrecompiler.setCatalogue(&FCatalogue);
+}
+
+TLanguageContext::~TLanguageContext()
+{
+    FLanguage.setErrorPlace(nullptr);
+}
+
+TCompileOutcome CompileScript(TLanguageContext &context, std::string_view EditText, const std::string &fileName)
+{
+    return CompileScript(context.Precompiler(), context.Compiler(), EditText, fileName);
+}

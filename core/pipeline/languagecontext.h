@@ -1,0 +1,62 @@
+#pragma once
+// The language context: everything one loaded profile set and one compilation
+// need, owned together so that two contexts can load and compile side by side
+// (on two threads too). It is made of the parts each layer is handed: the
+// language (catalogue, dialogs, devices, error codes, keywords, scanners,
+// profile log, symbol table), the compilation (variable table, compile and
+// coding state), the precompiler with its view of the catalogue, and the
+// compiler driver.
+#include <string>
+#include <string_view>
+
+#include "compiler/compilation.h"
+#include "compiler/compiler.h"
+#include "language/language.h"
+#include "pipeline/compilepipeline.h"
+#include "precompiler/loadedcatalogue.h"
+#include "precompiler/precompile.h"
+
+class TLanguageContext {
+public:
+    TLanguageContext();
+    ~TLanguageContext();
+    TLanguageContext(const TLanguageContext &) = delete;
+    TLanguageContext &operator=(const TLanguageContext &) = delete;
+
+    // The parts.
+    [[nodiscard]] TLanguage &Language() { return FLanguage; }
+    [[nodiscard]] TCompilation &Compilation() { return FCompilation; }
+    [[nodiscard]] Tprecompile &Precompiler() { return FPrecompiler; }
+    [[nodiscard]] TCompiler &Compiler() { return FCompiler; }
+
+    // The language's tables and tools under their own names.
+    [[nodiscard]] TScriptItemList &ScriptItems() { return FLanguage.ScriptItems(); }
+    [[nodiscard]] TDialogList &DialogList() { return FLanguage.DialogList(); }
+    [[nodiscard]] TDeviceManager &DeviceManager() { return FLanguage.DeviceManager(); }
+    [[nodiscard]] TErrorList &ErrorList() { return FLanguage.ErrorList(); }
+    [[nodiscard]] TKeywordList &KeywordList() { return FLanguage.KeywordList(); }
+    [[nodiscard]] TSymbolTable &SymbolTable() { return FLanguage.SymbolTable(); }
+    [[nodiscard]] TProfilFile &PrimaryScanner() { return FLanguage.PrimaryScanner(); }
+    [[nodiscard]] TProfilFile &RuleScanner() { return FLanguage.RuleScanner(); }
+    [[nodiscard]] TProfilParser &ProfilParser() { return FLanguage.ProfilParser(); }
+    [[nodiscard]] TPD_Init &PD_Init() { return FLanguage.PD_Init(); }
+    // The compilation's tables and state under their own names.
+    [[nodiscard]] TVarTable &VarTable() { return FCompilation.VarTable(); }
+    [[nodiscard]] TCompileState &CompileState() { return FCompilation.CompileState(); }
+    [[nodiscard]] TCodingState &CodingState() { return FCompilation.CodingState(); }
+
+    // Empties the tables the profile files fill, so a profile set can be loaded anew.
+    void ClearLanguage() { FLanguage.ClearLanguage(); }
+
+private:
+    TLanguage FLanguage;
+    TCompilation FCompilation{FLanguage};
+    TLoadedCatalogue FCatalogue{FLanguage};
+    Tprecompile FPrecompiler;
+    TCompiler FCompiler{FCompilation};
+};
+
+// The Compile command on the context: its precompiler, then its compiler with
+// the compiler's options (see the CompileScript of the pipeline).
+[[nodiscard]] TCompileOutcome CompileScript(TLanguageContext &context, std::string_view EditText,
+                                            const std::string &fileName);
