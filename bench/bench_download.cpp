@@ -41,7 +41,7 @@ extern char **environ;
 namespace {
 
 constexpr int ImageSize = 8000;
-constexpr double WireSeconds = ImageSize * 10.0 / 9600.0;
+constexpr double WireSeconds = ImageSize * 10.0 / DeviceBaudRate;
 constexpr double StartSeconds = 0.150;
 
 // A script image of ImageSize bytes: the header (little user RAM), then
@@ -224,7 +224,7 @@ void bench_download_pty(benchmark::State &state)
     try {
         TPacedGateway gateway;
         TTerminalPort port;
-        port.open({gateway.path(), 9600});
+        port.open({gateway.path(), DeviceBaudRate});
         TTerminalPump pump(port);
         IDebuggerEvents events;
         TLanguage language;
@@ -259,7 +259,7 @@ void bench_download_sim(benchmark::State &state)
     TSimPort port(device, pump);
     pump.attach(port);
     port.setPaced(true);
-    port.open({"simulator", 9600});
+    port.open({"simulator", DeviceBaudRate});
     IDebuggerEvents events;
     TLanguage language;
     TDebugger debugger(language, port, pump, events);

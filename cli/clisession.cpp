@@ -220,9 +220,9 @@ bool TCliSession::applyDeviceInfo()
         reportUnreadable(error);
         return false;
     }
-    if (bytes.size() > 104) {
-        std::fprintf(stderr, "veltrixc: %s holds %zu bytes, a device information block has at most 104\n",
-                     FOptions.deviceInfoFile.c_str(), bytes.size());
+    if (bytes.size() > DeviceInfoBlockSize) {
+        std::fprintf(stderr, "veltrixc: %s holds %zu bytes, a device information block has at most %zu\n",
+                     FOptions.deviceInfoFile.c_str(), bytes.size(), DeviceInfoBlockSize);
         return false;
     }
     const std::vector<std::uint8_t> block(bytes.begin(), bytes.end());

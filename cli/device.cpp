@@ -254,7 +254,7 @@ int RunDeviceCommand(TCliSession &session)
     TCliDebuggerEvents events;
     events.bytesSent = [&link] { return link->bytesSent(); };
     try {
-        link->port().open({options.port, 9600});
+        link->port().open({options.port, DeviceBaudRate});
     } catch (const std::exception &error) {
         std::fprintf(stderr, "veltrixc: cannot open %s: %s\n", options.port.c_str(), error.what());
         return ExitErrors;

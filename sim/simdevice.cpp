@@ -335,7 +335,7 @@ void TSimDevice::upload()
 {
     std::uint16_t sum = 0;
     sendByte(0);
-    sendByte(SimInfoSize);
+    sendByte(DeviceInfoBlockSize);
     for (std::uint8_t b : FInfo) {
         sendByte(b);
         sum = static_cast<std::uint16_t>(sum + b);

@@ -21,6 +21,7 @@
 //   26..27 maximum code length (config maxCode)
 //   28..29 maximum data length (config maxData)
 //   other  0
+#include "language/devicemanager.h"
 #include "sim/simcpu.h"
 
 #include <array>
@@ -37,7 +38,6 @@ struct TSimConfig {
     bool handshake = true;           // acknowledge download blocks with "."
 };
 
-inline constexpr int SimInfoSize = 104;
 inline constexpr std::uint16_t SimBusAddress = 0xFFF0; // pseudo address of the bus input
 inline constexpr int SimBreakpoints = 15;
 
@@ -58,7 +58,7 @@ public:
 
     // State, for tests and front ends.
     [[nodiscard]] TSimCpu &cpu() { return FCpu; }
-    [[nodiscard]] std::array<std::uint8_t, SimInfoSize> &info() { return FInfo; }
+    [[nodiscard]] std::array<std::uint8_t, DeviceInfoBlockSize> &info() { return FInfo; }
     [[nodiscard]] bool running() const { return FRunning; }
     [[nodiscard]] std::uint16_t breakpoint(int number) const; // 1..15; 0 when free
     [[nodiscard]] const std::vector<std::uint8_t> &storedImage() const { return FStored; }
@@ -105,7 +105,7 @@ private:
     void sendByte(std::uint8_t b);
 
     TSimCpu FCpu;
-    std::array<std::uint8_t, SimInfoSize> FInfo{};
+    std::array<std::uint8_t, DeviceInfoBlockSize> FInfo{};
     std::array<std::uint16_t, SimBreakpoints> FBreak{};
     std::vector<std::uint8_t> FStored;
     std::vector<std::uint8_t> FBusInput;

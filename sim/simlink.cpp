@@ -1,12 +1,14 @@
 // The wire between a host and the simulated gateway.
 #include "sim/simlink.h"
 
+#include "debugger/serialport.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-constexpr std::int64_t ByteUs = 10 * 1000000 / 9600; // one start, eight data, one stop bit
+constexpr std::int64_t ByteUs = 10 * 1000000 / DeviceBaudRate; // one start, eight data, one stop bit
 
 } // namespace
 

@@ -66,7 +66,7 @@ void TDebugController::openPort(const QString &name)
     closePort();
     TPortSettings settings;
     settings.portName = name.toStdString();
-    settings.baudRate = 9600;
+    settings.baudRate = DeviceBaudRate;
     if (name == QLatin1String("simulator")) {
         FSimulator = std::make_unique<TSimulatorPort>(*FPump);
         FPort->setTarget(FSimulator.get());

@@ -103,7 +103,7 @@ void TCOM::ApplySettings()
         }
         TPortSettings settings;
         settings.portName = text.toStdString();
-        settings.baudRate = 9600;
+        settings.baudRate = DeviceBaudRate;
         FPort->open(settings);
         FOpenName = text;
     } catch (const EPortOpen &e) {

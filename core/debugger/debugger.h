@@ -5,6 +5,7 @@
 // step, suspend, reset, queued follow-up reads) over one serial port.
 #include "debugger/dbgmemory.h"
 #include "debugger/debuggerevents.h"
+#include "language/devicemanager.h"
 
 #include <array>
 #include <cstdint>
@@ -64,7 +65,6 @@ class TDebugger {
 public:
     static constexpr int BreakpointCount = 15;
     static constexpr std::uint32_t FreeBreakpoint = 0xFFFF;
-    static constexpr std::size_t DeviceBlockSize = 104;
     // Message kinds of fMessageChar besides the letters: a download or a reset runs.
     static constexpr char mcDownload = 2;
     static constexpr char mcReset = 14;
@@ -151,7 +151,7 @@ public:
     [[nodiscard]] std::int32_t ErrorAddress() const { return fErrorAddress; }
     [[nodiscard]] const std::array<std::int32_t, 2049> &BusInBuffer() const { return fBusInBuffer; }
     [[nodiscard]] const std::string &ReceivedText() const { return FReceivedText; }
-    [[nodiscard]] const std::array<std::uint8_t, DeviceBlockSize> &DeviceEEROM() const { return fDeviceEEROM; }
+    [[nodiscard]] const std::array<std::uint8_t, DeviceInfoBlockSize> &DeviceEEROM() const { return fDeviceEEROM; }
     [[nodiscard]] TAsynchOperations AsyncOperations() const { return FAsyncOperations; }
     [[nodiscard]] bool active() const { return Factive; }
     [[nodiscard]] bool running() const { return frunning; }
@@ -230,7 +230,7 @@ private:
     bool FLostReported = false; // the user was told that the port went away
 
     // transfer state
-    std::array<std::uint8_t, DeviceBlockSize> fDeviceEEROM{};
+    std::array<std::uint8_t, DeviceInfoBlockSize> fDeviceEEROM{};
     std::int32_t fUploadIndex = 0;
     std::uint16_t UploadLength = 0;
     std::uint16_t UploadSum = 0;

@@ -119,7 +119,7 @@ bool TDebugger::SafeBinaryUpload(bool showError)
 }
 
 // One byte of the upload: length high and low, the data bytes, the sum high
-// and low. Only the first 104 data bytes are kept; all count for the sum.
+// and low. Only the first DeviceInfoBlockSize data bytes are kept; all count for the sum.
 void TDebugger::HandleUploadByte(std::uint8_t b)
 {
     --fRemainingChars;

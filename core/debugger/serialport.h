@@ -7,11 +7,14 @@
 #include <string>
 #include <string_view>
 
+// The line speed of the device's serial port (8 data bits, no parity, one stop bit).
+inline constexpr std::int32_t DeviceBaudRate = 9600;
+
 // The line settings of the one serial port: the port is named by the user
 // ("COM7", "ttyUSB0", a device path, or "simulator").
 struct TPortSettings {
     std::string portName;
-    std::int32_t baudRate = 9600;
+    std::int32_t baudRate = DeviceBaudRate;
 };
 
 class ISerialPort {

@@ -10,6 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+// The data bytes of the device information block that an upload delivers
+// (identification, limits at offsets 26 and 28, named fields).
+inline constexpr std::size_t DeviceInfoBlockSize = 104;
+
 // One field of the device information block.
 struct TDevParameter {
     std::string Name;

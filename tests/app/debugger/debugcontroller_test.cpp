@@ -265,7 +265,7 @@ void DebugControllerTest::hungUpLineEndsTheDownloadAtOnce()
     char name[256] = {};
     QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
     TQtSerialPort serial;
-    serial.open({name, 9600});
+    serial.open({name, DeviceBaudRate});
     ::close(slave);
     f.controller.usePort(&serial);
     auto *device = serial.findChild<QSerialPort *>();

@@ -193,7 +193,7 @@ TEST_F(ProfilParserTest, DevicesWithAndWithoutParameters)
           "<PARAMETER NAME=\"Ip\" TYPE=\"IPADDRESS\" EEROMPOSITION=\"$0A\"/></DEVICE></p>");
     EXPECT_EQ(language.DeviceManager().count(), 2);
     EXPECT_EQ(log().size(), 3u);
-    std::vector<std::uint8_t> block(104, 0);
+    std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
     block[1] = 4;
     block[10] = 10;
     language.DeviceManager().SetData(block);
@@ -216,7 +216,7 @@ TEST_F(ProfilParserTest, OtherElementInDeviceIsReportedAndSkipped)
     ASSERT_GE(log().size(), 2u);
     EXPECT_EQ(log()[0], "Unknown item \"GROUP\" in device \"A\", File Editor line 1");
     EXPECT_EQ(log()[1], "Unknown item \"NOTE\" in device \"A\", File Editor line 1");
-    std::vector<std::uint8_t> block(104, 0);
+    std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
     block[1] = 1;
     language.DeviceManager().SetData(block);
     ASSERT_NE(language.DeviceManager().Device(), nullptr);

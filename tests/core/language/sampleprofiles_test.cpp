@@ -34,7 +34,7 @@ TEST_P(SampleProfilesTest, LoadWithoutProblems)
     EXPECT_GE(language.DialogList().count(), 2u);
     EXPECT_GE(language.ErrorList().count(), 12);
     for (int id : {1, 2}) {
-        std::vector<std::uint8_t> block(104, 0);
+        std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
         block[1] = static_cast<std::uint8_t>(id);
         language.DeviceManager().SetData(block);
         EXPECT_NE(language.DeviceManager().Device(), nullptr) << id;

@@ -60,17 +60,17 @@ struct TLoop {
 TEST_F(SimDeviceTest, UploadSendsTheInformationBlockWithItsSum)
 {
     const std::string reply = exchange("U");
-    ASSERT_EQ(reply.size(), 2u + SimInfoSize + 2u);
+    ASSERT_EQ(reply.size(), 2u + DeviceInfoBlockSize + 2u);
     EXPECT_EQ(reply.substr(0, 2), Bytes({0x00, 0x68}));
-    const std::string block = reply.substr(2, SimInfoSize);
+    const std::string block = reply.substr(2, DeviceInfoBlockSize);
     const int sum = std::accumulate(block.begin(), block.end(), 0,
                                     [](int s, char c) { return s + static_cast<std::uint8_t>(c); });
-    EXPECT_EQ(reply.substr(2 + SimInfoSize), Bytes({Hi(sum), Lo(sum)}));
+    EXPECT_EQ(reply.substr(2 + DeviceInfoBlockSize), Bytes({Hi(sum), Lo(sum)}));
     EXPECT_EQ(block[1], 1); // identification
 
     device.setUploadChecksumFault(true);
     const std::string bad = exchange("U");
-    EXPECT_EQ(bad.substr(2 + SimInfoSize), Bytes({Hi(sum + 1), Lo(sum + 1)}));
+    EXPECT_EQ(bad.substr(2 + DeviceInfoBlockSize), Bytes({Hi(sum + 1), Lo(sum + 1)}));
 }
 
 TEST(SimDevice, InformationBlockCarriesTheConfiguredIdAndLimits)

@@ -13,7 +13,7 @@ protected:
     SimPortTest() : port(device, pump)
     {
         pump.attach(port);
-        port.open({"simulator", 9600});
+        port.open({"simulator", DeviceBaudRate});
         port.onReceive = [this](std::span<const std::uint8_t> bytes) {
             received.append(bytes.begin(), bytes.end());
             ++events;
