@@ -12,7 +12,7 @@ class Tprecompile;
 class IScriptCompiler {
 public:
     virtual ~IScriptCompiler() = default;
-    // Before the precompiler runs: the shared tokenizer's file name emptied, the
+    // Before the precompiler runs: the primary scanner's file name emptied, the
     // symbol table cleared, progress shown and variables required.
     virtual void prepare() = 0;
     // Compiles the precompiled text and returns the error count (FErrors).
