@@ -5,13 +5,13 @@
 #include "clioptions.h"
 #include "clisession.h"
 #include "device.h"
-#include "qserialportadapter.h"
-#include "qserialportpump.h"
 
 #include "debugger/debugger.h"
 #include "debugger/debuggerevents.h"
 #include "debugger/hintmessages.h"
 #include "language/devicemanager.h"
+#include "link/qteventpump.h"
+#include "link/qtserialport.h"
 #include "sim/simdevice.h"
 #include "sim/simport.h"
 
@@ -150,12 +150,13 @@ struct TSimulatorLink final : TDeviceLink {
 };
 
 struct TSerialLink final : TDeviceLink {
+    TSerialLink() { serialPump.attach(serialPort); }
     ISerialPort &port() override { return serialPort; }
     IEventPump &pump() override { return serialPump; }
     std::int64_t bytesSent() const override { return serialPort.bytesWritten(); }
 
-    TQSerialPortAdapter serialPort;
-    TQSerialPortPump serialPump{serialPort};
+    TQtSerialPort serialPort;
+    TQtEventPump serialPump;
 };
 
 // The device exchange after the port is open; returns the exit status.

@@ -151,7 +151,7 @@ inline constexpr char ListBox1[] = "ListBox1"; // the include folders
 inline constexpr char ConfigFiles[] = "ConfigFiles";
 inline constexpr char Files[] = "Files";
 
-// The serial options page (its port owner names it and its control itself).
+// The serial options page and its port choice (the page names itself and its control with these).
 inline constexpr char SerialOptions[] = "SerialOptions";
 inline constexpr char PortNumber[] = "PortNumber";
 } // namespace SettingsKey

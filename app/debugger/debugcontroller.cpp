@@ -5,15 +5,11 @@
 #include "compiler/code.h"
 #include "debugport.h"
 #include "debugview.h"
-#include "qteventpump.h"
-#include "qtserialport.h"
-#include "simulatorport.h"
+#include "link/qtserialport.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
-#include <QPointer>
-#include <QSerialPort>
 #include <QTime>
 
 namespace {
@@ -29,22 +25,10 @@ QString Text(const std::string &text)
 
 } // namespace
 
-TDebugController::TDebugController(TLanguage &language, QObject *parent)
-    : QObject(parent), FLanguage(language), FOwnPump(std::make_unique<TQtEventPump>()), FPump(FOwnPump.get())
-{
-    construct();
-}
-
 TDebugController::TDebugController(TLanguage &language, IEventPump &pump, QObject *parent)
-    : QObject(parent), FLanguage(language), FPump(&pump)
+    : QObject(parent), FLanguage(language), FPump(&pump), FPort(std::make_unique<TDebugPort>()),
+      FDebugger(std::make_unique<TDebugger>(FLanguage, *FPort, *FPump, *this))
 {
-    construct();
-}
-
-void TDebugController::construct()
-{
-    FPort = std::make_unique<TDebugPort>();
-    FDebugger = std::make_unique<TDebugger>(FLanguage, *FPort, *FPump, *this);
     FDebugger->AddressToLine = [this](std::int64_t address) { return Address2Line(address); };
     FTrace << QStringLiteral("Memo1 - Debug");
     FDebugger->Initialize();
@@ -61,47 +45,6 @@ TDebugController::~TDebugController()
 
 // --- the port
 
-void TDebugController::openPort(const QString &name)
-{
-    closePort();
-    TPortSettings settings;
-    settings.portName = name.toStdString();
-    settings.baudRate = DeviceBaudRate;
-    if (name == QLatin1String("simulator")) {
-        FSimulator = std::make_unique<TSimulatorPort>(*FPump);
-        FPort->setTarget(FSimulator.get());
-    } else {
-        FSerial = std::make_unique<TQtSerialPort>();
-        FPort->setTarget(FSerial.get());
-    }
-    try {
-        FPort->open(settings);
-    } catch (...) {
-        FPort->setTarget(nullptr);
-        watchPortErrors(nullptr);
-        FSimulator.reset();
-        FSerial.reset();
-        emit stateChanged();
-        throw;
-    }
-    FPortName = name;
-    FConnectionBrokenShown = false;
-    watchPortErrors(FPort->target());
-    emit stateChanged();
-}
-
-void TDebugController::closePort()
-{
-    if (FPort->isOpen())
-        FPort->close();
-    FPort->setTarget(nullptr);
-    watchPortErrors(nullptr);
-    FSimulator.reset();
-    FSerial.reset();
-    FPortName.clear();
-    emit stateChanged();
-}
-
 void TDebugController::usePort(ISerialPort *port)
 {
     FPort->setTarget(port);
@@ -117,43 +60,35 @@ void TDebugController::usePortSource(std::function<ISerialPort *()> source)
     emit stateChanged();
 }
 
+void TDebugController::portChanged()
+{
+    FConnectionBrokenShown = false;
+    emit stateChanged();
+}
+
 void TDebugController::watchPortErrors(ISerialPort *port)
 {
     if (port == FWatchedPort)
         return;
     QObject::disconnect(FPortErrors);
     FWatchedPort = port;
-    auto *object = dynamic_cast<QObject *>(port);
-    auto *serial = object ? object->findChild<QSerialPort *>() : nullptr;
+    auto *serial = qobject_cast<TQtSerialPort *>(dynamic_cast<QObject *>(port));
     if (!serial)
         return;
-    const QPointer<QObject> alive(object);
-    FPortErrors = connect(serial, &QSerialPort::errorOccurred, this, [this, port, alive](QSerialPort::SerialPortError error) {
-        if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || port != FPort->target())
+    FPortErrors = connect(serial, &TQtSerialPort::portLost, this, [this, serial] {
+        if (serial != FPort->target())
             return;
         if (!FDebugger->ConnectionLost())
             FDebugger->ConnectionBroken();
-        // Closed once the port's own error handling has returned.
-        QMetaObject::invokeMethod(
-            this,
-            [this, port, alive] {
-                if (alive && port == FPort->target() && port->isOpen())
-                    port->close();
-                emit stateChanged();
-            },
-            Qt::QueuedConnection);
         emit stateChanged();
+        // Once more when the port has closed itself (queued before this call).
+        QMetaObject::invokeMethod(this, [this] { emit stateChanged(); }, Qt::QueuedConnection);
     });
 }
 
 bool TDebugController::portOpen() const
 {
     return FPort->isOpen();
-}
-
-std::unique_ptr<ISerialPort> TDebugController::makeSimulatorPort()
-{
-    return std::make_unique<TSimulatorPort>(*FPump);
 }
 
 // --- the address map

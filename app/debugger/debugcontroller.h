@@ -21,8 +21,6 @@ class TDebugPort;
 class TDebugView;
 class TEEROM;
 class TLanguage;
-class TSimulatorPort;
-class TQtSerialPort;
 
 // What one compilation left for debugging: the precompiled text, whether it
 // compiled without errors, the image and the address-to-line map.
@@ -41,10 +39,9 @@ enum class TDebugStart { started, alreadyActive, compileErrors, uploadFailed, do
 class TDebugController : public QObject, public IDebuggerEvents {
     Q_OBJECT
 public:
-    // The app: waits run the Qt event loop on a steady clock. The scripts are
+    // Waits run the given pump: the serial link's (the Qt event loop on a
+    // steady clock) in the app, a virtual clock in tests. The scripts are
     // compiled against the language (its symbols, devices and error codes).
-    explicit TDebugController(TLanguage &language, QObject *parent = nullptr);
-    // Tests: waits run the given pump (a virtual clock).
     TDebugController(TLanguage &language, IEventPump &pump, QObject *parent = nullptr);
     ~TDebugController() override;
 
@@ -58,22 +55,16 @@ public:
     // The editor side of a run (enterDebugView, leaveDebugView, current line).
     void setView(TDebugView *view) { FView = view; }
 
-    // --- the port
-    // Opens a port by name: "simulator" is the built-in simulated gateway,
-    // any other name a serial port; throws std::runtime_error on failure.
-    void openPort(const QString &name);
-    void closePort();
-    // Uses a port that another owner keeps open (a test port, the settings
-    // page's port); a source is asked again on every use.
+    // --- the port, opened and closed by its owner
+    // Uses a port that another owner keeps (a test port); none lets go of it.
     void usePort(ISerialPort *port);
+    // Uses whichever port the source names at the time of each use (the
+    // serial link's port in use, which changes when another port is applied).
     void usePortSource(std::function<ISerialPort *()> source);
+    // The owner opened, closed or replaced the port: a lost connection is told
+    // again, and the enabled states follow.
+    void portChanged();
     [[nodiscard]] bool portOpen() const;
-    [[nodiscard]] QString portName() const { return FPortName; }
-    // The simulated gateway while "simulator" is open, else none.
-    [[nodiscard]] TSimulatorPort *simulator() const { return FSimulator.get(); }
-    // A new simulator port on this controller's clock (for a port owner that
-    // makes its own "simulator").
-    [[nodiscard]] std::unique_ptr<ISerialPort> makeSimulatorPort();
 
     // --- a debugging run
     // Start debugging with a compiled script: the editor text before the
@@ -178,21 +169,16 @@ signals:
     void stateChanged();
 
 private:
-    void construct();
     void setCursorShape(int shape);
     // A serial port that reports its device gone (cable pulled) or its line
-    // hung up is closed and the user told once; what waits for the device
+    // hung up closes itself; the user is told once, what waits for the device
     // ends at once, and later writes fail at once instead of waiting.
     void watchPortErrors(ISerialPort *port);
 
     TLanguage &FLanguage;
-    std::unique_ptr<IEventPump> FOwnPump;
     IEventPump *FPump = nullptr;
     std::unique_ptr<TDebugPort> FPort;
     std::unique_ptr<TDebugger> FDebugger;
-    std::unique_ptr<TSimulatorPort> FSimulator;
-    std::unique_ptr<TQtSerialPort> FSerial;
-    QString FPortName;
     QWidget *FMainWindow = nullptr;
     TDebugView *FView = nullptr;
     TDebugBuild FBuild;

@@ -25,6 +25,7 @@
 #include "settings/com.h"
 #include "settings/options.h"
 #include "settings/profiloptions.h"
+#include "settings/serialoptions.h"
 #include "statusfensterwindow.h"
 #include "statuspanel.h"
 #include "language/cmdtreeform.h"
@@ -137,7 +138,7 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
 
 TProfilEditor::~TProfilEditor()
 {
-    // The debugger lets go of the port before the settings page's ports go.
+    // The debugger lets go of the port before the port owner's ports go.
     if (Debugger) {
         Debugger->stopDebugging();
         Debugger->usePort(nullptr);
@@ -147,6 +148,8 @@ TProfilEditor::~TProfilEditor()
     // Pages lent to the settings dialog and the About box go back to their owners first.
     delete Options;
     Options = nullptr;
+    delete SerialOptions;
+    SerialOptions = nullptr;
     // The editor's compiler lets go of the context's compiler.
     delete FCompile;
     FCompile = nullptr;
@@ -380,7 +383,8 @@ void TProfilEditor::createWindows()
     Compiler = new TCompilerWindow(this);
     Options = new TOptions(this);
     COM = new TCOM(this);
-    COM->hide();
+    SerialOptions = new TSerialOptions(this);
+    SerialOptions->hide();
     ProfilParser = new TProfilParserWindow(this);
     FileListe = new TFileListe(this);
     FileListe->hide();

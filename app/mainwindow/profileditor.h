@@ -44,6 +44,7 @@ class TOptions;
 class TProfilOptions;
 class TProfilParserWindow;
 class TScriptLexer;
+class TSerialOptions;
 class TStatusFensterWindow;
 class TStatusPanel;
 class TTerminal;
@@ -68,6 +69,10 @@ public:
     void FormActivate();
     // Serial port, editor font and colours, line numbers and tool bars from the settings.
     void applyOptions();
+    // Opens the port the text names as confirming the Serial Options page
+    // does: a port that cannot be opened is reported and the page then reads
+    // "offline". Status panel 3 and Debug follow the port (showPortState).
+    void applyPort(const QString &portText);
 
     [[nodiscard]] QString StateText() const { return fStateText; }
     void SetStateText(const QString &value);
@@ -178,6 +183,9 @@ private:
     void updateCaretPanel();
     void updateStatusColors();
     void setPanelText(int index, const QString &text);
+    // Status panel 3 shows the open port (" COM n", its name) or "offline";
+    // Debug needs an open port.
+    void showPortState();
     void showStartupHint();
     void textChanged();
     void enableEditActions(bool on);
@@ -239,6 +247,7 @@ private:
     TOptions *Options = nullptr;
     TProfilOptions *ProfilOptions = nullptr;
     TCOM *COM = nullptr;
+    TSerialOptions *SerialOptions = nullptr;
     TFileListe *FileListe = nullptr;
     TProfilParserWindow *ProfilParser = nullptr;
     TStatusFensterWindow *StatusFenster = nullptr;

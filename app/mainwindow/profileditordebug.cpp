@@ -47,8 +47,12 @@ public:
 // windows hide their panels when a run ends; then its windows and the editor view.
 void TProfilEditor::createDebugger()
 {
-    Debugger = new TDebugController(FCurrentContext->Language(), this);
+    Debugger = new TDebugController(FCurrentContext->Language(), COM->pump(), this);
     Debugger->setMainWindow(this);
+    // The debugger works on the port the owner has in use; the states follow its changes.
+    Debugger->usePortSource([this] { return &COM->COM(); });
+    connect(COM, &TCOM::portChanged, Debugger, &TDebugController::portChanged);
+    connect(COM, &TCOM::portChanged, this, &TProfilEditor::showPortState);
     connect(Debugger, &TDebugController::runEnding, this, &TProfilEditor::debugRunEnding);
     DebuggerUi = new TDebuggerUi(*Debugger, this, this);
     DebugView = new TDebugView(TextEditor, *Debugger, this);
@@ -86,9 +90,6 @@ void TProfilEditor::createDebugger()
     };
     DebuggerUi->Variables->memoryViewFont = TextEditor->font();
     connect(DebuggerUi, &TDebuggerUi::statusPanel4, this, [this](const QString &text) { setPanelText(4, text); });
-
-    // The settings page's port: "simulator" is a simulated gateway on the debugger's clock.
-    COM->simulatorFactory = [this] { return Debugger->makeSimulatorPort(); };
 
     connect(Debugger, &TDebugController::stateTextChanged, this, &TProfilEditor::SetStateText);
     connect(Debugger, &TDebugController::compileEnabledChanged, action(ActionId::actCompile),

@@ -25,6 +25,7 @@
 #include "settings/com.h"
 #include "settings/options.h"
 #include "settings/profiloptions.h"
+#include "settings/serialoptions.h"
 #include "statuspanel.h"
 #include "language/cmdtreeform.h"
 #include "language/fileliste.h"
@@ -131,7 +132,7 @@ void TProfilEditor::registerSettingsPages()
     Options->RegisterSheet(ProfilOptions->EditorOptions);
     Options->RegisterSheet(Compiler->CompilerOptions);
     Options->RegisterSheet(FileListe->ConfigFiles);
-    Options->RegisterSheet(COM->SerialOptions);
+    Options->RegisterSheet(SerialOptions);
 }
 
 // The translations for the settings store and the About box, and the parameter help page's frame.
@@ -294,24 +295,30 @@ void TProfilEditor::syncScriptCommandsAction()
     action(ActionId::actScriptCommands)->setChecked(!CmdTreeForm->isHidden());
 }
 
-// Serial port, editor font and colours, line numbers and tool bars from the settings.
-void TProfilEditor::applyOptions()
+void TProfilEditor::applyPort(const QString &portText)
 {
-    // The debugger lets go of the old port before the page replaces it, and asks the page for the new one.
-    Debugger->usePort(nullptr);
-    const auto usePagePort = qScopeGuard([this] { Debugger->usePortSource([this] { return &COM->COM(); }); });
     try {
-        COM->ApplySettings();
+        COM->ApplySettings(portText);
     } catch (const ECOMSettings &e) {
         QString detail = QString::fromStdString(e.what());
         if (!e.detail.empty())
             detail += QLatin1Char('\n') + QString::fromStdString(e.detail);
         TUiPrompts::message(this, QMessageBox::Warning, appTitle(),
                             QStringLiteral("Error setting Port -> Port changed to offline"), detail);
-        COM->PortNumber->setCurrentText(QStringLiteral("offline"));
+        SerialOptions->PortNumber->setCurrentText(QStringLiteral("offline"));
     }
+}
+
+void TProfilEditor::showPortState()
+{
     setPanelText(3, COM->statusText());
     action(ActionId::actStartDebugging)->setEnabled(COM->isOpen());
+}
+
+// Serial port, editor font and colours, line numbers and tool bars from the settings.
+void TProfilEditor::applyOptions()
+{
+    applyPort(SerialOptions->PortNumber->currentText());
 
     QFont font = TextEditor->font();
     QString fontName = Options->GetProp(QLatin1String(SettingsKey::Fontname));
@@ -454,8 +461,7 @@ void TProfilEditor::closeEvent(QCloseEvent *event)
 {
     FClosing = true;
     Debugger->stopDebugging();
-    if (COM->isOpen())
-        COM->COM().close();
+    COM->close();
     if (Options && !Options->FieldBusName().isEmpty())
         SetStartupFile(sFileName);
     // The layout is written only when the start-up sequence has read it.

@@ -16,7 +16,7 @@
 #include "mainwindow/docklayout.h"
 #include "mainwindow/profileditor.h"
 #include "mainwindow/statuspanel.h"
-#include "settings/com.h"
+#include "settings/serialoptions.h"
 #include "settings/options.h"
 
 #include <QAction>
@@ -166,7 +166,7 @@ private slots:
         TProfilEditor &w = started.window;
         w.Loadfile(ExamplePath("counter.oss"));
         for (const char *port : {"offline", "simulator"}) {
-            Part<TCOM>(w)->PortNumber->setCurrentText(QString::fromLatin1(port));
+            Part<TSerialOptions>(w)->PortNumber->setCurrentText(QString::fromLatin1(port));
             w.applyOptions();
         }
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));

@@ -9,7 +9,7 @@
 #include "debugger/fieldbusdatawindow.h"
 #include "debugger/gwstopwindow.h"
 #include "debugger/progress.h"
-#include "debugger/qtserialport.h"
+#include "link/qtserialport.h"
 #include "debugger/variablewindow.h"
 
 #include <QLineEdit>

@@ -1,14 +1,20 @@
-// The serial options page: the chosen port opened with the fixed line
-// settings, its status text, the explained failures and the port list.
+// The owner of the serial port: the port a text names opened with the fixed
+// line settings, the status text, the explained failures, the simulated
+// gateway, and a port that goes away.
 #include "apptestsupport.h"
 #include "debugger/serialport.h"
+#include "debugger/eventpump.h"
+#include "link/qtserialport.h"
 #include "settings/com.h"
 
-#include <QComboBox>
+#include <QSignalSpy>
 #include <QtTest>
 
+#include <pty.h>
+#include <unistd.h>
+
 namespace {
-// A port that records what it was opened with, or fails.
+// A port that records what it was opened with, or refuses.
 class TRecordingPort : public ISerialPort {
 public:
     void open(const TPortSettings &settings) override
@@ -30,71 +36,193 @@ public:
 private:
     bool FOpen = false;
 };
+
+// A pseudo-terminal: the far end is the master, the port opens the slave's path.
+struct TPty {
+    TPty()
+    {
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            qFatal("openpty failed");
+        path = QString::fromLocal8Bit(name);
+    }
+    ~TPty()
+    {
+        hangUp();
+        if (slave >= 0)
+            ::close(slave);
+    }
+    void hangUp()
+    {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
+    int master = -1;
+    int slave = -1;
+    QString path;
+};
 } // namespace
 
 class COMTest : public QObject {
     Q_OBJECT
 private slots:
-    void serialSettings()
-    {
-        TPromptRecorder recorder;
-        TCOM com;
-        auto port = std::make_unique<TRecordingPort>();
-        TRecordingPort *p = port.get();
-        com.setPort(std::move(port));
-        com.PortNumber->setCurrentText(QStringLiteral("offline"));
-        com.ApplySettings();
-        QVERIFY(!com.isOpen());
-        QCOMPARE(com.statusText(), QStringLiteral("offline"));
-
-        com.PortNumber->setCurrentText(QStringLiteral("COM12"));
-        com.ApplySettings();
-        QVERIFY(com.isOpen());
-        QCOMPARE(com.ComNumber(), 12);
-        QCOMPARE(p->opened.baudRate, 9600);
-        QCOMPARE(com.statusText(), QStringLiteral(" COM 12"));
-
-        com.PortNumber->setCurrentText(QStringLiteral("/dev/pts/7"));
-        com.ApplySettings();
-        QCOMPARE(com.statusText(), QStringLiteral("/dev/pts/7"));
-
-        com.PortNumber->setCurrentText(QString());
-        try {
-            com.ApplySettings();
-            QFAIL("no exception");
-        } catch (const ECOMSettings &e) {
-            QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("Error setting Port Options"));
-            QCOMPARE(QString::fromStdString(e.detail), QStringLiteral("No port information found in registry."));
-        }
-        QVERIFY(!com.isOpen());
-    }
-
-    // The real serial port says why a missing device cannot be opened.
-    void missingDeviceIsExplained()
-    {
-        TPromptRecorder recorder;
-        TCOM com;
-        com.PortNumber->setCurrentText(QStringLiteral("/dev/veltrix-no-such-port"));
-        try {
-            com.ApplySettings();
-            QFAIL("no exception");
-        } catch (const ECOMSettings &e) {
-            QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("Error setting Port Options"));
-            QVERIFY(QString::fromStdString(e.detail).contains(QStringLiteral("does not exist")));
-        }
-    }
-
-    void portListStartsWithOfflineAndSimulator()
-    {
-        TPromptRecorder recorder;
-        TCOM com;
-        com.PortNumber->setCurrentText(QStringLiteral("COM3"));
-        com.SerialOptionsShow();
-        QCOMPARE(com.PortNumber->itemText(0), QStringLiteral("offline"));
-        QCOMPARE(com.PortNumber->itemText(1), QStringLiteral("simulator"));
-        QCOMPARE(com.PortNumber->currentText(), QStringLiteral("COM3"));
-    }
+    void applySettings_data();
+    void applySettings();
+    void missingDeviceIsExplained();
+    void portInUseIsNamed();
+    void simulatorAndSerialPortTakeTurns();
+    void lostPortShowsOffline();
 };
+
+void COMTest::applySettings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("comNumber");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("detail");
+    const QString optionsError = QStringLiteral("Error setting Port Options");
+    const QString noInformation = QStringLiteral("No port information found in registry.");
+    QTest::newRow("offline") << "offline" << false << false << 0 << "offline" << QString() << QString();
+    QTest::newRow("COM12") << "COM12" << false << true << 12 << " COM 12" << QString() << QString();
+    QTest::newRow("device path") << "/dev/pts/7" << false << true << 0 << "/dev/pts/7" << QString() << QString();
+    QTest::newRow("nothing stored") << "" << false << false << 0 << "offline" << optionsError << noInformation;
+    QTest::newRow("COM without number") << "COM" << false << false << 0 << "offline" << optionsError << noInformation;
+    QTest::newRow("COM with letters") << "COMx" << false << false << 0 << "offline" << optionsError << QString();
+    QTest::newRow("port refuses") << "COM3" << true << false << 0 << "offline" << optionsError << "refused";
+}
+
+// Every application of a port closes the one open first and tells that the
+// port changed, also when it fails.
+void COMTest::applySettings()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, refuse);
+    QFETCH(bool, open);
+    QFETCH(int, comNumber);
+    QFETCH(QString, status);
+    QFETCH(QString, error);
+    QFETCH(QString, detail);
+    TPromptRecorder recorder;
+    TCOM com;
+    auto port = std::make_unique<TRecordingPort>();
+    TRecordingPort *p = port.get();
+    com.setPort(std::move(port));
+    com.ApplySettings(QStringLiteral("/dev/pts/1"));
+    QVERIFY(com.isOpen());
+    p->fail = refuse;
+    QSignalSpy changed(&com, &TCOM::portChanged);
+    try {
+        com.ApplySettings(text);
+        QVERIFY2(error.isEmpty(), "no exception");
+    } catch (const ECOMSettings &e) {
+        QCOMPARE(QString::fromStdString(e.what()), error);
+        QCOMPARE(QString::fromStdString(e.detail), detail);
+    }
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(com.isOpen(), open);
+    QCOMPARE(com.ComNumber(), comNumber);
+    QCOMPARE(com.statusText(), status);
+    QCOMPARE(com.portName(), open ? text : QString());
+    if (open) {
+        QCOMPARE(&com.COM(), static_cast<ISerialPort *>(p));
+        QCOMPARE(QString::fromStdString(p->opened.portName), text);
+        QCOMPARE(p->opened.baudRate, 9600);
+    }
+}
+
+// The real serial port says why a missing device cannot be opened.
+void COMTest::missingDeviceIsExplained()
+{
+    TPromptRecorder recorder;
+    TCOM com;
+    try {
+        com.ApplySettings(QStringLiteral("/dev/veltrix-no-such-port"));
+        QFAIL("no exception");
+    } catch (const ECOMSettings &e) {
+        QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("Error setting Port Options"));
+        QVERIFY(QString::fromStdString(e.detail).contains(QStringLiteral("does not exist")));
+    }
+    QVERIFY(!com.isOpen());
+}
+
+// A port another program holds has a message of its own, naming the port as written.
+void COMTest::portInUseIsNamed()
+{
+    TPromptRecorder recorder;
+    TPty pty;
+    TQtSerialPort holder;
+    holder.open({pty.path.toStdString(), DeviceBaudRate});
+    TCOM com;
+    try {
+        com.ApplySettings(pty.path);
+        QFAIL("no exception");
+    } catch (const ECOMSettings &e) {
+        QCOMPARE(QString::fromStdString(e.what()),
+                 QStringLiteral("Port %1 is still in use by another application!").arg(pty.path));
+        QVERIFY(QString::fromStdString(e.detail).contains(QStringLiteral("in use by another program")));
+    }
+    QVERIFY(!com.isOpen());
+    QCOMPARE(com.statusText(), QStringLiteral("offline"));
+}
+
+// "simulator" puts the simulated gateway in use, a fresh one at every
+// application; another port puts the serial port back and closes the gateway.
+void COMTest::simulatorAndSerialPortTakeTurns()
+{
+    TPromptRecorder recorder;
+    TCOM com;
+    auto port = std::make_unique<TRecordingPort>();
+    TRecordingPort *serial = port.get();
+    com.setPort(std::move(port));
+    com.ApplySettings(QStringLiteral("simulator"));
+    ISerialPort &simulator = com.COM();
+    QVERIFY(&simulator != serial);
+    QVERIFY(simulator.isOpen());
+    QCOMPARE(com.statusText(), QStringLiteral("simulator"));
+
+    // The gateway answers on the owner's pump: no script stored yet.
+    std::string answer;
+    simulator.onReceive = [&](std::span<const std::uint8_t> bytes) { answer.append(bytes.begin(), bytes.end()); };
+    simulator.putChar('E');
+    const std::int64_t start = com.pump().nowMs();
+    while (answer.empty() && com.pump().nowMs() - start < 10000)
+        com.pump().pump();
+    QCOMPARE(answer, std::string("S"));
+    simulator.onReceive = nullptr;
+
+    com.ApplySettings(QStringLiteral("COM4"));
+    QVERIFY(!simulator.isOpen());
+    QCOMPARE(&com.COM(), static_cast<ISerialPort *>(serial));
+    QCOMPARE(com.statusText(), QStringLiteral(" COM 4"));
+    com.close();
+    QVERIFY(!com.isOpen());
+    QCOMPARE(com.statusText(), QStringLiteral("offline"));
+}
+
+// A serial port whose line hangs up closes itself; the owner then tells that
+// the port changed, and the status reads "offline".
+void COMTest::lostPortShowsOffline()
+{
+    TPromptRecorder recorder;
+    TPty pty;
+    TCOM com;
+    com.ApplySettings(pty.path);
+    QVERIFY(com.isOpen());
+    QCOMPARE(com.statusText(), pty.path);
+    QSignalSpy changed(&com, &TCOM::portChanged);
+    pty.hangUp();
+    const std::int64_t start = com.pump().nowMs();
+    while (changed.isEmpty() && com.pump().nowMs() - start < 10000)
+        com.pump().pump();
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(com.COM().lost());
+    QVERIFY(!com.isOpen());
+    QCOMPARE(com.statusText(), QStringLiteral("offline"));
+}
 
 QTEST_MAIN(COMTest)
 #include "com_test.moc"

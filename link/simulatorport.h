@@ -1,6 +1,7 @@
 #pragma once
-// The built-in simulated gateway as the IDE's "simulator" port: a device and
-// its in-memory port, polled by a timer on the event loop.
+// The built-in simulated gateway as a port on the Qt event loop (the IDE's
+// "simulator"): a device and its in-memory port, polled by a timer, with time
+// from the event pump the host waits on.
 #include "debugger/serialport.h"
 
 #include <QObject>
@@ -12,13 +13,14 @@ class QTimer;
 class TSimDevice;
 class TSimPort;
 
-class TSimulatorPort : public QObject, public ISerialPort {
+class TSimulatorPort final : public QObject, public ISerialPort {
     Q_OBJECT
 public:
-    // The clock is the app's event pump; the device is polled every 2 ms.
+    // The device is polled every 2 ms on the clock's time.
     explicit TSimulatorPort(const IEventPump &clock, QObject *parent = nullptr);
     ~TSimulatorPort() override;
 
+    // Every opening connects a gateway fresh from power-on.
     void open(const TPortSettings &settings) override;
     void close() override;
     [[nodiscard]] bool isOpen() const override;
@@ -28,10 +30,13 @@ public:
     void flushOut() override;
     [[nodiscard]] bool lost() const override;
 
+    // The gateway of the current (or last) opening.
     [[nodiscard]] TSimDevice &device() { return *FDevice; }
-    [[nodiscard]] TSimPort &port() { return *FPort; }
 
 private:
+    void connectDevice();
+
+    const IEventPump &FClock;
     std::unique_ptr<TSimDevice> FDevice;
     std::unique_ptr<TSimPort> FPort;
     QTimer *FTimer = nullptr;

@@ -1,10 +1,12 @@
+// The serial link to the device over Qt SerialPort.
 #include "qtserialport.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
-#include <vector>
+#include <span>
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -12,23 +14,27 @@
 #include <unistd.h>
 #endif
 
+namespace {
+// The receive buffer of the port (received bytes Qt holds before we read them).
+constexpr qint64 ReceiveBufferSize = 32768;
+} // namespace
+
 TQtSerialPort::TQtSerialPort(QObject *parent) : QObject(parent), FPort(new QSerialPort(this))
 {
-    connect(FPort, &QSerialPort::readyRead, this, [this] {
-        const QByteArray bytes = FPort->readAll();
-        if (onReceive && !bytes.isEmpty())
-            onReceive(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                                                    static_cast<std::size_t>(bytes.size())));
-    });
-    // Connected before any owner's handler, so that lost() holds when theirs runs.
+    connect(FPort, &QSerialPort::readyRead, this, [this] { poll(); });
+    // A port that goes away (an adapter pulled out) reports a resource error;
+    // a line that hung up (the far end of a pseudo-terminal closed) reports
+    // read errors without end. Connected before any other handler of the
+    // port's errors, so that lost() holds when theirs runs.
     connect(FPort, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
         if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError)
-            FLost = true;
+            markLost();
     });
 }
 
 TQtSerialPort::~TQtSerialPort()
 {
+    onReceive = nullptr;
     close();
 }
 
@@ -89,7 +95,7 @@ void TQtSerialPort::open(const TPortSettings &settings)
     FPort->setStopBits(QSerialPort::OneStop);
     FPort->setParity(QSerialPort::NoParity);
     FPort->setFlowControl(QSerialPort::NoFlowControl);
-    FPort->setReadBufferSize(32768);
+    FPort->setReadBufferSize(ReceiveBufferSize);
     if (!FPort->open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = FPort->error();
         const QString text = FPort->errorString();
@@ -108,6 +114,7 @@ void TQtSerialPort::close()
 {
     if (FPort->isOpen())
         FPort->close();
+    FArrived.clear();
 }
 
 bool TQtSerialPort::isOpen() const
@@ -115,10 +122,30 @@ bool TQtSerialPort::isOpen() const
     return FPort->isOpen();
 }
 
+// Lost once: the port is closed after the error signal that told it has
+// returned (closing inside it would pull the port from under Qt's own
+// handling of the error), or at the next poll, whichever comes first.
+void TQtSerialPort::markLost()
+{
+    if (FLost)
+        return;
+    FLost = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (FLost)
+                close();
+        },
+        Qt::QueuedConnection);
+    emit portLost();
+}
+
 void TQtSerialPort::write(const char *data, qint64 size)
 {
     if (FLost || !FPort->isOpen() || FPort->write(data, size) != size)
         throw std::runtime_error("Can not write to the serial port");
+    FQueued += size;
+    FPort->flush();
 }
 
 void TQtSerialPort::putChar(std::uint8_t b)
@@ -138,10 +165,36 @@ void TQtSerialPort::flushIn()
         FPort->clear(QSerialPort::Input);
         FPort->readAll();
     }
+    FArrived.clear();
 }
 
 void TQtSerialPort::flushOut()
 {
-    if (FPort->isOpen())
-        FPort->clear(QSerialPort::Output);
+    if (!FPort->isOpen())
+        return;
+    FQueued -= FPort->bytesToWrite();
+    FPort->clear(QSerialPort::Output);
+}
+
+std::int64_t TQtSerialPort::bytesWritten() const
+{
+    return FQueued - FPort->bytesToWrite();
+}
+
+bool TQtSerialPort::poll()
+{
+    if (FLost && FPort->isOpen())
+        close();
+    if (!FPort->isOpen())
+        return false;
+    const QByteArray bytes = FPort->readAll();
+    FArrived.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    bool delivered = false;
+    while (!FArrived.empty() && onReceive) {
+        const std::string piece = std::move(FArrived);
+        FArrived.clear();
+        delivered = true;
+        onReceive(std::span(reinterpret_cast<const std::uint8_t *>(piece.data()), piece.size()));
+    }
+    return delivered;
 }

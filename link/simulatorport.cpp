@@ -1,3 +1,4 @@
+// The built-in simulated gateway as a port on the Qt event loop.
 #include "simulatorport.h"
 
 #include "sim/simdevice.h"
@@ -5,13 +6,9 @@
 
 #include <QTimer>
 
-TSimulatorPort::TSimulatorPort(const IEventPump &clock, QObject *parent)
-    : QObject(parent), FDevice(std::make_unique<TSimDevice>()), FPort(std::make_unique<TSimPort>(*FDevice, clock))
+TSimulatorPort::TSimulatorPort(const IEventPump &clock, QObject *parent) : QObject(parent), FClock(clock)
 {
-    FPort->onReceive = [this](std::span<const std::uint8_t> bytes) {
-        if (onReceive)
-            onReceive(bytes);
-    };
+    connectDevice();
     FTimer = new QTimer(this);
     FTimer->setInterval(2);
     connect(FTimer, &QTimer::timeout, this, [this] { FPort->poll(); });
@@ -23,8 +20,25 @@ TSimulatorPort::~TSimulatorPort()
     FPort->onReceive = nullptr;
 }
 
+// A new device behind a new in-memory port; its bytes reach our receiver.
+void TSimulatorPort::connectDevice()
+{
+    if (FPort)
+        FPort->onReceive = nullptr;
+    auto device = std::make_unique<TSimDevice>();
+    auto port = std::make_unique<TSimPort>(*device, FClock);
+    port->onReceive = [this](std::span<const std::uint8_t> bytes) {
+        if (onReceive)
+            onReceive(bytes);
+    };
+    FPort = std::move(port);
+    FDevice = std::move(device);
+}
+
 void TSimulatorPort::open(const TPortSettings &settings)
 {
+    close();
+    connectDevice();
     FPort->open(settings);
     FTimer->start();
 }
