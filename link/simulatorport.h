@@ -30,9 +30,6 @@ public:
     void flushOut() override;
     [[nodiscard]] bool lost() const override;
 
-    // The gateway of the current (or last) opening.
-    [[nodiscard]] TSimDevice &device() { return *FDevice; }
-
 private:
     void connectDevice();
 

@@ -11,8 +11,9 @@ public:
     TDebugPort() = default;
     ~TDebugPort() override;
 
-    // The port in use is asked from the source on every call (it may be
-    // replaced behind our back, as the settings page does).
+    // The port in use is asked from the source on every call (it may change
+    // behind our back, as the port owner switches between the serial port and
+    // the simulated gateway).
     void setSource(std::function<ISerialPort *()> source);
     // A fixed port in use (none: the link is closed).
     void setTarget(ISerialPort *port);
