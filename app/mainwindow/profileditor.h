@@ -69,9 +69,9 @@ public:
     void FormActivate();
     // Serial port, editor font and colours, line numbers and tool bars from the settings.
     void applyOptions();
-    // Opens the port the text names as confirming the Serial Options page
-    // does: a port that cannot be opened is reported and the page then reads
-    // "offline". Status panel 3 and Debug follow the port (showPortState).
+    // Chooses the port on the Serial Options page and opens it as confirming
+    // the page does: a port that cannot be opened is reported and the page
+    // then reads "offline". Status panel 3 and Debug follow the port (showPortState).
     void applyPort(const QString &portText);
 
     [[nodiscard]] QString StateText() const { return fStateText; }

@@ -297,6 +297,7 @@ void TProfilEditor::syncScriptCommandsAction()
 
 void TProfilEditor::applyPort(const QString &portText)
 {
+    SerialOptions->PortNumber->setCurrentText(portText);
     try {
         COM->ApplySettings(portText);
     } catch (const ECOMSettings &e) {

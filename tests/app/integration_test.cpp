@@ -16,6 +16,7 @@
 #include "mainwindow/docklayout.h"
 #include "mainwindow/profileditor.h"
 #include "mainwindow/statuspanel.h"
+#include "settings/com.h"
 #include "settings/serialoptions.h"
 #include "settings/options.h"
 
@@ -176,6 +177,37 @@ private slots:
         QVERIFY(!started.debugger().active());
         QVERIFY(!w.editor()->isReadOnly());
         QVERIFY(!w.editor()->text().startsWith(QStringLiteral("Initialization")));
+    }
+
+    // Status panel 3 and Debug follow the port however it opens or closes: an
+    // applied port, a port that cannot be opened (reported, the page then reads
+    // "offline"), and a port closed by its owner.
+    void statusFollowsThePort()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        QAction *debug = w.action(ActionId::actStartDebugging);
+        QComboBox *page = Part<TSerialOptions>(w)->PortNumber;
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
+        QVERIFY(debug->isEnabled());
+
+        Part<TCOM>(w)->close();
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("offline"));
+        QVERIFY(!debug->isEnabled());
+
+        page->setCurrentText(QStringLiteral("offline"));
+        w.applyPort(QStringLiteral("simulator"));
+        QCOMPARE(page->currentText(), QStringLiteral("simulator"));
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
+        QVERIFY(debug->isEnabled());
+        QVERIFY(started.recorder.messages.isEmpty());
+
+        w.applyPort(QStringLiteral("/dev/veltrix-no-such-port"));
+        QCOMPARE(started.recorder.messages.size(), 1);
+        QCOMPARE(started.recorder.messages[0].text, QStringLiteral("Error setting Port -> Port changed to offline"));
+        QCOMPARE(page->currentText(), QStringLiteral("offline"));
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("offline"));
+        QVERIFY(!debug->isEnabled());
     }
 
     // The keys reach one command each: F9 compiles, Ctrl+F9 debugs (also from
