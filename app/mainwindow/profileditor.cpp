@@ -148,6 +148,7 @@ TProfilEditor::~TProfilEditor()
     // Pages lent to the settings dialog and the About box go back to their owners first.
     delete Options;
     Options = nullptr;
+    // The Serial Options page is the window's own.
     delete SerialOptions;
     SerialOptions = nullptr;
     // The editor's compiler lets go of the context's compiler.
