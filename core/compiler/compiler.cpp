@@ -105,10 +105,12 @@ void TCompiler::RefreshLabels()
         FObserver->progress();
 }
 
-void TCompiler::addMessage(TCompilerMessageKind kind, int line, int column, const std::string &text, bool listed)
+void TCompiler::addMessage(TCompilerMessage message)
 {
-    if (FObserver)
-        FObserver->message({kind, line, column, withoutLineEnd(text), listed});
+    if (!FObserver)
+        return;
+    message.text = withoutLineEnd(std::move(message.text));
+    FObserver->message(message);
 }
 
 // Notes are counted always and listed, by pass, when "Show notes" is on.
@@ -126,7 +128,7 @@ void TCompiler::Note(const std::string &text)
             Memo1.InsertAtCaret(Format("[Note] Line %d: %s\r\n", line, text.c_str()));
         }
     }
-    addMessage(TCompilerMessageKind::Note, line, 0, text, listed);
+    addMessage({TCompilerMessageKind::Note, line, 0, text, listed});
 }
 
 // Warnings are counted always and listed, by pass, when "Show warnings" is on.
@@ -144,7 +146,7 @@ void TCompiler::Warning(const std::string &text)
             Memo1.InsertAtCaret(Format("{Warning} Line %d: %s\r\n", line, text.c_str()));
         }
     }
-    addMessage(TCompilerMessageKind::Warning, line, 0, text, listed);
+    addMessage({TCompilerMessageKind::Warning, line, 0, text, listed});
 }
 
 // Counts and lists the exception that ended pass 1. Script and compile errors
@@ -158,7 +160,15 @@ void TCompiler::reportError(const std::exception &error, int line, int column)
     if (listed.back() != '\n' && listed.back() != '\r')
         listed += "\r\n";
     Memo1.InsertAtCaret(listed);
-    addMessage(TCompilerMessageKind::Error, line, column, error.what(), true);
+    TCompilerMessage message{TCompilerMessageKind::Error, line, column, error.what(), true};
+    TNamedPosition named;
+    if (const auto *scriptError = dynamic_cast<const EScriptError *>(&error))
+        named = scriptError->Named();
+    else if (const auto *compileError = dynamic_cast<const ECompile *>(&error))
+        named = compileError->Named();
+    message.namedLine = named.Line;
+    message.namedColumn = named.Column;
+    addMessage(std::move(message));
     if (FObserver)
         FObserver->progress();
 }
@@ -187,23 +197,30 @@ bool TCompiler::run(std::string_view text)
         FObserver->compileStarted();
 
     if (preErrors) {
-        for (const std::string &line : *preErrors) {
+        for (std::size_t i = 0; i < preErrors->size(); ++i) {
+            const std::string &line = (*preErrors)[i];
             Memo1.Add(line);
-            addMessage(TCompilerMessageKind::Error, 0, 0, line, true);
+            TCompilerMessage message{TCompilerMessageKind::Error, 0, 0, line, true};
+            message.precompilerIndex = static_cast<int>(i);
+            addMessage(std::move(message));
         }
         FErrors = static_cast<std::int32_t>(preErrors->size());
     }
     if (prewarnings && (ShowNotes || ShowWarnings)) {
-        for (const std::string &line : *prewarnings) {
+        for (std::size_t i = 0; i < prewarnings->size(); ++i) {
+            const std::string &line = (*prewarnings)[i];
+            TCompilerMessage message{TCompilerMessageKind::Warning, 0, 0, line, true};
+            message.precompilerIndex = static_cast<int>(i);
             if (Contains(line, "Warning")) {
-                Memo1.Add(line);
                 ++FWarnings;
-                addMessage(TCompilerMessageKind::Warning, 0, 0, line, true);
             } else if (Contains(line, "Note")) {
-                Memo1.Add(line);
                 ++FNotes;
-                addMessage(TCompilerMessageKind::Note, 0, 0, line, true);
+                message.kind = TCompilerMessageKind::Note;
+            } else {
+                continue;
             }
+            Memo1.Add(line);
+            addMessage(std::move(message));
         }
     }
 
@@ -234,8 +251,8 @@ bool TCompiler::run(std::string_view text)
         ++FErrors;
         FErrCountLabel = Format("Error:\t%d", FErrors);
         Memo1.InsertAtCaret(std::string("[Error] ") + error.what() + "\r\n");
-        addMessage(TCompilerMessageKind::Error, Pass() == 2 ? FCompilation.CompileState().SourceLine : 0, 0,
-                   error.what(), true);
+        addMessage({TCompilerMessageKind::Error, Pass() == 2 ? FCompilation.CompileState().SourceLine : 0, 0,
+                    error.what(), true});
     }
     RefreshLabels();
     active = false;

@@ -19,13 +19,20 @@ class TEEROM;
 enum class TCompilerMessageKind { Error, Warning, Note };
 
 // One error, warning or note as a jump target: the line of the precompiled
-// text (0 when unknown) and the column (0 when unknown).
+// text (0 when unknown) and the column (0 when unknown) where it was found.
 struct TCompilerMessage {
     TCompilerMessageKind kind = TCompilerMessageKind::Error;
     int line = 0;
     int column = 0;
     std::string text; // without the trailing line break
     bool listed = true; // false when the options hide it (still counted)
+    // The line and column of the precompiled text that the text itself names
+    // ("Pass 1 - Line 6, column 6: ..."), 0 when it names none.
+    int namedLine = 0;
+    int namedColumn = 0;
+    // A message of the precompiler: its index in preErrors (an error) or in
+    // prewarnings (a warning or note); -1 for the compiler's own.
+    int precompilerIndex = -1;
 };
 
 // What the compile window shows while a compilation runs.
@@ -127,7 +134,7 @@ public:
     TMessageMemo Memo1;
 
 private:
-    void addMessage(TCompilerMessageKind kind, int line, int column, const std::string &text, bool listed);
+    void addMessage(TCompilerMessage message);
     void reportError(const std::exception &error, int line, int column);
     void placeVariables();
 

@@ -208,9 +208,10 @@ bool ParsePointer(TRuleMatcher &m, TRule &element)
     symbol.ReferenceValue = name;
     symbol.Index = 0;
     TSymbol *variable = c.SymbolTable().lookup(name, true);
-    if (scanner.Token().Typ != ttToken)
-        throw ECompile::CreateFmt("Line %d, column %d: Variable identifier expected!", scanner.Line(),
-                                  scanner.Column());
+    if (scanner.Token().Typ != ttToken) {
+        const TNamedPosition at{scanner.Line(), scanner.Column()};
+        throw ECompile(Format("Line %d, column %d: Variable identifier expected!\r\n", at.Line, at.Column), at);
+    }
     scanner.match(ttToken);
     if (dynamic_cast<TTypeSymbol *>(variable))
         throw EScriptError::CreateFmt(c, "You can not use the type \"%s\" as a variable!", UpperCase(name));

@@ -26,17 +26,19 @@ ECompile ECompile::Create(std::string_view text)
 EScriptError EScriptError::Create(const IScriptErrorPlace &place, std::string_view text)
 {
     const TScannerPosition pos = ScannerPosition(place.Scanner());
-    return EScriptError(Format("Line %d, column %d: ", pos.line, pos.column - pos.tokenLength) +
-                        std::string(text) + "\r\n");
+    const TNamedPosition named{pos.line, pos.column - pos.tokenLength};
+    return EScriptError(Format("Line %d, column %d: ", named.Line, named.Column) + std::string(text) + "\r\n",
+                        named);
 }
 
 // The format with the pass prefix; the scanner position is filled in here so
 // that the format's own conversions are left for the arguments.
-std::string EScriptError::PrefixedFormat(const IScriptErrorPlace &place, const char *format)
+std::string EScriptError::PrefixedFormat(const IScriptErrorPlace &place, const char *format, TNamedPosition &named)
 {
     switch (place.Pass()) {
     case 1: {
         const TScannerPosition pos = ScannerPosition(place.Scanner());
+        named = {pos.line, pos.column};
         return "Pass 1 - Line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) +
                ": " + format + "\r\n";
     }

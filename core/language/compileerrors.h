@@ -47,10 +47,21 @@ public:
     [[nodiscard]] virtual const TProfilFile &Scanner() const = 0;
 };
 
+// The line and column of the script text that a message names in its text
+// ("Line 6, column 6: ..."); 0 when it names none.
+struct TNamedPosition {
+    int Line = 0;
+    int Column = 0;
+};
+
 // A compilation error; the message is the complete text and ends with CR LF.
 class ECompile : public std::runtime_error {
 public:
-    explicit ECompile(const std::string &message) : std::runtime_error(message) {}
+    explicit ECompile(const std::string &message, TNamedPosition named = {})
+        : std::runtime_error(message), FNamed(named)
+    {
+    }
+    [[nodiscard]] const TNamedPosition &Named() const { return FNamed; }
 
     // The text with CR LF appended.
     [[nodiscard]] static ECompile Create(std::string_view text);
@@ -60,13 +71,21 @@ public:
     {
         return ECompile(FormatMessage(std::string(format) + "\r\n", args...));
     }
+
+private:
+    TNamedPosition FNamed;
 };
 
 // An error in the script text; the message carries the pass and the position
 // of the scanner where the error was found.
 class EScriptError : public std::runtime_error {
 public:
-    explicit EScriptError(const std::string &message) : std::runtime_error(message) {}
+    explicit EScriptError(const std::string &message, TNamedPosition named = {})
+        : std::runtime_error(message), FNamed(named)
+    {
+    }
+    // The scanner position the message names (none for the pass 2 form).
+    [[nodiscard]] const TNamedPosition &Named() const { return FNamed; }
 
     // "Line l, column c: " + text + CR LF, c being the column where the
     // scanner's current token starts. The text is taken literally.
@@ -77,9 +96,13 @@ public:
     [[nodiscard]] static EScriptError CreateFmt(const IScriptErrorPlace &place, const char *format,
                                                 const Args &...args)
     {
-        return EScriptError(FormatMessage(PrefixedFormat(place, format), args...));
+        TNamedPosition named;
+        const std::string prefixed = PrefixedFormat(place, format, named);
+        return EScriptError(FormatMessage(prefixed, args...), named);
     }
 
 private:
-    [[nodiscard]] static std::string PrefixedFormat(const IScriptErrorPlace &place, const char *format);
+    [[nodiscard]] static std::string PrefixedFormat(const IScriptErrorPlace &place, const char *format,
+                                                    TNamedPosition &named);
+    TNamedPosition FNamed;
 };

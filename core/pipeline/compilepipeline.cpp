@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "compiler/compiler.h"
+#include "precompiler/lineorigins.h"
 #include "precompiler/precompile.h"
 
 void TCompilerRunner::prepare()
@@ -32,20 +33,11 @@ TCompileOutcome CompileScript(Tprecompile &precompiler, TCompiler &compiler, std
 
 std::string removeBraceText(std::string_view text)
 {
-    std::string result;
-    result.reserve(text.size());
-    std::size_t pos = 0;
-    for (std::size_t open = text.find('{', pos); open != std::string_view::npos; open = text.find('{', pos)) {
-        result.append(text.substr(pos, open - pos));
-        pos = open + 1;
-        std::size_t close = text.find('}', pos);
-        if (close != std::string_view::npos)
-            pos = close + 1;
-    }
-    result.append(text.substr(pos));
-    return result;
+    return RemoveBraceText(text);
 }
 
+// The lines' origins go along with the text from stage to stage and end in the
+// source map, which the outcome carries whether the compiler runs or not.
 TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditText, const std::string &fileName,
                               const TCompileOptions &options, IScriptCompiler &compiler)
 {
@@ -60,18 +52,23 @@ TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditTex
         if (options.EnablePrecompile)
             precompiler.make_include(EditText);
         else
-            precompiler.shelp = Tprecompile::SplitLines(EditText);
+            precompiler.split_text(EditText);
         precompiler.scanvars();
         precompiler.prewarnings.clear();
         outcome.Debugtext = options.EnablePrecompile ? Tprecompile::JoinLines(precompiler.shelp)
                                                      : std::string(EditText);
-        outcome.Debugtext = removeBraceText(outcome.Debugtext);
-        precompiler.expand_comands(outcome.Debugtext);
+        std::vector<TSourceLine> origins = JoinedLineOrigins(precompiler.shelp, precompiler.lineorigins,
+                                                             EndOfFile(EditText, TSourceMap::ScriptFile));
+        outcome.Debugtext = RemoveBraceText(outcome.Debugtext, &origins);
+        precompiler.expand_comands(outcome.Debugtext, origins);
         outcome.Debugtext = Tprecompile::JoinLines(precompiler.shelp);
     } catch (const std::exception &e) {
         outcome.precompileFailure = e.what();
+        outcome.precompileFailurePlace = precompiler.FailurePlace();
+        outcome.SourceMap = precompiler.sourceMap();
         return outcome;
     }
+    outcome.SourceMap = precompiler.sourceMap();
     outcome.FErrors = compiler.run(outcome.Debugtext);
     outcome.compilerRan = true;
     outcome.fCodeActual = outcome.FErrors == 0;

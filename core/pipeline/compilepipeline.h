@@ -1,9 +1,12 @@
 #pragma once
 // One compilation as the editor's Compile command runs it: precompiler stages,
 // brace comments removed, then the compiler driver on the precompiled text.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "precompiler/sourcemap.h"
 
 class TCompiler;
 class Tprecompile;
@@ -31,6 +34,11 @@ struct TCompileOutcome {
     bool compilerRan = false;
     int FErrors = 0;               // the compiler's error count
     std::string precompileFailure; // message of an exception that stopped the precompiler
+    TSourcePlace precompileFailurePlace; // where that exception was raised (File -1 when unknown)
+    // Where each line of Debugtext came from, and the places of the
+    // precompiler's messages; the compiler's code (TCode) maps the same lines
+    // to addresses.
+    std::shared_ptr<const TSourceMap> SourceMap;
 };
 
 // Runs a compilation of the editor text; the precompiler's message lists stay

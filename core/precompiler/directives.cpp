@@ -1,10 +1,12 @@
 // The directive stage of the precompiler: #include, // comments, #define and
 // the conditional sections #ifdef / #elif / #else / #endif.
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <stdexcept>
 
 #include "foundation/conversions.h"
+#include "precompiler/lineorigins.h"
 #include "precompiler/precompile.h"
 #include "precompiler/textsearch.h"
 
@@ -46,9 +48,11 @@ bool IsAllWordChars(std::string_view text)
 // Every whole-word occurrence of name in line (case-sensitive) is replaced by
 // value. The search goes on in the original line behind each replaced name, so
 // the value is never searched again. Nothing when the result would be longer
-// than maxLength.
+// than maxLength. firstReplaced becomes the position of the first replaced
+// name when it lies before it.
 std::optional<std::string> ReplaceWholeWord(const std::string &line, const std::string &name,
-                                            const std::string &value, std::size_t maxLength)
+                                            const std::string &value, std::size_t maxLength,
+                                            std::size_t &firstReplaced)
 {
     std::string result;
     std::size_t pos = 0;
@@ -60,6 +64,8 @@ std::optional<std::string> ReplaceWholeWord(const std::string &line, const std::
         if (before && after) {
             if (result.size() + (p - pos) + value.size() > maxLength)
                 return std::nullopt;
+            if (!changed)
+                firstReplaced = std::min(firstReplaced, p);
             result.append(line, pos, p - pos);
             result += value;
             pos = p + name.size();
@@ -79,11 +85,36 @@ std::optional<std::string> ReplaceWholeWord(const std::string &line, const std::
 
 } // namespace
 
+void Tprecompile::StartSourceMap(std::string_view text)
+{
+    FMap = std::make_shared<TSourceMap>(Dateiname);
+    FMap->SetEnd(EndOfFile(text, TSourceMap::ScriptFile));
+    FFailurePlace = {};
+}
+
+void Tprecompile::AddError(std::string text, const TSourceLine *origin)
+{
+    FMap->SetErrorPlace(preErrors.size(), origin ? origin->place(0) : TSourcePlace{});
+    preErrors.push_back(std::move(text));
+}
+
+void Tprecompile::FailAt(const TSourceLine *origin)
+{
+    FFailurePlace = origin ? origin->place(0) : TSourcePlace{};
+}
+
+void Tprecompile::split_text(std::string_view text)
+{
+    StartSourceMap(text);
+    shelp = SplitLines(text);
+    lineorigins = FileLineOrigins(text, TSourceMap::ScriptFile);
+}
+
 // Splits the text, expands the includes pass by pass, then handles the
 // defines and the conditional sections.
 void Tprecompile::make_include(std::string_view text)
 {
-    shelp = SplitLines(text);
+    split_text(text);
     FLineFrame.assign(shelp.size(), -1);
     FFrames.clear();
     FIncludeFiles.clear();
@@ -136,6 +167,7 @@ Tprecompile::TIncludeFile &Tprecompile::IncludeFile(const std::string &written, 
     if (!path)
         return file;
     file.found = true;
+    file.mapFile = FMap->AddFile(*path);
     file.identity = FIdentities.try_emplace(FFiles->Identity(*path), static_cast<int>(FIdentities.size())).first->second;
     if (auto fileLines = FFiles->ReadLines(*path, file.error)) {
         file.readable = true;
@@ -156,8 +188,10 @@ bool Tprecompile::IncludePass()
 {
     std::vector<std::string> out;
     std::vector<int> outFrames;
+    std::vector<TSourceLine> outOrigins;
     out.reserve(shelp.size());
     outFrames.reserve(shelp.size());
+    outOrigins.reserve(shelp.size());
     // Characters of the lines after the current one, and of the lines in out.
     std::size_t restSize = 0;
     for (const auto &line : shelp)
@@ -166,6 +200,7 @@ bool Tprecompile::IncludePass()
     for (std::size_t i = 0; i < shelp.size(); ++i) {
         std::string &line = shelp[i];
         int frame = FLineFrame[i];
+        TSourceLine &origin = lineorigins[i];
         restSize -= line.size();
         std::size_t inc = FindNoCase(line, "#include");
         std::size_t comment = line.find("//");
@@ -174,24 +209,26 @@ bool Tprecompile::IncludePass()
                 continue;  // the #include is commented out: the line goes
             line.erase(comment);
             line += "\r\n";
+            origin.LastColumn = std::min(origin.LastColumn, static_cast<std::int32_t>(comment) + 1);
         }
         if (inc == std::string::npos) {
             outSize += line.size();
             out.push_back(std::move(line));
             outFrames.push_back(frame);
+            outOrigins.push_back(origin);
             continue;
         }
         include = true;
         std::size_t open = line.find_first_of("\"<", inc + 9);
         std::size_t close = open == std::string::npos ? open : line.find_first_of("\">", open + 1);
         if (open == std::string::npos || close == std::string::npos) {
-            preErrors.push_back("[Error] Include File Syntax error: Missing \"..\" or <..>");
+            AddError("[Error] Include File Syntax error: Missing \"..\" or <..>", &origin);
             continue;
         }
         std::string written = line.substr(open, close + 1 - open);
         const TIncludeFile &file = IncludeFile(written, line[open] == '"');
         if (!file.found) {
-            preErrors.push_back("[Error] Include File " + written + " not found");
+            AddError("[Error] Include File " + written + " not found", &origin);
             continue;
         }
         int depth = 0;
@@ -202,26 +239,28 @@ bool Tprecompile::IncludePass()
                 cycle = true;
         }
         if (cycle) {
-            preErrors.push_back("[Error] Include File " + written + " includes itself");
+            AddError("[Error] Include File " + written + " includes itself", &origin);
             continue;
         }
         if (depth >= MaxIncludeDepth) {
-            preErrors.push_back(Format("[Error] Include File %s nested too deeply (more than %d levels)",
-                                       written.c_str(), MaxIncludeDepth));
+            AddError(Format("[Error] Include File %s nested too deeply (more than %d levels)", written.c_str(),
+                            MaxIncludeDepth),
+                     &origin);
             continue;
         }
         if (!file.readable) {
-            preErrors.push_back("[Error] Include File " + written + " cannot be read: " + file.error);
+            AddError("[Error] Include File " + written + " cannot be read: " + file.error, &origin);
             continue;
         }
         const std::size_t lines = out.size() + file.lines.size() + (shelp.size() - i - 1);
         const std::size_t size = outSize + file.size + restSize;
         if (lines > MaxPrecompiledLines || size > MaxPrecompiledTextSize) {
-            preErrors.push_back(lines > MaxPrecompiledLines
-                                    ? Format("[Error] Include File %s makes the text longer than %zu lines",
-                                             written.c_str(), MaxPrecompiledLines)
-                                    : Format("[Error] Include File %s makes the text longer than %zu characters",
-                                             written.c_str(), MaxPrecompiledTextSize));
+            AddError(lines > MaxPrecompiledLines
+                         ? Format("[Error] Include File %s makes the text longer than %zu lines", written.c_str(),
+                                  MaxPrecompiledLines)
+                         : Format("[Error] Include File %s makes the text longer than %zu characters",
+                                  written.c_str(), MaxPrecompiledTextSize),
+                     &origin);
             include = false;
             break;
         }
@@ -230,9 +269,16 @@ bool Tprecompile::IncludePass()
         outSize += file.size;
         out.insert(out.end(), file.lines.begin(), file.lines.end());
         outFrames.insert(outFrames.end(), file.lines.size(), newFrame);
+        // Each line of the file is its own line, column for column.
+        for (std::size_t k = 0; k < file.lines.size(); ++k) {
+            const auto number = static_cast<std::int32_t>(k + 1);
+            outOrigins.push_back({file.mapFile, number, number, 0, 1,
+                                  static_cast<std::int32_t>(file.lines[k].size()), false});
+        }
     }
     shelp = std::move(out);
     FLineFrame = std::move(outFrames);
+    lineorigins = std::move(outOrigins);
     return include;
 }
 
@@ -240,13 +286,20 @@ bool Tprecompile::IncludePass()
 // define table; a missing value is four blanks. Earlier definitions stay.
 void Tprecompile::CollectDefines()
 {
-    for (const auto &line : shelp) {
+    for (std::size_t index = 0; index < shelp.size(); ++index) {
+        const std::string &line = shelp[index];
         if (!HasDirective(line, "#define"))
             continue;
         std::size_t pos = 0;
-        (void)NextPart(line, pos);
-        std::string name = NextPart(line, pos);
-        std::string value = NextPart(line, pos);
+        std::string name, value;
+        try {
+            (void)NextPart(line, pos);
+            name = NextPart(line, pos);
+            value = NextPart(line, pos);
+        } catch (...) {
+            FailAt(index < lineorigins.size() ? &lineorigins[index] : nullptr);
+            throw;
+        }
         if (name.empty())
             continue;
         defnames.push_back(std::move(name));
@@ -275,6 +328,8 @@ bool Tprecompile::IsDefined(const std::string &name, const std::vector<std::stri
 }
 
 // Copies the lines of shelp that lie in kept parts of the conditional sections.
+// A misplaced directive is reported at its line; a section left open, at the
+// #ifdef that opened it.
 void Tprecompile::ProcessConditionals()
 {
     struct TSection {
@@ -282,50 +337,70 @@ void Tprecompile::ProcessConditionals()
         bool taken;         // a condition of the section held (or the parent is skipped)
         bool active;        // the lines now are kept
         int elseCount;
+        std::size_t opened; // the line of its #ifdef
     };
     std::vector<TSection> sections;
     std::vector<std::string> kept;
+    std::vector<TSourceLine> keptOrigins;
     FDefinedScan.clear();
-    bool unpaired = false;
-    bool badElse = false;
+    const bool withOrigins = lineorigins.size() == shelp.size();
+    auto originOf = [&](std::size_t index) { return withOrigins ? &lineorigins[index] : nullptr; };
+    const std::size_t none = shelp.size();
+    std::size_t unpaired = none; // the first #elif or #endif outside a section
+    std::size_t badElse = none;  // the first #else too many
     auto active = [&] { return sections.empty() || sections.back().active; };
+    auto keep = [&](std::size_t index) {
+        kept.push_back(std::move(shelp[index]));
+        if (withOrigins)
+            keptOrigins.push_back(lineorigins[index]);
+    };
     auto checkParameters = [&](const std::string &line, std::size_t index) {
         if (WordCount(line) != 2)
-            preErrors.push_back(Format("[Error] Line %d: #ifdef without / with too many parameter(s)",
-                                       static_cast<int>(index + 1)));
+            AddError(Format("[Error] Line %d: #ifdef without / with too many parameter(s)", static_cast<int>(index + 1)),
+                     originOf(index));
     };
-    auto conditionName = [](const std::string &line) {
-        std::size_t pos = 0;
-        (void)NextPart(line, pos);
-        return NextPart(line, pos);
+    auto conditionName = [&](const std::string &line, std::size_t index) {
+        try {
+            std::size_t pos = 0;
+            (void)NextPart(line, pos);
+            return NextPart(line, pos);
+        } catch (...) {
+            FailAt(originOf(index));
+            throw;
+        }
+    };
+    auto finish = [&] {
+        shelp = std::move(kept);
+        lineorigins = std::move(keptOrigins);
     };
 
     kept.reserve(shelp.size());
+    keptOrigins.reserve(withOrigins ? shelp.size() : 0);
     for (std::size_t i = 0; i < shelp.size(); ++i) {
         std::string &line = shelp[i];
         // Every directive starts with #: a line without one is just kept or skipped.
         if (line.find('#') == std::string::npos) {
             if (active())
-                kept.push_back(std::move(line));
+                keep(i);
             continue;
         }
         if (HasDirective(line, "#ifdef")) {
             checkParameters(line, i);
-            std::string name = conditionName(line);
+            std::string name = conditionName(line, i);
             bool parentActive = active();
             bool holds = parentActive && IsDefined(name, kept);
-            sections.push_back({parentActive, holds || !parentActive, holds, 0});
+            sections.push_back({parentActive, holds || !parentActive, holds, 0, i});
         } else if (HasDirective(line, "#elif")) {
             checkParameters(line, i);
-            std::string name = conditionName(line);
+            std::string name = conditionName(line, i);
             if (sections.empty()) {
-                unpaired = true;
+                unpaired = std::min(unpaired, i);
                 continue;
             }
             TSection &section = sections.back();
             if (section.elseCount > 0) {
-                preErrors.push_back("[Error] - Invalid #else before #elif");
-                shelp = std::move(kept);
+                AddError("[Error] - Invalid #else before #elif", originOf(i));
+                finish();
                 return;
             }
             bool holds = !section.taken && IsDefined(name, kept);
@@ -333,28 +408,29 @@ void Tprecompile::ProcessConditionals()
             section.taken = section.taken || holds;
         } else if (HasDirective(line, "#else")) {
             if (sections.empty()) {
-                badElse = true;
+                badElse = std::min(badElse, i);
                 continue;
             }
             TSection &section = sections.back();
             if (++section.elseCount > 1)
-                badElse = true;
+                badElse = std::min(badElse, i);
             section.active = !section.taken;
             section.taken = true;
         } else if (HasDirective(line, "#endif")) {
             if (sections.empty())
-                unpaired = true;
+                unpaired = std::min(unpaired, i);
             else
                 sections.pop_back();
         } else if (active()) {
-            kept.push_back(std::move(line));
+            keep(i);
         }
     }
-    if (unpaired || !sections.empty())
-        preErrors.push_back("[Error] - Invalid sequence of #ifdef / #endif");
-    else if (badElse)
-        preErrors.push_back("[Error] - Invalid number of #else");
-    shelp = std::move(kept);
+    if (unpaired != none || !sections.empty())
+        AddError("[Error] - Invalid sequence of #ifdef / #endif",
+                 originOf(unpaired != none ? unpaired : sections.back().opened));
+    else if (badElse != none)
+        AddError("[Error] - Invalid number of #else", originOf(badElse));
+    finish();
 }
 
 // Replaces the defined names in every line; #define lines become four blanks
@@ -397,22 +473,28 @@ void Tprecompile::ApplyDefines()
         }
     };
 
+    const bool withOrigins = lineorigins.size() == shelp.size();
     for (std::size_t index = 0; index < shelp.size(); ++index) {
         std::string &line = shelp[index];
+        TSourceLine *origin = withOrigins ? &lineorigins[index] : nullptr;
         if (ContainsNoCase(line, "#define")) {
             textSize = textSize - line.size() + 5;
             line = "    \r";
+            if (origin)
+                origin->LastColumn = 0;
             continue;
         }
         if (defnames.empty())
             continue;
         std::set<std::size_t> candidates(otherNames.begin(), otherNames.end());
         addCandidates(line, candidates, 0);
+        // The characters before the first replaced name stay where they were.
+        std::size_t firstReplaced = line.size();
         while (!candidates.empty()) {
             std::size_t d = *candidates.begin();
             candidates.erase(candidates.begin());
             std::optional<std::string> replaced = ReplaceWholeWord(line, defnames[d], defvalues[d],
-                                                                   MaxPrecompiledLineLength);
+                                                                   MaxPrecompiledLineLength, firstReplaced);
             const char *grown = nullptr;
             std::size_t bound = 0;
             if (!replaced) {
@@ -424,9 +506,12 @@ void Tprecompile::ApplyDefines()
                 bound = MaxPrecompiledTextSize;
             }
             if (grown) {
-                preErrors.push_back(Format("[Error] Line %zu: replacing %s makes the %s longer than %zu characters",
-                                           index + 1, defnames[d].c_str(), grown, bound));
+                AddError(Format("[Error] Line %zu: replacing %s makes the %s longer than %zu characters", index + 1,
+                                defnames[d].c_str(), grown, bound),
+                         origin);
                 shelp.resize(index);
+                if (withOrigins)
+                    lineorigins.resize(index);
                 return;
             }
             if (*replaced == line)
@@ -436,5 +521,7 @@ void Tprecompile::ApplyDefines()
             if (d + 1 < defnames.size())
                 addCandidates(line, candidates, d + 1);
         }
+        if (origin)
+            origin->LastColumn = std::min(origin->LastColumn, static_cast<std::int32_t>(firstReplaced) + 1);
     }
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/conversions.h"
+#include "precompiler/lineorigins.h"
 #include "precompiler/precompile.h"
 #include "precompiler/textsearch.h"
 
@@ -88,6 +89,17 @@ bool IsIfLine(std::string_view line, std::size_t &ifPos)
     return comment == std::string_view::npos || ifPos < comment;
 }
 
+// A logical line: its text, the lines of the text it was made of (first to
+// last), and for a joined if line the first of them as written.
+struct TLogicalLine {
+    std::string_view text;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool joined = false;
+    std::string_view firstRaw;
+    bool midLine = false; // it starts after an LF that ended the logical line before it
+};
+
 // Cuts the text into logical lines and hands each to `take` (which returns
 // false to stop): a line ends at its CR, except an if line, which goes on
 // until the first CR or LF after a semicolon that follows its if and is then
@@ -96,33 +108,43 @@ template <typename TTake>
 void ForEachLogicalLine(std::string_view text, TTake &&take)
 {
     std::size_t pos = 0;
+    std::size_t index = 0; // the text line at pos
+    bool midLine = false;
     while (pos < text.size()) {
         const std::size_t cr = text.find('\r', pos);
         if (cr == std::string_view::npos) {
-            take(text.substr(pos));
+            take(TLogicalLine{text.substr(pos), index, index, false, {}, midLine});
             return;
         }
         const std::string_view line = text.substr(pos, cr + 1 - pos);
         pos = cr + 1;
         std::size_t ifPos;
         if (!IsIfLine(line, ifPos)) {
-            if (!take(line))
+            if (!take(TLogicalLine{line, index, index, false, {}, midLine}))
                 return;
+            ++index;
+            midLine = false;
             continue;
         }
         if (line.find(';', ifPos + 2) != std::string_view::npos) {
-            if (!take(std::string_view(Tprecompile::handleIf(line))))
+            const std::string joined = Tprecompile::handleIf(line);
+            if (!take(TLogicalLine{joined, index, index, true, line, midLine}))
                 return;
+            ++index;
+            midLine = false;
             continue;
         }
         // An if statement over several lines: read on to the first CR or LF
         // after a semicolon.
         std::string current(line);
+        const std::size_t first = index++;
         bool semicolon = false;
         bool ended = false;
         while (pos < text.size()) {
             const char c = text[pos++];
             current += c;
+            if (c == '\r')
+                ++index;
             if (semicolon && (c == '\r' || c == '\n')) {
                 ended = true;
                 break;
@@ -130,10 +152,15 @@ void ForEachLogicalLine(std::string_view text, TTake &&take)
             if (c == ';')
                 semicolon = true;
         }
-        if (!take(std::string_view(Tprecompile::handleIf(current))))
+        // The line it ends in: the one of its CR, or of the characters before its LF.
+        const std::size_t last = current.back() == '\r' ? index - 1 : index;
+        const std::string joined = Tprecompile::handleIf(current);
+        if (!take(TLogicalLine{joined, first, last, true, line, midLine}))
             return;
         if (!ended)
             return;
+        // After an LF the rest of its line follows as a logical line of its own.
+        midLine = current.back() == '\n';
     }
 }
 
@@ -272,6 +299,7 @@ void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp
             replace_const(sp.parts[i], width);
             if (sp.parts[i] == before)
                 continue;
+            FFirstReplaced = std::min(FFirstReplaced, sp.offsets[i]);
             statement.replace(sp.offsets[i], before.size(), sp.parts[i]);
             std::size_t grown = sp.parts[i].size() - before.size();
             for (std::size_t k = i + 1; k < sp.offsets.size(); ++k)
@@ -310,17 +338,22 @@ void ArithmeticNotes(std::vector<std::string> &notes, int line, int f1, int f2, 
 
 } // namespace
 
-// Expands one statement and appends it to the output line.
-void Tprecompile::ExpandStatement(std::string &statement, int lineNumber, std::string &outline)
+// Expands one statement and appends it to the output line; asWritten receives
+// how many of its first characters stand in the output as they were written.
+void Tprecompile::ExpandStatement(std::string &statement, int lineNumber, std::string &outline,
+                                  std::size_t &asWritten)
 {
     TStatementParts &sp = FParts;
+    asWritten = statement.size();
     SplitStatement(statement, sp.parts, sp.offsets);
     if (sp.parts.empty()) {
         outline += statement;
         outline += ' ';
         return;
     }
+    FFirstReplaced = statement.size();
     ReplaceByReference(statement, sp);
+    asWritten = FFirstReplaced;
     const TParts &parts = sp.parts;
     const std::string keyword = UpperCase(parts[0]);
     bool rewritten = false;
@@ -415,7 +448,9 @@ void Tprecompile::ExpandStatement(std::string &statement, int lineNumber, std::s
         }
     }
 
-    if (!rewritten) {
+    if (rewritten) {
+        asWritten = 0;
+    } else {
         outline += statement;
         outline += ' ';
     }
@@ -423,9 +458,18 @@ void Tprecompile::ExpandStatement(std::string &statement, int lineNumber, std::s
 
 // One logical line: its statements (each ending with a semicolon outside
 // double quotes), then its // comment; CRs are dropped and CR LF ends it.
-void Tprecompile::ExpandLine(std::string_view logicalLine, int lineNumber, std::string &outline)
+// `origin` tells where the logical line came from; `mapped` receives where the
+// output line came from: its columns map through the first statement that
+// stands as written, and through the ones after it that stand as far from
+// where they were written.
+void Tprecompile::ExpandLine(std::string_view logicalLine, int lineNumber, std::string &outline,
+                             const TSourceLine &origin, TSourceLine &mapped)
 {
     const std::size_t outStart = outline.size();
+    mapped = origin;
+    mapped.FirstColumn = 1;
+    mapped.LastColumn = 0;
+    bool extendable = false; // the columns map up to the end of the last statement
     std::size_t commentAt = logicalLine.find("//");
     std::string_view code = logicalLine.substr(0, commentAt);
     std::size_t i = 0;
@@ -444,7 +488,32 @@ void Tprecompile::ExpandLine(std::string_view logicalLine, int lineNumber, std::
                 break;
         }
         FStatement.assign(code.substr(start, i - start));
-        ExpandStatement(FStatement, lineNumber, outline);
+        const std::size_t length = FStatement.size();
+        const std::size_t at = outline.size() - outStart;
+        std::size_t asWritten = 0;
+        ExpandStatement(FStatement, lineNumber, outline, asWritten);
+        // Columns of the logical line start+1 .. start+1+asWritten (the place
+        // after them included) stand at at+1 .. in the output.
+        const auto shift = static_cast<std::int32_t>(start) - static_cast<std::int32_t>(at);
+        const std::int32_t first = std::max(static_cast<std::int32_t>(start) + 1, origin.FirstColumn);
+        const std::int32_t last = std::min(static_cast<std::int32_t>(start + asWritten) + 1, origin.LastColumn);
+        const bool complete = asWritten == length && last == static_cast<std::int32_t>(start + length) + 1;
+        if (first > last || asWritten == 0) {
+            extendable = false;
+            continue;
+        }
+        if (mapped.FirstColumn > mapped.LastColumn) {
+            mapped.ColumnShift = origin.ColumnShift + shift;
+            mapped.FirstColumn = first - shift;
+            mapped.LastColumn = last - shift;
+            extendable = complete;
+        } else if (extendable && origin.ColumnShift + shift == mapped.ColumnShift &&
+                   first - shift <= mapped.LastColumn + 1) {
+            mapped.LastColumn = last - shift;
+            extendable = complete;
+        } else {
+            extendable = false;
+        }
     }
     if (commentAt != std::string_view::npos)
         outline.append(logicalLine.substr(commentAt));
@@ -454,27 +523,76 @@ void Tprecompile::ExpandLine(std::string_view logicalLine, int lineNumber, std::
     outline += "\r\n";
 }
 
-// Expands every logical line; the first line that fails ends the expansion
-// with an error entry, and only the lines before it are kept.
+namespace {
+
+// Where a logical line came from: its first text line, its columns as far as
+// they stand where they stood there. A joined if line lost its LFs and its
+// comments: its columns map up to the first LF or comment after the leading LFs.
+TSourceLine LogicalLineOrigin(const TLogicalLine &line, const std::vector<TSourceLine> &origins)
+{
+    const TSourceLine none{};
+    TSourceLine origin = line.first < origins.size() ? origins[line.first] : (origins.empty() ? none : origins.back());
+    if (line.midLine) {
+        origin.FirstColumn = 1;
+        origin.LastColumn = 0;
+    }
+    if (line.last != line.first && line.last < origins.size() && origins[line.last].File == origin.File)
+        origin.LastLine = std::max(origin.LastLine, origins[line.last].LastLine);
+    if (!line.joined || line.midLine)
+        return origin;
+    std::string_view raw = line.firstRaw.substr(0, line.firstRaw.find('\r'));
+    const std::size_t lead = std::min(raw.find_first_not_of('\n'), raw.size());
+    const std::size_t cut = std::min({raw.find('\n', lead), raw.find("//"), raw.size()});
+    const auto leading = static_cast<std::int32_t>(lead);
+    origin.ColumnShift += leading;
+    origin.FirstColumn = std::max(origin.FirstColumn - leading, 1);
+    origin.LastColumn = std::min(origin.LastColumn, static_cast<std::int32_t>(cut) + 1) - leading;
+    return origin;
+}
+
+} // namespace
+
 void Tprecompile::expand_comands(std::string_view text)
 {
+    StartSourceMap(text);
+    expand_comands(text, FileLineOrigins(text, TSourceMap::ScriptFile));
+}
+
+// Expands every logical line; the first line that fails ends the expansion
+// with an error entry, and only the lines before it are kept. The source map
+// gets the origin of every output line.
+void Tprecompile::expand_comands(std::string_view text, const std::vector<TSourceLine> &origins)
+{
     PrepareExpansion();
+    const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1;
     std::vector<std::string> out;
-    out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1);
+    std::vector<TSourceLine> outOrigins;
+    out.reserve(lineCount);
+    outOrigins.reserve(lineCount + addivars.size());
     int lineNumber = 0;
     std::string outline;
-    ForEachLogicalLine(text, [&](std::string_view logicalLine) {
+    ForEachLogicalLine(text, [&](const TLogicalLine &logicalLine) {
         ++lineNumber;
         outline.clear();
+        FCurrentOrigin = LogicalLineOrigin(logicalLine, origins);
+        const std::size_t notes = prewarnings.size();
+        TSourceLine mapped;
+        bool failed = false;
         try {
-            ExpandLine(logicalLine, lineNumber, outline);
+            ExpandLine(logicalLine.text, lineNumber, outline, FCurrentOrigin, mapped);
         } catch (const std::exception &e) {
-            preErrors.push_back("[Error] Line " + std::to_string(lineNumber) + " - " + e.what());
-            return false;
+            AddError("[Error] Line " + std::to_string(lineNumber) + " - " + e.what(), &FCurrentOrigin);
+            failed = true;
         }
+        for (std::size_t i = notes; i < prewarnings.size(); ++i)
+            FMap->SetWarningPlace(i, FCurrentOrigin.place(0));
+        if (failed)
+            return false;
         out.emplace_back(outline);
+        outOrigins.push_back(mapped);
         return true;
     });
-    PlaceDeclarations(out);
+    PlaceDeclarations(out, outOrigins);
     shelp = std::move(out);
+    FMap->SetLines(std::move(outOrigins));
 }

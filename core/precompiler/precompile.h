@@ -13,6 +13,7 @@
 
 #include "foundation/conversions.h"
 #include "precompiler/includefiles.h"
+#include "precompiler/sourcemap.h"
 
 // What the precompiler asks of the command catalogue.
 class IPrecompilerCatalogue {
@@ -58,13 +59,21 @@ public:
 
     // Directive stage: includes, // comments, defines and conditional sections of
     // the editor text; the result is left in shelp, errors go to preErrors.
+    // Starts the source map of the text.
     void make_include(std::string_view text);
+    // Instead of the directive stage: the editor text's lines go to shelp as
+    // they are. Starts the source map of the text.
+    void split_text(std::string_view text);
     // Rebuilds the variable list from the shelp lines; throws for a BUFFER size
     // that does not fit 32 bits.
     void scanvars();
     // Expands the compound statements of the text into shelp (one line each,
     // ending with CR LF) and places the generated constants after the header.
+    // The text is the script itself: the source map starts anew.
     void expand_comands(std::string_view text);
+    // The same for a text whose lines came from the given origins (one for
+    // each line, see lineorigins.h); the source map gets the output's lines.
+    void expand_comands(std::string_view text, const std::vector<TSourceLine> &origins);
     // Joins a multi-line if statement into one line without CR or LF.
     [[nodiscard]] static std::string handleIf(std::string_view text);
 
@@ -94,7 +103,15 @@ public:
     void setIncludeFiles(IIncludeFiles *files) { FFiles = files ? files : &FDiskFiles; }
     void setEvents(IPrecompilerEvents *events) { FEvents = events; }
 
+    // The source map of the last run: the script is Dateiname, the lines are
+    // those of the last statement expansion, and the places of the messages
+    // in preErrors and prewarnings.
+    [[nodiscard]] std::shared_ptr<const TSourceMap> sourceMap() const { return FMap; }
+    // Where the exception that stopped the last run was raised (File -1 when unknown).
+    [[nodiscard]] const TSourcePlace &FailurePlace() const { return FFailurePlace; }
+
     std::vector<std::string> shelp;        // the working text, one entry per line
+    std::vector<TSourceLine> lineorigins;  // where each shelp line came from (directive stage)
     std::vector<std::string> preErrors;    // each entry fails the compilation
     std::vector<std::string> prewarnings;  // warnings and notes
     std::string Dateiname;                 // the edited file; base of quoted includes
@@ -119,6 +136,13 @@ public:
     std::uint32_t integerwert = 0;      // value of the last integer isnumber saw
 
 private:
+    // A new source map for the editor text, named Dateiname.
+    void StartSourceMap(std::string_view text);
+    // Lists an error found in the line of that origin (nullptr: unknown).
+    void AddError(std::string text, const TSourceLine *origin);
+    // The exception being raised was found in the line of that origin.
+    void FailAt(const TSourceLine *origin);
+
     // Directive stage.
     bool IncludePass();
     void CollectDefines();
@@ -131,15 +155,16 @@ private:
     void ClearVariables();
     bool AddVariable(const std::string &name, const std::string &type, int size);
     [[nodiscard]] int SizeOfVariableIn(std::string_view operand) const;
-    void PlaceDeclarations(std::vector<std::string> &lines) const;
+    void PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const;
 
     // Statement expansion.
     struct TStatementParts {
         std::vector<std::string> parts;
         std::vector<std::size_t> offsets; // where each part starts in the statement text
     };
-    void ExpandLine(std::string_view logicalLine, int lineNumber, std::string &outline);
-    void ExpandStatement(std::string &statement, int lineNumber, std::string &outline);
+    void ExpandLine(std::string_view logicalLine, int lineNumber, std::string &outline, const TSourceLine &origin,
+                    TSourceLine &mapped);
+    void ExpandStatement(std::string &statement, int lineNumber, std::string &outline, std::size_t &asWritten);
     void ReplaceByReference(std::string &statement, TStatementParts &parts);
     [[nodiscard]] std::string OperandType(const std::string &part) const;
     // The index of the last variable of the list with this name (cut before a
@@ -164,6 +189,7 @@ private:
         std::vector<std::string> lines; // each followed by a CR
         std::size_t size = 0;           // characters of lines
         std::string error;              // why the file could not be read
+        int mapFile = 0;                // its file in the source map
     };
     TIncludeFile &IncludeFile(const std::string &written, bool quoted);
     std::unordered_map<std::string, TIncludeFile> FIncludeFiles; // by the name as written
@@ -192,4 +218,10 @@ private:
     // Scratch space of the statement expansion, kept to reuse its memory.
     TStatementParts FParts;
     std::string FStatement;
+
+    std::shared_ptr<TSourceMap> FMap = std::make_shared<TSourceMap>();
+    TSourcePlace FFailurePlace;
+    TSourceLine FCurrentOrigin;                // the logical line being expanded
+    std::vector<TSourceLine> FAddivarOrigins;  // the origin of each addivars line
+    std::size_t FFirstReplaced = 0;            // the first operand replaced in the statement
 };

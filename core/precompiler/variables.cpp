@@ -98,7 +98,10 @@ bool Tprecompile::AddVariable(const std::string &name, const std::string &type, 
 void Tprecompile::scanvars()
 {
     ClearVariables();
-    for (const auto &line : shelp) {
+    const bool withOrigins = lineorigins.size() == shelp.size();
+    for (std::size_t index = 0; index < shelp.size(); ++index) {
+        const std::string &line = shelp[index];
+        const TSourceLine *origin = withOrigins ? &lineorigins[index] : nullptr;
         std::size_t start = 0;
         for (std::size_t semicolon = line.find(';'); semicolon != std::string::npos;
              start = semicolon + 1, semicolon = line.find(';', start)) {
@@ -134,11 +137,16 @@ void Tprecompile::scanvars()
                 for (char c : type)
                     if (IsDigit(c))
                         digits += c;
-                size = digits.empty() ? 0 : static_cast<int>(ReadInt32(digits));
+                try {
+                    size = digits.empty() ? 0 : static_cast<int>(ReadInt32(digits));
+                } catch (...) {
+                    FailAt(origin);
+                    throw;
+                }
                 type = "BUFFER";
             }
             if (!AddVariable(name, type, size) && !FVarLimitReported) {
-                preErrors.push_back("[Error] " + TooManyVariables);
+                AddError("[Error] " + TooManyVariables, origin);
                 FVarLimitReported = true;
             }
         }
@@ -271,6 +279,13 @@ void Tprecompile::replace_const(std::string &text, int width)
     AddVariable(name, constKind->typeText, constKind->size);
     addivars.push_back("var " + name + " : " + constKind->declaredType + "; MoveConst(" + name + "," + text + ");\r\n");
     addivals.push_back(text);
+    // The declaration comes from the line being expanded, wherever it is placed.
+    TSourceLine origin = FCurrentOrigin;
+    origin.FirstColumn = 1;
+    origin.LastColumn = 0;
+    origin.Generated = true;
+    FAddivarOrigins.resize(addivars.size() - 1);
+    FAddivarOrigins.push_back(origin);
     lastgenvar = name;
     int total = bytes * 2 + words * 2 + integers * 4 + floats * 4;
     if (total > MaxConstantBytes && FEvents)
@@ -301,8 +316,9 @@ int Tprecompile::SizeOfVariableIn(std::string_view operand) const
 
 // The generated declarations go directly after the last script header line
 // (first ScriptName, ScriptVersion, ScriptAuthor and ScriptStartBehaviour line,
-// first five DeclareCustom lines), or before the first line without a header.
-void Tprecompile::PlaceDeclarations(std::vector<std::string> &lines) const
+// first five DeclareCustom lines), or before the first line without a header;
+// their origins go to the same place of origins.
+void Tprecompile::PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const
 {
     if (addivars.empty())
         return;
@@ -324,4 +340,10 @@ void Tprecompile::PlaceDeclarations(std::vector<std::string> &lines) const
         }
     }
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), addivars.begin(), addivars.end());
+    std::vector<TSourceLine> generated(FAddivarOrigins.begin(),
+                                       FAddivarOrigins.begin() +
+                                           static_cast<std::ptrdiff_t>(std::min(FAddivarOrigins.size(), addivars.size())));
+    generated.resize(addivars.size(), TSourceLine{0, 0, 0, 0, 1, 0, true});
+    origins.insert(origins.begin() + static_cast<std::ptrdiff_t>(std::min(insertAt, origins.size())),
+                   generated.begin(), generated.end());
 }

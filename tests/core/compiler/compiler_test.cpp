@@ -96,7 +96,16 @@ TEST_F(CompilerTest, PrecompilerMessagesComeFirst)
     EXPECT_EQ(compiler->Memo1.Lines()[1], "Note: b");
 
     compiler->preErrors = &errors;
+    struct Recorder : ICompilerObserver {
+        void message(const TCompilerMessage &m) override { indexes.push_back(m.precompilerIndex); }
+        std::vector<int> indexes;
+    } recorder;
+    compiler->setObserver(&recorder);
     compiler->run("Nop\r\n");
+    compiler->setObserver(nullptr);
+    // Each precompiler message names its index in its list (the line without
+    // Warning or Note is not listed, but keeps its index).
+    EXPECT_EQ(recorder.indexes, (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(compiler->errors(), 1);
     EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Include File <x> not found", "Warning: a", "Note: b",
                                               "Compilation not succcessful, no code generated."}));
@@ -116,6 +125,9 @@ TEST_F(CompilerTest, ReportsEveryMessageToTheObserver)
     EXPECT_EQ(recorder.messages[0].line, 3);
     EXPECT_EQ(recorder.messages[0].column, 3);
     EXPECT_EQ(recorder.messages[0].text, "Pass 1 - Line 3, column 6: Unknown command \"Bad\"");
+    EXPECT_EQ(recorder.messages[0].namedLine, 3);
+    EXPECT_EQ(recorder.messages[0].namedColumn, 6);
+    EXPECT_EQ(recorder.messages[0].precompilerIndex, -1);
     EXPECT_EQ(recorder.messages[1].kind, TCompilerMessageKind::Note);
     EXPECT_EQ(recorder.messages[2].kind, TCompilerMessageKind::Warning);
     EXPECT_FALSE(recorder.messages[2].listed);

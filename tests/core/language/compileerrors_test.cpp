@@ -51,6 +51,15 @@ TEST_F(CompileErrorsTest, ScriptErrorsCarryTheScannerPosition)
                  "Pass 1 - Line 2, column 6: Unknown command \"FOO\"\r\n");
     EXPECT_STREQ(EScriptError::Create(*this, "Value out of valid range").what(),
                  "Line 2, column 3: Value out of valid range\r\n");
+    // The position a message names is kept beside its text, for the source map.
+    const EScriptError pass1 = EScriptError::CreateFmt(*this, "Unknown command \"%s\"", "FOO");
+    EXPECT_EQ(pass1.Named().Line, 2);
+    EXPECT_EQ(pass1.Named().Column, 6);
+    const EScriptError created = EScriptError::Create(*this, "Value out of valid range");
+    EXPECT_EQ(created.Named().Line, 2);
+    EXPECT_EQ(created.Named().Column, 3);
+    pass = 2;
+    EXPECT_EQ(EScriptError::CreateFmt(*this, "Unknown command \"%s\"", "FOO").Named().Line, 0);
 }
 
 TEST_F(CompileErrorsTest, ScriptErrorTextIsTakenLiterally)

@@ -3,8 +3,12 @@
 
 #include "compiler/compiler.h"
 #include "language/language.h"
+#include "pipeline/diagnostics.h"
 
 #include "../precompiler/precompilerfixture.h"
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -105,6 +109,188 @@ TEST_F(CompilePipelineTest, OnlyDirectiveErrorsAndExpansionNotesRemain)
     EXPECT_TRUE(outcome.compilerRan);
     EXPECT_EQ(pre.preErrors, std::vector<std::string>{"[Error] Include File <none.h> not found"});
     EXPECT_EQ(pre.prewarnings, std::vector<std::string>{"[Note] Line 2  Result may exceed range of Variable: r"});
+}
+
+// Where a piece of the precompiled text came from: the piece ("" for the end
+// of the text) and its place in the source as FILE:LINE[:COLUMN].
+struct TProbe {
+    std::string piece;
+    std::string place;
+};
+
+struct SourceMapCase {
+    std::string name;
+    std::string script;
+    std::map<std::string, std::string> includes; // full name -> contents
+    std::vector<TProbe> probes;
+    bool precompile = true;
+    bool newMath = true;
+};
+
+const SourceMapCase SourceMapCases[] = {
+    {"LeadingBlanksRemoved", "Foo a;\r\n   Bar b;\r\n", {}, {{"Bar", "/src/main.oss:2:4"}, {"b;", "/src/main.oss:2:8"}}},
+    {"IncludedLines",
+     "Foo;\r\n#include \"inc.h\"\r\nBar;\r\n",
+     {{"/src/inc.h", "One;\r\n  Two x;\r\n"}},
+     {{"One", "/src/inc.h:1:1"}, {"Two", "/src/inc.h:2:3"}, {"Bar", "/src/main.oss:3:1"}}},
+    {"NestedIncludesByThePathTheyWereFoundAt",
+     "#include <deep.h>\r\nEnd;",
+     {{"/lib/deep.h", "#include <inner.h>\r\nDeep;"}, {"/lib2/inner.h", "Inner;"}},
+     {{"Inner", "/lib2/inner.h:1:1"}, {"Deep", "/lib/deep.h:2:1"}, {"End", "/src/main.oss:2:1"}}},
+    // The #define line stays as a blank line; a replaced name keeps its column,
+    // what follows it no longer stands where it was written.
+    {"Defines",
+     "#define N 5\r\nFoo;\r\n  Bar N, y;\r\n",
+     {},
+     {{"Foo", "/src/main.oss:2:1"}, {"Bar", "/src/main.oss:3:3"}, {"5,", "/src/main.oss:3:7"}, {"y;", "/src/main.oss:3"}}},
+    {"SkippedSection", "#ifdef NONE\r\nSkipped;\r\n#endif\r\nKept x;\r\n", {}, {{"x;", "/src/main.oss:4:6"}}},
+    {"CommentRemoved", "Foo x; // note\r\nBar;", {}, {{"x;", "/src/main.oss:1:5"}, {"Bar", "/src/main.oss:2:1"}}},
+    // The declaration goes to the top but comes from the line of the number;
+    // the operand that became its name keeps its first column only.
+    {"GeneratedConstant",
+     "Var w : word;\r\nMoveW(w, 300);\r\n  Bad;\r\n",
+     {},
+     {{"var _constword_1", "/src/main.oss:2"},
+      {"Var w", "/src/main.oss:1:1"},
+      {"MoveW", "/src/main.oss:2:1"},
+      {"_constword_1)", "/src/main.oss:2:10"},
+      {");", "/src/main.oss:2"},
+      {"Bad", "/src/main.oss:3:3"}}},
+    // An if statement over two lines is one line; the lines after it move up.
+    {"JoinedIfStatement",
+     "Foo;\r\n  IF a > 1\r\n THEN Bar;\r\nBaz;\r\n",
+     {},
+     {{"IF", "/src/main.oss:2:3"}, {"a >", "/src/main.oss:2:6"}, {"THEN", "/src/main.oss:2"}, {"Baz", "/src/main.oss:4:1"}},
+     true,
+     false},
+    {"RewrittenStatement",
+     "Var a : byte;\r\n  XIF a > 1 THEN Bar;\r\n",
+     {},
+     {{"XIF", "/src/main.oss:2"}, {"Bar", "/src/main.oss:2"}}},
+    {"BraceCommentOverLines",
+     "Foo; { a\r\nb } Bar;\r\nBaz;\r\n",
+     {},
+     {{"Foo", "/src/main.oss:1:1"}, {"Bar", "/src/main.oss:1"}, {"Baz", "/src/main.oss:3:1"}}},
+    {"BraceCommentBeforeCode", "{ a\r\nb } Bar x;\r\n", {}, {{"Bar", "/src/main.oss:2:5"}, {"x;", "/src/main.oss:2:9"}}},
+    // Statements keep their columns as long as the blanks between them do.
+    {"TwoStatements", "A;  B;\r\nC; D;\r\n", {}, {{"B;", "/src/main.oss:1"}, {"D;", "/src/main.oss:2:4"}}},
+    {"WithoutPrecompile",
+     "#define N 1\r\nFoo N; // c\r\n",
+     {},
+     {{"#define", "/src/main.oss:1:1"}, {"N;", "/src/main.oss:2:5"}},
+     false},
+    {"EndOfText", "A;\r\nB;\r\n", {}, {{"", "/src/main.oss:3:1"}}},
+    {"EndOfTextWithoutLineBreak", "A;\r\nB; // x", {}, {{"", "/src/main.oss:2:8"}}},
+};
+
+class SourceMapTest : public CompilePipelineTest, public testing::WithParamInterface<SourceMapCase> {};
+
+TEST_P(SourceMapTest, LocatesThePrecompiledText)
+{
+    const SourceMapCase &c = GetParam();
+    for (const auto &[name, contents] : c.includes)
+        files.Files[name] = contents;
+    options.EnablePrecompile = c.precompile;
+    options.NewMath = c.newMath;
+    options.IncludePaths = {"/lib", "/lib2/"};
+    const TCompileOutcome outcome = CompileScript(pre, c.script, "/src/main.oss", options, compiler);
+    ASSERT_TRUE(outcome.SourceMap);
+    const std::string &text = outcome.Debugtext;
+    EXPECT_EQ(outcome.SourceMap->LineCount(), static_cast<int>(std::count(text.begin(), text.end(), '\r')));
+    for (const TProbe &probe : c.probes) {
+        const std::size_t at = probe.piece.empty() ? text.size() : text.find(probe.piece);
+        ASSERT_NE(at, std::string::npos) << probe.piece << " not in\n" << text;
+        const std::size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\r')) + 1;
+        const int column = static_cast<int>(at - (lineStart == std::string::npos || at == 0 ? 0 : lineStart + 1)) + 1;
+        EXPECT_EQ(PlaceText(*outcome.SourceMap, outcome.SourceMap->Locate(line, column)), probe.place)
+            << probe.piece << " at " << line << ":" << column << " of\n" << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, SourceMapTest, testing::ValuesIn(SourceMapCases),
+                         [](const testing::TestParamInfo<SourceMapCase> &info) { return info.param.name; });
+
+TEST_F(CompilePipelineTest, SourceLinesFindTheirPrecompiledLines)
+{
+    options.NewMath = true;
+    const TCompileOutcome outcome = CompileScript(
+        pre, "Var w : word;\r\nMoveW(w, 300);\r\nIF w > 1\r\n THEN Bar;\r\n{ gone }\r\nEnd;", "/src/main.oss", options,
+        compiler);
+    const TSourceMap &map = *outcome.SourceMap;
+    // Line 1 is the constant's declaration, placed before the first line.
+    EXPECT_EQ(map.PrecompiledLines(TSourceMap::ScriptFile, 2), std::vector<int>{3});
+    EXPECT_EQ(map.PrecompiledLines(TSourceMap::ScriptFile, 3), std::vector<int>{4});
+    EXPECT_EQ(map.PrecompiledLines(TSourceMap::ScriptFile, 4), std::vector<int>{4});
+    EXPECT_EQ(map.PrecompiledLines(TSourceMap::ScriptFile, 6), std::vector<int>{6});
+    EXPECT_TRUE(map.PrecompiledLines(1, 1).empty());
+}
+
+// Where the precompiler found its messages: the line of the script or of the
+// include file that holds what is reported.
+struct MessagePlaceCase {
+    std::string name;
+    std::string script;
+    std::map<std::string, std::string> includes;
+    std::vector<std::string> errorPlaces;
+    std::vector<std::string> warningPlaces;
+};
+
+const MessagePlaceCase MessagePlaceCases[] = {
+    {"IncludeNotFound", "A;\r\n#include \"none.h\"\r\n", {}, {"/src/main.oss:2"}, {}},
+    {"IncludeNotFoundInAnInclude",
+     "A;\r\n#include \"inc.h\"\r\n",
+     {{"/src/inc.h", "B;\r\n#include <none.h>\r\n"}},
+     {"/src/inc.h:2"},
+     {}},
+    {"IncludeSyntax", "\r\n\r\n#include none.h\r\n", {}, {"/src/main.oss:3"}, {}},
+    {"IfdefParameters", "A;\r\n#ifdef\r\n#endif\r\n", {}, {"/src/main.oss:2"}, {}},
+    {"UnclosedIfdef", "#ifdef A\r\n#ifdef B\r\nx;\r\n", {}, {"/src/main.oss:2"}, {}},
+    {"StrayEndif", "x;\r\n#endif\r\n#endif\r\n", {}, {"/src/main.oss:2"}, {}},
+    {"ElseTwice", "#ifdef A\r\n#else\r\n#else\r\n#endif\r\n", {}, {"/src/main.oss:3"}, {}},
+    {"ElseBeforeElif", "#ifdef A\r\n#else\r\n#elif B\r\n#endif\r\n", {}, {"/src/main.oss:3"}, {}},
+    {"ExpansionErrorAfterAnInclude",
+     "#include \"inc.h\"\r\n\r\nSetByVar(Baudrate);\r\n",
+     {{"/src/inc.h", "A;\r\nB;\r\nC;"}},
+     {"/src/main.oss:3"},
+     {}},
+    {"ExpansionNoteInAnInclude",
+     "VAR a : word; VAR r : byte;\r\n#include \"calc.h\"\r\n",
+     {{"/src/calc.h", "\r\nXCALCULATE(a, a, +, r);\r\n"}},
+     {},
+     {"/src/calc.h:2"}},
+};
+
+class MessagePlaceTest : public CompilePipelineTest, public testing::WithParamInterface<MessagePlaceCase> {};
+
+TEST_P(MessagePlaceTest, NamesTheLineOfTheMessage)
+{
+    const MessagePlaceCase &c = GetParam();
+    for (const auto &[name, contents] : c.includes)
+        files.Files[name] = contents;
+    options.IncludePaths = {"/lib"};
+    const TCompileOutcome outcome = CompileScript(pre, c.script, "/src/main.oss", options, compiler);
+    ASSERT_TRUE(outcome.SourceMap);
+    std::vector<std::string> errors, warnings;
+    for (std::size_t i = 0; i < pre.preErrors.size(); ++i)
+        errors.push_back(PlaceText(*outcome.SourceMap, outcome.SourceMap->ErrorPlace(i)));
+    for (std::size_t i = 0; i < pre.prewarnings.size(); ++i)
+        warnings.push_back(PlaceText(*outcome.SourceMap, outcome.SourceMap->WarningPlace(i)));
+    EXPECT_EQ(errors, c.errorPlaces) << testing::PrintToString(pre.preErrors);
+    EXPECT_EQ(warnings, c.warningPlaces) << testing::PrintToString(pre.prewarnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, MessagePlaceTest, testing::ValuesIn(MessagePlaceCases),
+                         [](const testing::TestParamInfo<MessagePlaceCase> &info) { return info.param.name; });
+
+TEST_F(CompilePipelineTest, PrecompilerExceptionNamesItsLine)
+{
+    files.Files["/src/defs.h"] = "\r\n#define S \"ab\r\n";
+    const TCompileOutcome outcome =
+        CompileScript(pre, "x;\r\n#include \"defs.h\"\r\n", "/src/main.oss", options, compiler);
+    ASSERT_FALSE(outcome.compilerRan);
+    ASSERT_TRUE(outcome.SourceMap);
+    EXPECT_EQ(PlaceText(*outcome.SourceMap, outcome.precompileFailurePlace), "/src/defs.h:2");
 }
 
 } // namespace
