@@ -19,6 +19,7 @@ const char *UsageText()
            "  --device-info FILE  the bytes of a device information block; its device is the target\n"
            "  --date YYYY-MM-DD   compilation date for the header (default SOURCE_DATE_EPOCH, else today)\n"
            "  --map               one line per precompiled line with code: LINE<TAB>0xAAAA<TAB>BYTES\n"
+           "  --source-map        one line per precompiled line: PRELINE<TAB>FILE<TAB>LINE, where it came from\n"
            "  --profile-log       the profile loader's log lines to standard error\n"
            "  --check-profiles    load the profile set and list its problems\n"
            "  --port PORT         a serial port name or path, or \"simulator\"\n"
@@ -131,6 +132,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string> &arguments)
             options.showWarnings = false;
         else if (name == "--map")
             options.map = true;
+        else if (name == "--source-map")
+            options.sourceMap = true;
         else if (name == "--profile-log")
             options.profileLog = true;
         else if (name == "--check-profiles")

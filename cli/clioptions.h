@@ -25,6 +25,7 @@ struct TCliOptions {
     std::string deviceInfoFile;           // --device-info
     std::optional<TCodeDate> date;        // --date, else SOURCE_DATE_EPOCH, else today
     bool map = false;                     // --map
+    bool sourceMap = false;               // --source-map
     bool profileLog = false;              // --profile-log
     bool checkProfiles = false;           // --check-profiles
     // Device options; cli/device.cpp acts on them.

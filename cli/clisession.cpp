@@ -4,6 +4,7 @@
 #include "foundation/savefile.h"
 #include "foundation/textfile.h"
 #include "pipeline/compilepipeline.h"
+#include "pipeline/diagnostics.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -82,28 +83,22 @@ private:
     TCompiler &FCompiler;
 };
 
-// Writes each listed error, warning and note to standard error.
+// Writes each listed error, warning and note to standard error, at its place
+// in the source (the precompiler's map is complete before the compiler runs).
 class TCliCompilerObserver final : public ICompilerObserver {
 public:
-    explicit TCliCompilerObserver(std::string file) : FFile(std::move(file)) {}
+    explicit TCliCompilerObserver(const Tprecompile &precompiler) : FPrecompiler(precompiler) {}
     void message(const TCompilerMessage &m) override
     {
         if (!m.listed)
             return;
-        const char *kind = m.kind == TCompilerMessageKind::Error     ? "error"
-                           : m.kind == TCompilerMessageKind::Warning ? "warning"
-                                                                     : "note";
-        std::string position = FFile;
-        if (m.line > 0) {
-            position += ":" + std::to_string(m.line);
-            if (m.column > 0)
-                position += ":" + std::to_string(m.column);
-        }
-        std::fprintf(stderr, "%s: %s: %s\n", position.c_str(), kind, asOutputText(m.text).c_str());
+        const auto map = FPrecompiler.sourceMap();
+        std::fprintf(stderr, "%s: %s: %s\n", PlaceText(*map, MessagePlace(*map, m)).c_str(),
+                     MessageKindName(m.kind), asOutputText(m.text).c_str());
     }
 
 private:
-    std::string FFile;
+    const Tprecompile &FPrecompiler;
 };
 
 } // namespace
@@ -274,7 +269,7 @@ int TCliSession::compile()
                          "the compilation date is today\n",
                          epoch);
     }
-    TCliCompilerObserver observer(FOptions.script);
+    TCliCompilerObserver observer(FContext.Precompiler());
     compiler.setObserver(&observer);
 
     TCompileOptions pipelineOptions;
@@ -282,14 +277,18 @@ int TCliSession::compile()
     pipelineOptions.NewMath = FOptions.newMath;
     pipelineOptions.IncludePaths = FOptions.includeDirs;
     TCliScriptCompiler adapter(compiler);
-    const std::string fileName = fs::absolute(FOptions.script).string();
-    const TCompileOutcome outcome =
-        CompileScript(FContext.Precompiler(), withCarriageReturns(source.text), fileName, pipelineOptions, adapter);
+    // The script by the name it was given: quoted includes are looked for beside
+    // it all the same, and messages name it and its include files as a user
+    // wrote them.
+    const TCompileOutcome outcome = CompileScript(FContext.Precompiler(), withCarriageReturns(source.text),
+                                                  FOptions.script, pipelineOptions, adapter);
     compiler.setObserver(nullptr);
     FDebugtext = outcome.Debugtext;
+    FSourceMap = outcome.SourceMap;
 
     if (!outcome.compilerRan) {
-        printDiagnostic(FOptions.script, 0, 0, "error", outcome.precompileFailure);
+        std::fprintf(stderr, "%s: error: %s\n", PlaceText(*FSourceMap, outcome.precompileFailurePlace).c_str(),
+                     asOutputText(outcome.precompileFailure).c_str());
         return ExitErrors;
     }
     for (const std::string &line : compiler.Memo1.Lines())
@@ -301,7 +300,8 @@ int TCliSession::compile()
     return compiler.errors() > 0 ? ExitErrors : ExitOk;
 }
 
-// The precompiled text, the compiled script and the address map as asked for.
+// The precompiled text, the compiled script, the address map and the source
+// map as asked for.
 int TCliSession::writeOutputs()
 {
     TCompiler &compiler = FContext.Compiler();
@@ -314,8 +314,10 @@ int TCliSession::writeOutputs()
             return ExitUsage;
         }
     }
-    if (compiler.errors() > 0)
+    if (compiler.errors() > 0) {
+        writeSourceMap();
         return ExitOk;
+    }
     if (!FOptions.output.empty()) {
         FImage.FFileName = FOptions.output;
         try {
@@ -337,5 +339,18 @@ int TCliSession::writeOutputs()
             std::printf("%d\t0x%04X\t%s\n", line, static_cast<unsigned>(address), bytes.c_str());
         }
     }
+    writeSourceMap();
     return ExitOk;
+}
+
+// --source-map: where each line of the precompiled text came from, also after
+// a compilation with errors (the precompiled text is what they refer to).
+void TCliSession::writeSourceMap() const
+{
+    if (!FOptions.sourceMap || !FSourceMap)
+        return;
+    for (int line = 1; line <= FSourceMap->LineCount(); ++line) {
+        const TSourceLine &origin = *FSourceMap->Line(line);
+        std::printf("%d\t%s\t%d\n", line, FSourceMap->FileName(origin.File).c_str(), origin.Line);
+    }
 }

@@ -30,8 +30,8 @@ public:
     // with a message on standard error when the file cannot be used.
     bool applyDeviceInfo();
     // Compiles the script: message list on standard output, each error, warning
-    // and note on standard error, then -o, --precompiled and --map. Returns the
-    // exit status.
+    // and note on standard error at its place in the source, then --precompiled,
+    // --source-map, -o and --map. Returns the exit status.
     int compile();
 
     [[nodiscard]] const TCliOptions &options() const { return FOptions; }
@@ -40,12 +40,15 @@ public:
     // The loaded profile set and the compilation.
     [[nodiscard]] TLanguageContext &context() { return FContext; }
     [[nodiscard]] const std::string &precompiledText() const { return FDebugtext; }
+    // Where the lines of the precompiled text came from (after compile()).
+    [[nodiscard]] const std::shared_ptr<const TSourceMap> &sourceMap() const { return FSourceMap; }
     // Where the program's data folders are (the folder of the executable).
     static std::string programFolder();
 
 private:
     void printDiagnostic(const std::string &file, int line, int column, const char *kind, std::string text) const;
     int writeOutputs();
+    void writeSourceMap() const;
 
     TCliOptions FOptions;
     TEEROM FImage;
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<IPrecompilerEvents> FPrecompilerEvents;
     std::vector<TProfilProblem> FProblems;
     std::string FDebugtext;
+    std::shared_ptr<const TSourceMap> FSourceMap;
     bool FProfilesLoaded = false;
     bool FProfilesOk = false;
     bool FProfilesEmpty = false;
