@@ -9,6 +9,7 @@
 #include "compiler/code.h"
 #include "compiler/compiler.h"
 #include "compiler/eerom.h"
+#include "pipeline/diagnostics.h"
 #include "pipeline/languagecontext.h"
 #include "sim/simdevice.h"
 
@@ -113,36 +114,36 @@ std::string AsOutputText(const std::string &text)
     return out;
 }
 
-// Standard error as veltrixc writes it: each listed error, warning and note as
-// FILE:LINE:COLUMN: KIND: TEXT, message boxes as "veltrixc: TEXT".
+// Standard error as veltrixc writes it: each listed error, warning and note at
+// its place in the source as FILE:LINE:COLUMN: KIND: TEXT, message boxes as
+// "veltrixc: TEXT". The script is compiled by its full name; veltrixc runs in
+// the script's folder and names files from there, so the folder is left out.
 class TStderrRecorder final : public ICompilerObserver, public IPrecompilerEvents {
 public:
-    explicit TStderrRecorder(std::string file) : FFile(std::move(file)) {}
+    TStderrRecorder(const Tprecompile &precompiler, std::string folder)
+        : FPrecompiler(precompiler), FFolder(std::move(folder))
+    {
+    }
     void message(const TCompilerMessage &m) override
     {
         if (!m.listed)
             return;
-        const char *kind = m.kind == TCompilerMessageKind::Error     ? "error"
-                           : m.kind == TCompilerMessageKind::Warning ? "warning"
-                                                                     : "note";
-        diagnostic(m.line, m.column, kind, m.text);
+        const auto map = FPrecompiler.sourceMap();
+        diagnostic(PlaceText(*map, MessagePlace(*map, m)), MessageKindName(m.kind), m.text);
     }
     void ShowMessage(const std::string &text) override { messageBox(text); }
     void messageBox(const std::string &text) { Text += "veltrixc: " + AsOutputText(text) + "\n"; }
-    void diagnostic(int line, int column, const char *kind, const std::string &text)
+    void diagnostic(std::string place, const char *kind, const std::string &text)
     {
-        std::string position = FFile;
-        if (line > 0) {
-            position += ":" + std::to_string(line);
-            if (column > 0)
-                position += ":" + std::to_string(column);
-        }
-        Text += position + ": " + kind + ": " + AsOutputText(text) + "\n";
+        if (place.rfind(FFolder, 0) == 0)
+            place.erase(0, FFolder.size());
+        Text += place + ": " + kind + ": " + AsOutputText(text) + "\n";
     }
     std::string Text;
 
 private:
-    std::string FFile;
+    const Tprecompile &FPrecompiler;
+    std::string FFolder;
 };
 
 // Loads the case's profile set (the shipped one unless it names its own) and
@@ -172,7 +173,8 @@ TGoldenOutput CompileInProcess(TLanguageContext &context, const TGoldenCase &gol
         ADD_FAILURE() << "option " << arg << " is not supported in golden scripts";
     LoadLanguage(context, golden, options);
 
-    TStderrRecorder stderrText(golden.script.filename().string());
+    const fs::path script = fs::absolute(golden.script);
+    TStderrRecorder stderrText(context.Precompiler(), (script.parent_path() / "").string());
     context.PrimaryScanner().onUnknownSymbol = [&](const std::string &m) { stderrText.messageBox(m); };
     context.RuleScanner().onUnknownSymbol = [&](const std::string &m) { stderrText.messageBox(m); };
     context.Precompiler().setEvents(&stderrText);
@@ -189,8 +191,7 @@ TGoldenOutput CompileInProcess(TLanguageContext &context, const TGoldenCase &gol
     compiler.IncludePaths = options.includeDirs;
     compiler.preErrors = &context.Precompiler().preErrors;
     compiler.prewarnings = &context.Precompiler().prewarnings;
-    const TCompileOutcome outcome =
-        CompileScript(context, WithCarriageReturns(text), fs::absolute(golden.script).string());
+    const TCompileOutcome outcome = CompileScript(context, WithCarriageReturns(text), script.string());
 
     compiler.setObserver(nullptr);
     compiler.setImage(nullptr);
@@ -199,7 +200,8 @@ TGoldenOutput CompileInProcess(TLanguageContext &context, const TGoldenCase &gol
     context.RuleScanner().onUnknownSymbol = nullptr;
 
     if (!outcome.compilerRan) {
-        stderrText.diagnostic(0, 0, "error", outcome.precompileFailure);
+        stderrText.diagnostic(PlaceText(*outcome.SourceMap, outcome.precompileFailurePlace), "error",
+                              outcome.precompileFailure);
         output.exitStatus = 1;
         output.err = stderrText.Text;
         return output;
