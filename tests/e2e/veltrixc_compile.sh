@@ -72,7 +72,7 @@ printf '\n1 error(s) loading config file\n \n' | cmp -s - "$WORK/logtail" ||
 expect_status 1 "$VELTRIXC" -o "$WORK/defines.ocs" "$WORK/defines.oss"
 bound='[Error] Line 25: replacing D17 makes the line longer than 1048576 characters'
 grep -qxF "$bound" "$WORK/out" || fail "define bound not in the message list: $(head -3 "$WORK/out")"
-grep -qxF "$WORK/defines.oss: error: $bound" "$WORK/err" || fail "define bound not on stderr: $(head -3 "$WORK/err")"
+grep -qxF "$WORK/defines.oss:25: error: $bound" "$WORK/err" || fail "define bound not on stderr: $(head -3 "$WORK/err")"
 [ -e "$WORK/defines.ocs" ] && fail "a compiled file was written despite the define bound"
 
 # SOURCE_DATE_EPOCH gives the date of --date: the same bytes for every shipped
