@@ -1,7 +1,9 @@
 // Fuzz target: the whole precompiler on arbitrary text. The input is also an
 // include file beside the edited file, so it can include itself.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -32,6 +34,30 @@ public:
     const std::vector<std::string> Codes = {"0x10", "0x67 0x01"};
 };
 
+// The source map describes the precompiled text: one line for each of its
+// lines, each from a known file and a line there, columns that stay inside
+// what that line can hold.
+void CheckSourceMap(const TCompileOutcome &outcome, std::size_t inputSize)
+{
+    if (!outcome.SourceMap)
+        std::abort();
+    if (!outcome.compilerRan)
+        return;
+    const TSourceMap &map = *outcome.SourceMap;
+    const auto lines = static_cast<int>(std::count(outcome.Debugtext.begin(), outcome.Debugtext.end(), '\r'));
+    if (map.LineCount() != lines)
+        std::abort();
+    for (int line = 1; line <= lines + 1; ++line) {
+        const TSourceLine *origin = map.Line(line);
+        if (!origin || origin->File < 0 || origin->File >= map.FileCount() || origin->Line < 0)
+            std::abort();
+        if (origin->FirstColumn <= origin->LastColumn &&
+            (origin->FirstColumn + origin->ColumnShift < 1 ||
+             origin->LastColumn + origin->ColumnShift > static_cast<std::int64_t>(inputSize) + 1))
+            std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -51,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         options.NewMath = newMath;
         options.EnablePrecompile = !newMath || size % 2 == 0;
         options.IncludePaths = {"/lib"};
-        (void)CompileScript(pre, text, "/src/main.oss", options, compiler);
+        CheckSourceMap(CompileScript(pre, text, "/src/main.oss", options, compiler), size);
     }
     return 0;
 }
