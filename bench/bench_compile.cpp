@@ -1,13 +1,16 @@
 // Compile speed of generated scripts: in-process through the Compile command's
-// pipeline (directive stage off, and everything on), and the veltrixc program
-// as a user runs it, with its wall time and peak memory.
+// pipeline (directive stage off, and everything on), the veltrixc program as a
+// user runs it, with its wall time and peak memory, and veltrixc on a
+// full-image script beside the GNU assembler on an assembly file as long.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,6 +176,32 @@ int MeasureChild(char *const argv[])
     return cost.exitStatus == -1 ? 1 : 0;
 }
 
+// Runs the command through a fresh measuring process (see MeasureChild); the
+// cost comes back through the file `measured`. Nothing when it cannot be run.
+std::optional<TRunCost> MeasureFresh(std::vector<std::string> command, const std::string &measured)
+{
+    command.insert(command.begin(), {"/proc/self/exe", "--measure-child"});
+    std::vector<char *> argv;
+    for (std::string &argument : command)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int file = ::open(measured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    TRunCost cost;
+    std::ifstream in(measured);
+    if (!(in >> cost.wallSeconds >> cost.cpuSeconds >> cost.peakKiB >> cost.exitStatus) || cost.exitStatus == 127 ||
+        cost.exitStatus == -1)
+        return std::nullopt;
+    return cost;
+}
+
 // Runs veltrixc on the script file through a fresh measuring process; the
 // wall time of each run is the iteration time, CPU time and peak resident
 // size are counters.
@@ -181,41 +210,24 @@ void BM_VeltrixcProcess(benchmark::State &state)
     const auto lines = static_cast<std::size_t>(state.range(0));
     const bool full = state.range(1) == ModeFull;
     const std::string script = ScriptFile(lines);
-    const std::string output = script + ".ocs";
-    const std::string measured = script + ".cost";
-    std::vector<std::string> arguments = {"/proc/self/exe", "--measure-child", VELTRIX_BIN_DIR "/veltrixc",
-                                          "--config", VELTRIX_SOURCE_DIR "/config", script, "-o", output};
+    std::vector<std::string> command = {VELTRIX_BIN_DIR "/veltrixc", "--config", VELTRIX_SOURCE_DIR "/config", script,
+                                        "-o", script + ".ocs"};
     if (!full)
-        arguments.push_back("--no-precompile");
-    std::vector<char *> argv;
-    for (std::string &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+        command.push_back("--no-precompile");
 
     long peakKiB = 0;
     double cpuSeconds = 0;
     int exitStatus = 0;
     for (auto _ : state) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int file = ::open(measured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(file, STDOUT_FILENO);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        TRunCost cost;
-        std::ifstream in(measured);
-        if (!(in >> cost.wallSeconds >> cost.cpuSeconds >> cost.peakKiB >> cost.exitStatus) ||
-            cost.exitStatus == 127 || cost.exitStatus == -1) {
+        const std::optional<TRunCost> cost = MeasureFresh(command, script + ".cost");
+        if (!cost) {
             state.SkipWithError("cannot run " VELTRIX_BIN_DIR "/veltrixc");
             break;
         }
-        state.SetIterationTime(cost.wallSeconds);
-        peakKiB = std::max(peakKiB, cost.peakKiB);
-        cpuSeconds += cost.cpuSeconds;
-        exitStatus = cost.exitStatus;
+        state.SetIterationTime(cost->wallSeconds);
+        peakKiB = std::max(peakKiB, cost->peakKiB);
+        cpuSeconds += cost->cpuSeconds;
+        exitStatus = cost->exitStatus;
     }
     state.counters["peakMiB"] = static_cast<double>(peakKiB) / 1024.0;
     state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
@@ -228,6 +240,92 @@ BENCHMARK(BM_VeltrixcProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// The full-image script: 17,000 lines of the generator, 44 in a hundred of
+// them after the declarations comments and blank lines, which leaves about
+// 8,000 commands and 63 KB of code; and an assembly file laid out alike.
+TScriptGenOptions FullImageOptions()
+{
+    TScriptGenOptions options;
+    options.lines = 17000;
+    options.commentPercent = 44;
+    return options;
+}
+
+// The GNU assembler as the PATH finds it; empty when there is none.
+std::string FindAssembler()
+{
+    const char *path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const fs::path candidate = fs::path(rest.substr(0, colon)) / "as";
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return {};
+}
+
+// veltrixc on the full-image script with --map and --source-map, and the GNU
+// assembler on the assembly file of as many lines, one after the other in
+// every iteration. The iteration time is veltrixc's wall time; `ratio` is
+// veltrixc's mean wall time over the assembler's, `cpuRatio` the same for
+// CPU time (user + system, steadier on a loaded machine), `minRatio` the
+// fastest run of each; `peakMiB` is veltrixc's peak resident size.
+void BM_VeltrixcVsAssembler(benchmark::State &state)
+{
+    const TScriptGenOptions options = FullImageOptions();
+    const fs::path folder = fs::temp_directory_path();
+    const std::string prefix = "veltrix_bench_" + std::to_string(::getpid()) + "_full";
+    const std::string script = (folder / (prefix + ".oss")).string();
+    const std::string assembly = (folder / (prefix + ".s")).string();
+    if (!fs::exists(script))
+        std::ofstream(script, std::ios::binary) << GenerateScript(options);
+    if (!fs::exists(assembly))
+        std::ofstream(assembly, std::ios::binary) << GenerateAssembly(options);
+    const std::string assembler = FindAssembler();
+    if (assembler.empty()) {
+        state.SkipWithError("no assembler (as) on the PATH");
+        return;
+    }
+    const std::vector<std::string> veltrixc = {VELTRIX_BIN_DIR "/veltrixc", "--config", VELTRIX_SOURCE_DIR "/config",
+                                               "--date", "2026-01-01", "--map", "--source-map", "-o", script + ".ocs",
+                                               script};
+    const std::vector<std::string> as = {assembler, "-o", assembly + ".o", assembly};
+
+    TRunCost total, totalAs, fastest, fastestAs;
+    fastest.wallSeconds = fastestAs.wallSeconds = 1e9;
+    long asPeakKiB = 0;
+    for (auto _ : state) {
+        const std::optional<TRunCost> asCost = MeasureFresh(as, assembly + ".cost");
+        const std::optional<TRunCost> cost = MeasureFresh(veltrixc, script + ".cost");
+        if (!asCost || asCost->exitStatus != 0 || !cost || cost->exitStatus != 0) {
+            state.SkipWithError(!asCost || asCost->exitStatus != 0 ? "the assembler failed"
+                                                                   : "veltrixc failed on the full-image script");
+            break;
+        }
+        state.SetIterationTime(cost->wallSeconds);
+        total.wallSeconds += cost->wallSeconds;
+        total.cpuSeconds += cost->cpuSeconds;
+        total.peakKiB = std::max(total.peakKiB, cost->peakKiB);
+        totalAs.wallSeconds += asCost->wallSeconds;
+        totalAs.cpuSeconds += asCost->cpuSeconds;
+        asPeakKiB = std::max(asPeakKiB, asCost->peakKiB);
+        fastest.wallSeconds = std::min(fastest.wallSeconds, cost->wallSeconds);
+        fastestAs.wallSeconds = std::min(fastestAs.wallSeconds, asCost->wallSeconds);
+    }
+    if (totalAs.wallSeconds <= 0 || totalAs.cpuSeconds <= 0)
+        return;
+    state.counters["ratio"] = total.wallSeconds / totalAs.wallSeconds;
+    state.counters["cpuRatio"] = total.cpuSeconds / totalAs.cpuSeconds;
+    state.counters["minRatio"] = fastest.wallSeconds / fastestAs.wallSeconds;
+    state.counters["as_ms"] = benchmark::Counter(totalAs.wallSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["peakMiB"] = static_cast<double>(total.peakKiB) / 1024.0;
+    state.counters["asPeakMiB"] = static_cast<double>(asPeakKiB) / 1024.0;
+    state.SetLabel("17000 lines, --map --source-map");
+}
+BENCHMARK(BM_VeltrixcVsAssembler)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

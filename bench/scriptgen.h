@@ -14,6 +14,10 @@ struct TScriptGenOptions {
     std::size_t labelEvery = 8;       // one label line every so many body lines
     std::size_t constants = 100;      // distinct numbers written in by-reference operands
     std::uint32_t seed = 20260101;    // the same seed gives the same script
+    // Of the lines after the declarations, this many in a hundred are comment
+    // lines ("//" and brace comments) and blank lines, spread evenly between
+    // the commands; then every fifth command also ends with a "//" comment.
+    std::size_t commentPercent = 0;
 };
 
 // A small linear congruential generator, so every platform gets the same script.
@@ -30,6 +34,75 @@ private:
     std::uint32_t FState;
 };
 
+// Comment lines and blank lines spread evenly between the body lines of a
+// generated file, and trailing comments on some of its commands.
+class TScriptGenComments {
+public:
+    // `count` comment lines among `body` body lines; `line`, `block` and
+    // `trailing` are how the file's language writes a comment, `end` its line end.
+    TScriptGenComments(const TScriptGenOptions &options, std::size_t count, std::size_t body, const char *line,
+                       const char *blockOpen, const char *blockClose, const char *trailing, const char *end)
+        : FRandom(options.seed ^ 0x5bd1e995u), FOn(options.commentPercent > 0), FCount(count), FBody(body),
+          FLine(line), FOpen(blockOpen), FClose(blockClose), FTrailing(trailing), FEnd(end)
+    {
+    }
+    // The comment lines due before body line `index` (all of them for index == body).
+    void before(std::size_t index, std::string &text)
+    {
+        const std::size_t due = FBody == 0 || index >= FBody ? FCount : index * FCount / FBody;
+        for (; FWritten < due; ++FWritten) {
+            switch (FRandom.next(4)) {
+            case 0:
+            case 1:
+                text += FLine;
+                text += ' ';
+                text += phrase();
+                break;
+            case 2:
+                break;
+            default:
+                text += FOpen;
+                text += ' ';
+                text += phrase();
+                text += ' ';
+                text += FClose;
+                break;
+            }
+            text += FEnd;
+        }
+    }
+    // A command line, with a trailing comment on every fifth.
+    void command(const std::string &command, std::string &text)
+    {
+        text += command;
+        if (FOn && ++FCommands % 5 == 0) {
+            text += "   ";
+            text += FTrailing;
+            text += ' ';
+            text += phrase();
+        }
+        text += FEnd;
+    }
+
+private:
+    std::string phrase()
+    {
+        static constexpr const char *Phrases[4] = {"keep the value within its limits", "next step of the sequence",
+                                                   "the gateway answers here", "reset the counter when it wraps"};
+        std::string text = Phrases[FRandom.next(4)];
+        text += ' ';
+        text += std::to_string(FRandom.next(1000));
+        return text;
+    }
+
+    TScriptGenRandom FRandom;
+    bool FOn;
+    std::size_t FCount, FBody;
+    const char *FLine, *FOpen, *FClose, *FTrailing, *FEnd;
+    std::size_t FWritten = 0;
+    std::size_t FCommands = 0;
+};
+
 // The script text, lines ending with CR LF. The last line is Stop.
 inline std::string GenerateScript(const TScriptGenOptions &options)
 {
@@ -44,17 +117,17 @@ inline std::string GenerateScript(const TScriptGenOptions &options)
     const std::size_t perType = variables / 3;
     const std::size_t header = 4;
     const std::size_t fixed = header + variables + 1;
-    const std::size_t body = options.lines > fixed ? options.lines - fixed : 0;
+    const std::size_t rest = options.lines > fixed ? options.lines - fixed : 0;
+    const std::size_t commentLines = rest * options.commentPercent / 100;
+    const std::size_t body = rest - commentLines;
     const std::size_t every = options.labelEvery < 2 ? 2 : options.labelEvery;
     const std::size_t labels = body / every + 1;
     TScriptGenRandom random(options.seed);
 
     std::string text;
     text.reserve(options.lines * 40);
-    auto line = [&text](const std::string &command) {
-        text += command;
-        text += "\r\n";
-    };
+    TScriptGenComments comments(options, commentLines, body, "//", "{", "}", "//", "\r\n");
+    auto line = [&text, &comments](const std::string &command) { comments.command(command, text); };
     // A variable of the type: byte variables are v0, v3, ..., words v1, v4, ...
     // (appended piecewise: GCC 12 warns wrongly about "literal" + std::string)
     auto named = [](const char *prefix, std::size_t number) {
@@ -82,9 +155,11 @@ inline std::string GenerateScript(const TScriptGenOptions &options)
 
     std::size_t currentLabel = 0;
     for (std::size_t i = 0; i < body; ++i) {
+        comments.before(i, text);
         if (i % every == 0) {
             currentLabel = i / every;
-            line(named(":L", currentLabel));
+            text += named(":L", currentLabel);
+            text += "\r\n";
             continue;
         }
         const int type = static_cast<int>(random.next(3));
@@ -117,6 +192,121 @@ inline std::string GenerateScript(const TScriptGenOptions &options)
             break;
         }
     }
+    comments.before(body, text);
     line("Stop;");
+    return text;
+}
+
+// An x86-64 assembly file for the GNU assembler (lines ending with LF) laid out like GenerateScript's
+// script with the same options: the same number of lines, four header lines,
+// one line per variable, labels every so many body lines, one instruction per
+// command line (a move, arithmetic on memory, a load, a compare, a conditional
+// or plain jump to a nearby label, a store), the same share of comment and
+// blank lines, and a return at the end.
+inline std::string GenerateAssembly(const TScriptGenOptions &options)
+{
+    static constexpr const char *Suffix[3] = {"b", "w", "l"};
+    static constexpr const char *Register[3] = {"%al", "%ax", "%eax"};
+    static constexpr const char *Operators[6] = {"add", "sub", "and", "or", "xor", "add"};
+    static constexpr const char *Jumps[6] = {"jl", "jg", "je", "jne", "jge", "jl"};
+    static constexpr std::uint32_t Limits[3] = {256, 65536, 1000000};
+    static constexpr int Sizes[3] = {1, 2, 4};
+
+    const std::size_t variables = options.variables < 3 ? 3 : options.variables;
+    const std::size_t perType = variables / 3;
+    const std::size_t fixed = 4 + variables + 1;
+    const std::size_t rest = options.lines > fixed ? options.lines - fixed : 0;
+    const std::size_t commentLines = rest * options.commentPercent / 100;
+    const std::size_t body = rest - commentLines;
+    const std::size_t every = options.labelEvery < 2 ? 2 : options.labelEvery;
+    const std::size_t labels = body / every + 1;
+    TScriptGenRandom random(options.seed);
+
+    std::string text;
+    text.reserve(options.lines * 40);
+    TScriptGenComments comments(options, commentLines, body, "#", "/*", "*/", "#", "\n");
+    auto line = [&](const std::string &instruction) { comments.command("\t" + instruction, text); };
+    auto named = [](const char *prefix, std::size_t number) {
+        std::string name(prefix);
+        name += std::to_string(number);
+        return name;
+    };
+    auto variable = [&](int type) {
+        std::string name = named("v", random.next(perType) * 3 + static_cast<std::size_t>(type));
+        name += "(%rip)";
+        return name;
+    };
+    auto immediate = [&](std::uint32_t bound) {
+        std::string value = "$";
+        value += std::to_string(random.next(bound));
+        return value;
+    };
+    auto label = [&](std::size_t current) {
+        const std::size_t distance = random.next(4) + 1;
+        std::size_t target = random.next(2) ? current + distance : (current >= distance ? current - distance : 0);
+        if (target >= labels)
+            target = labels - 1;
+        return named(".L", target);
+    };
+
+    line(".text");
+    line(".globl\tbench");
+    line(".type\tbench, @function");
+    text += "bench:\n";
+    for (std::size_t i = 0; i < variables; ++i) {
+        std::string comm = ".comm\t" + named("v", i) + ",";
+        comm += std::to_string(Sizes[i % 3]);
+        comm += ',';
+        comm += std::to_string(Sizes[i % 3]);
+        line(comm);
+    }
+    std::size_t currentLabel = 0;
+    for (std::size_t i = 0; i < body; ++i) {
+        comments.before(i, text);
+        if (i % every == 0) {
+            currentLabel = i / every;
+            text += named(".L", currentLabel);
+            text += ":\n";
+            continue;
+        }
+        const int type = static_cast<int>(random.next(3));
+        const std::string suffix = Suffix[type];
+        std::string instruction;
+        switch (i % every % 7) {
+        case 1: {
+            const std::string value = immediate(Limits[type]);
+            instruction = "mov" + suffix + "\t" + value + ", " + variable(type);
+            break;
+        }
+        case 2: {
+            const std::string op = Operators[random.next(6)];
+            const std::string value = immediate(static_cast<std::uint32_t>(options.constants ? options.constants : 1));
+            instruction = op + suffix + "\t" + value + ", " + variable(type);
+            break;
+        }
+        case 3:
+            instruction = "mov" + suffix + "\t" + variable(type) + ", " + Register[type];
+            break;
+        case 4: {
+            const std::string value = immediate(static_cast<std::uint32_t>(options.constants ? options.constants : 1));
+            instruction = "cmpl\t" + value + ", " + variable(2);
+            break;
+        }
+        case 5: {
+            const std::string jump = Jumps[random.next(6)];
+            instruction = jump + "\t" + label(currentLabel);
+            break;
+        }
+        case 6:
+            instruction = "jmp\t" + label(currentLabel);
+            break;
+        default:
+            instruction = "mov" + suffix + "\t" + Register[type] + ", " + variable(type);
+            break;
+        }
+        line(instruction);
+    }
+    comments.before(body, text);
+    line("ret");
     return text;
 }
