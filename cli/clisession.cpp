@@ -7,7 +7,9 @@
 #include "pipeline/diagnostics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <iterator>
 
@@ -87,19 +89,40 @@ private:
 // in the source (the precompiler's map is complete before the compiler runs).
 class TCliCompilerObserver final : public ICompilerObserver {
 public:
-    explicit TCliCompilerObserver(const Tprecompile &precompiler) : FPrecompiler(precompiler) {}
+    TCliCompilerObserver(const Tprecompile &precompiler, TStderrLines &stderrLines)
+        : FPrecompiler(precompiler), FStderr(stderrLines)
+    {
+    }
     void message(const TCompilerMessage &m) override
     {
         if (!m.listed)
             return;
         const auto map = FPrecompiler.sourceMap();
-        std::fprintf(stderr, "%s: %s: %s\n", PlaceText(*map, MessagePlace(*map, m)).c_str(),
-                     MessageKindName(m.kind), asOutputText(m.text).c_str());
+        std::string line = PlaceText(*map, MessagePlace(*map, m));
+        line += ": ";
+        line += MessageKindName(m.kind);
+        line += ": ";
+        line += asOutputText(m.text);
+        FStderr.write(line);
     }
 
 private:
     const Tprecompile &FPrecompiler;
+    TStderrLines &FStderr;
 };
+
+// Appends the number in decimal.
+void appendNumber(std::string &text, long long value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
+
+void writeOut(const std::string &text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 } // namespace
 
@@ -115,25 +138,46 @@ void reportUnreadable(const ETextFile &error)
         std::fprintf(stderr, "veltrixc: cannot read %s: %s\n", error.path().c_str(), error.reason().c_str());
 }
 
-// A message box of the scanners or the precompiler, on standard error.
-void showMessageBox(const std::string &message)
-{
-    std::fprintf(stderr, "veltrixc: %s\n", asOutputText(message).c_str());
-}
-
 class TCliPrecompilerEvents final : public IPrecompilerEvents {
 public:
-    void ShowMessage(const std::string &text) override { showMessageBox(text); }
+    explicit TCliPrecompilerEvents(std::function<void(const std::string &)> show) : FShow(std::move(show)) {}
+    void ShowMessage(const std::string &text) override { FShow(text); }
+
+private:
+    std::function<void(const std::string &)> FShow;
 };
 
 } // namespace
 
+void TStderrLines::write(std::string_view line)
+{
+    if (FHeld) {
+        FText += line;
+        FText += '\n';
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void TStderrLines::release()
+{
+    FHeld = false;
+    std::fwrite(FText.data(), 1, FText.size(), stderr);
+    FText.clear();
+}
+
 // The message boxes of the scanners ("Unknown symbol in stream") and of the
 // precompiler (" Too much Constants defined") go to standard error; the work
 // goes on after them.
-TCliSession::TCliSession(TCliOptions options)
-    : FOptions(std::move(options)), FPrecompilerEvents(std::make_unique<TCliPrecompilerEvents>())
+TCliSession::TCliSession(TCliOptions options) : FOptions(std::move(options))
 {
+    const auto showMessageBox = [this](const std::string &message) {
+        std::string line = "veltrixc: ";
+        line += asOutputText(message);
+        FStderr.write(line);
+    };
+    FPrecompilerEvents = std::make_unique<TCliPrecompilerEvents>(showMessageBox);
     FContext.Compiler().setImage(&FImage);
     FContext.PrimaryScanner().onUnknownSymbol = showMessageBox;
     FContext.RuleScanner().onUnknownSymbol = showMessageBox;
@@ -269,8 +313,10 @@ int TCliSession::compile()
                          "the compilation date is today\n",
                          epoch);
     }
-    TCliCompilerObserver observer(FContext.Precompiler());
+    // The compilation's lines for standard error are written in one go after it.
+    TCliCompilerObserver observer(FContext.Precompiler(), FStderr);
     compiler.setObserver(&observer);
+    FStderr.hold();
 
     TCompileOptions pipelineOptions;
     pipelineOptions.EnablePrecompile = FOptions.enablePrecompile;
@@ -283,6 +329,7 @@ int TCliSession::compile()
     const TCompileOutcome outcome = CompileScript(FContext.Precompiler(), withCarriageReturns(source.text),
                                                   FOptions.script, pipelineOptions, adapter);
     compiler.setObserver(nullptr);
+    FStderr.release();
     FDebugtext = outcome.Debugtext;
     FSourceMap = outcome.SourceMap;
 
@@ -291,8 +338,12 @@ int TCliSession::compile()
                      asOutputText(outcome.precompileFailure).c_str());
         return ExitErrors;
     }
-    for (const std::string &line : compiler.Memo1.Lines())
-        std::printf("%s\n", line.c_str());
+    std::string out;
+    for (const std::string &line : compiler.Memo1.Lines()) {
+        out += line;
+        out += '\n';
+    }
+    writeOut(out);
     std::fflush(stdout);
     const int written = writeOutputs();
     if (written != ExitOk)
@@ -328,6 +379,8 @@ int TCliSession::writeOutputs()
         }
     }
     if (FOptions.map && compiler.iCode) {
+        static constexpr char Hex[] = "0123456789ABCDEF";
+        std::string out;
         const int lines = static_cast<int>(std::count(FDebugtext.begin(), FDebugtext.end(), '\r')) + 1;
         for (int line = 1; line <= lines; ++line) {
             const std::int32_t address = compiler.iCode->Line2Address(line);
@@ -336,8 +389,16 @@ int TCliSession::writeOutputs()
             std::string bytes = compiler.iCode->Line2BincodeString(line);
             while (!bytes.empty() && bytes.back() == ' ')
                 bytes.pop_back();
-            std::printf("%d\t0x%04X\t%s\n", line, static_cast<unsigned>(address), bytes.c_str());
+            // LINE<TAB>0xAAAA<TAB>BYTES
+            appendNumber(out, line);
+            out += "\t0x";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += Hex[(static_cast<unsigned>(address) >> shift) & 0x0F];
+            out += '\t';
+            out += bytes;
+            out += '\n';
         }
+        writeOut(out);
     }
     writeSourceMap();
     return ExitOk;
@@ -349,8 +410,15 @@ void TCliSession::writeSourceMap() const
 {
     if (!FOptions.sourceMap || !FSourceMap)
         return;
+    std::string out;
     for (int line = 1; line <= FSourceMap->LineCount(); ++line) {
         const TSourceLine &origin = *FSourceMap->Line(line);
-        std::printf("%d\t%s\t%d\n", line, FSourceMap->FileName(origin.File).c_str(), origin.Line);
+        appendNumber(out, line);
+        out += '\t';
+        out += FSourceMap->FileName(origin.File);
+        out += '\t';
+        appendNumber(out, origin.Line);
+        out += '\n';
     }
+    writeOut(out);
 }

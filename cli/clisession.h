@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "clioptions.h"
@@ -12,6 +13,24 @@
 #include "pipeline/languagecontext.h"
 
 class IPrecompilerEvents;
+
+// Lines for standard error, written at once or held and written together.
+class TStderrLines {
+public:
+    TStderrLines() = default;
+    TStderrLines(const TStderrLines &) = delete;
+    TStderrLines &operator=(const TStderrLines &) = delete;
+    ~TStderrLines() { release(); }
+    // Writes the line and a line break (or keeps them while held).
+    void write(std::string_view line);
+    void hold() { FHeld = true; }
+    // Writes what was held; lines are written at once again.
+    void release();
+
+private:
+    bool FHeld = false;
+    std::string FText;
+};
 
 class TCliSession {
 public:
@@ -51,6 +70,7 @@ private:
     void writeSourceMap() const;
 
     TCliOptions FOptions;
+    TStderrLines FStderr;
     TEEROM FImage;
     TLanguageContext FContext;
     std::unique_ptr<IPrecompilerEvents> FPrecompilerEvents;

@@ -85,10 +85,15 @@ void TCodeItem::Pass2(TEEROM &image)
 
 std::string TCodeItem::BinCodeString(const TEEROM &image) const
 {
+    static constexpr char Hex[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(static_cast<std::size_t>(CodeLength > 0 ? CodeLength : 0) * 3);
-    for (std::int32_t i = 0; i < CodeLength; ++i)
-        text += Format("%02X ", image.GetByteIdx(Address + i));
+    for (std::int32_t i = 0; i < CodeLength; ++i) {
+        const std::uint8_t byte = image.GetByteIdx(Address + i);
+        text += Hex[byte >> 4];
+        text += Hex[byte & 0x0F];
+        text += ' ';
+    }
     return text;
 }
 
