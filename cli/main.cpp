@@ -40,18 +40,24 @@ int run(const TCliOptions &options)
         return ExitOk;
     }
 
-    TCliSession session(options);
     if (options.checkProfiles)
-        return session.checkProfiles();
+        return TCliSession(options).checkProfiles();
     if (!options.port.empty()) {
         // --port with --info or --download: the device part.
+        TCliSession session(options);
         return RunDeviceCommand(session);
     }
     if (options.script.empty()) {
         std::fprintf(stderr, "veltrixc: no SCRIPT given\n%s", UsageText());
         return ExitUsage;
     }
-    return session.compile();
+    // A compilation of a large script leaves tens of thousands of objects that
+    // the end of the process frees at once; taking them down one by one would
+    // cost a good part of the compilation's time again. The session stays
+    // reachable until then (so leak checkers do not count it).
+    static TCliSession *compiling = nullptr;
+    compiling = new TCliSession(options);
+    return compiling->compile();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "foundation/conversions.h"
 #include "language/scriptitemlist.h"
 #include "language/symboltable.h"
+#include "language/typecodes.h"
 
 #include <stdexcept>
 
@@ -22,9 +23,10 @@ TSubCodeItem &TCodeItem::NewSub(const TCodeTemplateItem &item)
     sub.fValue = item.Value;
     sub.fOptional = item.Option;
     sub.TypeDependencySymbol = item.TypeDependency;
-    if (auto *minType = dynamic_cast<TMinTypeCodeItem *>(&sub)) {
-        minType->Symbol1 = item.Operand1;
-        minType->Symbol2 = item.Operand2;
+    if (item.Kind == tcMINTYPE) {
+        auto &minType = static_cast<TMinTypeCodeItem &>(sub);
+        minType.Symbol1 = item.Operand1;
+        minType.Symbol2 = item.Operand2;
     }
     return sub;
 }

@@ -60,19 +60,34 @@ struct TNoCaseHash {
     using is_transparent = void;
     [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept
     {
-        std::uint64_t hash = 1469598103934665603ull; // FNV-1a over the upper-cased bytes
-        for (char c : text) {
-            auto byte = static_cast<unsigned char>(c);
-            if (byte >= 'a' && byte <= 'z')
-                byte = static_cast<unsigned char>(byte - 'a' + 'A');
-            hash = (hash ^ byte) * 1099511628211ull;
-        }
+        // FNV-1a over the bytes with bit 5 cleared: a letter counts as its
+        // upper case (other bytes may meet, which only the equality tells apart).
+        std::uint64_t hash = 1469598103934665603ull;
+        for (char c : text)
+            hash = (hash ^ (static_cast<unsigned char>(c) & 0xDFu)) * 1099511628211ull;
         return static_cast<std::size_t>(hash);
     }
 };
 struct TNoCaseEqual {
     using is_transparent = void;
-    [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const noexcept { return SameText(a, b); }
+    // SameText, inline: the tables compare names on every look-up.
+    [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const noexcept
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+            if (x == y)
+                continue;
+            if (x >= 'a' && x <= 'z')
+                x = static_cast<unsigned char>(x - 'a' + 'A');
+            if (y >= 'a' && y <= 'z')
+                y = static_cast<unsigned char>(y - 'a' + 'A');
+            if (x != y)
+                return false;
+        }
+        return true;
+    }
 };
 
 // printf-style formatting into a std::string (the system's message formats).

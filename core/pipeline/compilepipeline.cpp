@@ -57,8 +57,8 @@ TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditTex
         precompiler.prewarnings.clear();
         outcome.Debugtext = options.EnablePrecompile ? Tprecompile::JoinLines(precompiler.shelp)
                                                      : std::string(EditText);
-        std::vector<TSourceLine> origins = JoinedLineOrigins(precompiler.shelp, precompiler.lineorigins,
-                                                             EndOfFile(EditText, TSourceMap::ScriptFile));
+        std::vector<TSourceLine> origins =
+            JoinedLineOrigins(precompiler.shelp, precompiler.lineorigins, precompiler.sourceMap()->End());
         outcome.Debugtext = RemoveBraceText(outcome.Debugtext, &origins);
         precompiler.expand_comands(outcome.Debugtext, origins);
         outcome.Debugtext = Tprecompile::JoinLines(precompiler.shelp);

@@ -85,10 +85,10 @@ std::optional<std::string> ReplaceWholeWord(const std::string &line, const std::
 
 } // namespace
 
-void Tprecompile::StartSourceMap(std::string_view text)
+void Tprecompile::StartSourceMap(const TSourceLine &end)
 {
     FMap = std::make_shared<TSourceMap>(Dateiname);
-    FMap->SetEnd(EndOfFile(text, TSourceMap::ScriptFile));
+    FMap->SetEnd(end);
     FFailurePlace = {};
 }
 
@@ -105,9 +105,9 @@ void Tprecompile::FailAt(const TSourceLine *origin)
 
 void Tprecompile::split_text(std::string_view text)
 {
-    StartSourceMap(text);
     shelp = SplitLines(text);
     lineorigins = FileLineOrigins(text, TSourceMap::ScriptFile);
+    StartSourceMap(EndOfFile(lineorigins.back()));
 }
 
 // Splits the text, expands the includes pass by pass, then handles the

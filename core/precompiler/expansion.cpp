@@ -554,8 +554,9 @@ TSourceLine LogicalLineOrigin(const TLogicalLine &line, const std::vector<TSourc
 
 void Tprecompile::expand_comands(std::string_view text)
 {
-    StartSourceMap(text);
-    expand_comands(text, FileLineOrigins(text, TSourceMap::ScriptFile));
+    const std::vector<TSourceLine> origins = FileLineOrigins(text, TSourceMap::ScriptFile);
+    StartSourceMap(EndOfFile(origins.back()));
+    expand_comands(text, origins);
 }
 
 // Expands every logical line; the first line that fails ends the expansion

@@ -67,9 +67,13 @@ TSourceLine EndOfFile(std::string_view text, int file)
     const std::size_t lastCr = text.rfind('\r');
     const std::size_t start = lastCr == std::string_view::npos ? 0 : lastCr + 1;
     const int line = static_cast<int>(std::count(text.begin(), text.end(), '\r')) + 1;
-    const TSourceLine last = FileLine(text, start, std::string_view::npos, file, line);
-    TSourceLine end = last;
-    end.ColumnShift = last.LastColumn + last.ColumnShift - 1; // column 1 is the place after the text
+    return EndOfFile(FileLine(text, start, std::string_view::npos, file, line));
+}
+
+TSourceLine EndOfFile(const TSourceLine &lastLine)
+{
+    TSourceLine end = lastLine;
+    end.ColumnShift = lastLine.LastColumn + lastLine.ColumnShift - 1; // column 1 is the place after the text
     end.FirstColumn = end.LastColumn = 1;
     return end;
 }

@@ -20,6 +20,8 @@
 // Where the end of a text that is the file itself lies: a line whose column 1
 // is the place after its last character.
 [[nodiscard]] TSourceLine EndOfFile(std::string_view text, int file);
+// The same from the origin of the text's last line (FileLineOrigins(...).back()).
+[[nodiscard]] TSourceLine EndOfFile(const TSourceLine &lastLine);
 
 // The origins of the lines of JoinLines(lines), given one origin for each entry
 // of lines: an entry's characters after its CR (the LF a stage put there) start

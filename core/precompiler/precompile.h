@@ -136,8 +136,8 @@ public:
     std::uint32_t integerwert = 0;      // value of the last integer isnumber saw
 
 private:
-    // A new source map for the editor text, named Dateiname.
-    void StartSourceMap(std::string_view text);
+    // A new source map for the editor text, named Dateiname, that ends at `end`.
+    void StartSourceMap(const TSourceLine &end);
     // Lists an error found in the line of that origin (nullptr: unknown).
     void AddError(std::string text, const TSourceLine *origin);
     // The exception being raised was found in the line of that origin.

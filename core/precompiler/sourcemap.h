@@ -72,6 +72,8 @@ public:
     int AddFile(const std::string &name);
     void SetLines(std::vector<TSourceLine> lines) { FLines = std::move(lines); }
     void SetEnd(const TSourceLine &end) { FEnd = end; }
+    // The end of the script: its column 1 is the place after the script's last character.
+    [[nodiscard]] const TSourceLine &End() const { return FEnd; }
     // Records a message's place at its index of the error or warning list; the
     // entries between the last recorded one and it are unknown.
     void SetErrorPlace(std::size_t index, const TSourcePlace &place) { SetPlace(FErrorPlaces, index, place); }
