@@ -11,6 +11,7 @@
 #include "docklayout.h"
 #include "editor/completionlist.h"
 #include "editor/editorcommands.h"
+#include "editor/editorkeys.h"
 #include "editor/editorprinting.h"
 #include "editor/editorsearch.h"
 #include "editor/hintwindow.h"
@@ -134,6 +135,14 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
 
     auto *terminalKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), this);
     connect(terminalKey, &QShortcut::activated, this, &TProfilEditor::showTerminalWindow);
+
+    // The program's keys win over the editor's own bindings (Ctrl+L, Ctrl+Del, Ctrl+A ...).
+    QList<QKeySequence> keys;
+    for (const QAction *act : findChildren<QAction *>())
+        keys << act->shortcuts();
+    for (const QShortcut *shortcut : findChildren<QShortcut *>())
+        keys << shortcut->key();
+    ReleaseEditorKeys(TextEditor, keys);
 }
 
 TProfilEditor::~TProfilEditor()

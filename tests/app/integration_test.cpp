@@ -1,7 +1,7 @@
 // The main window with every piece wired in: a debugging run on the built-in
 // simulated gateway from the window's own commands, search, the command tree,
 // completion, the View commands and the dock records written on close.
-#include "apptestsupport.h"
+#include "startedwindow.h"
 #include "compile/compilerwindow.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
@@ -37,16 +37,6 @@
 #include <Qsci/qsciscintilla.h>
 
 namespace {
-QString ExamplePath(const char *name)
-{
-    return QStringLiteral(VELTRIX_SOURCE_DIR "/Scripts/Examples/") + QString::fromLatin1(name);
-}
-
-void SetPort(const QString &port)
-{
-    QSettings().setValue(QStringLiteral("SerialOptions/PortNumber"), port);
-}
-
 QStringList TreeTexts(const QTreeWidget *tree)
 {
     QStringList texts;
@@ -59,26 +49,6 @@ QStringList TreeTexts(const QTreeWidget *tree)
         walk(tree->topLevelItem(i));
     return texts;
 }
-
-// A main window after its first activation, with the parameter help page in a temporary folder.
-struct TStartedWindow {
-    explicit TStartedWindow(const QString &port = QStringLiteral("offline"))
-    {
-        SetPort(port);
-        TRestartWarning::onExecute = [] { return true; };
-        window.setParameterHelpPage(dir.filePath(QStringLiteral("parameters.html")));
-        window.FormActivate();
-    }
-    ~TStartedWindow() { TRestartWarning::onExecute = nullptr; }
-    [[nodiscard]] TDebugController &debugger() const { return *Part<TDebugController>(window); }
-    [[nodiscard]] TDebuggerUi &debuggerUi() const { return *Part<TDebuggerUi>(window); }
-    [[nodiscard]] TCmdTreeForm &commandTree() const { return *Part<TCmdTreeForm>(window); }
-    [[nodiscard]] QAction *debugAction(const char *id) const { return debuggerUi().Tools->action(id); }
-
-    TPromptRecorder recorder;
-    QTemporaryDir dir;
-    TProfilEditor window;
-};
 } // namespace
 
 class IntegrationTest : public QObject {

@@ -1,9 +1,11 @@
 // The main window: creation, first start, file commands with their questions,
-// saving, loading conversions and the status bar's colour rules.
-#include "apptestsupport.h"
+// saving, loading conversions, the status bar's colour rules, and the keys,
+// menus and states of the window around a debugging run.
+#include "startedwindow.h"
 #include "common/constants.h"
 #include "compile/compilerwindow.h"
 #include "debugger/debugcontroller.h"
+#include "debugger/debuggertools.h"
 #include "editor/hintwindow.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/profileditor.h"
@@ -11,6 +13,7 @@
 #include "settings/options.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -113,6 +116,99 @@ private slots:
         QVERIFY(window.extendedReport());
         QCOMPARE(window.fileName(), path);
         QCOMPARE(window.editor()->text(), QStringLiteral("Var x"));
+    }
+
+    // Every short-cut of the main window's and the debugger's commands reaches
+    // its command while the editor has the focus, also while the editor is
+    // read-only (a debugging run, the precompiled view); the editor does nothing
+    // with the key itself. Commands that share a key are never enabled at the
+    // same time, so the other one is off here.
+    void shortcutsReachTheirCommandsFromTheEditor_data()
+    {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<bool>("readOnly");
+        using namespace ActionId;
+        const std::pair<const char *, QKeyCombination> rows[] = {
+            {actFileNew, Qt::CTRL | Qt::Key_N},
+            {actNewFromTemplate, Qt::CTRL | Qt::ALT | Qt::Key_N},
+            {actFileNewFormExample, Qt::CTRL | Qt::SHIFT | Qt::Key_N},
+            {actFileOpen, Qt::CTRL | Qt::Key_O},
+            {actFileSave, Qt::CTRL | Qt::Key_S},
+            {actFileSaveAs, Qt::CTRL | Qt::ALT | Qt::Key_S},
+            {actPrint, Qt::CTRL | Qt::Key_P},
+            {actPrinterOptions, Qt::CTRL | Qt::ALT | Qt::Key_P},
+            {actFileExit, Qt::CTRL | Qt::Key_E},
+            {actCut, Qt::CTRL | Qt::Key_X},
+            {actCopy, Qt::CTRL | Qt::Key_C},
+            {actPaste, Qt::CTRL | Qt::Key_V},
+            {actDelete, Qt::CTRL | Qt::Key_Delete},
+            {actMarkAll, Qt::CTRL | Qt::Key_A},
+            {actGotoLine, Qt::CTRL | Qt::Key_L},
+            {actSearch, Qt::CTRL | Qt::Key_F},
+            {actSearchNext, QKeyCombination(Qt::Key_F3)},
+            {actSearchPrev, Qt::SHIFT | Qt::Key_F3},
+            {actSearchReplace, Qt::CTRL | Qt::Key_R},
+            {actCompile, QKeyCombination(Qt::Key_F9)},
+            {actStartDebugging, Qt::CTRL | Qt::Key_F9},
+            {actToggleBreak, QKeyCombination(Qt::Key_F5)},
+            {actSetProgramCounter, QKeyCombination(Qt::Key_F4)},
+            {actCompiledCode, Qt::CTRL | Qt::Key_B},
+            {actContextSensitiveHelp, Qt::CTRL | Qt::Key_F1},
+            {actHelp, QKeyCombination(Qt::Key_F1)},
+            {actStart, QKeyCombination(Qt::Key_F9)},
+            {actStop, QKeyCombination(Qt::Key_F2)},
+            {actSingleStep, QKeyCombination(Qt::Key_F7)},
+            {actContinue, QKeyCombination(Qt::Key_F8)},
+            {actReset, QKeyCombination(Qt::Key_F6)},
+            {actStopDebugging, QKeyCombination(Qt::Key_F10)},
+            {actProgramScript, Qt::CTRL | Qt::Key_P},
+            {actAddSelectedVariable, QKeyCombination(Qt::Key_F11)},
+        };
+        for (const auto &[id, key] : rows) {
+            const QKeySequence sequence(key);
+            const QByteArray name = QByteArray(id) + ' ' + sequence.toString().toLatin1();
+            QTest::newRow(name + " editable") << QByteArray(id) << sequence << false;
+            QTest::newRow(name + " read-only") << QByteArray(id) << sequence << true;
+        }
+    }
+    void shortcutsReachTheirCommandsFromTheEditor()
+    {
+        QFETCH(QByteArray, id);
+        QFETCH(QKeySequence, key);
+        QFETCH(bool, readOnly);
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        QAction *command = w.action(id.toStdString());
+        if (!command)
+            command = started.debugAction(id.constData());
+        QVERIFY(command);
+        // The File menu's entry "New from example" carries the key and runs the command.
+        const bool menuKey = id == ActionId::actFileNewFormExample;
+        if (!menuKey)
+            QCOMPARE(command->shortcut(), key);
+        // Only the key's way to the command is under test: its handlers stay out.
+        QObject::disconnect(command, &QAction::triggered, nullptr, nullptr);
+        for (QAction *other : w.findChildren<QAction *>())
+            if (other != command && other->shortcut() == key && !(menuKey && other->text() == command->text()))
+                other->setEnabled(false);
+        command->setVisible(true);
+        command->setEnabled(true);
+        const QSignalSpy triggered(command, &QAction::triggered);
+
+        const QString text = QStringLiteral("alpha beta gamma\r\nsecond line\r\nthird line");
+        w.editor()->setText(text);
+        w.editor()->setCursorPosition(0, 6);
+        w.editor()->setReadOnly(readOnly);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.editor()->setFocus();
+        QTRY_VERIFY(w.editor()->hasFocus());
+        const QKeyCombination combination = key[0];
+        QTest::keyClick(w.editor(), combination.key(), combination.keyboardModifiers());
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(w.editor()->text(), text);
     }
 
     void newOnModifiedText_data()

@@ -1,0 +1,49 @@
+#pragma once
+// A main window after its first activation, on a chosen port ("offline",
+// "simulator" or a device path), with the parameter help page in a temporary
+// folder and the restart warning answered "Download again".
+#include "apptestsupport.h"
+#include "debugger/debugcontroller.h"
+#include "debugger/debuggertools.h"
+#include "debugger/debuggerui.h"
+#include "debugger/restartwarning.h"
+#include "language/cmdtreeform.h"
+#include "mainwindow/profileditor.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QTemporaryDir>
+
+// A shipped example script.
+inline QString ExamplePath(const char *name)
+{
+    return QStringLiteral(VELTRIX_SOURCE_DIR "/Scripts/Examples/") + QString::fromLatin1(name);
+}
+
+// The port the settings page opens at start-up.
+inline void SetPort(const QString &port)
+{
+    QSettings().setValue(QStringLiteral("SerialOptions/PortNumber"), port);
+}
+
+struct TStartedWindow {
+    explicit TStartedWindow(const QString &port = QStringLiteral("offline"))
+    {
+        SetPort(port);
+        TRestartWarning::onExecute = [] { return true; };
+        window.setParameterHelpPage(dir.filePath(QStringLiteral("parameters.html")));
+        window.FormActivate();
+    }
+    ~TStartedWindow() { TRestartWarning::onExecute = nullptr; }
+    TStartedWindow(const TStartedWindow &) = delete;
+    TStartedWindow &operator=(const TStartedWindow &) = delete;
+
+    [[nodiscard]] TDebugController &debugger() const { return *Part<TDebugController>(window); }
+    [[nodiscard]] TDebuggerUi &debuggerUi() const { return *Part<TDebuggerUi>(window); }
+    [[nodiscard]] TCmdTreeForm &commandTree() const { return *Part<TCmdTreeForm>(window); }
+    [[nodiscard]] QAction *debugAction(const char *id) const { return debuggerUi().Tools->action(id); }
+
+    TPromptRecorder recorder;
+    QTemporaryDir dir;
+    TProfilEditor window;
+};
