@@ -21,11 +21,14 @@ void TUiPrompts::message(QWidget *parent, QMessageBox::Icon icon, const QString 
 }
 
 QMessageBox::StandardButton TUiPrompts::question(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
-                                                 const QString &text, QMessageBox::StandardButtons buttons)
+                                                 const QString &text, QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
 {
     if (onQuestion)
-        return onQuestion({icon, caption, text, QString()});
+        return onQuestion({icon, caption, text, QString(), buttons, defaultButton});
     QMessageBox box(icon, caption, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

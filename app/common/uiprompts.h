@@ -27,6 +27,9 @@ struct TPromptRecord {
     QString caption;
     QString text;
     QString detail;
+    // A question's buttons and the one Enter presses.
+    QMessageBox::StandardButtons buttons = QMessageBox::NoButton;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 class TUiPrompts {
@@ -34,9 +37,11 @@ public:
     // Shows a message box with an OK button; detail is an optional second text.
     static void message(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
                         const QString &detail = QString());
-    // Asks a question; returns the button the user pressed.
+    // Asks a question; returns the button the user pressed. Without a default
+    // button the box chooses one.
     static QMessageBox::StandardButton question(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
-                                                const QString &text, QMessageBox::StandardButtons buttons);
+                                                const QString &text, QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     // Shows an open or save dialog; on confirmation dialog.fileName is the chosen path.
     static bool execute(QWidget *parent, TFileDialog &dialog);
     // Turns the "description|pattern|description|pattern" notation into a Qt filter.

@@ -126,7 +126,15 @@ void TDebuggerUi::connectActions()
     on(ActionId::actSingleStep, [&debugger] { debugger.actSingleStepExecute(); });
     on(ActionId::actContinue, [&debugger] { debugger.actContinueExecute(); });
     on(ActionId::actReset, [&debugger] { debugger.actResetExecute(); });
-    on(ActionId::actProgramScript, [&debugger] { debugger.actProgramScriptExecute(); });
+    // Storing the script for good is asked first, whichever way the command came
+    // (menu, tool bar or Ctrl+P, which users know as Print).
+    on(ActionId::actProgramScript, [this, &debugger] {
+        const auto answer = TUiPrompts::question(FMainWindow, QMessageBox::Question, QStringLiteral("Program Script"),
+                                                 QStringLiteral("Store the script permanently on the device?"),
+                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            debugger.actProgramScriptExecute();
+    });
     on(ActionId::actStopDebugging, [this] { FController.stopDebugging(); });
     on(ActionId::actBinaryUpload, [&debugger] { debugger.actBinaryUploadExecute(); });
     on(ActionId::actAddSelectedVariable, [this, &debugger] {
