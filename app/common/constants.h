@@ -86,6 +86,12 @@ inline constexpr char ViewMenu[] = "ViewMenu";
 inline constexpr char ViewErrorList[] = "ViewErrorList";
 inline constexpr char ViewScriptCommands[] = "ViewScriptCommands";
 inline constexpr char ViewTerminal[] = "ViewTerminal";
+// The View menu's entries for the debugger's panels (shown or hidden as their tool buttons do).
+inline constexpr char ViewVariables[] = "ViewVariables";
+inline constexpr char ViewBreakpoints[] = "ViewBreakpoints";
+inline constexpr char ViewBusData[] = "ViewBusData";
+inline constexpr char ViewDeviceInfo[] = "ViewDeviceInfo";
+inline constexpr char ViewLabels[] = "ViewLabels";
 } // namespace MenuId
 
 namespace SettingsKey {

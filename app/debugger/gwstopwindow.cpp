@@ -1,5 +1,6 @@
 #include "gwstopwindow.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -74,6 +75,21 @@ void TGWStopWindow::execute(QWidget *sender, const QString &caption, const QStri
 {
     centreOn(sender);
     execute(caption, text);
+}
+
+// A window shown while a modal dialog runs gets no input unless it is modal
+// itself; it is modal only until it is closed.
+void TGWStopWindow::executeOverDialog(QWidget *dialog, THintMessages message)
+{
+    if (!isVisible() && QApplication::activeModalWidget())
+        setWindowModality(Qt::ApplicationModal);
+    execute(dialog, message);
+}
+
+void TGWStopWindow::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    setWindowModality(Qt::NonModal);
 }
 
 // Top := sender's top + half its height - half of ours; left likewise.

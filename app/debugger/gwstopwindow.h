@@ -19,12 +19,18 @@ public:
     // As above, centred on the sender first.
     void execute(QWidget *sender, THintMessages message);
     void execute(QWidget *sender, const QString &caption, const QString &text);
+    // As above, for a message about a modal dialog that is still open (the
+    // settings): the window takes input itself while the dialog waits.
+    void executeOverDialog(QWidget *dialog, THintMessages message);
 
     // The text as the message gives it (CR and LF as they are).
     [[nodiscard]] QString text() const { return FText; }
 
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *OKBtn = nullptr;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void centreOn(QWidget *sender);

@@ -53,6 +53,9 @@ QString TEditorSearch::proposedSearchText() const
 // the regular expression box is neither preset nor kept.
 void TEditorSearch::ShowSearchReplaceDialog(bool replace)
 {
+    // Replacements that a read-only editor would not make are not offered.
+    if (replace && FEditor->isReadOnly())
+        return;
     TTextReplaceDialog *replaceDialog = replace ? new TTextReplaceDialog(FDialogParent) : nullptr;
     TTextSearchDialog *dialog = replace ? replaceDialog : new TTextSearchDialog(FDialogParent);
     dialog->move(state.position);
@@ -144,7 +147,7 @@ int TEditorSearch::DoSearchReplaceText(bool replace, bool backwards)
 {
     const QByteArray search = bytesOf(state.searchText);
     const QByteArray replacement = bytesOf(state.replaceText);
-    if (search.isEmpty())
+    if (search.isEmpty() || (replace && FEditor->isReadOnly()))
         return 0;
     const int length = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     const int selStart = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));

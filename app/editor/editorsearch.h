@@ -39,10 +39,12 @@ public:
     void updateActions();
 
     // Find (false) or Replace (true): runs the dialog and searches on OK.
+    // Replace does nothing while the editor is read-only.
     void ShowSearchReplaceDialog(bool replace);
     // Searches (or replaces, asking before each match) with the state's texts and
     // options; returns the number of matches. Nothing found: a beep, the status
-    // text "%s not found in file." and the selection collapsed.
+    // text "%s not found in file." and the selection collapsed. A read-only
+    // editor is not searched for replacements.
     int DoSearchReplaceText(bool replace, bool backwards);
     void actSearchNextExecute() { DoSearchReplaceText(false, false); }
     void actSearchPrevExecute() { DoSearchReplaceText(false, true); }

@@ -4,6 +4,7 @@
 #include "common/programfolder.h"
 #include "compile/compilerwindow.h"
 #include "debugger/debugcontroller.h"
+#include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
 #include "debugger/gwstopwindow.h"
@@ -37,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -303,7 +305,6 @@ void TProfilEditor::createMenus()
     QAction *terminal = view->addAction(QStringLiteral("&Terminal window "));
     terminal->setObjectName(QLatin1String(MenuId::ViewTerminal));
     terminal->setCheckable(true);
-    terminal->setVisible(FExtendedReport);
     view->addAction(a(actViewToolbar));
     view->addAction(a(actViewCompiledSource));
 
@@ -444,6 +445,11 @@ void TProfilEditor::createWindows()
 
     createDebugger();
     connectViewMenu();
+    // "Automatic type handling" selects the profile set, so a change on the page takes effect at the next start.
+    Compiler->onNewMathChanged = [this](bool checked) {
+        DebuggerUi->StopWindow->executeOverDialog(
+            Options, checked ? THintMessages::hmRestartRequiredx : THintMessages::hmRestartRequired);
+    };
 
     auto on = [this](const char *id, auto handler) { connect(action(id), &QAction::triggered, this, handler); };
     on(ActionId::actSearch, [this] { Search->ShowSearchReplaceDialog(false); });
@@ -493,6 +499,46 @@ void TProfilEditor::connectViewMenu()
         connect(act, &QAction::toggled, item, &QAction::setChecked);
         connect(item, &QAction::triggered, act, [act] { act->trigger(); });
     }
+    addDebugPanelEntries(view);
+}
+
+// Every panel of the debugger has a View entry beside its tool button, so
+// that a hidden tool bar changes looks, not abilities. The entries run the
+// buttons' commands, are checked while their panel is shown and work while a
+// debugging run is active, when the buttons do.
+void TProfilEditor::addDebugPanelEntries(QMenu *view)
+{
+    const struct {
+        const char *name;
+        const char *id;
+        QDockWidget *panel;
+    } entries[] = {
+        {MenuId::ViewVariables, ActionId::actVariables, DebuggerUi->VariableDock},
+        {MenuId::ViewBreakpoints, ActionId::actBreakpoints, DebuggerUi->BreakpointsDock},
+        {MenuId::ViewBusData, ActionId::actBusData, DebuggerUi->BusDataDock},
+        {MenuId::ViewDeviceInfo, ActionId::actShowDeviceInfo, DebuggerUi->DeviceDock},
+        {MenuId::ViewLabels, ActionId::actShowLabels, DebuggerUi->LabelsDock},
+    };
+    QAction *before = action(ActionId::actViewToolbar);
+    view->insertSeparator(before);
+    for (const auto &entry : entries) {
+        QAction *command = DebuggerUi->Tools->action(entry.id);
+        auto *item = new QAction(command->text(), view);
+        item->setObjectName(QLatin1String(entry.name));
+        item->setCheckable(true);
+        item->setEnabled(false);
+        view->insertAction(before, item);
+        QDockWidget *panel = entry.panel;
+        const auto mark = [item, panel] { item->setChecked(!panel->isHidden()); };
+        connect(item, &QAction::triggered, command, [command, mark] {
+            command->trigger();
+            mark();
+        });
+        connect(panel, &QDockWidget::visibilityChanged, item, mark);
+        connect(view, &QMenu::aboutToShow, item, mark);
+        connect(Debugger, &TDebugController::stateChanged, item, [this, item] { item->setEnabled(Debugger->active()); });
+    }
+    view->insertSeparator(before);
 }
 
 QColor TProfilEditor::panel0Color(const QString &text)

@@ -131,7 +131,7 @@ public:
     [[nodiscard]] bool isFirstActivation() const { return FirstActivation; }
     // The start-up hint is shown (stored value "Hinton" 1) or not (0).
     [[nodiscard]] int startupHint() const { return hinton; }
-    // "/A" on the command line: the extended start-up report and the terminal's View entry.
+    // "/A" on the command line: the extended start-up report.
     [[nodiscard]] bool extendedReport() const { return FExtendedReport; }
     // Where the parameter help page goes; set before the first activation to
     // override the page named by the translation "parameterHelpNamePath".
@@ -158,6 +158,7 @@ private:
     void createWindows();
     void createDebugger();
     void connectViewMenu();
+    void addDebugPanelEntries(QMenu *view);
 
     // The steps of the start-up sequence, in the order FormActivate runs them.
     void restoreWindowLayout();
@@ -276,6 +277,8 @@ private:
     bool FClosing = false;
     bool FQuietChange = false;
     bool FForcedModified = false;
+    // The command tree was hidden by "Hide when debugging" for the active run.
+    bool FTreeHiddenForRun = false;
     TStartupFileSetting FStartupSetting;
     std::unique_ptr<IDialogErrors> FDialogErrors;
     std::unique_ptr<IPrecompilerEvents> FPrecompilerMessages;

@@ -143,6 +143,9 @@ void TProfilEditor::enableEditActions(bool on)
         action(id)->setEnabled(on);
     // Debug needs an open port as well (as the settings left it).
     action(ActionId::actStartDebugging)->setEnabled(on && COM->isOpen());
+    // Replace only while the editor can be changed (the views that turn edits
+    // off make it read-only before or after this).
+    action(ActionId::actSearchReplace)->setEnabled(on && !TextEditor->isReadOnly());
     OptionsMenu->setEnabled(on);
 }
 

@@ -100,6 +100,7 @@ void TProfilEditor::createDebugger()
         FDebuggerActive = true;
         // Ctrl+P belongs to Program Script while a run is active.
         action(ActionId::actPrint)->setEnabled(false);
+        action(ActionId::actViewCompiledSource)->setEnabled(false);
         TextEditor->markerDeleteAll(0);
     });
     connect(Debugger, &TDebugController::stopped, this, [this] {
@@ -142,18 +143,27 @@ void TProfilEditor::clearStoredVariableSettings()
         DebuggerUi->Variables->ClearStoredVariableSettings(*Options->Reg());
 }
 
-// A run has started: the panels stored as visible come back, the command tree goes when set so.
+// A run has started: the panels stored as visible come back, the command tree
+// goes for the run when set so.
 void TProfilEditor::showDebugPanels()
 {
     DockLayout->showStoredPanels();
-    if (Options->GetBoolProp(QLatin1String(SettingsKey::HideCmdOnDebug)))
+    FTreeHiddenForRun = Options->GetBoolProp(QLatin1String(SettingsKey::HideCmdOnDebug)) && !CmdTreeForm->isHidden();
+    if (FTreeHiddenForRun)
         CmdTreeForm->hide();
 }
 
-// The layout of every panel is stored while the run's panels are still shown;
-// then every panel but the command tree goes and the precompiled view may be used again.
+// A command tree hidden for the run comes back first, so that it is stored as
+// shown; the layout of every panel is stored while the run's panels are still
+// shown; then every panel but the command tree goes and the precompiled view
+// may be used again.
 void TProfilEditor::debugRunEnding()
 {
+    if (FTreeHiddenForRun) {
+        FTreeHiddenForRun = false;
+        CmdTreeForm->show();
+        syncScriptCommandsAction();
+    }
     DockLayout->writeLayout(true);
     for (QDockWidget *panel : DockLayout->DockingClients())
         if (panel != CmdTreeForm)
@@ -201,6 +211,8 @@ void TProfilEditor::actStartDebuggingExecute()
         fCodeActual = true;
         Compiler->close();
     }
+    // Compiling offered the precompiled view again; a run keeps it off until it ends.
+    viewCompiled->setEnabled(false);
 
     TDebugBuild build;
     build.Debugtext = Debugtext;

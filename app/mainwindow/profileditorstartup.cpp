@@ -207,17 +207,13 @@ bool TProfilEditor::loadProfileFiles()
     return true;
 }
 
-// Command line: a script file becomes the start-up file; "/A" shows the terminal's View entry.
+// Command line: a script file becomes the start-up file.
 void TProfilEditor::takeCommandLine()
 {
     if (!FCommandLineFile.isEmpty()) {
         const QString path = QFileInfo(FCommandLineFile).absoluteFilePath();
         SetStartupFile(path);
         SaveCompiled.initialDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    }
-    if (FExtendedReport) {
-        if (QAction *terminal = findChild<QAction *>(QLatin1String(MenuId::ViewTerminal)))
-            terminal->setVisible(true);
     }
 }
 
@@ -254,8 +250,6 @@ void TProfilEditor::buildCommandLists()
         for (const QString &line : report.split(QLatin1Char('\n')))
             ProfilParser->log(line);
         ProfilParser->showInFront();
-        if (QAction *terminal = findChild<QAction *>(QLatin1String(MenuId::ViewTerminal)))
-            terminal->setVisible(true);
     }
     CmdTreeForm->clss = CmdTreeForm->start = true;
     CmdTreeForm->syntaxHints = bSyntaxHints;
@@ -376,8 +370,11 @@ void TProfilEditor::applyOptions()
             button->setToolTip(captions ? QString() : act->text().remove(QLatin1Char('&')));
     }
     ToolBar1->update();
-    // The debugger's run buttons follow the same list style and captions.
+    // The debugger's run buttons follow the same list style and captions; its
+    // window buttons the list style (they always show their captions).
     DebuggerUi->Tools->DebuggerTools->setToolButtonStyle(ToolBar1->toolButtonStyle());
+    DebuggerUi->Tools->WindowTools->setToolButtonStyle(asList ? Qt::ToolButtonTextBesideIcon
+                                                              : Qt::ToolButtonTextUnderIcon);
     CmdTreeForm->syntaxHints = bSyntaxHints;
 }
 
@@ -456,21 +453,16 @@ void TProfilEditor::showStartupHint()
     }
 }
 
-// Stops debugging, closes the port, records the file and asks to save; the
-// window closes only when the text is saved or the user gives it up.
+// Asks to save a modified text first, so that a cancelled close changes
+// nothing (the run, the port and the layout stay as they are); once the window
+// really closes it stops debugging, closes the port, records the file and
+// writes the layout.
 void TProfilEditor::closeEvent(QCloseEvent *event)
 {
     FClosing = true;
-    Debugger->stopDebugging();
-    COM->close();
-    if (Options && !Options->FieldBusName().isEmpty())
-        SetStartupFile(sFileName);
-    // The layout is written only when the start-up sequence has read it.
-    const bool layoutRead = !DockLayout->DockingClients().isEmpty();
-    if (layoutRead)
-        DockLayout->writeLayout(false);
-    CmdTreeForm->clss = false;
     if (Modified()) {
+        // The question is about the user's text, which a run has replaced by the precompiled one.
+        Debugger->stopDebugging();
         const auto answer = TUiPrompts::question(this, QMessageBox::Question, QStringLiteral("Confirm"),
                                                  QStringLiteral("File has changed. Save?"),
                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -488,6 +480,15 @@ void TProfilEditor::closeEvent(QCloseEvent *event)
             }
         }
     }
+    Debugger->stopDebugging();
+    COM->close();
+    if (Options && !Options->FieldBusName().isEmpty())
+        SetStartupFile(sFileName);
+    // The layout is written only when the start-up sequence has read it.
+    const bool layoutRead = !DockLayout->DockingClients().isEmpty();
+    if (layoutRead)
+        DockLayout->writeLayout(false);
+    CmdTreeForm->clss = false;
     if (Form1->CheckBox1->isChecked())
         hinton = 0;
     QSettings().setValue(SettingsKey::Hinton, hinton);

@@ -10,6 +10,13 @@
 #include "mainwindow/form1.h"
 #include "mainwindow/profileditor.h"
 #include "mainwindow/statuspanel.h"
+#include "debugger/debuggerui.h"
+#include "debugger/gwstopwindow.h"
+#include "editor/editorsearch.h"
+#include "editor/textsearchdialog.h"
+#include "language/cmdtreeform.h"
+#include "mainwindow/docklayout.h"
+#include "settings/com.h"
 #include "settings/options.h"
 
 #include <QAction>
@@ -17,9 +24,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 #include <csignal>
@@ -39,6 +49,41 @@ QByteArray ReadFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The counter example and its include file copied to a folder, so that it can be saved.
+QString CopyCounterExample(const QTemporaryDir &dir)
+{
+    for (const char *name : {"counter.oss", "limits.inc"})
+        QFile::copy(ExamplePath(name), dir.filePath(QString::fromLatin1(name)));
+    return dir.filePath(QStringLiteral("counter.oss"));
+}
+
+// The View menu's entry with that caption.
+QAction *ViewEntry(const TProfilEditor &window, const QString &caption)
+{
+    const auto *view = window.findChild<QMenu *>(QLatin1String(MenuId::ViewMenu));
+    if (!view)
+        return nullptr;
+    for (QAction *entry : view->actions())
+        if (entry->text() == caption)
+            return entry;
+    return nullptr;
+}
+
+// A debugging run of the loaded script, stopped at its first command.
+bool StartRun(TStartedWindow &started)
+{
+    started.window.action(ActionId::actStartDebugging)->trigger();
+    if (!started.debugger().active())
+        return false;
+    return QTest::qWaitFor([&] { return started.debugAction(ActionId::actStart)->isEnabled(); }, 10000);
+}
+
+bool StopRun(TStartedWindow &started)
+{
+    started.debugAction(ActionId::actStopDebugging)->trigger();
+    return QTest::qWaitFor([&] { return !started.debugger().active(); }, 10000);
 }
 } // namespace
 
@@ -209,6 +254,197 @@ private slots:
         QTest::keyClick(w.editor(), combination.key(), combination.keyboardModifiers());
         QCOMPARE(triggered.count(), 1);
         QCOMPARE(w.editor()->text(), text);
+    }
+
+    // The precompiled view belongs to editing: during a run it stays off,
+    // whether the run compiled the text itself or found it compiled.
+    void precompiledViewIsOffDuringARun_data()
+    {
+        QTest::addColumn<bool>("compiledBefore");
+        QTest::newRow("the run compiles") << false;
+        QTest::newRow("compiled before the run") << true;
+    }
+    void precompiledViewIsOffDuringARun()
+    {
+        QFETCH(bool, compiledBefore);
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.Loadfile(ExamplePath("counter.oss"));
+        if (compiledBefore)
+            w.actCompileExecute();
+        QVERIFY(StartRun(started));
+        QAction *view = w.action(ActionId::actViewCompiledSource);
+        QVERIFY(!view->isEnabled());
+        view->trigger();
+        QVERIFY(!view->isChecked());
+        QVERIFY(w.editor()->text().startsWith(QStringLiteral("Initialization\r\n")));
+        QVERIFY(w.editor()->isReadOnly());
+        using namespace ActionId;
+        for (const char *id : {actFileNew, actFileSave, actCompile})
+            QVERIFY2(!w.action(id)->isEnabled(), id);
+        QVERIFY(StopRun(started));
+        QVERIFY(view->isEnabled());
+    }
+
+    // Replace is offered only while the editor can be changed: not in the
+    // precompiled view and not during a run.
+    void replaceIsOffOnAReadOnlyEditor()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.Loadfile(ExamplePath("counter.oss"));
+        w.actCompileExecute();
+        QVERIFY(w.codeActual());
+        int dialogs = 0;
+        Part<TEditorSearch>(w)->runDialog = [&](TTextSearchDialog &) {
+            ++dialogs;
+            return int(QDialog::Rejected);
+        };
+        QAction *replace = w.action(ActionId::actSearchReplace);
+        QAction *view = w.action(ActionId::actViewCompiledSource);
+        QVERIFY(replace->isEnabled());
+        view->trigger();
+        QVERIFY(w.editor()->isReadOnly());
+        QVERIFY(!replace->isEnabled());
+        view->trigger();
+        QVERIFY(replace->isEnabled());
+        QVERIFY(StartRun(started));
+        QVERIFY(!replace->isEnabled());
+        // However it is asked for, a read-only editor gets no replace dialog.
+        Part<TEditorSearch>(w)->ShowSearchReplaceDialog(true);
+        QCOMPARE(dialogs, 0);
+        QVERIFY(StopRun(started));
+        QVERIFY(replace->isEnabled());
+    }
+
+    // Exit asks about the modified text first; Cancel leaves everything as it
+    // was, the port open and the next run possible.
+    void cancelledExitKeepsThePort()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        const QString path = CopyCounterExample(started.dir);
+        w.Loadfile(path);
+        w.editor()->append(QStringLiteral("\r\n"));
+        QVERIFY(w.Modified());
+        started.recorder.answers.push_back(QMessageBox::Cancel);
+        QVERIFY(!w.close());
+        QCOMPARE(started.recorder.questions.last().text, QStringLiteral("File has changed. Save?"));
+        QVERIFY(Part<TCOM>(w)->isOpen());
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
+        QVERIFY(w.action(ActionId::actStartDebugging)->isEnabled());
+        w.SaveFile();
+        QVERIFY(StartRun(started));
+        for (const TPromptRecord &box : std::as_const(started.recorder.messages))
+            QVERIFY2(!box.text.contains(QStringLiteral("Connection broken")), qPrintable(box.text));
+        QVERIFY(StopRun(started));
+        // Answered No, the window closes and lets go of the port.
+        w.editor()->append(QStringLiteral("\r\n"));
+        started.recorder.answers.push_back(QMessageBox::No);
+        QVERIFY(w.close());
+        QVERIFY(!Part<TCOM>(w)->isOpen());
+    }
+
+    // "Hide when debugging" hides the command tree for the run only: it comes
+    // back when the run ends and is stored as shown. A tree the user had
+    // closed before the run stays closed.
+    void commandTreeHiddenForTheRunOnly_data()
+    {
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("shown before the run") << true;
+        QTest::newRow("closed before the run") << false;
+    }
+    void commandTreeHiddenForTheRunOnly()
+    {
+        QFETCH(bool, shownBefore);
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        Part<TOptions>(w)->SetBoolProp(QLatin1String(SettingsKey::HideCmdOnDebug), true);
+        w.Loadfile(ExamplePath("counter.oss"));
+        QAction *treeAction = w.action(ActionId::actScriptCommands);
+        if (!shownBefore)
+            treeAction->trigger();
+        QCOMPARE(started.commandTree().isHidden(), !shownBefore);
+        QVERIFY(StartRun(started));
+        QVERIFY(started.commandTree().isHidden());
+        QVERIFY(StopRun(started));
+        QCOMPARE(started.commandTree().isHidden(), !shownBefore);
+        QCOMPARE(treeAction->isChecked(), shownBefore);
+        const auto record = TDockRecord::decode(QSettings().value(QStringLiteral("DockInfo/CmdTreePanel")).toByteArray());
+        QVERIFY(record);
+        QCOMPARE(record->visible, shownBefore);
+    }
+
+    // Without the tool bars every debugger panel and the terminal are still
+    // reached through the View menu; the panels' entries work during a run.
+    void viewMenuReachesTheDebuggerPanels()
+    {
+        QSettings().setValue(QStringLiteral("EditorOptions/Toolbars"), 0);
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.Loadfile(ExamplePath("counter.oss"));
+        TDebuggerUi &ui = started.debuggerUi();
+        const std::pair<QString, QDockWidget *> panels[] = {
+            {QStringLiteral("Variables"), ui.VariableDock}, {QStringLiteral("Breakpoints"), ui.BreakpointsDock},
+            {QStringLiteral("Busdata"), ui.BusDataDock},     {QStringLiteral("Device"), ui.DeviceDock},
+            {QStringLiteral("Label"), ui.LabelsDock},
+        };
+        for (const auto &[caption, dock] : panels) {
+            QAction *entry = ViewEntry(w, caption);
+            QVERIFY2(entry, qPrintable(caption));
+            QVERIFY2(!entry->isEnabled(), qPrintable(caption));
+        }
+        QAction *terminal = ViewEntry(w, QStringLiteral("&Terminal window "));
+        QVERIFY(terminal && terminal->isVisible() && terminal->isEnabled());
+
+        QVERIFY(StartRun(started));
+        QVERIFY(!w.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->isVisible());
+        for (const auto &[caption, dock] : panels) {
+            QAction *entry = ViewEntry(w, caption);
+            QVERIFY2(entry->isEnabled(), qPrintable(caption));
+            const bool hidden = dock->isHidden();
+            entry->trigger();
+            QCOMPARE(dock->isHidden(), !hidden);
+            QCOMPARE(entry->isChecked(), !dock->isHidden());
+        }
+        QVERIFY(StopRun(started));
+        for (const auto &[caption, dock] : panels)
+            QVERIFY2(!ViewEntry(w, caption)->isEnabled(), qPrintable(caption));
+    }
+
+    // "Display as list" applies to the debugger's window buttons as well.
+    void windowButtonsFollowTheListStyle()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        QToolBar *windowTools = started.debuggerUi().Tools->WindowTools;
+        for (const bool asList : {true, false}) {
+            Part<TOptions>(w)->SetBoolProp(QLatin1String(SettingsKey::ToolbarList), asList);
+            w.applyOptions();
+            QCOMPARE(windowTools->toolButtonStyle(), asList ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
+        }
+    }
+
+    // Changing "Automatic type handling" on the settings page says that it
+    // takes effect at the next start.
+    void typeHandlingChangeAsksForARestart()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        TOptions &options = *Part<TOptions>(w);
+        TCompilerWindow &compiler = *Part<TCompilerWindow>(w);
+        options.OptionPages->setCurrentWidget(compiler.CompilerOptions);
+        options.show();
+        QTRY_VERIFY(compiler.CompilerOptions->isVisible());
+        TGWStopWindow &stop = *Part<TGWStopWindow>(w);
+        for (const bool checked : {!compiler.NewMath->isChecked(), compiler.NewMath->isChecked()}) {
+            stop.hide();
+            compiler.NewMath->setChecked(checked);
+            QVERIFY(stop.isVisible());
+            const THintMessages hint = checked ? THintMessages::hmRestartRequiredx : THintMessages::hmRestartRequired;
+            QCOMPARE(stop.text(), QString::fromLatin1(HintMessage(hint).text.data(), qsizetype(HintMessage(hint).text.size())));
+        }
+        options.hide();
     }
 
     void newOnModifiedText_data()
