@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace {
 // The receive buffer of the port (received bytes Qt holds before we read them).
@@ -21,6 +25,7 @@ constexpr qint64 ReceiveBufferSize = 32768;
 
 TQtSerialPort::TQtSerialPort(QObject *parent) : QObject(parent), FPort(new QSerialPort(this))
 {
+    lineErrorCount = [this] { return driverLineErrors(); };
     connect(FPort, &QSerialPort::readyRead, this, [this] { poll(); });
     // A port that goes away (an adapter pulled out) reports a resource error;
     // a line that hung up (the far end of a pseudo-terminal closed) reports
@@ -108,6 +113,20 @@ void TQtSerialPort::open(const TPortSettings &settings)
     FPort->setDataTerminalReady(true);
     FPort->setRequestToSend(false);
     FPort->clearError();
+    FLineErrors = lineErrorCount ? lineErrorCount() : std::nullopt;
+}
+
+// The serial driver's interrupt counters (Linux): framing, parity, overrun,
+// break and buffer overrun together. Other systems and pseudo-terminals have none.
+std::optional<std::uint64_t> TQtSerialPort::driverLineErrors() const
+{
+#ifdef Q_OS_LINUX
+    serial_icounter_struct counters {};
+    if (FPort->isOpen() && ::ioctl(static_cast<int>(FPort->handle()), TIOCGICOUNT, &counters) == 0)
+        return std::uint64_t(counters.frame) + std::uint64_t(counters.parity) + std::uint64_t(counters.overrun) +
+               std::uint64_t(counters.brk) + std::uint64_t(counters.buf_overrun);
+#endif
+    return std::nullopt;
 }
 
 void TQtSerialPort::close()
@@ -189,6 +208,15 @@ bool TQtSerialPort::poll()
         return false;
     const QByteArray bytes = FPort->readAll();
     FArrived.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // A line error comes with the bytes it garbled (a break reads as a zero
+    // byte), so the driver's count is looked at whenever bytes arrive. It is
+    // reported once the receiver has had them, outside the receive handler.
+    bool lineErrorSeen = false;
+    if (!bytes.isEmpty() && lineErrorCount) {
+        const std::optional<std::uint64_t> errors = lineErrorCount();
+        lineErrorSeen = errors && FLineErrors && *errors != *FLineErrors;
+        FLineErrors = errors;
+    }
     bool delivered = false;
     while (!FArrived.empty() && onReceive) {
         const std::string piece = std::move(FArrived);
@@ -196,5 +224,7 @@ bool TQtSerialPort::poll()
         delivered = true;
         onReceive(std::span(reinterpret_cast<const std::uint8_t *>(piece.data()), piece.size()));
     }
+    if (lineErrorSeen)
+        QMetaObject::invokeMethod(this, &TQtSerialPort::lineError, Qt::QueuedConnection);
     return delivered;
 }

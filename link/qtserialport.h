@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,6 +60,11 @@ public:
     [[nodiscard]] std::int64_t bytesQueued() const { return FQueued; }
     [[nodiscard]] std::int64_t bytesWritten() const;
 
+    // How many line errors (framing, parity, overrun, break) the port's driver
+    // has counted; none when it cannot tell (a pseudo-terminal). Reads the
+    // driver's counters unless replaced (tests).
+    std::function<std::optional<std::uint64_t>()> lineErrorCount;
+
     // The device node of a port name ("ttyUSB0" gives "/dev/ttyUSB0"; paths stay).
     [[nodiscard]] static QString systemLocation(const QString &portName);
     // Why the node of a port that failed to open cannot be used: gone, no
@@ -68,13 +75,17 @@ signals:
     // The port went away; lost() holds from now on. The port closes itself
     // once the error handling that reported it has returned.
     void portLost();
+    // Bytes arrived with a line error; sent after they were handed on.
+    void lineError();
 
 private:
     void write(const char *data, qint64 size);
     void markLost();
+    [[nodiscard]] std::optional<std::uint64_t> driverLineErrors() const;
 
     QSerialPort *FPort = nullptr;
     std::string FArrived; // received bytes not yet handed to onReceive
     std::int64_t FQueued = 0;
     bool FLost = false;
+    std::optional<std::uint64_t> FLineErrors; // the count when last looked at
 };

@@ -23,6 +23,8 @@ TCOM::TCOM(QObject *parent) : QObject(parent), FPump(std::make_unique<TQtEventPu
     // A port that went away has closed itself by the time this queued call runs.
     connect(serial.get(), &TQtSerialPort::portLost, this,
             [this] { QMetaObject::invokeMethod(this, &TCOM::portChanged, Qt::QueuedConnection); });
+    // A line error of the serial port is shown; the link stays open.
+    connect(serial.get(), &TQtSerialPort::lineError, this, &TCOM::COMTriggerLineError);
     FSerial = std::move(serial);
     FSimulator = std::make_unique<TSimulatorPort>(*FPump);
     FPort = FSerial.get();

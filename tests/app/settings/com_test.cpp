@@ -1,6 +1,6 @@
 // The owner of the serial port: the port a text names opened with the fixed
 // line settings, the status text, the explained failures, the simulated
-// gateway, and a port that goes away.
+// gateway, a port that goes away and line errors.
 #include "apptestsupport.h"
 #include "debugger/serialport.h"
 #include "debugger/eventpump.h"
@@ -73,6 +73,7 @@ private slots:
     void portInUseIsNamed();
     void simulatorAndSerialPortTakeTurns();
     void lostPortShowsOffline();
+    void lineErrorsAreShown();
 };
 
 void COMTest::applySettings_data()
@@ -222,6 +223,37 @@ void COMTest::lostPortShowsOffline()
     QVERIFY(com.COM().lost());
     QVERIFY(!com.isOpen());
     QCOMPARE(com.statusText(), QStringLiteral("offline"));
+}
+
+// A line error of the serial port (framing, parity, overrun, break) shows
+// "Line Error" once the bytes it came with are handed on; the link stays open.
+void COMTest::lineErrorsAreShown()
+{
+    TPromptRecorder recorder;
+    TPty pty;
+    TCOM com;
+    auto *serial = dynamic_cast<TQtSerialPort *>(&com.COM());
+    QVERIFY(serial);
+    // A pseudo-terminal counts no line errors; the driver's counters are played here.
+    std::uint64_t errors = 3;
+    serial->lineErrorCount = [&errors] { return std::optional<std::uint64_t>(errors); };
+    com.ApplySettings(pty.path);
+    QVERIFY(com.isOpen());
+    std::string received;
+    serial->onReceive = [&received](std::span<const std::uint8_t> bytes) { received.append(bytes.begin(), bytes.end()); };
+
+    QCOMPARE(::write(pty.master, "a", 1), 1);
+    QTRY_COMPARE(received, std::string("a"));
+    QCoreApplication::processEvents();
+    QVERIFY(recorder.messages.isEmpty());
+
+    errors = 4;
+    QCOMPARE(::write(pty.master, "\0", 1), 1);
+    QTRY_COMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.messages[0].text, QStringLiteral("Line Error"));
+    QCOMPARE(received.size(), std::size_t(2));
+    QVERIFY(com.isOpen());
+    serial->onReceive = nullptr;
 }
 
 QTEST_MAIN(COMTest)
