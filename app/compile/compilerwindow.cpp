@@ -220,21 +220,25 @@ void TCompilerWindow::setMessages(const QStringList &lines)
     Memo1->setTextCursor(end);
 }
 
-// Toggles the precompiled view, then moves the editor to the message's line
-// and column (the line's number refers to the precompiled text).
+// A message's line number refers to the precompiled text: that view is shown
+// (a second double click keeps it rather than going back to the source, where
+// the number would mark another line), then the editor goes to the line and
+// column. A message without a line toggles the view.
 void TCompilerWindow::jumpToMessage(int row)
 {
-    if (onViewCompiledSource)
-        onViewCompiledSource();
     const QString text = Memo1->document()->findBlockByNumber(row).text();
     const TMessagePosition pos = messageReader ? messageReader(text) : messagePosition(text);
+    const bool namesLine = text.contains(QLatin1String("Line")) && pos.line >= 0;
+    if (namesLine && onShowCompiledSource)
+        onShowCompiledSource();
+    else if (onViewCompiledSource)
+        onViewCompiledSource();
     if (!pos.type.isEmpty())
         selectedErrorType = pos.type;
-    if (!text.contains(QLatin1String("Line")))
+    if (!namesLine)
         return;
-    if (pos.line >= 0)
-        selectedErrorLine = pos.line;
-    if (onGotoLine && pos.line >= 0)
+    selectedErrorLine = pos.line;
+    if (onGotoLine)
         onGotoLine(pos.line, pos.column);
 }
 

@@ -41,7 +41,9 @@ public:
     void appendMessage(const QString &text);
     // Replaces the message list by these lines.
     void setMessages(const QStringList &lines);
-    // Handles a double click on a message line (row counted from 0).
+    // Handles a double click on a message line (row counted from 0): a message
+    // that names a line shows it in the precompiled text, where its number
+    // counts; any other toggles the precompiled view.
     void jumpToMessage(int row);
     // Reads a message line's kind and position (the compile driver's rule); the
     // window's own reading when unset.
@@ -49,8 +51,10 @@ public:
 
     // The compile driver's progress, read by the 100 ms timer.
     std::function<TCompileProgress()> progress;
-    // The editor's View precompiled source command.
+    // The editor's View precompiled source command (it toggles the view).
     std::function<void()> onViewCompiledSource;
+    // Shows the precompiled text in the editor when it is not shown yet.
+    std::function<void()> onShowCompiledSource;
     // Moves the editor's caret to a row (from 1) and column and brings the main window forward.
     std::function<void(int line, int column)> onGotoLine;
     // Called when the window is shown or hidden (the editor's error-line colours follow it).

@@ -406,12 +406,18 @@ void TProfilEditor::createWindows()
     StatusFenster = new TStatusFensterWindow(this);
     HelpAbout = new THelpAbout(this);
     Compiler->onViewCompiledSource = [this] { action(ActionId::actViewCompiledSource)->trigger(); };
+    Compiler->onShowCompiledSource = [this] {
+        QAction *view = action(ActionId::actViewCompiledSource);
+        if (view->isEnabled() && !view->isChecked())
+            view->trigger();
+    };
+    // The message's line gets the caret and its colour, out from under the Compile window.
     Compiler->onGotoLine = [this](int line, int column) {
         raise();
         activateWindow();
         TextEditor->setCursorPosition(qMax(0, line - 1), qMax(0, column - 1));
-        TextEditor->ensureLineVisible(qMax(0, line - 1));
-        TextEditor->recolor();
+        showRowBeside(qMax(0, line - 1), Compiler);
+        updateLineColors();
     };
 
     // The command tree, command insertion, completion, help, parameter dialogs, search, printing and layout.

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
+#include <utility>
+
 namespace {
 // Markers of the glyph margin and of the line backgrounds.
 constexpr int MarkerCode = 0;
@@ -228,7 +230,9 @@ void TProfilEditor::updateGutterMarkers()
 }
 
 // While the Compile window is visible the double-clicked message's line is
-// white on red for an error and white on green otherwise.
+// white on red for an error and white on green otherwise. Its number counts in
+// the precompiled text, so it is coloured only while the editor shows that
+// text (the precompiled view, or a source that compiled as it is).
 void TProfilEditor::updateLineColors()
 {
     TextEditor->markerDeleteAll(MarkerErrorLine);
@@ -238,9 +242,48 @@ void TProfilEditor::updateLineColors()
     const int line = Compiler->selectedErrorLine;
     if (!Compiler->isVisible() || line < 1 || line > TextEditor->lines())
         return;
+    const bool precompiledShown = action(ActionId::actViewCompiledSource)->isChecked() ||
+                                  TextEditor->text() == Cp1252ToUnicode(Debugtext);
+    if (!precompiledShown)
+        return;
     TextEditor->markerAdd(line - 1, Compiler->selectedErrorType == QLatin1String("error") ? MarkerErrorLine
                                                                                             : MarkerNoteLine);
     TextEditor->fillIndicatorRange(line - 1, 0, line - 1, TextColumns(TextEditor, line - 1), IndicatorWhiteText);
+}
+
+// The row first comes into view; when the window covers it, the row moves to
+// the middle of the larger free band of rows above or below the window.
+void TProfilEditor::showRowBeside(int row, const QWidget *cover)
+{
+    TextEditor->ensureLineVisible(row);
+    const int lineHeight = static_cast<int>(TextEditor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, row));
+    if (!cover || !cover->isVisible() || lineHeight <= 0)
+        return;
+    const QWidget *viewport = TextEditor->viewport();
+    const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    const auto rowRect = [&] {
+        const long position = TextEditor->positionFromLineIndex(row, 0);
+        const int y = static_cast<int>(TextEditor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
+        return QRect(area.left(), area.top() + y, area.width(), lineHeight);
+    };
+    const QRect covered = cover->frameGeometry().intersected(area);
+    if (!rowRect().intersects(covered))
+        return;
+    // Free rows: [0, above) over the window, [below, visible) under it.
+    const int visible = area.height() / lineHeight;
+    const int above = (covered.top() - area.top()) / lineHeight;
+    const int below = (covered.bottom() + 1 - area.top() + lineHeight - 1) / lineHeight;
+    std::pair<int, int> bands[] = {{0, above}, {below, visible}};
+    if (visible - below > above)
+        std::swap(bands[0], bands[1]);
+    for (const auto &[first, end] : bands) {
+        if (end <= first)
+            continue;
+        TextEditor->setFirstVisibleLine(qMax(0, row - (first + end) / 2));
+        if (!rowRect().intersects(covered))
+            return;
+    }
+    TextEditor->ensureLineVisible(row);
 }
 
 // Scrolls so that the line (from 1) is in view, about in the middle.

@@ -27,8 +27,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QtTest>
 
@@ -445,6 +447,60 @@ private slots:
             QCOMPARE(stop.text(), QString::fromLatin1(HintMessage(hint).text.data(), qsizetype(HintMessage(hint).text.size())));
         }
         options.hide();
+    }
+
+    // A double click on a compile error shows its line where the number
+    // counts, in the precompiled text: coloured, with the caret, and not under
+    // the Compile window. A second double click keeps it so.
+    void jumpToACompileError()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        w.resize(900, 700);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // The brace comment takes three lines of the source and none of the precompiled text.
+        QString source = QStringLiteral("{ three\r\n lines of\r\n comment }\r\nVar x : word;\r\n");
+        for (int i = 0; i < 40; ++i)
+            source += QStringLiteral("MoveWord(x, %1);\r\n").arg(i);
+        source += QStringLiteral("Nonsense 1;\r\n");
+        for (int i = 0; i < 40; ++i)
+            source += QStringLiteral("MoveWord(x, %1);\r\n").arg(i);
+        w.editor()->setText(source);
+        w.actCompileExecute();
+        TCompilerWindow &compiler = *Part<TCompilerWindow>(w);
+        QVERIFY(compiler.isVisible());
+        int row = -1;
+        for (QTextBlock block = compiler.Memo1->document()->begin(); block.isValid(); block = block.next())
+            if (block.text().contains(QStringLiteral("Error")) && block.text().contains(QStringLiteral("Line")))
+                row = block.blockNumber();
+        QVERIFY2(row >= 0, qPrintable(compiler.Memo1->toPlainText()));
+        // The Compile window stands over the middle of the editor.
+        compiler.move(w.editor()->mapToGlobal(QPoint(0, w.editor()->height() / 2 - compiler.height() / 2)));
+
+        QAction *view = w.action(ActionId::actViewCompiledSource);
+        for (int click = 1; click <= 2; ++click) {
+            compiler.jumpToMessage(row);
+            QVERIFY2(view->isChecked(), qPrintable(QString::number(click)));
+            int line = -1, index = -1;
+            w.editor()->getCursorPosition(&line, &index);
+            QCOMPARE(w.editor()->text(line).trimmed(), QStringLiteral("Nonsense 1;"));
+            QCOMPARE(compiler.selectedErrorLine, line + 1);
+            for (int other = 0; other < w.editor()->lines(); ++other)
+                QCOMPARE(bool(w.editor()->markersAtLine(other) & (1 << 1)), other == line);
+            const int y = int(w.editor()->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
+                                                        w.editor()->positionFromLineIndex(line, 0)));
+            const int height = int(w.editor()->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+            QVERIFY(y >= 0 && y + height <= w.editor()->viewport()->height());
+            const QRect shown(w.editor()->viewport()->mapToGlobal(QPoint(0, y)), QSize(w.editor()->width(), height));
+            QVERIFY2(!shown.intersects(compiler.frameGeometry()), qPrintable(QString::number(click)));
+        }
+        // Back in the source the line number means nothing: no line is coloured there.
+        view->trigger();
+        QVERIFY(!view->isChecked());
+        for (int other = 0; other < w.editor()->lines(); ++other)
+            QVERIFY(!(w.editor()->markersAtLine(other) & (1 << 1)));
     }
 
     void newOnModifiedText_data()
