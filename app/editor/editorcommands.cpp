@@ -105,7 +105,9 @@ void TEditorCommands::TextEditorDblClick()
         onlineVariable(FEditor->wordAtLineIndex(row, column), screen);
 }
 
-// A press and a release at the same point make a click; the double click comes on its own.
+// A press and a release at the same point of the text make a click; the
+// double click comes on its own. Clicks on the margins (line numbers, glyphs)
+// are the gutter's and do not count.
 bool TEditorCommands::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -113,6 +115,13 @@ bool TEditorCommands::eventFilter(QObject *watched, QEvent *event)
                          type == QEvent::MouseButtonDblClick;
     if (isMouse && watched == FViewport) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
+        int margins = 0;
+        for (int margin = 0; margin < FEditor->margins(); ++margin)
+            margins += FEditor->marginWidth(margin);
+        if (mouse->position().x() < margins) {
+            FPressed = false;
+            return QObject::eventFilter(watched, event);
+        }
         switch (type) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton) {

@@ -19,12 +19,13 @@ THintWindow::THintWindow(QWidget *parent) : QWidget(parent, Qt::ToolTip)
 }
 
 // Width: the last line (the code bytes) plus "**"; height three text lines.
+// The caller places the form beside the pointer.
 void THintWindow::showLines(const QStringList &lines, const QPoint &screenPos)
 {
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     const QFontMetrics fm(Memo1->font());
     const int width = std::max(80, fm.horizontalAdvance(lines.value(lines.size() - 1) + QStringLiteral("**")) + 8);
     const int height = 3 * fm.height() + 8;
-    setGeometry(screenPos.x() + 10, screenPos.y() + 16, width, height);
+    setGeometry(screenPos.x(), screenPos.y(), width, height);
     show();
 }

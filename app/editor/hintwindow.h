@@ -8,7 +8,8 @@ class THintWindow : public QWidget {
     Q_OBJECT
 public:
     explicit THintWindow(QWidget *parent = nullptr);
-    // Shows the lines at a screen point, sized to the text (at least 80 pixels wide).
+    // Shows the lines with the form's top left corner at a screen point, sized
+    // to the text (at least 80 pixels wide).
     void showLines(const QStringList &lines, const QPoint &screenPos);
 
     QPlainTextEdit *Memo1 = nullptr;

@@ -103,7 +103,7 @@ public:
     // Start debugging (Ctrl+F9): precompiled view off, save, compile, then the run.
     void actStartDebuggingExecute();
     void dropFiles(const QStringList &paths);
-    // A click into the glyph margin at an editor row (from 1).
+    // A click into the glyph margin at an editor row (from 1), the pointer at screenPos: the hint 10 right and 16 below it.
     void gutterClick(int line, const QPoint &screenPos);
     // Ctrl+Alt+T: brings the terminal forward or floats it at (0, 0, 250, 300).
     void showTerminalWindow();

@@ -321,5 +321,5 @@ void TProfilEditor::gutterClick(int line, const QPoint &screenPos)
         return;
     HintWindow->showLines({QStringLiteral("Address :") + QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper(),
                            Cp1252ToUnicode(FCompile->code()->Line2BincodeString(mapLine))},
-                          screenPos);
+                          screenPos + QPoint(10, 16));
 }

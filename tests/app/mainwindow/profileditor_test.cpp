@@ -6,6 +6,7 @@
 #include "compile/compilerwindow.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
+#include "debugger/debugview.h"
 #include "editor/hintwindow.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/profileditor.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -501,6 +503,61 @@ private slots:
         QVERIFY(!view->isChecked());
         for (int other = 0; other < w.editor()->lines(); ++other)
             QVERIFY(!(w.editor()->markersAtLine(other) & (1 << 1)));
+    }
+
+    // While debugging, a click on the glyph margin of a line with code shows
+    // its address and code bytes 10 pixels right of and 16 below the pointer;
+    // a double click on a variable shows its value 20 right of and 10 below it.
+    void hintsBesideThePointerWhileDebugging()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.Loadfile(ExamplePath("counter.oss"));
+        w.resize(900, 700);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(StartRun(started));
+        QsciScintilla *editor = w.editor();
+        const TDebugView &view = *Part<TDebugView>(w);
+        int row = 1;
+        while (row < editor->lines() && !(view.GetLineInfos(row) & TDebugView::liCode))
+            ++row;
+        QVERIFY(row < editor->lines());
+        editor->ensureLineVisible(row);
+        const auto pointAt = [editor](int line, int index) {
+            const long position = editor->positionFromLineIndex(line, index);
+            return QPoint(int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
+                          int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) + 4);
+        };
+        THintWindow &hint = *Part<THintWindow>(w);
+        const QPoint margin(editor->marginWidth(0) + editor->marginWidth(1) / 2, pointAt(row, 0).y());
+        QCursor::setPos(editor->viewport()->mapToGlobal(margin));
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, margin);
+        QTRY_VERIFY(hint.isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(hint.isVisible());
+        QVERIFY2(hint.Memo1->toPlainText().startsWith(QStringLiteral("Address :")), qPrintable(hint.Memo1->toPlainText()));
+        QCOMPARE(hint.geometry().topLeft(), QCursor::pos() + QPoint(10, 16));
+        // A plain click into the text closes it.
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, pointAt(row, 1));
+        QTRY_VERIFY(!hint.isVisible());
+
+        int countRow = 0;
+        while (countRow < editor->lines() && !editor->text(countRow).startsWith(QStringLiteral("MoveByte(Count")))
+            ++countRow;
+        QVERIFY(countRow < editor->lines());
+        editor->ensureLineVisible(countRow);
+        const QPoint word = pointAt(countRow, 10);
+        QCursor::setPos(editor->viewport()->mapToGlobal(word));
+        // A double click as the window system sends it: press and release, then the double click and its release.
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, word);
+        QTest::mouseDClick(editor->viewport(), Qt::LeftButton, {}, word);
+        QTest::mouseRelease(editor->viewport(), Qt::LeftButton, {}, word);
+        QTRY_VERIFY(hint.isVisible());
+        QVERIFY2(hint.Memo1->toPlainText().startsWith(QStringLiteral("Count")), qPrintable(hint.Memo1->toPlainText()));
+        QCOMPARE(hint.geometry().topLeft(), QCursor::pos() + QPoint(20, 10));
+        QVERIFY(StopRun(started));
     }
 
     void newOnModifiedText_data()
