@@ -226,6 +226,9 @@ void TVariableWindow::ShowAll()
             variable->VarName = name;
             FController.debugger().AddVariable(variable);
         }
+        // The mirror holds only what was watched before; a stopped device is read again.
+        if (FController.active() && !FController.running())
+            postMemoryRefresh();
     }
     Refresh();
 }

@@ -11,6 +11,7 @@ class VariableWindowTest : public QObject {
 private slots:
     void storedWatchListDropsUnknownNames();
     void longValuesAreCut();
+    void showAllReadsTheValues();
 };
 
 void VariableWindowTest::storedWatchListDropsUnknownNames()
@@ -47,6 +48,28 @@ void VariableWindowTest::longValuesAreCut()
     const QString value = f.ui.Variables->ListView1->topLevelItem(0)->text(1);
     QCOMPARE(value.size(), 210 + 39);
     QVERIFY(value.endsWith(QStringLiteral("... Select and press space to show more")));
+}
+
+// "Show all" watches every variable of the script with the value the stopped
+// device holds, not the 0 of a memory mirror that never read it.
+void VariableWindowTest::showAllReadsTheValues()
+{
+    TDebugRunFixture f;
+    StartStopped(f);
+    f.device.cpu().poke(5, 1, 42);
+    f.device.cpu().poke(6, 2, 0x1234);
+    int refreshed = 0;
+    QObject::connect(&f.controller, &TDebugController::variablesChanged, [&refreshed] { ++refreshed; });
+    f.ui.Variables->ShowAll();
+    QVERIFY(f.pump.runUntil([&] { return refreshed > 0 && f.stopped(); }, 20000));
+    QMap<QString, QString> values;
+    for (int i = 0; i < f.ui.Variables->ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = f.ui.Variables->ListView1->topLevelItem(i);
+        values.insert(row->text(0), row->text(1));
+    }
+    QCOMPARE(values.size(), 4);
+    QCOMPARE(values.value(QStringLiteral("b")), QStringLiteral("42"));
+    QCOMPARE(values.value(QStringLiteral("w")), QStringLiteral("4660"));
 }
 
 QTEST_MAIN(VariableWindowTest)
