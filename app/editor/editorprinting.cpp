@@ -80,10 +80,14 @@ bool TEditorPrinting::printTo(QPrinter *printer)
     return scriptPrinter && scriptPrinter->printRange(printDocument());
 }
 
-void TEditorPrinting::actPrintExecute(const QString &title)
+// The print dialog makes its PDF proposal from the job's name, in the user's
+// folder; a name with a folder in it (the caption holds the script's path)
+// would propose a file in a folder that does not exist.
+void TEditorPrinting::actPrintExecute(const QString &title, const QString &fileName)
 {
     FPrinter->title = title;
-    FPrinter->setDocName(title);
+    const qsizetype slash = qMax(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    FPrinter->setDocName(fileName.mid(slash + 1));
     QPrintPreviewDialog preview(FPrinter.get(), FDialogParent);
     preview.setWindowTitle(QStringLiteral("Print Preview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) { printTo(printer); });

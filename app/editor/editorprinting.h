@@ -21,8 +21,10 @@ public:
                     QObject *parent = nullptr);
     ~TEditorPrinting() override;
 
-    // Print preview (Ctrl+P): the editor's text under the title (the main window's caption).
-    void actPrintExecute(const QString &title);
+    // Print preview (Ctrl+P): the editor's text under the title (the main
+    // window's caption). The print job is named after the script's file (none
+    // for an unnamed text); the print dialog proposes a PDF file of that name.
+    void actPrintExecute(const QString &title, const QString &fileName = QString());
     // Printer options: the system's printer set-up dialog.
     void actPrinterOptionsExecute();
     // Writes the pages as a PDF file; false when the file cannot be written.

@@ -463,7 +463,7 @@ void TProfilEditor::createWindows()
     on(ActionId::actSearchNext, [this] { Search->actSearchNextExecute(); });
     on(ActionId::actSearchPrev, [this] { Search->actSearchPrevExecute(); });
     on(ActionId::actGotoLine, [this] { Search->actGotoLineExecute(this); });
-    on(ActionId::actPrint, [this] { Printing->actPrintExecute(windowTitle()); });
+    on(ActionId::actPrint, [this] { Printing->actPrintExecute(windowTitle(), sFileName); });
     on(ActionId::actPrinterOptions, [this] { Printing->actPrinterOptionsExecute(); });
     on(ActionId::actHelp, [this] {
         HelpViewer->setHelpFile(Options->GetProp(QLatin1String(SettingsKey::HelpfilePathname)));

@@ -1,7 +1,10 @@
 // Printing: the print document with its own highlighter, and export to PDF.
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 #include "editor/editorprinting.h"
@@ -14,6 +17,8 @@ class EditorPrintingTest : public QObject {
 private slots:
     void printDocumentUsesThePrintColours();
     void exportsAPdf();
+    void printJobIsNamedAfterTheScript_data();
+    void printJobIsNamedAfterTheScript();
 };
 
 void EditorPrintingTest::printDocumentUsesThePrintColours()
@@ -54,6 +59,35 @@ void EditorPrintingTest::exportsAPdf()
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(!printing.exportToPdf(dir.filePath(QStringLiteral("no/such/dir/x.pdf")), QString()));
+}
+
+void EditorPrintingTest::printJobIsNamedAfterTheScript_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("jobName");
+    QTest::newRow("script") << "/home/user/Scripts/counter.oss" << "counter.oss";
+    QTest::newRow("windows path") << "C:\\Scripts\\counter.oss" << "counter.oss";
+    QTest::newRow("unnamed text") << "" << "";
+}
+
+// The print dialog proposes "<job name without extension>.pdf" in the user's
+// folder: the job name is the script's file name, never the caption with the
+// script's folder in it (a file in a folder that does not exist).
+void EditorPrintingTest::printJobIsNamedAfterTheScript()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, jobName);
+    QsciScintilla editor;
+    editor.setText(QStringLiteral("Delay(100);"));
+    TKeywordList keywords;
+    TEditorPrinting printing(keywords, &editor, nullptr);
+    QTimer::singleShot(0, [] {
+        if (auto *preview = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            preview->reject();
+    });
+    printing.actPrintExecute(QStringLiteral("Veltrix - ") + fileName, fileName);
+    QCOMPARE(printing.printer().docName(), jobName);
+    QCOMPARE(printing.printer().title, QStringLiteral("Veltrix - ") + fileName);
 }
 
 QTEST_MAIN(EditorPrintingTest)
