@@ -210,8 +210,7 @@ bool TDbgVarEditor::execute(std::shared_ptr<TDbgVariable> item, bool edit)
     rbFloat->setEnabled(isFloat);
     rbAscii->setEnabled(!isFloat);
     rbDez->setEnabled(!isFloat);
-    SynEdit1->setReadOnly(false);
-    Edit1->setReadOnly(false);
+    setValueReadOnly(false);
     checkStyleButton();
     ButtonOk->setEnabled(!FController.running());
 
@@ -244,8 +243,7 @@ void TDbgVarEditor::nameChosen(const QString &name)
     showValue();
     rbFloat->setEnabled(typeCode() == tcLONG);
     checkStyleButton();
-    Edit1->setReadOnly(rbAscii->isChecked());
-    SynEdit1->setReadOnly(rbAscii->isChecked());
+    setValueReadOnly(rbAscii->isChecked());
 }
 
 void TDbgVarEditor::styleClicked()
@@ -257,9 +255,16 @@ void TDbgVarEditor::styleClicked()
                    : rbAscii->isChecked() ? TDisplayStyle::dsAscii
                                           : TDisplayStyle::dsFloat;
     showValue();
-    const bool readOnly = rbAscii->isChecked() || (typeCode() == tcFLOAT && rbHex->isChecked());
+    setValueReadOnly(rbAscii->isChecked() || (typeCode() == tcFLOAT && rbHex->isChecked()));
+}
+
+// The hint is shown only while it is true: an editable field has none.
+void TDbgVarEditor::setValueReadOnly(bool readOnly)
+{
     Edit1->setReadOnly(readOnly);
     SynEdit1->setReadOnly(readOnly);
+    Edit1->setToolTip(readOnly ? QStringLiteral("Not editable in this view") : QString());
+    SynEdit1->setToolTip(readOnly ? QStringLiteral("Not editable in this view.") : QString());
 }
 
 bool TDbgVarEditor::changed() const

@@ -60,6 +60,8 @@ private:
     bool FBufferShown = false;
     void showValue();
     void checkStyleButton();
+    // The value fields take input or not; a read-only field says so in its hint.
+    void setValueReadOnly(bool readOnly);
     void styleClicked();
     void nameChosen(const QString &name);
     [[nodiscard]] std::uint32_t typeCode() const;

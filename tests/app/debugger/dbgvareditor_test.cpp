@@ -20,6 +20,8 @@ private slots:
     void editorWritesValues();
     void editorFiltersKeys();
     void editorOkIsDisabledWhileTheDeviceRuns();
+    void readOnlyValuesSaySo_data();
+    void readOnlyValuesSaySo();
 };
 
 void DbgVarEditorTest::editorWritesValues_data()
@@ -128,6 +130,45 @@ void DbgVarEditorTest::editorOkIsDisabledWhileTheDeviceRuns()
     f.pump.runFor(10); // the editor hears of the stop through a posted call
 
     QVERIFY(editor.ButtonOk->isEnabled());
+}
+
+void DbgVarEditorTest::readOnlyValuesSaySo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("button"); // the style clicked
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("byte as text") << "b" << "rbAscii" << true;
+    QTest::newRow("byte in hex") << "b" << "rbHex" << false;
+    QTest::newRow("buffer as text") << "buf" << "rbAscii" << true;
+    QTest::newRow("buffer in decimal") << "buf" << "rbDez" << false;
+    QTest::newRow("float in hex") << "f" << "rbHex" << true;
+    QTest::newRow("float as float") << "f" << "rbFloat" << false;
+}
+
+// A value field that cannot be changed in the chosen view says so in its
+// hint; an editable one has no such hint.
+void DbgVarEditorTest::readOnlyValuesSaySo()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, button);
+    QFETCH(bool, readOnly);
+    TDebugRunFixture f;
+    StartStopped(f);
+    TDbgVarEditor &editor = *f.ui.VarEditor;
+    editor.execute(Watch(f, name.toStdString(), TDisplayStyle::dsDez), true);
+    const QHash<QString, QRadioButton *> buttons{{QStringLiteral("rbHex"), editor.rbHex},
+                                                 {QStringLiteral("rbDez"), editor.rbDez},
+                                                 {QStringLiteral("rbAscii"), editor.rbAscii},
+                                                 {QStringLiteral("rbFloat"), editor.rbFloat}};
+    QRadioButton *style = buttons.value(button);
+    style->click();
+    const bool buffer = name == QLatin1String("buf");
+    QWidget *field = buffer ? static_cast<QWidget *>(editor.SynEdit1) : editor.Edit1;
+    const bool fieldReadOnly = buffer ? editor.SynEdit1->isReadOnly() : editor.Edit1->isReadOnly();
+    QCOMPARE(fieldReadOnly, readOnly);
+    const QString hint = buffer ? QStringLiteral("Not editable in this view.") : QStringLiteral("Not editable in this view");
+    QCOMPARE(field->toolTip(), readOnly ? hint : QString());
+    editor.reject();
 }
 
 QTEST_MAIN(DbgVarEditorTest)
