@@ -99,10 +99,20 @@ void THelpAbout::UnRegisterSheet(QWidget *page)
         PageControlVersionInfo->setCurrentIndex(0);
 }
 
+// Showing starts on the version page.
 void THelpAbout::showEvent(QShowEvent *event)
 {
     FormActivate();
+    PageControlVersionInfo->setCurrentWidget(TabSheetVersionInfo);
     QDialog::showEvent(event);
+}
+
+// A box left open behind other windows is brought up to date when it comes back to the front.
+bool THelpAbout::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
 }
 
 // A file page shows the file's text; it is taken out while the file is missing
@@ -131,6 +141,7 @@ void THelpAbout::showFilePage(QWidget *page, QTextEdit *view, const QString &fil
 
 void THelpAbout::FormActivate()
 {
+    QWidget *shown = PageControlVersionInfo->currentWidget();
     setWindowTitle(translate(QStringLiteral("captionHelpAbout")));
     BitBtn1->setText(translate(QStringLiteral("buttonOK")));
     PageControlVersionInfo->setTabText(PageControlVersionInfo->indexOf(TabSheetVersionInfo),
@@ -152,5 +163,5 @@ void THelpAbout::FormActivate()
     Memo2->setPlainText(lines.join(QLatin1Char('\n')));
     showFilePage(TabSheetEulatext, eulaLines, fileEulaText, translate(QStringLiteral("captionEula")));
     showFilePage(TabSheetReadMe, fileLines, fileContentFileName, translate(QStringLiteral("captionReadMe")));
-    PageControlVersionInfo->setCurrentWidget(TabSheetVersionInfo);
+    PageControlVersionInfo->setCurrentWidget(PageControlVersionInfo->indexOf(shown) >= 0 ? shown : TabSheetVersionInfo);
 }

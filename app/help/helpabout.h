@@ -18,7 +18,8 @@ public:
     void setEulaText(const QString &key);
     void RegisterSheet(QWidget *page);
     void UnRegisterSheet(QWidget *page);
-    // Fills captions, the version page and the file pages (done on every showing).
+    // Fills captions, the version page and the file pages; done whenever the
+    // box is shown or becomes the active window (the page shown stays).
     void FormActivate();
 
     LanguageSelect *language = nullptr;
@@ -36,6 +37,7 @@ public:
     QPushButton *BitBtn1 = nullptr;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -32,6 +32,35 @@ private slots:
         about.FormActivate();
         QCOMPARE(about.PageControlVersionInfo->indexOf(about.TabSheetReadMe), -1);
     }
+
+    // A box left open is brought up to date each time it comes back to the
+    // front, and keeps the page the user had chosen.
+    void refreshedOnEveryActivation()
+    {
+        TPromptRecorder recorder;
+        LanguageSelect language;
+        language.readDefaultLang();
+        QWidget other;
+        other.show();
+        THelpAbout about;
+        about.setLanguage(&language);
+        about.setEulaText(QStringLiteral("help.eula"));
+        about.additionalVersionInfo = QStringLiteral(" - Script revision 7");
+        about.show();
+        about.activateWindow();
+        QTRY_VERIFY(about.isActiveWindow());
+        QVERIFY(about.Memo1->toPlainText().contains(QStringLiteral(" - Script revision 7")));
+        QVERIFY(about.PageControlVersionInfo->indexOf(about.TabSheetEulatext) >= 0);
+        about.PageControlVersionInfo->setCurrentWidget(about.TabSheetEulatext);
+
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        about.additionalVersionInfo = QStringLiteral(" - Script revision 8");
+        about.activateWindow();
+        QTRY_VERIFY(about.isActiveWindow());
+        QVERIFY(about.Memo1->toPlainText().contains(QStringLiteral(" - Script revision 8")));
+        QCOMPARE(about.PageControlVersionInfo->currentWidget(), about.TabSheetEulatext);
+    }
 };
 
 QTEST_MAIN(HelpAboutTest)
