@@ -3,7 +3,9 @@
 #include "commanditems.h"
 #include "editor/completionlist.h"
 
+#include <QLabel>
 #include <QTest>
+#include <QTreeWidget>
 #include <Qsci/qsciscintilla.h>
 
 class CompletionListTest : public QObject {
@@ -13,6 +15,7 @@ private slots:
     void cleanup() { context.reset(); }
     void completionListEntries();
     void completionReplacesTheTypedWord();
+    void listShowsTheCommandsInColumns();
 
 private:
     std::unique_ptr<TLanguageContext> context;
@@ -38,7 +41,8 @@ void CompletionListTest::completionListEntries()
                           "\\style{+B}Wait \\column{} \\column{}\\style{-B}  "}));
     QCOMPARE(list.InsertList, (QStringList{"Alpha ; ", "beta ; ", "Wait ( 100 ) ; "}));
     QCOMPARE(TCompletionList::keywordOf(list.ItemList[1]), QStringLiteral("beta"));
-    QCOMPARE(TCompletionList::displayText(list.ItemList[0]), QStringLiteral("Alpha first"));
+    QCOMPARE(TCompletionList::columnsOf(list.ItemList[0]),
+             (QList<TCompletionColumn>{{"Alpha", true}, {"", false}, {"first", false}}));
     QCOMPARE(list.matching(QStringLiteral("B")), QList<int>{1});
     QCOMPARE(list.matching(QString()).size(), 3);
 }
@@ -54,6 +58,55 @@ void CompletionListTest::completionReplacesTheTypedWord()
     QCOMPARE(list.typedWord(), QStringLiteral("al"));
     list.insertEntry(0);
     QCOMPARE(editor.text(), QStringLiteral("x Alpha ; "));
+}
+
+// Ctrl+Space opens the list "Commands" below the caret: four columns of 100
+// pixels, the key word bold in the first, the description in the third.
+// Typing narrows it, Escape closes it, Enter inserts the chosen entry.
+void CompletionListTest::listShowsTheCommandsInColumns()
+{
+    command(*context, "Alpha", "G", "Alpha", {}, "first");
+    command(*context, "Beta", "G", "beta", {}, "second");
+    command(*context, "Bravo", "G", "Bravo", {}, "third");
+    QsciScintilla editor;
+    TCompletionList list(context->Language(), &editor);
+    list.buildCompletionList();
+    editor.setText(QStringLiteral("x "));
+    editor.setCursorPosition(0, 2);
+    editor.show();
+    editor.activateWindow();
+    QTRY_VERIFY(editor.hasFocus());
+
+    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(list.popup()->isVisible());
+    QCOMPARE(list.popup()->width(), 450);
+    QCOMPARE(list.title()->text(), QStringLiteral("Commands"));
+    QTreeWidget *rows = list.list();
+    QCOMPARE(rows->columnCount(), 4);
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(rows->columnWidth(column), 100);
+    QCOMPARE(rows->topLevelItemCount(), 3);
+    const QTreeWidgetItem *first = rows->topLevelItem(0);
+    QCOMPARE(first->text(0), QStringLiteral("Alpha"));
+    QVERIFY(first->font(0).bold());
+    QCOMPARE(first->text(2), QStringLiteral("first"));
+    QVERIFY(!first->font(2).bold());
+    QCOMPARE(rows->palette().color(QPalette::Base), rows->palette().color(QPalette::ToolTipBase));
+
+    QTest::keyClick(&editor, Qt::Key_B);
+    QTRY_COMPARE(rows->topLevelItemCount(), 2);
+    QTest::keyClick(&editor, Qt::Key_R);
+    QTRY_COMPARE(rows->topLevelItemCount(), 1);
+    QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("Bravo"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QVERIFY(!list.popup()->isVisible());
+    QCOMPARE(editor.text(), QStringLiteral("x Bravo ; "));
+
+    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(list.popup()->isVisible());
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    QVERIFY(!list.popup()->isVisible());
+    QCOMPARE(editor.text(), QStringLiteral("x Bravo ; "));
 }
 
 QTEST_MAIN(CompletionListTest)
