@@ -201,8 +201,8 @@ private:
     void debugRunEnding();
     // Error-line colours of the message double-clicked in the Compile window.
     void updateLineColors();
-    // Scrolls the row (from 0) into view where the window (one over the editor) does not cover it.
-    void showRowBeside(int row, const QWidget *cover);
+    // Shows the row (from 0) where the window (one over the editor) does not cover it.
+    void showRowBeside(int row, QWidget *cover);
     // Sets the editor text without counting as a change of the user's text.
     void setEditorTextQuietly(const QString &text);
     [[nodiscard]] QString appTitle() const;

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
@@ -252,8 +253,10 @@ void TProfilEditor::updateLineColors()
 }
 
 // The row first comes into view; when the window covers it, the row moves to
-// the middle of the larger free band of rows above or below the window.
-void TProfilEditor::showRowBeside(int row, const QWidget *cover)
+// the middle of the larger free band of rows above or below the window. A
+// text too short to scroll that far leaves the row where it is, and the
+// window steps aside: under the row when the screen has room, else over it.
+void TProfilEditor::showRowBeside(int row, QWidget *cover)
 {
     TextEditor->ensureLineVisible(row);
     const int lineHeight = static_cast<int>(TextEditor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, row));
@@ -284,6 +287,17 @@ void TProfilEditor::showRowBeside(int row, const QWidget *cover)
             return;
     }
     TextEditor->ensureLineVisible(row);
+    const QRect shown = rowRect();
+    if (!shown.intersects(covered) || !area.intersects(shown))
+        return;
+    const QRect frame = cover->frameGeometry();
+    const QRect screen = cover->screen() ? cover->screen()->availableGeometry() : QRect();
+    const int under = shown.bottom() + 1 + lineHeight;
+    const int over = shown.top() - lineHeight - frame.height();
+    if (screen.isNull() || under + frame.height() <= screen.bottom() + 1)
+        cover->move(frame.left(), under);
+    else if (over >= screen.top())
+        cover->move(frame.left(), over);
 }
 
 // Scrolls so that the line (from 1) is in view, about in the middle.

@@ -453,9 +453,17 @@ private slots:
 
     // A double click on a compile error shows its line where the number
     // counts, in the precompiled text: coloured, with the caret, and not under
-    // the Compile window. A second double click keeps it so.
+    // the Compile window (the text scrolls, or a text too short to scroll
+    // leaves the window to step aside). A second double click keeps it so.
+    void jumpToACompileError_data()
+    {
+        QTest::addColumn<int>("around"); // lines before and after the faulty one
+        QTest::newRow("long text") << 40;
+        QTest::newRow("short text") << 6;
+    }
     void jumpToACompileError()
     {
+        QFETCH(int, around);
         TStartedWindow started;
         TProfilEditor &w = started.window;
         w.resize(900, 700);
@@ -464,10 +472,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         // The brace comment takes three lines of the source and none of the precompiled text.
         QString source = QStringLiteral("{ three\r\n lines of\r\n comment }\r\nVar x : word;\r\n");
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < around; ++i)
             source += QStringLiteral("MoveWord(x, %1);\r\n").arg(i);
         source += QStringLiteral("Nonsense 1;\r\n");
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < around; ++i)
             source += QStringLiteral("MoveWord(x, %1);\r\n").arg(i);
         w.editor()->setText(source);
         w.actCompileExecute();
