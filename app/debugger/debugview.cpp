@@ -53,7 +53,7 @@ TDebugView::TDebugView(QsciScintilla *editor, TDebugController &controller, QObj
     });
     connect(FEditor, &QsciScintillaBase::SCN_DOUBLECLICK, this, [this](int, int, int) { doubleClick(); });
     connect(&controller, &TDebugController::valueHintShown, this,
-            [this](const QStringList &lines) { showHint(lines, QCursor::pos() + QPoint(20, 10)); });
+            [this](const QStringList &lines) { showHint(lines, QCursor::pos() + QPoint(20, 10), true); });
     connect(&controller, &TDebugController::valueHintClosed, this, [this] {
         if (hintWindow)
             hintWindow->hide();
@@ -368,9 +368,13 @@ void TDebugView::doubleClick()
     FController.debugger().actOnlineVariableExecute(UnicodeToCp1252(word.trimmed()));
 }
 
-void TDebugView::showHint(const QStringList &lines, const QPoint &globalPos)
+void TDebugView::showHint(const QStringList &lines, const QPoint &globalPos, bool value)
 {
     emit hintWanted(lines, globalPos);
-    if (hintWindow)
+    if (!hintWindow)
+        return;
+    if (value)
+        hintWindow->showValue(lines, globalPos);
+    else
         hintWindow->showLines(lines, globalPos);
 }

@@ -88,7 +88,8 @@ private:
     void setText(const QString &text);
     void setCodeMarkers();
     void clearDebugMarks();
-    void showHint(const QStringList &lines, const QPoint &globalPos);
+    // The gutter's code display, or (value) a variable's value hint.
+    void showHint(const QStringList &lines, const QPoint &globalPos, bool value = false);
     [[nodiscard]] int caretRow() const;
     bool refusedWhileRunning(const char *message);
     [[nodiscard]] int mapLineOfRow(int row) const { return FInDebugView ? row : row + 1; }

@@ -29,3 +29,12 @@ void THintWindow::showLines(const QStringList &lines, const QPoint &screenPos)
     setGeometry(screenPos.x(), screenPos.y(), width, height);
     show();
 }
+
+void THintWindow::showValue(const QStringList &lines, const QPoint &screenPos)
+{
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    const int height = QFontMetrics(Memo1->font()).boundingRect(QStringLiteral("Jj")).height() *
+                       (static_cast<int>(lines.size()) + 1);
+    setGeometry(screenPos.x(), screenPos.y(), 200, height + 8);
+    show();
+}

@@ -565,6 +565,7 @@ private slots:
         QTRY_VERIFY(hint.isVisible());
         QVERIFY2(hint.Memo1->toPlainText().startsWith(QStringLiteral("Count")), qPrintable(hint.Memo1->toPlainText()));
         QCOMPARE(hint.geometry().topLeft(), QCursor::pos() + QPoint(20, 10));
+        QCOMPARE(hint.width(), 200);
         QVERIFY(StopRun(started));
     }
 
