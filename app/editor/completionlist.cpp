@@ -169,6 +169,7 @@ void TCompletionList::execute()
         return;
     }
     FList->clear();
+    int lastUsed = 0;
     for (int index : std::as_const(FShown)) {
         auto *row = new QTreeWidgetItem(FList);
         const QList<TCompletionColumn> columns = columnsOf(ItemList[index]);
@@ -177,6 +178,8 @@ void TCompletionList::execute()
             QFont font = FList->font();
             font.setBold(columns[column].bold);
             row->setFont(column, font);
+            if (!columns[column].text.isEmpty())
+                lastUsed = std::max(lastUsed, column);
         }
     }
     FList->setCurrentItem(FList->topLevelItem(0));
@@ -199,6 +202,14 @@ void TCompletionList::execute()
     }
     FPopup->setGeometry(at.x(), at.y(), Width, height);
     FPopup->show();
+    // The columns start 100 pixels apart; the text of the last one in use
+    // runs on to the list's edge instead of being cut at its width.
+    FPopup->layout()->activate();
+    for (int column = 0; column < Columns; ++column) {
+        FList->setColumnHidden(column, column > lastUsed);
+        FList->setColumnWidth(column, ColumnWidth);
+    }
+    FList->setColumnWidth(lastUsed, std::max(ColumnWidth, FList->viewport()->width() - lastUsed * ColumnWidth));
 }
 
 void TCompletionList::insertEntry(int index)

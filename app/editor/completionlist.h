@@ -46,7 +46,8 @@ public:
     // Replaces the typed word with the insert text of that entry.
     void insertEntry(int index);
 
-    // The list window: the title "Commands" over four columns of 100 pixels.
+    // The list window: the title "Commands" over columns that start 100
+    // pixels apart (four at most); the last one in use runs on to the edge.
     [[nodiscard]] QWidget *popup() const { return FPopup; }
     [[nodiscard]] QLabel *title() const { return FTitle; }
     [[nodiscard]] QTreeWidget *list() const { return FList; }

@@ -3,6 +3,7 @@
 #include "commanditems.h"
 #include "editor/completionlist.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
@@ -60,14 +61,14 @@ void CompletionListTest::completionReplacesTheTypedWord()
     QCOMPARE(editor.text(), QStringLiteral("x Alpha ; "));
 }
 
-// Ctrl+Space opens the list "Commands" below the caret: four columns of 100
-// pixels, the key word bold in the first, the description in the third.
-// Typing narrows it, Escape closes it, Enter inserts the chosen entry.
+// Ctrl+Space opens the list "Commands" below the caret: columns 100 pixels
+// apart, the key word bold in the first, the description in the third, not
+// cut short. Typing narrows it, Escape closes it, Enter inserts the chosen entry.
 void CompletionListTest::listShowsTheCommandsInColumns()
 {
     command(*context, "Alpha", "G", "Alpha", {}, "first");
     command(*context, "Beta", "G", "beta", {}, "second");
-    command(*context, "Bravo", "G", "Bravo", {}, "third");
+    command(*context, "Bravo", "G", "Bravo", {}, "third, longer than a column");
     QsciScintilla editor;
     TCompletionList list(context->Language(), &editor);
     list.buildCompletionList();
@@ -83,9 +84,11 @@ void CompletionListTest::listShowsTheCommandsInColumns()
     QCOMPARE(list.title()->text(), QStringLiteral("Commands"));
     QTreeWidget *rows = list.list();
     QCOMPARE(rows->columnCount(), 4);
-    for (int column = 0; column < 4; ++column)
-        QCOMPARE(rows->columnWidth(column), 100);
+    for (int column = 0; column < 3; ++column)
+        QCOMPARE(rows->header()->sectionPosition(column), 100 * column);
     QCOMPARE(rows->topLevelItemCount(), 3);
+    const QString longest = rows->topLevelItem(2)->text(2);
+    QVERIFY(rows->columnWidth(2) >= QFontMetrics(rows->font()).horizontalAdvance(longest));
     const QTreeWidgetItem *first = rows->topLevelItem(0);
     QCOMPARE(first->text(0), QStringLiteral("Alpha"));
     QVERIFY(first->font(0).bold());
