@@ -6,17 +6,17 @@
 #include "compile/compilerwindow.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
-#include "debugger/debugview.h"
-#include "editor/hintwindow.h"
-#include "mainwindow/form1.h"
-#include "mainwindow/profileditor.h"
-#include "mainwindow/statuspanel.h"
 #include "debugger/debuggerui.h"
+#include "debugger/debugview.h"
 #include "debugger/gwstopwindow.h"
 #include "editor/editorsearch.h"
+#include "editor/hintwindow.h"
 #include "editor/textsearchdialog.h"
 #include "language/cmdtreeform.h"
 #include "mainwindow/docklayout.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/profileditor.h"
+#include "mainwindow/statuspanel.h"
 #include "settings/com.h"
 #include "settings/options.h"
 
@@ -29,10 +29,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QtTest>
 
