@@ -11,7 +11,8 @@ int main(int argc, char **argv)
     // The settings key of every QSettings of the program.
     QApplication::setOrganizationName(QLatin1String(SettingsKey::Organization));
     QApplication::setApplicationName(QLatin1String(SettingsKey::Application));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veltrix"));
+    // No display name: the platform would append it to every window title, and
+    // the main window's title already begins with the program's name.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/veltrix/veltrix.svg")));
     TProfilEditor window(QApplication::arguments().mid(1));
     window.show();

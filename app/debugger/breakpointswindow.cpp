@@ -1,6 +1,7 @@
 #include "breakpointswindow.h"
 
 #include "common/constants.h"
+#include "common/windowfit.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -47,6 +48,7 @@ void TBreakpointsWindow::setRows(const std::vector<TBreakpointRow> &rows)
     for (const TBreakpointRow &row : rows)
         new QTreeWidgetItem(Breaks, {QString::fromStdString(row.number), QString::fromStdString(row.address),
                                      QString::fromStdString(row.line)});
+    FitColumnsToContents(Breaks);
     if (selected >= 0 && selected < Breaks->topLevelItemCount())
         Breaks->setCurrentItem(Breaks->topLevelItem(selected));
 }

@@ -1,5 +1,7 @@
 #include "debugplus.h"
 
+#include "common/windowfit.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -59,6 +61,7 @@ void Tdebugplus::showVariable(const QString &name, const QString &hex, const QSt
     Memo1->setFont(font);
     Memo1->setPlainText(Lines(hex, text).join(QLatin1Char('\n')));
     setWindowTitle(QStringLiteral("Variable - ") + name);
+    FitWidthToTitle(this);
     Label1->clear();
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     show();

@@ -2,6 +2,7 @@
 
 #include "common/constants.h"
 #include "common/cp1252.h"
+#include "common/windowfit.h"
 #include "debugger/debugger.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ TFieldbusDataWindow::TFieldbusDataWindow(const TDebugger &debugger, QWidget *par
     palette.setColor(QPalette::Text, Qt::darkGray);
     BusDataList->setPalette(palette);
     new QTreeWidgetItem(BusDataList, {QStringLiteral("In"), QStringLiteral("-"), QStringLiteral("-")});
+    FitColumnsToContents(BusDataList);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

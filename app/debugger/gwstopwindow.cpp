@@ -1,5 +1,7 @@
 #include "gwstopwindow.h"
 
+#include "common/windowfit.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QPlainTextEdit>
@@ -60,6 +62,7 @@ void TGWStopWindow::execute(const QString &caption, const QString &text)
 {
     FText = text;
     setWindowTitle(caption);
+    FitWidthToTitle(this);
     Memo1->setPlainText(MemoText(text));
     if (!isVisible())
         show();

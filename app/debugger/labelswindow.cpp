@@ -2,6 +2,7 @@
 
 #include "common/constants.h"
 #include "common/cp1252.h"
+#include "common/windowfit.h"
 #include "debugger/debugger.h"
 
 #include <QMenu>
@@ -18,6 +19,7 @@ TLabelsWindow::TLabelsWindow(QWidget *parent) : QWidget(parent)
     LabelList->setHeaderLabels({QStringLiteral("Label"), QStringLiteral("Address")});
     LabelList->setColumnWidth(0, 70);
     LabelList->setColumnWidth(1, 70);
+    FitColumnsToContents(LabelList);
     LabelList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LabelList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(LabelList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -41,6 +43,7 @@ void TLabelsWindow::fill(const TDebugger &debugger)
         auto *item = new QTreeWidgetItem(LabelList, {Cp1252ToUnicode(label.name), QString::fromStdString(label.address)});
         item->setData(0, Qt::UserRole, static_cast<qlonglong>(label.value));
     }
+    FitColumnsToContents(LabelList);
 }
 
 std::int64_t TLabelsWindow::selectedValue() const

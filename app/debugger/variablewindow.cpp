@@ -3,6 +3,7 @@
 #include "common/constants.h"
 #include "common/cp1252.h"
 #include "common/uiprompts.h"
+#include "common/windowfit.h"
 #include "language/symboltable.h"
 #include "dbgvareditor.h"
 #include "debugcontroller.h"
@@ -44,6 +45,7 @@ TVariableWindow::TVariableWindow(TDebugController &controller, TDbgVarEditor &ed
     ListView1->setColumnWidth(0, 120);
     ListView1->setColumnWidth(1, 200);
     ListView1->setColumnWidth(3, 90);
+    FitColumnsToContents(ListView1);
     ListView1->installEventFilter(this);
 
     VariablePopup = new QMenu(this);
@@ -146,6 +148,7 @@ void TVariableWindow::Refresh()
                                : QString());
         row->setText(4, QString::number(variable->GetSize()));
     }
+    FitColumnsToContents(ListView1);
     SetEnabled(true);
 }
 

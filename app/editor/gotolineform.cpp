@@ -1,6 +1,8 @@
 // The goto line form.
 #include "gotolineform.h"
 
+#include "common/windowfit.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@ TGotoLineForm::TGotoLineForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(lineNumber);
     layout->addWidget(ok);
     lineNumber->setFocus();
+    FitWidthToTitle(this);
 }
 
 int TGotoLineForm::line() const

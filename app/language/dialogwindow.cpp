@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "common/cp1252.h"
+#include "common/windowfit.h"
 
 TDialogWindow::TDialogWindow(QWidget *parent) : QDialog(parent)
 {
@@ -25,6 +26,8 @@ void TDialogWindow::build(TDialog &dialog)
     setToolTip(Cp1252ToUnicode(dialog.Hint));
     if (dialog.Width > 0 && dialog.Height > 0)
         setFixedSize(dialog.Width, dialog.Height);
+    // The profile's size is kept unless the caption would be cut in the title bar.
+    FitWidthToTitle(this);
     if (dialog.Left != 0 || dialog.Top != 0)
         move(dialog.Left, dialog.Top);
     for (std::size_t i = 0; i < dialog.Controls.size(); ++i) {

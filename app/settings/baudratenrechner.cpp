@@ -1,6 +1,7 @@
 #include "baudratenrechner.h"
 
 #include "common/uiprompts.h"
+#include "common/windowfit.h"
 #include "foundation/conversions.h"
 
 #include <QComboBox>
@@ -55,6 +56,7 @@ TBaudratenrechner::TBaudratenrechner(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    FitWidthToTitle(this);
 }
 
 void TBaudratenrechner::showEvent(QShowEvent *event)

@@ -1,0 +1,20 @@
+#pragma once
+// Sizes that follow the texts a window shows: a title bar wide enough for the
+// window's title, and list columns wide enough for their headers and cells.
+#include <QString>
+
+class QTreeWidget;
+class QWidget;
+
+// The least window width at which the title bar shows the whole title: the
+// title in a bold application font plus room for the window manager's icon
+// and buttons.
+[[nodiscard]] int TitleBarWidth(const QString &title);
+
+// Widens a window (a fixed-size one too) whose title would be cut; a window
+// wide enough keeps its size.
+void FitWidthToTitle(QWidget *window);
+
+// Widens every column but the last so that neither its header nor any of its
+// cells is cut, up to maxWidth pixels; a column never becomes narrower than it is.
+void FitColumnsToContents(QTreeWidget *tree, int maxWidth = 300);
