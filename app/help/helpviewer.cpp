@@ -2,22 +2,42 @@
 #include "helpviewer.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+// The viewer's designed size.
+constexpr int DesignedWidth = 800;
+constexpr int DesignedHeight = 600;
+// Room left for the window manager's title bar and frame above the page.
+constexpr int TitleBarAllowance = 40;
+} // namespace
 
 THelpViewer::THelpViewer(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(QStringLiteral("Help"));
-    resize(800, 600);
+    resize(DesignedWidth, DesignedHeight);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *tools = new QToolBar(this);
     Browser = new QTextBrowser(this);
-    Browser->setOpenLinks(true);
-    Browser->setOpenExternalLinks(true);
+    // Links are followed here: the pages may separate folders with a backslash.
+    Browser->setOpenLinks(false);
+    connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
+        const QUrl target = resolveLink(Browser->source(), link);
+        if (target.isLocalFile() || target.isRelative())
+            Browser->setSource(target);
+        else
+            QDesktopServices::openUrl(target);
+    });
     QAction *back = tools->addAction(QStringLiteral("&Back"), Browser, &QTextBrowser::backward);
     QAction *forward = tools->addAction(QStringLiteral("&Forward"), Browser, &QTextBrowser::forward);
     tools->addAction(QStringLiteral("&Contents"), this, &THelpViewer::showContents);
@@ -71,6 +91,28 @@ QUrl THelpViewer::resolveAddress(const QString &address)
     return url;
 }
 
+QUrl THelpViewer::resolveLink(const QUrl &page, const QUrl &link)
+{
+    if (!link.isRelative() || link.path().isEmpty())
+        return page.resolved(link);
+    QUrl fixed = link;
+    QString path = link.path();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    fixed.setPath(path);
+    return page.resolved(fixed);
+}
+
+QRect THelpViewer::initialGeometry(const QRect &available, const QRect &ownerFrame, int titleBar)
+{
+    const int width = std::min(DesignedWidth, available.width());
+    const int height = std::min(DesignedHeight, available.height() - titleBar);
+    QRect frame(0, 0, width, height + titleBar);
+    frame.moveCenter(ownerFrame.isValid() ? ownerFrame.center() : available.center());
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() + 1 - frame.height()));
+    return {frame.left(), frame.top() + titleBar, width, height};
+}
+
 void THelpViewer::showContents()
 {
     showPage(resolveAddress(FHelpFile));
@@ -87,6 +129,20 @@ QUrl THelpViewer::currentPage() const
 }
 
 // A page that does not exist is reported in the viewer itself.
+// The first time the viewer appears it is placed on the screen of its owner.
+void THelpViewer::placeOnScreen()
+{
+    if (FPlaced)
+        return;
+    FPlaced = true;
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    setGeometry(initialGeometry(screen->availableGeometry(), owner ? owner->frameGeometry() : QRect(),
+                                TitleBarAllowance));
+}
+
 void THelpViewer::showPage(const QUrl &page)
 {
     if (QFileInfo::exists(page.toLocalFile())) {
@@ -95,6 +151,7 @@ void THelpViewer::showPage(const QUrl &page)
         Browser->setSource(QUrl());
         Browser->setHtml(QStringLiteral("<h2>Help topic not found</h2><p>%1</p>").arg(page.toLocalFile().toHtmlEscaped()));
     }
+    placeOnScreen();
     show();
     raise();
     activateWindow();

@@ -1,6 +1,7 @@
 #pragma once
 // The program's help viewer: a browser window over the help folder. Topics are
 // addressed as help file + "::/" + topic, the topic being a page of that folder.
+#include <QRect>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -33,6 +34,13 @@ public:
     void showGettingStarted() { showTopic(QString::fromLatin1(GettingStartedTopic)); }
     // The page shown last.
     [[nodiscard]] QUrl currentPage() const;
+    // Where a link of a page leads; a backslash in its path separates folders as "/" does.
+    [[nodiscard]] static QUrl resolveLink(const QUrl &page, const QUrl &link);
+
+    // The viewer's first place: its designed size, made smaller where the screen
+    // is smaller, centred on the owner's window and kept inside the screen's
+    // free area together with a title bar of titleBar pixels.
+    [[nodiscard]] static QRect initialGeometry(const QRect &available, const QRect &ownerFrame, int titleBar);
 
     static constexpr const char *GettingStartedTopic = "HTML Allgemein/GettingStarted.html";
 
@@ -40,6 +48,8 @@ public:
 
 private:
     void showPage(const QUrl &page);
+    void placeOnScreen();
 
     QString FHelpFile;
+    bool FPlaced = false;
 };

@@ -13,6 +13,10 @@ private slots:
     void topicAddress_data();
     void topicAddress();
     void pagesOfTheHelpFolder();
+    void linksWithBackslashes();
+    void placement_data();
+    void placement();
+    void firstShowStaysOnTheScreen();
 };
 
 void HelpViewerTest::topicAddress_data()
@@ -68,6 +72,72 @@ void HelpViewerTest::pagesOfTheHelpFolder()
     viewer.showTopic(QStringLiteral("missing.html"));
     QVERIFY(viewer.Browser->toPlainText().contains(QStringLiteral("not found")));
     QVERIFY(viewer.isVisible());
+}
+
+// A page written for the help folder may separate folders with backslashes;
+// its links lead to the pages beside it all the same.
+void HelpViewerTest::linksWithBackslashes()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("help/parameters"));
+    QDir(dir.path()).mkpath(QStringLiteral("help/commands"));
+    const auto write = [&](const QString &name, const QString &body) {
+        QFile file(dir.filePath(QStringLiteral("help/") + name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(body.toUtf8());
+    };
+    write(QStringLiteral("parameters/index.html"), QStringLiteral("<a href=\"..\\commands/flow.html\">Goto</a>"));
+    write(QStringLiteral("commands/flow.html"), QStringLiteral("<html><head><title>Flow</title></head></html>"));
+    THelpViewer viewer;
+    viewer.setHelpFile(dir.filePath(QStringLiteral("help/index.html")));
+    viewer.showTopic(QStringLiteral("parameters/index.html"));
+    emit viewer.Browser->anchorClicked(QUrl(QStringLiteral("..\\commands/flow.html")));
+    QCOMPARE(viewer.currentPage().toLocalFile(),
+             QFileInfo(dir.filePath(QStringLiteral("help/commands/flow.html"))).absoluteFilePath());
+    QCOMPARE(viewer.Browser->documentTitle(), QStringLiteral("Flow"));
+    QCOMPARE(THelpViewer::resolveLink(QUrl(QStringLiteral("file:///h/a/b.html")), QUrl(QStringLiteral("#top"))),
+             QUrl(QStringLiteral("file:///h/a/b.html#top")));
+}
+
+void HelpViewerTest::placement_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("large screen: designed size on the owner")
+        << QRect(0, 0, 1600, 1000) << QRect(300, 150, 1000, 700) << QSize(800, 600);
+    QTest::newRow("low screen: lower, title bar included")
+        << QRect(0, 0, 1366, 600) << QRect(0, 0, 1366, 600) << QSize(800, 560);
+    QTest::newRow("owner at the bottom right corner")
+        << QRect(0, 24, 1280, 776) << QRect(900, 500, 600, 400) << QSize(800, 600);
+    QTest::newRow("second screen") << QRect(1920, 0, 1024, 768) << QRect(1900, 100, 300, 300) << QSize(800, 600);
+}
+
+// The viewer with its title bar lies on the screen's free area, as near the
+// owner's centre as that allows.
+void HelpViewerTest::placement()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, owner);
+    QFETCH(QSize, size);
+    constexpr int titleBar = 40;
+    const QRect place = THelpViewer::initialGeometry(available, owner, titleBar);
+    QCOMPARE(place.size(), size);
+    QVERIFY(available.contains(place.adjusted(0, -titleBar, 0, 0)));
+    const QRect frame = place.adjusted(0, -titleBar, 0, 0);
+    if (available.contains(QRect(QPoint(), frame.size()).translated(owner.center() - frame.center() + frame.topLeft())))
+        QVERIFY((frame.center() - owner.center()).manhattanLength() <= 2);
+}
+
+void HelpViewerTest::firstShowStaysOnTheScreen()
+{
+    QWidget owner;
+    owner.resize(400, 300);
+    THelpViewer viewer(&owner);
+    viewer.showContents();
+    const QRect available = viewer.screen()->availableGeometry();
+    QVERIFY(viewer.geometry().height() <= available.height() - 40);
+    QVERIFY(available.contains(viewer.geometry().adjusted(0, -40, 0, 0)));
 }
 
 QTEST_MAIN(HelpViewerTest)
