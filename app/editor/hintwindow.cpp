@@ -2,7 +2,15 @@
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+// The layout's margin around the memo on each side.
+constexpr int FrameMargin = 2;
+} // namespace
 
 THintWindow::THintWindow(QWidget *parent) : QWidget(parent, Qt::ToolTip)
 {
@@ -13,28 +21,42 @@ THintWindow::THintWindow(QWidget *parent) : QWidget(parent, Qt::ToolTip)
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Each line of a hint is one row; the window is made wide enough for the longest.
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setContentsMargins(FrameMargin, FrameMargin, FrameMargin, FrameMargin);
     layout->addWidget(Memo1);
 }
 
-// Width: the last line (the code bytes) plus "**"; height three text lines.
-// The caller places the form beside the pointer.
+// Width: the last line (the code bytes) plus "**", at least 80 pixels, and
+// never narrower than the longest line with the memo's margins; height three
+// text lines, or one per line when there are more. The caller places the form
+// beside the pointer.
 void THintWindow::showLines(const QStringList &lines, const QPoint &screenPos)
 {
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     const QFontMetrics fm(Memo1->font());
-    const int width = std::max(80, fm.horizontalAdvance(lines.value(lines.size() - 1) + QStringLiteral("**")) + 8);
-    const int height = 3 * fm.height() + 8;
+    const int margins = 2 * FrameMargin + 2 * static_cast<int>(Memo1->document()->documentMargin());
+    int widest = fm.horizontalAdvance(lines.value(lines.size() - 1) + QStringLiteral("**"));
+    for (const QString &line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int width = std::max(80, widest + margins);
+    const int height = std::max<int>(3, static_cast<int>(lines.size())) * fm.lineSpacing() + margins;
     setGeometry(screenPos.x(), screenPos.y(), width, height);
     show();
 }
 
+// A value hint is 200 pixels wide, or as wide as its longest line when that
+// is wider, and one text line higher than its lines.
 void THintWindow::showValue(const QStringList &lines, const QPoint &screenPos)
 {
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    const int height = QFontMetrics(Memo1->font()).boundingRect(QStringLiteral("Jj")).height() *
-                       (static_cast<int>(lines.size()) + 1);
-    setGeometry(screenPos.x(), screenPos.y(), 200, height + 8);
+    const QFontMetrics fm(Memo1->font());
+    const int margins = 2 * FrameMargin + 2 * static_cast<int>(Memo1->document()->documentMargin());
+    int widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int height = fm.boundingRect(QStringLiteral("Jj")).height() * (static_cast<int>(lines.size()) + 1);
+    setGeometry(screenPos.x(), screenPos.y(), std::max(200, widest + margins), height + 8);
     show();
 }
