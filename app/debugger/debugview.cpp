@@ -116,8 +116,9 @@ void TDebugView::enterDebugView()
     FSavedMarginType = FEditor->marginType(0);
     FSavedMarginWidth = FEditor->marginWidth(0);
     FSavedMask1 = FEditor->marginMarkerMask(CodeMargin);
-    FEditor->setMarginType(0, QsciScintilla::TextMargin);
+    FEditor->setMarginType(0, QsciScintilla::TextMarginRightJustified);
     FEditor->setMarginWidth(0, 38);
+    // The numbers stand right-aligned, as the editor's own line numbers do.
     for (int row = 0; row < FEditor->lines(); ++row)
         FEditor->setMarginText(row, QString::number(row), STYLE_LINENUMBER);
     if (FEditor->margins() < 4)
