@@ -178,8 +178,11 @@ void TScriptLexer::styleText(int start, int end)
             int j = i + 1;
             while (j < n && IsIdentChar(text[j]))
                 ++j;
+            // A word right after "#" names a directive and one right after ":" a
+            // label; neither is a command, whatever its spelling.
+            const bool named = i > 0 && (text[i - 1] == '#' || text[i - 1] == ':');
             const QString word = QString::fromLatin1(text.mid(i, j - i));
-            put(j - i, isKeyword(word) ? sKeyword : sIdentifier);
+            put(j - i, !named && isKeyword(word) ? sKeyword : sIdentifier);
             i = j;
             continue;
         } else {
