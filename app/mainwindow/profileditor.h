@@ -179,6 +179,9 @@ private:
     // "File is not saved. Save now ?": false when the user cancelled or the
     // save failed or was refused ("File not saved."); the command then stops.
     bool askToSave();
+    // The text is modified and would be lost: an empty text without a file
+    // (as New leaves it) holds nothing to save.
+    [[nodiscard]] bool hasUnsavedWork() const;
     void newFromFileDialog(TFileDialog &dialog, const QString &folder, bool fromTemplate);
     void writeCaption(const QString &suffix);
     void updateCaretPanel();

@@ -123,6 +123,9 @@ void TProfilEditor::actfileSaveCompiledExecute()
     }
     if (known)
         SaveCompiled.fileName = name;
+    // The compiled file goes beside its source by default, wherever that was last saved.
+    if (bHasFileName && !sFileName.isEmpty())
+        SaveCompiled.initialDir = QFileInfo(sFileName).absolutePath() + QLatin1Char('/');
     if (TUiPrompts::execute(this, SaveCompiled)) {
         EEROM.FFileName = SaveCompiled.fileName.toStdString();
         try {

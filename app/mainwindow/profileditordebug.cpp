@@ -185,18 +185,25 @@ void TProfilEditor::actStartDebuggingExecute()
     QApplication::processEvents();
 
     if (Modified()) {
+        // "saving ..." stands only while the question is open; a run that does
+        // not start puts the status text back.
+        const QString status = fStateText;
         SetStateText(QStringLiteral("saving ..."));
         const auto answer = TUiPrompts::question(this, QMessageBox::Question, QStringLiteral("Confirm"),
                                                  QStringLiteral("File is not saved. Save?"),
                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel)
+        if (answer == QMessageBox::Cancel) {
+            SetStateText(status);
             return;
+        }
         if (answer != QMessageBox::Yes) {
+            SetStateText(status);
             TUiPrompts::message(this, QMessageBox::Critical, appTitle(), QStringLiteral("Can not debug unsaved file!"));
             return;
         }
         SaveFile();
         if (Modified()) {
+            SetStateText(QStringLiteral("File not saved."));
             TUiPrompts::message(this, QMessageBox::Critical, appTitle(), QStringLiteral("File not saved, exiting;"));
             return;
         }

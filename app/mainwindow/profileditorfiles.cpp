@@ -96,7 +96,8 @@ void TProfilEditor::SaveFile()
             this, QMessageBox::Warning, QStringLiteral("Save file"),
             QStringLiteral("Attention: You are saving a template or example file.\n\r\n\rDo you really want to "
                            "overwrite the deliverd template or example file? \n\r"),
-            QMessageBox::Yes | QMessageBox::No);
+            // No is the default: Enter must not overwrite a delivered file.
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
     }
@@ -163,9 +164,14 @@ void TProfilEditor::actFileSaveAsExecute()
     SaveFile();
 }
 
+bool TProfilEditor::hasUnsavedWork() const
+{
+    return Modified() && (bHasFileName || !TextEditor->text().isEmpty());
+}
+
 bool TProfilEditor::askToSave()
 {
-    if (!Modified())
+    if (!hasUnsavedWork())
         return true;
     const auto answer = TUiPrompts::question(this, QMessageBox::Question, QStringLiteral("Confirm"),
                                              QStringLiteral("File is not saved. Save now ?"),

@@ -460,7 +460,7 @@ void TProfilEditor::showStartupHint()
 void TProfilEditor::closeEvent(QCloseEvent *event)
 {
     FClosing = true;
-    if (Modified()) {
+    if (hasUnsavedWork()) {
         // The question is about the user's text, which a run has replaced by the precompiled one.
         Debugger->stopDebugging();
         const auto answer = TUiPrompts::question(this, QMessageBox::Question, QStringLiteral("Confirm"),

@@ -216,18 +216,31 @@ private slots:
         QVERIFY(!w.editor()->isReadOnly());
     }
 
-    // A modified text must be saved first; No refuses with the program's error.
+    // A modified text must be saved first; No refuses with the program's error,
+    // Cancel ends quietly; "saving ..." does not outlast the question.
+    void debugAsksToSaveFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no") << int(QMessageBox::No) << QStringLiteral("Can not debug unsaved file!");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << QString();
+    }
     void debugAsksToSaveFirst()
     {
+        QFETCH(int, answer);
+        QFETCH(QString, error);
         TStartedWindow started(QStringLiteral("simulator"));
         TProfilEditor &w = started.window;
         w.editor()->setText(QStringLiteral("Var x : word;"));
         w.SetModified(true);
-        started.recorder.answers.push_back(QMessageBox::No);
+        w.SetStateText(QStringLiteral("Edited."));
+        started.recorder.messages.clear();
+        started.recorder.answers.push_back(QMessageBox::StandardButton(answer));
         w.action(ActionId::actStartDebugging)->trigger();
         QCOMPARE(started.recorder.questions.last().text, QStringLiteral("File is not saved. Save?"));
-        QCOMPARE(started.recorder.messages.last().text, QStringLiteral("Can not debug unsaved file!"));
+        QCOMPARE(started.recorder.messages.isEmpty() ? QString() : started.recorder.messages.last().text, error);
         QVERIFY(!started.debugger().active());
+        QCOMPARE(w.StateText(), QStringLiteral("Edited."));
     }
 
     // The tree lists the profile's commands; a double click inserts one at the caret.

@@ -737,6 +737,7 @@ private slots:
         window.SaveFile();
         QCOMPARE(recorder.questions.size(), 1);
         QVERIFY(recorder.questions[0].text.startsWith(QStringLiteral("Attention: You are saving a template")));
+        QCOMPARE(recorder.questions[0].defaultButton, QMessageBox::No);
         QCOMPARE(ReadFile(path), QByteArray("old\r\n"));
         QCOMPARE(window.StateText(), status);
         // The same name in capitals is saved without the question.
@@ -848,6 +849,39 @@ private slots:
         QVERIFY(window.close());
     }
 
+    // New leaves an empty text marked modified; as long as nothing is typed into
+    // it, Open and closing the window have nothing to ask.
+    void emptyNewTextHasNothingToSave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("nothing typed") << QString() << false;
+        QTest::newRow("text typed") << QStringLiteral("Var x : word;") << true;
+    }
+    void emptyNewTextHasNothingToSave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("next.oss"));
+        WriteFile(path, "Var next : word;\r\n");
+        TProfilEditor window;
+        window.actFileNewExecute();
+        QVERIFY(window.Modified());
+        QVERIFY(window.statusPanel(1)->text().endsWith(QStringLiteral("*")));
+        window.editor()->insert(typed);
+        recorder.chosenFiles.push_back(path);
+        recorder.answers.push_back(QMessageBox::Cancel);
+        window.actFileOpenExecute();
+        QCOMPARE(recorder.questions.size(), asked ? 1 : 0);
+        QCOMPARE(window.fileName(), asked ? QString() : path);
+        window.actFileNewExecute();
+        window.editor()->insert(typed);
+        recorder.answers.push_back(QMessageBox::Cancel);
+        QCOMPARE(window.close(), !asked);
+    }
+
     // Compile with the shipped profiles: the image becomes current, the
     // precompiled view opens read-only, and an edit makes the image old again.
     void compileAndPrecompiledView()
@@ -944,6 +978,26 @@ private slots:
         QCOMPARE(recorder.dialogs[0].fileName, proposal);
         QVERIFY(window.StateText().startsWith(QStringLiteral("File ")));
         QVERIFY(window.StateText().endsWith(QStringLiteral(" not saved.")));
+    }
+
+    // After a Save as into another folder the compiled file is proposed beside the source.
+    void saveCompiledOpensInTheSourcesFolder()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir first, second;
+        const QString path = first.filePath(QStringLiteral("a.oss"));
+        WriteFile(path, "Var x : word;");
+        TProfilEditor window;
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
+        window.FormActivate();
+        recorder.chosenFiles.push_back(path);
+        window.actFileOpenExecute();
+        recorder.chosenFiles.push_back(second.filePath(QStringLiteral("b.oss")));
+        window.actFileSaveAsExecute();
+        window.actfileSaveCompiledExecute();
+        QCOMPARE(recorder.dialogs.last().name, QStringLiteral("SaveCompiled"));
+        QCOMPARE(QDir(recorder.dialogs.last().initialDir).canonicalPath(), QDir(second.path()).canonicalPath());
+        QCOMPARE(recorder.dialogs.last().fileName, QStringLiteral("b"));
     }
 
     void saveCompiledWritesTheImage()
