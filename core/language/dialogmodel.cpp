@@ -12,15 +12,24 @@
 
 namespace {
 
-// The keywords of the listed items, sorted alphabetically ignoring case.
+// The keywords of the listed items, sorted alphabetically ignoring case; when
+// every keyword is a decimal number (baud rates), sorted by value instead.
 std::vector<std::string> sortedKeywords(const TScriptItemList &items)
 {
     std::vector<std::string> keywords;
     for (int i = 0; i < items.Count(); ++i)
         if (items.GetItems(i)->SyntaxRule)
             keywords.push_back(items.GetItems(i)->SyntaxRule->FValue);
-    std::stable_sort(keywords.begin(), keywords.end(),
-                     [](const std::string &a, const std::string &b) { return UpperCase(a) < UpperCase(b); });
+    const bool numbers = !keywords.empty() && std::all_of(keywords.begin(), keywords.end(), [](const std::string &k) {
+        return DecStrToInt64(k) != InvalidNumber;
+    });
+    if (numbers)
+        std::stable_sort(keywords.begin(), keywords.end(), [](const std::string &a, const std::string &b) {
+            return DecStrToInt64(a) < DecStrToInt64(b);
+        });
+    else
+        std::stable_sort(keywords.begin(), keywords.end(),
+                         [](const std::string &a, const std::string &b) { return UpperCase(a) < UpperCase(b); });
     return keywords;
 }
 

@@ -42,6 +42,10 @@ const char *const Profile =
     "<VALUE NAME=\"None\" SYNTAX=\"'None'\" PARAMETER=\"Parity\"/>"
     "<VALUE NAME=\"B9600\" SYNTAX=\"'B9600'\" PARAMETER=\"Baudrate\"/>"
     "<VALUE NAME=\"B1200\" SYNTAX=\"'B1200'\" PARAMETER=\"Baudrate\"/>"
+    "<VALUE NAME=\"Fast\" SYNTAX=\"'115200'\" PARAMETER=\"Other\"/>"
+    "<VALUE NAME=\"Slow\" SYNTAX=\"'1200'\" PARAMETER=\"Other\"/>"
+    "<VALUE NAME=\"Mid\" SYNTAX=\"'19200'\" PARAMETER=\"Other\"/>"
+    "<VALUE NAME=\"Usual\" SYNTAX=\"'9600'\" PARAMETER=\"Other\"/>"
     "<DIALOG NAME=\"SetDlg\" HELP=\"dlg.html\">"
     "<COMBOBOX NAME=\"cp\" VARIABLE=\"p\"/><COMBOBOX NAME=\"cv\" VARIABLE=\"v\"/>"
     "<LABEL NAME=\"l\" CAPTION=\"Baud\" VARIABLE=\"Baud\"/><EDIT NAME=\"e\" VARIABLE=\"Baud\"/>"
@@ -149,6 +153,19 @@ TEST_F(DialogTest, ChoosingAnotherParameterRefillsTheValueBox)
     EXPECT_EQ(dialog->Controls[1].ItemIndex, 0);
     EXPECT_EQ(language.SymbolTable().lookup("p", true)->ReferenceValue, "parity");
     EXPECT_EQ(language.SymbolTable().lookup("v", true)->ReferenceValue, "Even");
+}
+
+// Values that are all numbers (baud rates) are listed by value, not as texts.
+TEST_F(DialogTest, NumericValuesAreSortedByValue)
+{
+    bindSetCommand();
+    view.user = [](TDialog &d) {
+        d.Controls[0].Text = "Other";
+        d.ComboboxChange(0);
+    };
+    EXPECT_EQ(dialog->execute(language), mrOk);
+    EXPECT_THAT(dialog->Controls[1].Items, ElementsAre("1200", "9600", "19200", "115200"));
+    EXPECT_EQ(dialog->Controls[1].Text, "1200");
 }
 
 TEST_F(DialogTest, HelpButtonShowsTheDialogsTopic)
