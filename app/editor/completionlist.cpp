@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "common/cp1252.h"
+#include "editor/editorcommands.h"
 #include "language/language.h"
 
 namespace {
@@ -97,7 +98,7 @@ void TCompletionList::buildCompletionList()
         QString text = QStringLiteral("// Template for command not found ");
         if (TCommandItem *item = catalogue.FindItem(UnicodeToCp1252(keywordOf(entry)))) {
             try {
-                text = Cp1252ToUnicode(item->DefaultText(FLanguage));
+                text = Cp1252ToUnicode(TEditorCommands::defaultTextOf(FLanguage, *item));
             } catch (const std::exception &) {
                 // a command whose text cannot be built keeps the note
             }

@@ -27,7 +27,8 @@ public:
     ~TCompletionList() override;
 
     // Fills ItemList (formatted, sorted ignoring case) and InsertList (the
-    // DefaultText of each entry's command, same index) from the catalogue.
+    // default text of each entry's command, the text the command tree inserts
+    // too, same index) from the catalogue.
     void buildCompletionList();
     // The key word of a formatted entry: from after its first "}" to the first blank.
     [[nodiscard]] static QString keywordOf(const QString &formattedItem);

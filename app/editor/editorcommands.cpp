@@ -21,6 +21,12 @@ bool TEditorCommands::InsertCommand(const std::string &commandText)
     TCommandItem *item = FContext.ScriptItems().FindItem(commandText);
     if (!item)
         return false;
+    // Compiling the text alone only serves the dialog; for a command without
+    // one it would turn the text's placeholders into other texts.
+    if (item->sDialogName.empty()) {
+        FEditor->replaceSelectedText(Cp1252ToUnicode(commandText) + QStringLiteral("\r\n"));
+        return true;
+    }
     if (compileCommand) {
         compileCommand(commandText);
     } else {
@@ -29,8 +35,7 @@ bool TEditorCommands::InsertCommand(const std::string &commandText)
         compiler.SetVariablesMustExist(false);
         compiler.run(commandText);
     }
-    const bool confirmed = item->executeDialog(FContext.Language());
-    if (!confirmed && !item->sDialogName.empty())
+    if (!item->executeDialog(FContext.Language()))
         return false;
     FEditor->replaceSelectedText(Cp1252ToUnicode(item->GetText(FContext.Language())) + QStringLiteral("\r\n"));
     return true;
@@ -41,11 +46,17 @@ void TEditorCommands::insertItem(TBaseScriptItem *item)
     if (!item)
         return;
     try {
-        InsertCommand(item->DefaultText(FContext.Language()));
+        InsertCommand(defaultTextOf(FContext.Language(), *item));
     } catch (const std::exception &error) {
         if (stateText)
             stateText(QString::fromUtf8(error.what()));
     }
+}
+
+std::string TEditorCommands::defaultTextOf(TLanguage &language, TBaseScriptItem &item)
+{
+    language.SymbolTable().clear();
+    return item.DefaultText(language);
 }
 
 QString TEditorCommands::contextHelpURL(bool editorHasFocus, const TCmdTreeForm *tree) const

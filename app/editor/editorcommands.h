@@ -12,6 +12,7 @@
 class QsciScintilla;
 class TBaseScriptItem;
 class TCmdTreeForm;
+class TLanguage;
 class TLanguageContext;
 
 class TEditorCommands : public QObject {
@@ -21,13 +22,21 @@ public:
     // Commands of the editor over the context's catalogue and symbols.
     TEditorCommands(TLanguageContext &context, QsciScintilla *editor, QObject *parent = nullptr);
 
-    // Inserts a command: looks it up, compiles it alone so that its syntax items
-    // take the text's values, runs its dialog and replaces the selection with the
-    // item's Text + CR LF. A cancelled dialog inserts nothing. True when inserted.
+    // Inserts a command: looks it up; a command with a parameter dialog is
+    // compiled alone so that its syntax items take the text's values, its dialog
+    // runs and the selection is replaced with the item's Text + CR LF (a
+    // cancelled dialog inserts nothing); a command without one is inserted as
+    // the text given + CR LF. True when inserted.
     bool InsertCommand(const std::string &commandText);
-    // The tree's double click: InsertCommand with the item's DefaultText; a
+    // The tree's double click: InsertCommand with the item's default text; a
     // failure's message goes to the status text.
     void insertItem(TBaseScriptItem *item);
+    // The text a command is inserted with, by the tree and by the completion
+    // list alike: its DefaultText from its own defaults only. The symbol table
+    // starts empty, so that operands which another command's defaults or an
+    // earlier compilation bound do not show up; an operand without a default
+    // shows its name.
+    [[nodiscard]] static std::string defaultTextOf(TLanguage &language, TBaseScriptItem &item);
     // The help address for Ctrl+F1: the word at the caret (or one column left
     // of it) when the editor has the focus, else the tree's selected command.
     [[nodiscard]] QString contextHelpURL(bool editorHasFocus, const TCmdTreeForm *tree) const;

@@ -265,6 +265,47 @@ private slots:
         QVERIFY2(w.editor()->text().startsWith(QStringLiteral("Stop")), qPrintable(w.editor()->text()));
     }
 
+    // The completion list and the command tree insert a command with the same
+    // default text, made from that command's own defaults: neither the defaults
+    // of other commands (Goto's label) nor a compilation's operands appear in it.
+    void treeAndCompletionInsertTheSameDefaultText()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        TCompletionList &completion = *Part<TCompletionList>(w);
+        QTreeWidget *tree = started.commandTree().CmdTree;
+        const auto treeInserts = [&](const QString &name) {
+            w.editor()->setText(QString());
+            const QList<QTreeWidgetItem *> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            if (found.isEmpty())
+                return QStringLiteral("(not in the tree)");
+            tree->setCurrentItem(found.first());
+            started.commandTree().CmdTreeDblClick();
+            return w.editor()->text();
+        };
+        const auto completionInserts = [&](const QString &keyword) {
+            for (int i = 0; i < completion.ItemList.size(); ++i)
+                if (TCompletionList::keywordOf(completion.ItemList[i]) == keyword)
+                    return completion.InsertList[i];
+            return QStringLiteral("(not in the list)");
+        };
+        QCOMPARE(completionInserts(QStringLiteral("MoveWord")), QStringLiteral("MoveWord ( _dest , _v ) ; "));
+        QCOMPARE(completionInserts(QStringLiteral("Var")), QStringLiteral("Var Counter : WORD ; "));
+        // A compilation and a command with a label default before: the text stays the same.
+        w.Loadfile(ExamplePath("gateway.oss"));
+        w.actCompileExecute();
+        QVERIFY(w.codeActual());
+        QTimer::singleShot(0, [] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                static_cast<QDialog *>(dialog)->accept();
+        });
+        QCOMPARE(treeInserts(QStringLiteral("Goto")), QStringLiteral("Goto :Start ; \r\n"));
+        for (const char *name : {"MoveWord", "CopyWord", "Var", "SetByVar", "DeclareCustom", "Stop"}) {
+            const QString keyword = QString::fromLatin1(name);
+            QCOMPARE(treeInserts(keyword), completionInserts(keyword) + QStringLiteral("\r\n"));
+        }
+    }
+
     // Find next and Find previous come on once there is a search text.
     void searchEnablesFindNext()
     {

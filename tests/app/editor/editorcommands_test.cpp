@@ -14,6 +14,7 @@ private slots:
     void init() { context = std::make_unique<TLanguageContext>(); }
     void cleanup() { context.reset(); }
     void insertCommandWithoutDialog();
+    void defaultTextOfACommandIsItsOwn();
     void contextHelpLooksOneColumnLeft();
     void thirdClickOnALineSelectsIt();
 
@@ -21,7 +22,8 @@ private:
     std::unique_ptr<TLanguageContext> context;
 };
 
-// A command without a dialog is compiled alone and inserted as its text and CR LF.
+// A command without a dialog is inserted as the text given and CR LF; compiling
+// it alone would only serve a dialog.
 void EditorCommandsTest::insertCommandWithoutDialog()
 {
     command(*context, "Alpha", "G", "Alpha");
@@ -32,10 +34,26 @@ void EditorCommandsTest::insertCommandWithoutDialog()
     QStringList compiled;
     commands.compileCommand = [&](const std::string &text) { compiled.append(QString::fromStdString(text)); };
     QVERIFY(!commands.InsertCommand("Unknown ;"));
+    QVERIFY(commands.InsertCommand("Alpha ; "));
     QVERIFY(compiled.isEmpty());
-    QVERIFY(commands.InsertCommand("Alpha ;"));
-    QCOMPARE(compiled, QStringList{"Alpha ;"});
     QCOMPARE(editor.text(), QStringLiteral("Alpha ; \r\n\nlast"));
+}
+
+// The default text comes from the command's own defaults, whatever other
+// commands' defaults bound before.
+void EditorCommandsTest::defaultTextOfACommandIsItsOwn()
+{
+    auto jump = std::make_unique<TCommandItem>();
+    jump->SetName("Jump");
+    jump->SetSyntaxString("'Jump' dest:ADDRESS ';'");
+    jump->DefaultValues = {"dest=:Start"};
+    TBaseScriptItem *jumpItem = context->ScriptItems().Add(std::move(jump));
+    auto move = std::make_unique<TCommandItem>();
+    move->SetName("Move");
+    move->SetSyntaxString("'Move' '(' dest:WPTR ',' v:NUMBER ')' ';'");
+    TBaseScriptItem *moveItem = context->ScriptItems().Add(std::move(move));
+    QCOMPARE(TEditorCommands::defaultTextOf(context->Language(), *jumpItem), std::string("Jump :Start ; "));
+    QCOMPARE(TEditorCommands::defaultTextOf(context->Language(), *moveItem), std::string("Move ( dest , v ) ; "));
 }
 
 void EditorCommandsTest::contextHelpLooksOneColumnLeft()
