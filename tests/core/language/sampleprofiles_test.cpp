@@ -33,6 +33,8 @@ TEST_P(SampleProfilesTest, LoadWithoutProblems)
         EXPECT_NE(language.ScriptItems().FindItem(keyword), nullptr) << keyword;
     EXPECT_GE(language.DialogList().count(), 2u);
     EXPECT_GE(language.ErrorList().count(), 12);
+    // A normal stop reports code 0, which the table names as no error.
+    EXPECT_EQ(language.ErrorList().GetError(0).Short, "No error");
     for (int id : {1, 2}) {
         std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
         block[1] = static_cast<std::uint8_t>(id);
