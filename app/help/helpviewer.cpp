@@ -31,13 +31,7 @@ THelpViewer::THelpViewer(QWidget *parent) : QWidget(parent, Qt::Window)
     Browser = new QTextBrowser(this);
     // Links are followed here: the pages may separate folders with a backslash.
     Browser->setOpenLinks(false);
-    connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
-        const QUrl target = resolveLink(Browser->source(), link);
-        if (target.isLocalFile() || target.isRelative())
-            Browser->setSource(target);
-        else
-            QDesktopServices::openUrl(target);
-    });
+    connect(Browser, &QTextBrowser::anchorClicked, this, &THelpViewer::followLink);
     QAction *back = tools->addAction(QStringLiteral("&Back"), Browser, &QTextBrowser::backward);
     QAction *forward = tools->addAction(QStringLiteral("&Forward"), Browser, &QTextBrowser::forward);
     tools->addAction(QStringLiteral("&Contents"), this, &THelpViewer::showContents);
@@ -102,6 +96,37 @@ QUrl THelpViewer::resolveLink(const QUrl &page, const QUrl &link)
     return page.resolved(fixed);
 }
 
+void THelpViewer::setMovedPage(const QString &place, const QString &file)
+{
+    const bool moved = !place.isEmpty() && !file.isEmpty() &&
+                       QFileInfo(place).absoluteFilePath() != QFileInfo(file).absoluteFilePath();
+    FMovedPlace = moved ? QUrl::fromLocalFile(QFileInfo(place).absoluteFilePath()) : QUrl();
+    FMovedFile = moved ? QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()) : QUrl();
+}
+
+// The moved page's file for its place; any other page as it is.
+QUrl THelpViewer::movedTo(const QUrl &page) const
+{
+    if (FMovedPlace.isEmpty() || page.adjusted(QUrl::RemoveFragment) != FMovedPlace)
+        return page;
+    QUrl file = FMovedFile;
+    file.setFragment(page.fragment());
+    return file;
+}
+
+// A link leads from where its page belongs; pages outside the help files go to the desktop's browser.
+void THelpViewer::followLink(const QUrl &link)
+{
+    QUrl from = Browser->source();
+    if (!FMovedFile.isEmpty() && from.adjusted(QUrl::RemoveFragment) == FMovedFile)
+        from = FMovedPlace;
+    const QUrl target = movedTo(resolveLink(from, link));
+    if (target.isLocalFile() || target.isRelative())
+        Browser->setSource(target);
+    else
+        QDesktopServices::openUrl(target);
+}
+
 QRect THelpViewer::initialGeometry(const QRect &available, const QRect &ownerFrame, int titleBar)
 {
     const int width = std::min(DesignedWidth, available.width());
@@ -143,8 +168,9 @@ void THelpViewer::placeOnScreen()
                                 TitleBarAllowance));
 }
 
-void THelpViewer::showPage(const QUrl &page)
+void THelpViewer::showPage(const QUrl &address)
 {
+    const QUrl page = movedTo(address);
     if (QFileInfo::exists(page.toLocalFile())) {
         Browser->setSource(page);
     } else {

@@ -34,6 +34,10 @@ public:
     void showGettingStarted() { showTopic(QString::fromLatin1(GettingStartedTopic)); }
     // The page shown last.
     [[nodiscard]] QUrl currentPage() const;
+    // A page that belongs at `place` in the help folder but was written to
+    // `file` (the program's folder could not be written): links to it show
+    // the file, and its own links lead where they would from its place.
+    void setMovedPage(const QString &place, const QString &file);
     // Where a link of a page leads; a backslash in its path separates folders as "/" does.
     [[nodiscard]] static QUrl resolveLink(const QUrl &page, const QUrl &link);
 
@@ -47,9 +51,13 @@ public:
     QTextBrowser *Browser = nullptr;
 
 private:
-    void showPage(const QUrl &page);
+    void showPage(const QUrl &address);
     void placeOnScreen();
+    void followLink(const QUrl &link);
+    [[nodiscard]] QUrl movedTo(const QUrl &page) const;
 
     QString FHelpFile;
     bool FPlaced = false;
+    QUrl FMovedPlace;
+    QUrl FMovedFile;
 };

@@ -198,6 +198,7 @@ private:
     void clearStoredVariableSettings();
     // The page's file: beside the program, else the current folder, else the user's data folder.
     [[nodiscard]] QString parameterHelpFile() const;
+    [[nodiscard]] QString parameterHelpPlace() const;
     // A run has started its panels: those stored as visible come back, the command tree goes when set so.
     void showDebugPanels();
     // The run has ended: the layout written, the debugger's panels hidden.

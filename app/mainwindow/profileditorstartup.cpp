@@ -241,8 +241,11 @@ void TProfilEditor::loadStartupFile()
 void TProfilEditor::buildCommandLists()
 {
     const QStringList doubles = CmdTreeForm->buildCommandTree();
-    CmdTreeForm->ParameterHelp.toHTMLFile(QFile::encodeName(parameterHelpFile()).toStdString(),
-                                          UnicodeToCp1252(htmlHelpHeader), UnicodeToCp1252(htmlHelpFooter));
+    const QString helpPage = parameterHelpFile();
+    CmdTreeForm->ParameterHelp.toHTMLFile(QFile::encodeName(helpPage).toStdString(), UnicodeToCp1252(htmlHelpHeader),
+                                          UnicodeToCp1252(htmlHelpFooter));
+    // The help index links the page at its place beside the program.
+    HelpViewer->setMovedPage(parameterHelpPlace(), helpPage);
     Completion->buildCompletionList();
     if (!doubles.isEmpty() && FExtendedReport) {
         QString report = TCmdTreeForm::doublesReport(doubles);
@@ -418,6 +421,15 @@ void TProfilEditor::loadProfiles()
     FProfiles.revision = loader.revision;
     FProfiles.newMathAvailable = loader.newMathAvailable;
     FProfiles.defaultPathSet = loader.defaultPathSet;
+}
+
+// The page's place in the program's folder, as the help index links it; empty
+// when the translation names an absolute path.
+QString TProfilEditor::parameterHelpPlace() const
+{
+    QString page = language.translate(QStringLiteral("parameterHelpNamePath"));
+    page.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return page.isEmpty() || QDir::isAbsolutePath(page) ? QString() : ProgramPath(page);
 }
 
 // The page's name comes from the translations and is relative as a rule; the

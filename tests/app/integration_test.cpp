@@ -12,6 +12,7 @@
 #include "editor/completionlist.h"
 #include "editor/editorsearch.h"
 #include "editor/textsearchdialog.h"
+#include "help/helpviewer.h"
 #include "language/cmdtreeform.h"
 #include "mainwindow/docklayout.h"
 #include "mainwindow/profileditor.h"
@@ -29,8 +30,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -304,6 +307,36 @@ private slots:
             const QString keyword = QString::fromLatin1(name);
             QCOMPARE(treeInserts(keyword), completionInserts(keyword) + QStringLiteral("\r\n"));
         }
+    }
+
+    // The parameter page written at start-up is a page of the help: a table with
+    // a frame and column titles, reached from the help index, whose links lead
+    // to the topics of the help folder (here it lies outside the program's folder).
+    void parameterPageIsAPageOfTheHelp()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        QFile file(started.dir.filePath(QStringLiteral("parameters.html")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromLatin1(file.readAll());
+        QVERIFY(page.contains(QStringLiteral("<table border=\"1\"")));
+        QVERIFY(page.contains(QStringLiteral("<th>Parameter</th><th>Commands</th><th>Type</th>")));
+        QVERIFY(page.indexOf(QStringLiteral("</table>")) > page.lastIndexOf(QStringLiteral("</tr>")));
+        const QRegularExpressionMatch link = QRegularExpression(QStringLiteral("href=\"(\\.\\.\\\\parameters/[^\"]+)\"")).match(page);
+        QVERIFY2(link.hasMatch(), qPrintable(page.left(2000)));
+
+        w.action(ActionId::actHelp)->trigger();
+        THelpViewer &viewer = *Part<THelpViewer>(w);
+        const QString help = QStringLiteral(VELTRIX_SOURCE_DIR "/help/");
+        QCOMPARE(viewer.currentPage().toLocalFile(), help + QStringLiteral("index.html"));
+        QVERIFY(viewer.Browser->toHtml().contains(QStringLiteral("parameters/index.html")));
+        emit viewer.Browser->anchorClicked(QUrl(QStringLiteral("parameters/index.html")));
+        QCOMPARE(viewer.currentPage().toLocalFile(), QFileInfo(file).absoluteFilePath());
+        QCOMPARE(viewer.Browser->documentTitle(), QStringLiteral("Script command parameters"));
+        emit viewer.Browser->anchorClicked(QUrl(link.captured(1)));
+        const QString target = viewer.currentPage().toLocalFile();
+        QVERIFY2(target.startsWith(help + QStringLiteral("parameters/")), qPrintable(target));
+        QVERIFY(QFileInfo::exists(target));
     }
 
     // Find next and Find previous come on once there is a search text.
