@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +77,7 @@ TProfilOptions::TProfilOptions(QWidget *parent) : QWidget(parent)
     LabelCommentColor = new QLabel(QStringLiteral("Comment color"), page);
     LabelStringColor = new QLabel(QStringLiteral("Text/String color"), page);
     auto *selectFontBtn = new QPushButton(QStringLiteral("Select"), page);
+    selectFontBtn->setObjectName(QStringLiteral("SelectFontBtn"));
     auto *selectCommandBtn = new QPushButton(QStringLiteral("Select"), page);
     auto *selectCommentBtn = new QPushButton(QStringLiteral("Select"), page);
     auto *selectStringBtn = new QPushButton(QStringLiteral("Select"), page);
@@ -165,14 +168,37 @@ void TProfilOptions::colorChosen(QLineEdit *edit, const QColor &color)
                   edit->text());
 }
 
+// The dialog starts from the font the editor really shows: the family the
+// system resolved its name to (a name such as "monospace" is in no font list)
+// and that family's own name of the style for the editor's weight and slant
+// (a family names its upright style "Book" or "Regular"; a style the dialog
+// does not find makes it take the family's first, often "Oblique").
 void TProfilOptions::selectFont()
 {
-    bool ok = false;
-    const QFont initial = FEditor ? FEditor->font() : font();
-    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Editor font"),
-                                              QFontDialog::MonospacedFonts | QFontDialog::ScalableFonts);
-    if (ok)
-        fontChosen(chosen);
+    const QFontInfo shown(FEditor ? FEditor->font() : font());
+    const QString family = shown.family();
+    QFont initial(family, shown.pointSize(), shown.weight(), shown.italic());
+    QString style = shown.styleName();
+    const QStringList styles = QFontDatabase::styles(family);
+    if (!styles.contains(style)) {
+        for (const QString &each : styles)
+            if (QFontDatabase::italic(family, each) == shown.italic() &&
+                QFontDatabase::weight(family, each) == shown.weight()) {
+                style = each;
+                break;
+            }
+    }
+    if (styles.contains(style))
+        initial.setStyleName(style);
+    QFontDialog dialog(initial, this);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setWindowTitle(QStringLiteral("Editor font"));
+    // Fixed-pitch fonts are offered, unless the editor's own font is not one the system marks so.
+    dialog.setOptions(QFontDatabase::isFixedPitch(family) ? QFontDialog::MonospacedFonts | QFontDialog::ScalableFonts
+                                                          : QFontDialog::ScalableFonts);
+    dialog.setCurrentFont(initial);
+    if (dialog.exec() == QDialog::Accepted)
+        fontChosen(dialog.selectedFont());
 }
 
 void TProfilOptions::selectColor(QLineEdit *edit)
