@@ -92,6 +92,8 @@ inline constexpr char ViewBreakpoints[] = "ViewBreakpoints";
 inline constexpr char ViewBusData[] = "ViewBusData";
 inline constexpr char ViewDeviceInfo[] = "ViewDeviceInfo";
 inline constexpr char ViewLabels[] = "ViewLabels";
+// File > Open recent.
+inline constexpr char OpenRecentMenu[] = "OpenRecentMenu";
 } // namespace MenuId
 
 namespace SettingsKey {
@@ -124,6 +126,9 @@ inline constexpr char deviceInfosPanel[] = "deviceInfosPanel";
 inline constexpr char VariableWindow[] = "VariableWindow";
 inline constexpr char VariableCount[] = "Count";
 inline constexpr char VariableEntry[] = "V%1";
+// Group of the recent scripts: File1 (the newest) to File8.
+inline constexpr char RecentFiles[] = "RecentFiles";
+inline constexpr char RecentFile[] = "File%1";
 // Group of the fieldbus data window: its display style.
 inline constexpr char FieldbusDataWindow[] = "FieldbusDataWindow";
 inline constexpr char FieldbusStyle[] = "Style";

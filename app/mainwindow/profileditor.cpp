@@ -85,6 +85,7 @@ public:
 
 TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), FActions(TActionOwner::MainWindow, this),
+      FRecentFiles([this] { return Options->Reg(); }),
       FPrecompilerMessages(std::make_unique<TPrecompilerMessages>()),
       FCurrentContext(std::make_unique<TLanguageContext>())
 {
@@ -125,6 +126,7 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
     createMenus();
     createStatusBar();
     createWindows();
+    createPortPicker();
     fCodeActual = false;
     FirstActivation = true;
 
@@ -268,6 +270,11 @@ void TProfilEditor::createMenus()
     connect(example, &QAction::triggered, a(actFileNewFormExample), &QAction::trigger);
     file->addAction(a(actNewFromTemplate));
     file->addAction(a(actFileOpen));
+    RecentMenu = file->addMenu(QStringLiteral("Open &recent"));
+    RecentMenu->setObjectName(QLatin1String(MenuId::OpenRecentMenu));
+    connect(RecentMenu, &QMenu::aboutToShow, this, &TProfilEditor::fillRecentMenu);
+    // Available exactly when Open is (not while debugging or in the precompiled view).
+    connect(a(actFileOpen), &QAction::enabledChanged, RecentMenu->menuAction(), &QAction::setEnabled);
     file->addAction(a(actFileSave));
     file->addAction(a(actFileSaveAs));
     QAction *saveCompiled = file->addAction(QStringLiteral("Save compiled file "));

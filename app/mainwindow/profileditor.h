@@ -6,6 +6,7 @@
 #include "common/languageselect.h"
 #include "common/uiprompts.h"
 #include "compiler/eerom.h"
+#include "recentfiles.h"
 #include "language/pd_init.h"
 
 #include <QMainWindow>
@@ -41,6 +42,7 @@ class THelpAbout;
 class THelpViewer;
 class THintWindow;
 class TOptions;
+class TPortPicker;
 class TProfilOptions;
 class TProfilParserWindow;
 class TScriptLexer;
@@ -73,6 +75,9 @@ public:
     // the page does: a port that cannot be opened is reported and the page
     // then reads "offline". Status panel 3 and Debug follow the port (showPortState).
     void applyPort(const QString &portText);
+    // The tool bar's port choice: does what confirming the Serial Options page
+    // with that port does (stored, then applyPort). Nothing while debugging.
+    void choosePort(const QString &port);
 
     [[nodiscard]] QString StateText() const { return fStateText; }
     void SetStateText(const QString &value);
@@ -93,6 +98,9 @@ public:
     void actNewFromTemplateExecute();
     void actFileNewFormExampleExecute();
     void actFileOpenExecute();
+    // File > Open recent: asks to save as Open does and opens the file; a file
+    // that is gone leaves the list with a status text instead.
+    void openRecentFile(const QString &path);
     void actFileSaveExecute();
     void actFileSaveAsExecute();
     void actSettingsExecute();
@@ -157,6 +165,9 @@ private:
     void createStatusBar();
     void createWindows();
     void createDebugger();
+    void createPortPicker();
+    // The tool bar's picker shows the port in use.
+    void showPickedPort();
     void connectViewMenu();
     void addDebugPanelEntries(QMenu *view);
 
@@ -179,6 +190,11 @@ private:
     // "File is not saved. Save now ?": false when the user cancelled or the
     // save failed or was refused ("File not saved."); the command then stops.
     bool askToSave();
+    // What Open does with the chosen file (also for Open recent); the file
+    // becomes the newest of the recent files.
+    void openFile(const QString &path);
+    // The entries of File > Open recent, made when the menu opens.
+    void fillRecentMenu();
     // The text is modified and would be lost: an empty text without a file
     // (as New leaves it) holds nothing to save.
     [[nodiscard]] bool hasUnsavedWork() const;
@@ -243,12 +259,14 @@ private:
 
     // Controls and the windows the main window owns.
     QToolBar *ToolBar1 = nullptr;
+    TPortPicker *PortPicker = nullptr;
     QTabWidget *PageControl = nullptr;
     QsciScintilla *TextEditor = nullptr;
     TScriptLexer *SynGeneralSyn1 = nullptr;
     QMenu *TextEditPopup = nullptr;
     QMenu *DebugPopup = nullptr;
     QMenu *OptionsMenu = nullptr;
+    QMenu *RecentMenu = nullptr;
     QTimer *Timer1 = nullptr;
     TFileDialog OpenDialogNew, OpenDialogNewExample, OpenDialogRecent, FileSavedialog, SaveCompiled;
     TOptions *Options = nullptr;
@@ -286,6 +304,7 @@ private:
     // The command tree was hidden by "Hide when debugging" for the active run.
     bool FTreeHiddenForRun = false;
     TStartupFileSetting FStartupSetting;
+    TRecentFiles FRecentFiles;
     std::unique_ptr<IDialogErrors> FDialogErrors;
     std::unique_ptr<IPrecompilerEvents> FPrecompilerMessages;
     // Goes before the windows (Qt deletes them after the members); no window

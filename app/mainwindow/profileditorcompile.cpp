@@ -9,6 +9,7 @@
 #include "editor/hintwindow.h"
 #include "editor/scriptlexer.h"
 #include "pipeline/languagecontext.h"
+#include "portpicker.h"
 #include "settings/com.h"
 #include "settings/options.h"
 #include "statuspanel.h"
@@ -153,6 +154,8 @@ void TProfilEditor::enableEditActions(bool on)
     // off make it read-only before or after this).
     action(ActionId::actSearchReplace)->setEnabled(on && !TextEditor->isReadOnly());
     OptionsMenu->setEnabled(on);
+    // The port changes with the settings, and so not while debugging either.
+    PortPicker->setEnabled(on);
 }
 
 void TProfilEditor::actViewCompiledSourceExecute()

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTabWidget>
@@ -128,6 +129,7 @@ void TProfilEditor::SaveFile()
         return;
     }
     SetModified(false);
+    FRecentFiles.add(sFileName);
     SetStateText(QStringLiteral("File \"%1\" saved.").arg(sFileName));
     writeCaption(sFileName);
 }
@@ -263,7 +265,11 @@ void TProfilEditor::actFileOpenExecute()
     OpenDialogRecent.filter = QStringLiteral("Script Source / Script Template files| *.ost;*.oss; | All files|*.*");
     if (!TUiPrompts::execute(this, OpenDialogRecent))
         return;
-    const QString path = OpenDialogRecent.fileName;
+    openFile(OpenDialogRecent.fileName);
+}
+
+void TProfilEditor::openFile(const QString &path)
+{
     PageControl->setCurrentIndex(0);
     try {
         Loadfile(path);
@@ -271,6 +277,7 @@ void TProfilEditor::actFileOpenExecute()
         TUiPrompts::message(this, QMessageBox::Critical, appTitle(), QString::fromStdString(e.what()));
         return;
     }
+    FRecentFiles.add(path);
     SetStateText(path);
     SetStartupFile(path);
     SaveCompiled.initialDir = FolderOf(path);
@@ -278,6 +285,35 @@ void TProfilEditor::actFileOpenExecute()
     clearStoredVariableSettings();
     resetViewCompiledSource();
     QApplication::processEvents();
+}
+
+void TProfilEditor::openRecentFile(const QString &path)
+{
+    if (FDebuggerActive || !action(ActionId::actFileOpen)->isEnabled())
+        return;
+    if (!QFileInfo(path).isFile()) {
+        FRecentFiles.remove(path);
+        SetStateText(QStringLiteral("Error file not found \"%1\" - removed from the recent files.").arg(path));
+        return;
+    }
+    if (!askToSave())
+        return;
+    openFile(path);
+}
+
+// Newest first, numbered 1 to 8 for the keyboard.
+void TProfilEditor::fillRecentMenu()
+{
+    RecentMenu->clear();
+    const QStringList files = FRecentFiles.files();
+    for (int n = 0; n < files.size(); ++n) {
+        const QString path = files[n];
+        QAction *entry = RecentMenu->addAction(QStringLiteral("&%1 %2").arg(n + 1).arg(path));
+        entry->setData(path);
+        connect(entry, &QAction::triggered, this, [this, path] { openRecentFile(path); });
+    }
+    if (files.isEmpty())
+        RecentMenu->addAction(QStringLiteral("(no recent files)"))->setEnabled(false);
 }
 
 // Only the first dropped file counts, and only a script source or template.
@@ -296,5 +332,6 @@ void TProfilEditor::dropFiles(const QStringList &paths)
         SetStateText(QStringLiteral("Error file not found or not loaded."));
         return;
     }
+    FRecentFiles.add(path);
     SetStateText(QStringLiteral("File loaded \"%1\"").arg(path));
 }

@@ -225,6 +225,9 @@ void TProfilEditor::loadStartupFile()
     try {
         if (QFileInfo(startup).isFile()) {
             Loadfile(startup);
+            // A script named on the command line was opened like any other.
+            if (!FCommandLineFile.isEmpty())
+                FRecentFiles.add(startup);
             SetStateText(QStringLiteral("File loaded \"%1\"").arg(startup));
         } else {
             Loadfile(ProgramPath(QStringLiteral("Scripts\\welcome.ost")));
@@ -311,6 +314,7 @@ void TProfilEditor::showPortState()
 {
     setPanelText(3, COM->statusText());
     action(ActionId::actStartDebugging)->setEnabled(COM->isOpen());
+    showPickedPort();
 }
 
 // Serial port, editor font and colours, line numbers and tool bars from the settings.

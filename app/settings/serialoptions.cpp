@@ -32,12 +32,8 @@ void TSerialOptions::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void TSerialOptions::SerialOptionsShow()
+QStringList TSerialOptions::availablePorts()
 {
-    const QString text = PortNumber->currentText();
-    PortNumber->clear();
-    PortNumber->addItem(QStringLiteral("offline"));
-    PortNumber->addItem(QStringLiteral("simulator"));
     QStringList names;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         names << info.portName();
@@ -45,6 +41,13 @@ void TSerialOptions::SerialOptionsShow()
         // COM2 before COM10: shorter names of the same stem first.
         return a.size() != b.size() && a.left(3) == b.left(3) ? a.size() < b.size() : a < b;
     });
-    PortNumber->addItems(names);
+    return QStringList{QStringLiteral("offline"), QStringLiteral("simulator")} + names;
+}
+
+void TSerialOptions::SerialOptionsShow()
+{
+    const QString text = PortNumber->currentText();
+    PortNumber->clear();
+    PortNumber->addItems(availablePorts());
     PortNumber->setCurrentText(text);
 }

@@ -15,6 +15,7 @@
 #include "help/helpviewer.h"
 #include "language/cmdtreeform.h"
 #include "mainwindow/docklayout.h"
+#include "mainwindow/portpicker.h"
 #include "mainwindow/profileditor.h"
 #include "mainwindow/statuspanel.h"
 #include "settings/com.h"
@@ -181,6 +182,36 @@ private slots:
         QCOMPARE(page->currentText(), QStringLiteral("offline"));
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("offline"));
         QVERIFY(!debug->isEnabled());
+    }
+
+    // The port picked in the tool bar is the one the next run uses; while the
+    // run is active the port stays as it is, and Open recent is off like Open.
+    void portPickedForARun()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        auto *picker = w.findChild<TPortPicker *>();
+        QVERIFY(!w.action(ActionId::actStartDebugging)->isEnabled());
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_Down); // offline -> simulator
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
+        w.Loadfile(ExamplePath("counter.oss"));
+        w.action(ActionId::actStartDebugging)->trigger();
+        QVERIFY2(started.debugger().active(), qPrintable(w.StateText()));
+        QVERIFY(!picker->isEnabled());
+        QMenu *recent = w.findChild<QMenu *>(QLatin1String(MenuId::OpenRecentMenu));
+        QVERIFY(!recent->menuAction()->isEnabled());
+        w.choosePort(QStringLiteral("offline"));
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
+        QVERIFY(started.debugger().active());
+        started.debugAction(ActionId::actStopDebugging)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 5000);
+        QVERIFY(picker->isEnabled());
+        QVERIFY(recent->menuAction()->isEnabled());
+        QCOMPARE(picker->currentText(), QStringLiteral("simulator"));
+        // The port closed by its owner: the picker says so.
+        Part<TCOM>(w)->close();
+        QCOMPARE(picker->currentText(), QStringLiteral("offline"));
     }
 
     // The keys reach one command each: F9 compiles, Ctrl+F9 debugs (also from

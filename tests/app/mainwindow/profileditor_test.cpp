@@ -15,9 +15,11 @@
 #include "language/cmdtreeform.h"
 #include "mainwindow/docklayout.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/portpicker.h"
 #include "mainwindow/profileditor.h"
 #include "mainwindow/statuspanel.h"
 #include "settings/com.h"
+#include "settings/serialoptions.h"
 #include "settings/options.h"
 
 #include <QAction>
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -139,6 +142,125 @@ private slots:
         QCOMPARE(recorder.messages[0].text, QStringLiteral("Error setting Port -> Port changed to offline"));
         QCOMPARE(window.statusPanel(3)->text(), QStringLiteral("offline"));
         QVERIFY(!window.action(ActionId::actStartDebugging)->isEnabled());
+    }
+
+    // Choosing a port in the tool bar does what confirming the Serial Options
+    // page with it does: stored, opened (or refused with the page's message and
+    // "offline"), status panel 3 and Debug follow; the dialog's choice shows in
+    // the tool bar too.
+    void portPickerAppliesThePort_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("simulator") << "simulator" << "simulator" << true << QString();
+        QTest::newRow("offline") << "offline" << "offline" << false << QString();
+        QTest::newRow("port that cannot be opened") << "/nonexistent/tty" << "offline" << false
+                                                    << "Error setting Port -> Port changed to offline";
+    }
+    void portPickerAppliesThePort()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, panel);
+        QFETCH(bool, debug);
+        QFETCH(QString, message);
+        TPromptRecorder recorder;
+        QSettings().setValue(QStringLiteral("SerialOptions/PortNumber"), QStringLiteral("simulator"));
+        TProfilEditor window;
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
+        window.FormActivate();
+        auto *picker = window.findChild<TPortPicker *>();
+        QVERIFY(picker);
+        QCOMPARE(picker->currentText(), QStringLiteral("simulator"));
+        window.choosePort(port);
+        QCOMPARE(window.statusPanel(3)->text(), panel);
+        QCOMPARE(window.action(ActionId::actStartDebugging)->isEnabled(), debug);
+        QCOMPARE(picker->currentText(), panel);
+        QCOMPARE(Part<TSerialOptions>(window)->PortNumber->currentText(), panel);
+        QCOMPARE(QSettings().value(QStringLiteral("SerialOptions/PortNumber")).toString(), port);
+        QCOMPARE(recorder.messages.isEmpty() ? QString() : recorder.messages.last().text, message);
+
+        // The settings dialog confirmed with another port: the tool bar shows it.
+        QTimer::singleShot(0, [&window] {
+            Part<TSerialOptions>(window)->PortNumber->setCurrentText(QStringLiteral("offline"));
+            Part<TOptions>(window)->OKBtn->click();
+        });
+        window.actSettingsExecute();
+        QCOMPARE(picker->currentText(), QStringLiteral("offline"));
+        QCOMPARE(window.statusPanel(3)->text(), QStringLiteral("offline"));
+    }
+
+    // File > Open recent: the eight scripts opened or saved last, newest first,
+    // each once, kept in the settings group of their own.
+    void recentFilesKeepTheNewestEight()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        TProfilEditor window;
+        QStringList paths;
+        for (int n = 1; n <= 10; ++n) {
+            paths << dir.filePath(QStringLiteral("s%1.oss").arg(n));
+            WriteFile(paths.last(), "Var x : word;\r\n");
+        }
+        for (const QString &path : paths) {
+            recorder.chosenFiles.push_back(path);
+            window.actFileOpenExecute();
+        }
+        recorder.chosenFiles.push_back(paths[2]); // opened again
+        window.actFileOpenExecute();
+        recorder.chosenFiles.push_back(dir.filePath(QStringLiteral("saved.oss")));
+        window.actFileSaveAsExecute();
+        const QStringList expected{dir.filePath(QStringLiteral("saved.oss")), paths[2], paths[9], paths[8], paths[7],
+                                   paths[6],                                  paths[5], paths[4]};
+        QSettings reg;
+        reg.beginGroup(QStringLiteral("RecentFiles"));
+        QStringList stored;
+        for (const QString &key : reg.childKeys())
+            stored << reg.value(key).toString();
+        QCOMPARE(reg.childKeys(), QStringList({"File1", "File2", "File3", "File4", "File5", "File6", "File7", "File8"}));
+        QCOMPARE(stored, expected);
+        QMenu *menu = window.findChild<QMenu *>(QLatin1String(MenuId::OpenRecentMenu));
+        QVERIFY(menu);
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 8);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("&1 ") + expected.first());
+    }
+
+    // An entry opens its file as Open does, after the same question; a file
+    // that is gone leaves the list with a status text and the text stays.
+    void openRecentOpensOrForgets()
+    {
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral("kept.oss"));
+        const QString gone = dir.filePath(QStringLiteral("gone.oss"));
+        WriteFile(kept, "Var kept : word;\r\n");
+        WriteFile(gone, "Var gone : word;\r\n");
+        TProfilEditor window;
+        for (const QString &path : {kept, gone}) {
+            recorder.chosenFiles.push_back(path);
+            window.actFileOpenExecute();
+        }
+        QVERIFY(QFile::remove(gone));
+        window.editor()->setText(QStringLiteral("work"));
+        window.SetModified(true);
+        QMenu *menu = window.findChild<QMenu *>(QLatin1String(MenuId::OpenRecentMenu));
+        emit menu->aboutToShow();
+        menu->actions().at(0)->trigger(); // gone.oss
+        QCOMPARE(window.StateText(),
+                 QStringLiteral("Error file not found \"%1\" - removed from the recent files.").arg(gone));
+        QVERIFY(recorder.questions.isEmpty());
+        QCOMPARE(window.editor()->text(), QStringLiteral("work"));
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 1);
+        recorder.answers.push_back(QMessageBox::No);
+        menu->actions().at(0)->trigger(); // kept.oss
+        QCOMPARE(recorder.questions.size(), 1);
+        QCOMPARE(recorder.questions[0].text, QStringLiteral("File is not saved. Save now ?"));
+        QCOMPARE(window.fileName(), kept);
+        QCOMPARE(window.StateText(), kept);
+        QVERIFY(!window.Modified());
     }
 
     void missingStartupFileLoadsWelcome()
