@@ -60,6 +60,9 @@ const TActionRow Actions[] = {
     {actViewToolbar, Main, "View", "Toolbar", None, afCheckable | afChecked, nullptr},
     {actViewCompiledSource, Main, "View", "View precompiled source", None, afCheckable | afDisabled, nullptr},
     {actionCheckControlVisibility, Main, "", "&View", None, 0, nullptr},
+    // Available while a debugging run shows its panels.
+    {actDockDebugPanels, Main, "View", "&Dock debug panels", None, afDisabled,
+     "Docks the debugger's panels around the editor: lists at the right, tables at the bottom"},
     {actContextSensitiveHelp, Main, "Help", "help for command", Ctrl(Qt::Key_F1), 0, nullptr},
     {actHelp, Main, "Help", "&Help", Qt::Key_F1, 0, nullptr},
     {actGettingStarted, Main, "Help", "getting started ...", None, 0, nullptr},

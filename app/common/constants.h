@@ -43,6 +43,7 @@ inline constexpr char actScriptCommands[] = "actScriptCommands";
 inline constexpr char actViewToolbar[] = "actViewToolbar";
 inline constexpr char actViewCompiledSource[] = "actViewCompiledSource";
 inline constexpr char actionCheckControlVisibility[] = "actionCheckControlVisibility";
+inline constexpr char actDockDebugPanels[] = "actDockDebugPanels";
 inline constexpr char actContextSensitiveHelp[] = "actContextSensitiveHelp";
 inline constexpr char actHelp[] = "actHelp";
 inline constexpr char actGettingStarted[] = "actGettingStarted";
@@ -114,6 +115,8 @@ inline constexpr char DefaultMonitor[] = "DefaultMonitor";
 inline constexpr char DockInfo[] = "DockInfo";
 inline constexpr char LeftDockArea[] = "LeftDockArea";
 inline constexpr char BottomDockArea[] = "BottomDockArea";
+// The panels docked at the right of the editor (kept only when there are any).
+inline constexpr char RightDockArea[] = "RightDockArea";
 inline constexpr char CmdTreePanel[] = "CmdTreePanel";
 inline constexpr char VariableList[] = "VariableList";
 inline constexpr char BusData[] = "BusData";

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -94,6 +95,7 @@ QString TDockLayout::siteName(Qt::DockWidgetArea site)
     switch (site) {
     case Qt::LeftDockWidgetArea: return QLatin1String(SettingsKey::LeftDockArea);
     case Qt::BottomDockWidgetArea: return QLatin1String(SettingsKey::BottomDockArea);
+    case Qt::RightDockWidgetArea: return QLatin1String(SettingsKey::RightDockArea);
     default: return {};
     }
 }
@@ -103,6 +105,7 @@ void TDockLayout::setDockingClients(const QList<QDockWidget *> &clients)
 {
     FClients = clients;
     for (QDockWidget *panel : clients) {
+        panel->installEventFilter(this);
         connect(panel, &QDockWidget::visibilityChanged, this, [this, panel](bool visible) {
             // Panels hide while the main window is being destroyed: nothing to record then.
             if (!qobject_cast<QMainWindow *>(FWindow))
@@ -115,9 +118,13 @@ void TDockLayout::setDockingClients(const QList<QDockWidget *> &clients)
             if (!FReading && qobject_cast<QMainWindow *>(FWindow))
                 rememberSizes(panel);
         });
-        connect(panel, &QDockWidget::topLevelChanged, this, [this, panel] {
-            if (!FReading)
-                rememberSizes(panel);
+        connect(panel, &QDockWidget::topLevelChanged, this, [this, panel](bool floating) {
+            if (FReading)
+                return;
+            rememberSizes(panel);
+            // Docked by the user: the panel has its place.
+            if (!floating)
+                FUnplaced.remove(panel);
         });
     }
 }
@@ -200,8 +207,9 @@ void TDockLayout::ReadUndockedInfo()
 {
     auto reg = FSettings();
     reg->beginGroup(SettingsKey::DockInfo);
-    const QStringList names = reg->value(siteName(Qt::LeftDockWidgetArea)).toString().split(QStringLiteral("\r\n")) +
-                              reg->value(siteName(Qt::BottomDockWidgetArea)).toString().split(QStringLiteral("\r\n"));
+    QStringList names;
+    for (Qt::DockWidgetArea site : DockingSites)
+        names += reg->value(siteName(site)).toString().split(QStringLiteral("\r\n"));
     reg->endGroup();
     for (QDockWidget *panel : std::as_const(FClients))
         if (!names.contains(clientName(panel)))
@@ -250,14 +258,18 @@ bool TDockLayout::ReadDockClient(Qt::DockWidgetArea site, QDockWidget *panel)
             if (FWindow->dockWidgetArea(panel) == Qt::NoDockWidgetArea && !panel->isFloating())
                 FWindow->addDockWidget(Qt::LeftDockWidgetArea, panel);
             panel->setFloating(true);
-            place(panel, QRect(FWindow->x() + 100, FWindow->y() + 120, 300, 200));
+            place(panel, QRect(FWindow->x() + 100, FWindow->y() + 120, DefaultFloatSize.width(),
+                               DefaultFloatSize.height()));
             if (site != Qt::NoDockWidgetArea)
                 dockInto(site, panel, 0);
+            else
+                FUnplaced.insert(panel);
             panel->hide();
         }
         CheckControlVisibility();
         return false;
     }
+    FUnplaced.remove(panel);
     panel->resize(record->width, record->height);
     TDockSizes &sizes = FSizes[panel];
     sizes.lrDockWidth = record->lrDockWidth;
@@ -292,6 +304,7 @@ QList<QDockWidget *> TDockLayout::dockedIn(Qt::DockWidgetArea site) const
     return docked;
 }
 
+// The right site is kept only while panels are docked there.
 void TDockLayout::WriteDockSiteInfo(Qt::DockWidgetArea site)
 {
     QString names;
@@ -299,7 +312,10 @@ void TDockLayout::WriteDockSiteInfo(Qt::DockWidgetArea site)
         names += clientName(panel) + QStringLiteral("\r\n");
     auto reg = FSettings();
     reg->beginGroup(SettingsKey::DockInfo);
-    reg->setValue(siteName(site), names);
+    if (site == Qt::RightDockWidgetArea && names.isEmpty())
+        reg->remove(siteName(site));
+    else
+        reg->setValue(siteName(site), names);
 }
 
 void TDockLayout::rememberSizes(QDockWidget *panel)
@@ -365,7 +381,7 @@ void TDockLayout::ControlVisibilityChanged(Qt::DockWidgetArea area, QDockWidget 
 {
     if (!visible || visibleDockedCount(area) != 1)
         return;
-    if (area == Qt::LeftDockWidgetArea) {
+    if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
         if (panel->width() < 30)
             FWindow->resizeDocks({panel}, {120}, Qt::Horizontal);
     } else if (area == Qt::BottomDockWidgetArea) {
@@ -380,6 +396,65 @@ void TDockLayout::ControlVisibilityChanged(Qt::DockWidgetArea area, QDockWidget 
             FWindow->resizeDocks({panel}, {h}, Qt::Vertical);
         }
     }
+}
+
+QRect TDockLayout::cascadeSlot(int slot, const QRect &frame, int top, QSize size)
+{
+    constexpr int Gap = 4;
+    const int rows = std::max(1, (frame.bottom() + 1 - top + Gap) / (size.height() + Gap));
+    const int column = slot / rows, row = slot % rows;
+    const int left = frame.right() + 1 - (column + 1) * size.width() - column * Gap;
+    return {QPoint(left, top + row * (size.height() + Gap)), size};
+}
+
+void TDockLayout::placeCascaded(QDockWidget *panel)
+{
+    const QWidget *editor = FWindow->centralWidget();
+    const int top = editor ? editor->mapToGlobal(QPoint(0, 0)).y() : FWindow->geometry().top();
+    place(panel, cascadeSlot(FNextSlot++, FWindow->frameGeometry(), top, DefaultFloatSize));
+}
+
+// A panel without a stored place takes its slot of the cascade as it is shown
+// the first time (before it appears, so it does not jump).
+bool TDockLayout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        auto *panel = static_cast<QDockWidget *>(watched);
+        if (FUnplaced.remove(panel) && panel->isFloating())
+            placeCascaded(panel);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+// The sizes Dock debug panels gives the right column and the bottom row.
+constexpr int RightDockWidth = 230;
+constexpr int BottomDockHeight = 180;
+} // namespace
+
+void TDockLayout::dockDebugPanels()
+{
+    const QStringList right{QLatin1String(SettingsKey::BreakpointsPanel), QLatin1String(SettingsKey::Labels),
+                            QLatin1String(SettingsKey::deviceInfosPanel)};
+    QList<QDockWidget *> atRight, atBottom;
+    for (QDockWidget *panel : std::as_const(FClients)) {
+        if (panel == commandTree())
+            continue;
+        const bool isRight = right.contains(clientName(panel));
+        FUnplaced.remove(panel);
+        panel->setFloating(false);
+        // Narrow lists one above the other, wide tables side by side.
+        FWindow->addDockWidget(isRight ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea, panel,
+                               isRight ? Qt::Vertical : Qt::Horizontal);
+        (isRight ? atRight : atBottom).append(panel);
+        // The sizes and orientation the records keep, for the panels not shown too.
+        TDockSizes &sizes = FSizes[panel];
+        sizes.orientation = isRight ? 1 : 2;
+        (isRight ? sizes.lrDockWidth : sizes.tbDockHeight) = isRight ? RightDockWidth : BottomDockHeight;
+    }
+    FWindow->resizeDocks(atRight, QList<int>(atRight.size(), RightDockWidth), Qt::Horizontal);
+    FWindow->resizeDocks(atBottom, QList<int>(atBottom.size(), BottomDockHeight), Qt::Vertical);
+    CheckControlVisibility();
 }
 
 void TDockLayout::CheckControlVisibility()

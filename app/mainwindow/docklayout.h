@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QSet>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -52,8 +54,10 @@ public:
     // (a dock around a named panel), else the dock's object name.
     [[nodiscard]] static QString clientName(const QDockWidget *panel);
     [[nodiscard]] const QList<QDockWidget *> &DockingClients() const { return FClients; }
-    // The docking sites in list order: LeftDockArea, BottomDockArea.
-    static constexpr Qt::DockWidgetArea DockingSites[2] = {Qt::LeftDockWidgetArea, Qt::BottomDockWidgetArea};
+    // The docking sites in list order: LeftDockArea, BottomDockArea, and
+    // RightDockArea, where Dock debug panels puts the narrow lists.
+    static constexpr Qt::DockWidgetArea DockingSites[3] = {Qt::LeftDockWidgetArea, Qt::BottomDockWidgetArea,
+                                                           Qt::RightDockWidgetArea};
     [[nodiscard]] static QString siteName(Qt::DockWidgetArea site);
 
     // Panels and actions of the View menu.
@@ -66,6 +70,19 @@ public:
     void writeLayout(bool allClients);
     // Debugging starts: every panel but the command tree whose record says visible is shown.
     void showStoredPanels();
+    // View > Dock debug panels: every panel but the command tree docks around
+    // the editor, the lists of breakpoints, labels and device information at
+    // the right, the watch list, bus data and errors at the bottom. Hidden
+    // panels stay hidden and appear there when shown.
+    void dockDebugPanels();
+
+    // Where a floating panel without a stored place appears the first time it
+    // is shown: slot 0, 1, ... down the main window's right edge below its
+    // tool bars, then in the next column to the left, so that no two cover
+    // each other. frame is the window's frame, top the global y of its editor.
+    [[nodiscard]] static QRect cascadeSlot(int slot, const QRect &frame, int top, QSize size);
+    // The size of a floating panel that has no stored place.
+    static constexpr QSize DefaultFloatSize{300, 200};
 
     void ReadDockSiteInfo(Qt::DockWidgetArea site);
     void ReadUndockedInfo();
@@ -107,7 +124,12 @@ public:
     };
     [[nodiscard]] TDockSizes sizesOf(QDockWidget *panel) const { return FSizes.value(panel); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The panel takes the next free slot of the cascade.
+    void placeCascaded(QDockWidget *panel);
     void dockInto(Qt::DockWidgetArea site, QDockWidget *panel, std::uint8_t orientation);
     void rememberSizes(QDockWidget *panel);
     [[nodiscard]] int visibleDockedCount(Qt::DockWidgetArea area) const;
@@ -118,6 +140,9 @@ private:
     std::function<std::unique_ptr<QSettings>()> FSettings;
     QList<QDockWidget *> FClients;
     QHash<QDockWidget *, TDockSizes> FSizes;
+    // Floating panels without a stored place that were not shown yet, and the next cascade slot.
+    QSet<QDockWidget *> FUnplaced;
+    int FNextSlot = 0;
     QDockWidget *FTerminal = nullptr;
     QDockWidget *FErrors = nullptr;
     QToolBar *FToolBar = nullptr;

@@ -314,6 +314,8 @@ void TProfilEditor::createMenus()
     terminal->setCheckable(true);
     view->addAction(a(actViewToolbar));
     view->addAction(a(actViewCompiledSource));
+    view->addSeparator();
+    view->addAction(a(actDockDebugPanels));
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     QAction *baud = tools->addAction(QStringLiteral("&Baudrate calculator"));
@@ -488,6 +490,7 @@ void TProfilEditor::createWindows()
     on(ActionId::actErrorList, [this] { DockLayout->actErrorListExecute(); });
     on(ActionId::actTerminal, [this] { DockLayout->actTerminalExecute(); });
     on(ActionId::actViewToolbar, [this] { DockLayout->actViewToolbarExecute(); });
+    on(ActionId::actDockDebugPanels, [this] { DockLayout->dockDebugPanels(); });
     on(ActionId::actStartDebugging, [this] { actStartDebuggingExecute(); });
     on(ActionId::actToggleBreak, [this] { DebugView->actToggleBreakExecute(); });
     on(ActionId::actSetProgramCounter, [this] { DebugView->actSetProgramCounterExecute(); });

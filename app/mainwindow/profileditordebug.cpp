@@ -101,11 +101,13 @@ void TProfilEditor::createDebugger()
         // Ctrl+P belongs to Program Script while a run is active.
         action(ActionId::actPrint)->setEnabled(false);
         action(ActionId::actViewCompiledSource)->setEnabled(false);
+        action(ActionId::actDockDebugPanels)->setEnabled(true);
         TextEditor->markerDeleteAll(0);
     });
     connect(Debugger, &TDebugController::stopped, this, [this] {
         FDebuggerActive = false;
         action(ActionId::actPrint)->setEnabled(true);
+        action(ActionId::actDockDebugPanels)->setEnabled(false);
         // The glyph margin as the editor was created (the debug view narrows it).
         TextEditor->setMarginWidth(1, 14);
         updateGutterMarkers();

@@ -214,6 +214,49 @@ private slots:
         QCOMPARE(picker->currentText(), QStringLiteral("offline"));
     }
 
+    // View > Dock debug panels works on a run's panels: it docks them in one
+    // step, and the end of the run stores that like any other arrangement.
+    void dockDebugPanelsDuringARun()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        TDebuggerUi &ui = started.debuggerUi();
+        QAction *dock = w.action(ActionId::actDockDebugPanels);
+        QVERIFY(!dock->isEnabled());
+        w.Loadfile(ExamplePath("counter.oss"));
+        w.action(ActionId::actStartDebugging)->trigger();
+        QVERIFY2(started.debugger().active(), qPrintable(w.StateText()));
+        QVERIFY(dock->isEnabled());
+        started.debugAction(ActionId::actVariables)->trigger();
+        started.debugAction(ActionId::actBreakpoints)->trigger();
+        QVERIFY(ui.VariableDock->isFloating());
+        dock->trigger();
+        QCOMPARE(w.dockWidgetArea(ui.VariableDock), Qt::BottomDockWidgetArea);
+        QCOMPARE(w.dockWidgetArea(ui.BreakpointsDock), Qt::RightDockWidgetArea);
+        QVERIFY(!ui.VariableDock->isHidden());
+        started.debugAction(ActionId::actStopDebugging)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 5000);
+        QVERIFY(!dock->isEnabled());
+        QVERIFY(ui.VariableDock->isHidden());
+        {
+            QSettings stored;
+            stored.beginGroup(QStringLiteral("DockInfo"));
+            QVERIFY(stored.value(QStringLiteral("RightDockArea")).toString().contains(QStringLiteral("BreakpointsPanel\r\n")));
+            QVERIFY(stored.value(QStringLiteral("BottomDockArea")).toString().contains(QStringLiteral("VariableList\r\n")));
+        }
+        // The next run shows the two panels again, docked where they were.
+        w.action(ActionId::actStartDebugging)->trigger();
+        QVERIFY(started.debugger().active());
+        for (QDockWidget *panel : {ui.VariableDock, ui.BreakpointsDock}) {
+            QVERIFY(!panel->isHidden());
+            QVERIFY(!panel->isFloating());
+        }
+        QVERIFY(ui.LabelsDock->isHidden());
+        QCOMPARE(w.dockWidgetArea(ui.BreakpointsDock), Qt::RightDockWidgetArea);
+        started.debugAction(ActionId::actStopDebugging)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 5000);
+    }
+
     // The keys reach one command each: F9 compiles, Ctrl+F9 debugs (also from
     // the Compile window in front), F10 ends the run.
     void shortcutsOfTheWindow()

@@ -66,6 +66,10 @@ private slots:
     void viewMenuMarksAndTerminalDefault();
     void windowBounds();
     void debuggingShowsStoredVisiblePanels();
+    void cascadeSlots_data();
+    void cascadeSlots();
+    void panelsWithoutAPlaceDoNotPileUp();
+    void dockDebugPanelsIsStoredAsUsual();
 
 private:
     QTemporaryDir FDir;
@@ -278,6 +282,112 @@ void DockLayoutTest::debuggingShowsStoredVisiblePanels()
     w.layout->showStoredPanels();
     QVERIFY(!w.panels[4]->isHidden());
     QVERIFY(w.panels[5]->isHidden());
+}
+
+void DockLayoutTest::cascadeSlots_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<int>("top");
+    QTest::newRow("designed window") << QRect(300, 150, 1000, 700) << 330;
+    QTest::newRow("low window: one row") << QRect(0, 0, 800, 420) << 200;
+    QTest::newRow("large window") << QRect(-1200, 0, 1200, 1000) << 90;
+}
+
+// Six panels: each lies below the tool bars, inside the window's width and
+// along its right edge, and no two overlap.
+void DockLayoutTest::cascadeSlots()
+{
+    QFETCH(QRect, frame);
+    QFETCH(int, top);
+    QList<QRect> places;
+    for (int slot = 0; slot < 6; ++slot) {
+        const QRect place = TDockLayout::cascadeSlot(slot, frame, top, TDockLayout::DefaultFloatSize);
+        QCOMPARE(place.size(), TDockLayout::DefaultFloatSize);
+        QVERIFY(place.top() >= top);
+        QVERIFY(place.right() <= frame.right());
+        for (const QRect &other : std::as_const(places))
+            QVERIFY2(!place.intersects(other), qPrintable(QStringLiteral("slot %1").arg(slot)));
+        places << place;
+    }
+    QCOMPARE(places[0].right(), frame.right());
+    // The first column fills from the top down as far as the window reaches.
+    QVERIFY(places[0].top() == top);
+    if (places[1].left() == places[0].left())
+        QVERIFY(places[1].bottom() <= frame.bottom());
+}
+
+// The first debugging run: panels that have no stored place open one below
+// the other down the window's right edge, not at one point over the tool bars.
+void DockLayoutTest::panelsWithoutAPlaceDoNotPileUp()
+{
+    TWindow w(FIni);
+    w.window.setGeometry(100, 80, 1000, 700);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.layout->readLayout();
+    const int editorTop = w.window.centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+    QList<QRect> shown;
+    for (int i = 1; i < w.panels.size(); ++i) {
+        w.panels[i]->show();
+        const QRect place(w.panels[i]->pos(), w.panels[i]->size());
+        QVERIFY(place.top() >= editorTop);
+        QVERIFY(place.right() <= w.window.frameGeometry().right());
+        for (const QRect &other : std::as_const(shown))
+            QVERIFY2(!place.intersects(other), qPrintable(w.panels[i]->objectName()));
+        shown << place;
+    }
+    // Once placed, a panel stays where the user puts it.
+    w.panels[2]->hide();
+    w.panels[2]->move(20, 30);
+    w.panels[2]->show();
+    QCOMPARE(w.panels[2]->pos(), QPoint(20, 30));
+}
+
+// View > Dock debug panels: the lists at the right, the tables at the bottom,
+// shown or not; the next start docks them there again.
+void DockLayoutTest::dockDebugPanelsIsStoredAsUsual()
+{
+    const QStringList right{"BreakpointsPanel", "Labels", "deviceInfosPanel"}; // as sort() orders them
+    {
+        TWindow w(FIni);
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.layout->readLayout();
+        w.panels[1]->show(); // watch variables
+        w.panels[2]->show(); // breakpoints
+        w.layout->dockDebugPanels();
+        for (int i = 1; i < w.panels.size(); ++i) {
+            QDockWidget *panel = w.panels[i];
+            QVERIFY(!panel->isFloating());
+            const bool atRight = right.contains(TDockLayout::clientName(panel));
+            QCOMPARE(w.window.dockWidgetArea(panel), atRight ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea);
+            QCOMPARE(panel->isHidden(), i != 1 && i != 2);
+        }
+        QCOMPARE(w.window.dockWidgetArea(w.panels[0]), Qt::LeftDockWidgetArea);
+        QTest::qWait(20);
+        w.layout->writeLayout(true);
+    }
+    QSettings stored(FIni, QSettings::IniFormat);
+    stored.beginGroup(QStringLiteral("DockInfo"));
+    QStringList atRight = stored.value(QStringLiteral("RightDockArea")).toString().split(QStringLiteral("\r\n"),
+                                                                                           Qt::SkipEmptyParts);
+    atRight.sort();
+    QCOMPARE(atRight, right);
+    QCOMPARE(stored.value(QStringLiteral("BottomDockArea")).toString().count(QStringLiteral("\r\n")), 3);
+    stored.endGroup();
+
+    TWindow again(FIni);
+    again.layout->readLayout();
+    for (int i = 1; i < again.panels.size(); ++i) {
+        QDockWidget *panel = again.panels[i];
+        QVERIFY2(!panel->isFloating(), qPrintable(panel->objectName()));
+        const bool atRight = right.contains(TDockLayout::clientName(panel));
+        QCOMPARE(again.window.dockWidgetArea(panel), atRight ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea);
+    }
+    again.layout->showStoredPanels();
+    QVERIFY(!again.panels[1]->isHidden());
+    QVERIFY(!again.panels[2]->isHidden());
+    QVERIFY(again.panels[3]->isHidden());
 }
 
 QTEST_MAIN(DockLayoutTest)
