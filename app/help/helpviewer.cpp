@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 // The viewer's designed size.
@@ -18,6 +20,20 @@ constexpr int DesignedWidth = 800;
 constexpr int DesignedHeight = 600;
 // Room left for the window manager's title bar and frame above the page.
 constexpr int TitleBarAllowance = 40;
+
+// A browser that reads a page moved out of the help folder from its file
+// while it keeps the page's place as its address, so that the page's links
+// lead where they would from its place.
+class THelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    std::function<QUrl(const QUrl &)> fileOf;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        return QTextBrowser::loadResource(type, fileOf ? fileOf(name) : name);
+    }
+};
 } // namespace
 
 THelpViewer::THelpViewer(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -28,7 +44,9 @@ THelpViewer::THelpViewer(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *tools = new QToolBar(this);
-    Browser = new QTextBrowser(this);
+    auto *browser = new THelpBrowser(this);
+    browser->fileOf = [this](const QUrl &page) { return movedTo(page); };
+    Browser = browser;
     // Links are followed here: the pages may separate folders with a backslash.
     Browser->setOpenLinks(false);
     connect(Browser, &QTextBrowser::anchorClicked, this, &THelpViewer::followLink);
@@ -85,15 +103,21 @@ QUrl THelpViewer::resolveAddress(const QString &address)
     return url;
 }
 
+// The browser hands a link over already resolved against its page: a
+// backslash in it has left a ".." unresolved, so the path is cleaned here.
 QUrl THelpViewer::resolveLink(const QUrl &page, const QUrl &link)
 {
-    if (!link.isRelative() || link.path().isEmpty())
-        return page.resolved(link);
-    QUrl fixed = link;
-    QString path = link.path();
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    fixed.setPath(path);
-    return page.resolved(fixed);
+    QUrl target = link;
+    if (QString path = target.path(); path.contains(QLatin1Char('\\'))) {
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        target.setPath(path);
+    }
+    target = page.resolved(target);
+    if (!target.isLocalFile())
+        return target;
+    QUrl clean = QUrl::fromLocalFile(QDir::cleanPath(target.toLocalFile()));
+    clean.setFragment(target.fragment());
+    return clean;
 }
 
 void THelpViewer::setMovedPage(const QString &place, const QString &file)
@@ -104,7 +128,7 @@ void THelpViewer::setMovedPage(const QString &place, const QString &file)
     FMovedFile = moved ? QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()) : QUrl();
 }
 
-// The moved page's file for its place; any other page as it is.
+// The file a page is read from: the moved page's file for its place; any other page itself.
 QUrl THelpViewer::movedTo(const QUrl &page) const
 {
     if (FMovedPlace.isEmpty() || page.adjusted(QUrl::RemoveFragment) != FMovedPlace)
@@ -114,13 +138,10 @@ QUrl THelpViewer::movedTo(const QUrl &page) const
     return file;
 }
 
-// A link leads from where its page belongs; pages outside the help files go to the desktop's browser.
+// Pages outside the help files go to the desktop's browser.
 void THelpViewer::followLink(const QUrl &link)
 {
-    QUrl from = Browser->source();
-    if (!FMovedFile.isEmpty() && from.adjusted(QUrl::RemoveFragment) == FMovedFile)
-        from = FMovedPlace;
-    const QUrl target = movedTo(resolveLink(from, link));
+    const QUrl target = resolveLink(Browser->source(), link);
     if (target.isLocalFile() || target.isRelative())
         Browser->setSource(target);
     else
@@ -153,7 +174,6 @@ QUrl THelpViewer::currentPage() const
     return Browser->source();
 }
 
-// A page that does not exist is reported in the viewer itself.
 // The first time the viewer appears it is placed on the screen of its owner.
 void THelpViewer::placeOnScreen()
 {
@@ -168,10 +188,10 @@ void THelpViewer::placeOnScreen()
                                 TitleBarAllowance));
 }
 
-void THelpViewer::showPage(const QUrl &address)
+// A page that does not exist is reported in the viewer itself.
+void THelpViewer::showPage(const QUrl &page)
 {
-    const QUrl page = movedTo(address);
-    if (QFileInfo::exists(page.toLocalFile())) {
+    if (QFileInfo::exists(movedTo(page).toLocalFile())) {
         Browser->setSource(page);
     } else {
         Browser->setSource(QUrl());

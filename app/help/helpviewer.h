@@ -35,8 +35,8 @@ public:
     // The page shown last.
     [[nodiscard]] QUrl currentPage() const;
     // A page that belongs at `place` in the help folder but was written to
-    // `file` (the program's folder could not be written): links to it show
-    // the file, and its own links lead where they would from its place.
+    // `file` (the program's folder could not be written): it is shown from the
+    // file under its place's address, so links to it and its own links work.
     void setMovedPage(const QString &place, const QString &file);
     // Where a link of a page leads; a backslash in its path separates folders as "/" does.
     [[nodiscard]] static QUrl resolveLink(const QUrl &page, const QUrl &link);
@@ -51,7 +51,7 @@ public:
     QTextBrowser *Browser = nullptr;
 
 private:
-    void showPage(const QUrl &address);
+    void showPage(const QUrl &page);
     void placeOnScreen();
     void followLink(const QUrl &link);
     [[nodiscard]] QUrl movedTo(const QUrl &page) const;

@@ -31,7 +31,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -41,6 +40,17 @@
 #include <Qsci/qsciscintilla.h>
 
 namespace {
+// Clicks the link that shows `text`, as the user does.
+void ClickLink(QTextBrowser *browser, const QString &text)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(browser->window()));
+    const QTextCursor found = browser->document()->find(text);
+    QVERIFY2(!found.isNull(), qPrintable(text));
+    QTextCursor inside(browser->document());
+    inside.setPosition(found.selectionStart() + 1);
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(inside).center());
+}
+
 QStringList TreeTexts(const QTreeWidget *tree)
 {
     QStringList texts;
@@ -396,18 +406,17 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("<table border=\"1\"")));
         QVERIFY(page.contains(QStringLiteral("<th>Parameter</th><th>Commands</th><th>Type</th>")));
         QVERIFY(page.indexOf(QStringLiteral("</table>")) > page.lastIndexOf(QStringLiteral("</tr>")));
-        const QRegularExpressionMatch link = QRegularExpression(QStringLiteral("href=\"(\\.\\.\\\\parameters/[^\"]+)\"")).match(page);
-        QVERIFY2(link.hasMatch(), qPrintable(page.left(2000)));
+        QVERIFY(page.contains(QStringLiteral("<a href=\"..\\parameters/baudrate.html\">Baudrate</a>")));
 
         w.action(ActionId::actHelp)->trigger();
         THelpViewer &viewer = *Part<THelpViewer>(w);
         const QString help = QStringLiteral(VELTRIX_SOURCE_DIR "/help/");
         QCOMPARE(viewer.currentPage().toLocalFile(), help + QStringLiteral("index.html"));
-        QVERIFY(viewer.Browser->toHtml().contains(QStringLiteral("parameters/index.html")));
-        emit viewer.Browser->anchorClicked(QUrl(QStringLiteral("parameters/index.html")));
-        QCOMPARE(viewer.currentPage().toLocalFile(), QFileInfo(file).absoluteFilePath());
+        ClickLink(viewer.Browser, QStringLiteral("All parameters of the loaded profiles"));
+        QCOMPARE(viewer.currentPage().toLocalFile(), help + QStringLiteral("parameters/index.html"));
         QCOMPARE(viewer.Browser->documentTitle(), QStringLiteral("Script command parameters"));
-        emit viewer.Browser->anchorClicked(QUrl(link.captured(1)));
+        QVERIFY(viewer.Browser->toPlainText().contains(QStringLiteral("Baudrate")));
+        ClickLink(viewer.Browser, QStringLiteral("Baudrate"));
         const QString target = viewer.currentPage().toLocalFile();
         QVERIFY2(target.startsWith(help + QStringLiteral("parameters/")), qPrintable(target));
         QVERIFY(QFileInfo::exists(target));

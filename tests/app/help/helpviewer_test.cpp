@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "help/helpviewer.h"
 
@@ -74,6 +76,17 @@ void HelpViewerTest::pagesOfTheHelpFolder()
     QVERIFY(viewer.isVisible());
 }
 
+// Clicks the link that shows `text`, as the user does.
+void ClickLink(QTextBrowser *browser, const QString &text)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(browser->window()));
+    const QTextCursor found = browser->document()->find(text);
+    QVERIFY2(!found.isNull(), qPrintable(text));
+    QTextCursor inside(browser->document());
+    inside.setPosition(found.selectionStart() + 1);
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(inside).center());
+}
+
 // A page written for the help folder may separate folders with backslashes;
 // its links lead to the pages beside it all the same.
 void HelpViewerTest::linksWithBackslashes()
@@ -82,21 +95,37 @@ void HelpViewerTest::linksWithBackslashes()
     QDir(dir.path()).mkpath(QStringLiteral("help/parameters"));
     QDir(dir.path()).mkpath(QStringLiteral("help/commands"));
     const auto write = [&](const QString &name, const QString &body) {
-        QFile file(dir.filePath(QStringLiteral("help/") + name));
+        QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(body.toUtf8());
     };
-    write(QStringLiteral("parameters/index.html"), QStringLiteral("<a href=\"..\\commands/flow.html\">Goto</a>"));
-    write(QStringLiteral("commands/flow.html"), QStringLiteral("<html><head><title>Flow</title></head></html>"));
+    const QString page = QStringLiteral("<html><body><p><a href=\"..\\commands/flow.html\">Goto</a></p>"
+                                        "<p><a href=\"../index.html\">Contents</a></p></body></html>");
+    write(QStringLiteral("help/parameters/index.html"), page);
+    write(QStringLiteral("help/commands/flow.html"), QStringLiteral("<html><head><title>Flow</title></head></html>"));
+    write(QStringLiteral("help/index.html"), QStringLiteral("<html><head><title>Contents</title></head>"
+                                                             "<body><a href=\"parameters/index.html\">All</a></body></html>"));
+    const QString help = QFileInfo(dir.filePath(QStringLiteral("help"))).absoluteFilePath();
     THelpViewer viewer;
-    viewer.setHelpFile(dir.filePath(QStringLiteral("help/index.html")));
+    viewer.setHelpFile(help + QStringLiteral("/index.html"));
     viewer.showTopic(QStringLiteral("parameters/index.html"));
-    emit viewer.Browser->anchorClicked(QUrl(QStringLiteral("..\\commands/flow.html")));
-    QCOMPARE(viewer.currentPage().toLocalFile(),
-             QFileInfo(dir.filePath(QStringLiteral("help/commands/flow.html"))).absoluteFilePath());
+    ClickLink(viewer.Browser, QStringLiteral("Goto"));
+    QCOMPARE(viewer.currentPage().toLocalFile(), help + QStringLiteral("/commands/flow.html"));
     QCOMPARE(viewer.Browser->documentTitle(), QStringLiteral("Flow"));
-    QCOMPARE(THelpViewer::resolveLink(QUrl(QStringLiteral("file:///h/a/b.html")), QUrl(QStringLiteral("#top"))),
-             QUrl(QStringLiteral("file:///h/a/b.html#top")));
+
+    // The same page written outside the help folder: reached from the index
+    // and shown at its place there, its links lead into the help folder.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("help/parameters/index.html"))));
+    write(QStringLiteral("elsewhere.html"), page);
+    viewer.setMovedPage(help + QStringLiteral("/parameters/index.html"), dir.filePath(QStringLiteral("elsewhere.html")));
+    viewer.showContents();
+    ClickLink(viewer.Browser, QStringLiteral("All"));
+    QVERIFY(viewer.Browser->toPlainText().contains(QStringLiteral("Goto")));
+    ClickLink(viewer.Browser, QStringLiteral("Contents"));
+    QCOMPARE(viewer.Browser->documentTitle(), QStringLiteral("Contents"));
+    viewer.showTopic(QStringLiteral("parameters/index.html"));
+    ClickLink(viewer.Browser, QStringLiteral("Goto"));
+    QCOMPARE(viewer.Browser->documentTitle(), QStringLiteral("Flow"));
 }
 
 void HelpViewerTest::placement_data()
