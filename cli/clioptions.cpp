@@ -1,5 +1,6 @@
 #include "clioptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <stdexcept>
@@ -26,6 +27,12 @@ const char *UsageText()
            "  --info              with --port: read the device information block and print its lines\n"
            "  --download          with --port: compile SCRIPT, read the device info, download the image\n"
            "  --program           with --download: then store it permanently\n"
+           "  --debug             with --port: compile, download and debug SCRIPT, driven by commands\n"
+           "                      (break, delete, run, step, suspend, reset, pc, print, set, bus,\n"
+           "                      expect, quit; one a line)\n"
+           "  --commands FILE     with --debug: read the commands from FILE (default standard input)\n"
+           "  --timeout S         with --debug: the longest wait of one run/step in seconds (default 10)\n"
+           "  --junit FILE        with --debug: also write the expect results as JUnit XML\n"
            "  --help, --version\n"
            "exit status: 0 no errors; 1 compile or device errors; 2 bad usage, unreadable\n"
            "file or a profile set that failed to load\n";
@@ -74,13 +81,44 @@ std::optional<TCodeDate> DateFromEpoch(const std::string &seconds)
     return TCodeDate{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
 }
 
+std::optional<std::int64_t> ParseSeconds(const std::string &text)
+{
+    // Digits with at most one decimal point; whole milliseconds count.
+    std::int64_t ms = 0;
+    int fraction = -1;
+    bool digits = false;
+    for (char c : text) {
+        if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits = true;
+            if (fraction < 0) {
+                ms = ms * 10 + (c - '0');
+                if (ms > 86400LL * 365)
+                    return std::nullopt;
+            } else if (fraction < 3) {
+                ++fraction;
+                ms = ms * 10 + (c - '0');
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    for (int i = std::max(fraction, 0); i < 3; ++i)
+        ms *= 10;
+    if (!digits || ms <= 0)
+        return std::nullopt;
+    return ms;
+}
+
 namespace {
 
 // Options that take a value, with their short forms.
 bool takesValue(const std::string &name)
 {
     return name == "--config" || name == "-I" || name == "--include" || name == "-o" || name == "--output" ||
-           name == "--precompiled" || name == "--device-info" || name == "--date" || name == "--port";
+           name == "--precompiled" || name == "--device-info" || name == "--date" || name == "--port" ||
+           name == "--commands" || name == "--timeout" || name == "--junit";
 }
 
 } // namespace
@@ -88,6 +126,7 @@ bool takesValue(const std::string &name)
 TCliOptions ParseCommandLine(const std::vector<std::string> &arguments)
 {
     TCliOptions options;
+    bool timeoutGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
         std::optional<std::string> value;
@@ -118,7 +157,17 @@ TCliOptions ParseCommandLine(const std::vector<std::string> &arguments)
             options.deviceInfoFile = *value;
         else if (name == "--port")
             options.port = *value;
-        else if (name == "--date") {
+        else if (name == "--commands")
+            options.commandsFile = *value;
+        else if (name == "--junit")
+            options.junitFile = *value;
+        else if (name == "--timeout") {
+            const std::optional<std::int64_t> ms = ParseSeconds(*value);
+            if (!ms)
+                throw std::invalid_argument("--timeout needs a number of seconds above 0, not \"" + *value + "\"");
+            options.timeoutMs = *ms;
+            timeoutGiven = true;
+        } else if (name == "--date") {
             options.date = ParseDate(*value);
             if (!options.date)
                 throw std::invalid_argument("--date needs a date YYYY-MM-DD, not \"" + *value + "\"");
@@ -144,6 +193,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string> &arguments)
             options.download = true;
         else if (name == "--program")
             options.program = true;
+        else if (name == "--debug")
+            options.debug = true;
         else if (name == "--help" || name == "-h")
             options.help = true;
         else if (name == "--version")
@@ -159,5 +210,11 @@ TCliOptions ParseCommandLine(const std::vector<std::string> &arguments)
         throw std::invalid_argument("--program needs --download");
     if ((options.info || options.download) && options.port.empty())
         throw std::invalid_argument("--info and --download need --port");
+    if (options.debug && options.port.empty())
+        throw std::invalid_argument("--debug needs --port");
+    if (options.debug && (options.info || options.download))
+        throw std::invalid_argument("--debug downloads the script itself; it takes no --info, --download or --program");
+    if (!options.debug && (!options.commandsFile.empty() || timeoutGiven || !options.junitFile.empty()))
+        throw std::invalid_argument("--commands, --timeout and --junit need --debug");
     return options;
 }

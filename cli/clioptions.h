@@ -1,6 +1,7 @@
 #pragma once
 // The command line of veltrixc: compile options, device options and the
 // reading of argv into them.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct TCliOptions {
     bool info = false;                    // --info
     bool download = false;                // --download
     bool program = false;                 // --program
+    bool debug = false;                   // --debug
+    std::string commandsFile;             // --commands (default standard input)
+    std::int64_t timeoutMs = 10000;       // --timeout, in milliseconds
+    std::string junitFile;                // --junit
     bool help = false;
     bool version = false;
 };
@@ -44,6 +49,10 @@ struct TCliOptions {
 [[nodiscard]] std::optional<TCodeDate> ParseDate(const std::string &text);
 // The UTC date of a SOURCE_DATE_EPOCH value; nothing when it is not a number.
 [[nodiscard]] std::optional<TCodeDate> DateFromEpoch(const std::string &seconds);
+
+// Seconds (digits, with a decimal point if wanted) as milliseconds; nothing
+// for any other text, for 0 and for more than a year.
+[[nodiscard]] std::optional<std::int64_t> ParseSeconds(const std::string &text);
 
 // The usage text printed by --help.
 [[nodiscard]] const char *UsageText();

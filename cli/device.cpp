@@ -1,9 +1,10 @@
 // The device part of veltrixc: --port with --info (the device information
-// block's lines) or --download (compile, check the device, download, and with
-// --program store the script permanently), on a serial port, a device path or
-// the built-in simulated gateway.
+// block's lines), --download (compile, check the device, download, and with
+// --program store the script permanently) or --debug (compile, download and
+// debug), on a serial port, a device path or the built-in simulated gateway.
 #include "clioptions.h"
 #include "clisession.h"
+#include "debugrun.h"
 #include "device.h"
 
 #include "debugger/debugger.h"
@@ -18,8 +19,10 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -180,7 +183,7 @@ int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &eve
         if (lines.empty())
             return ExitErrors;
     }
-    if (!options.download)
+    if (!options.download && !options.debug)
         return ExitOk;
 
     events.setProgressOn(isatty(STDERR_FILENO) != 0);
@@ -216,13 +219,23 @@ int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &eve
 int RunDeviceCommand(TCliSession &session)
 {
     const TCliOptions &options = session.options();
-    if (!options.info && !options.download) {
-        std::fprintf(stderr, "veltrixc: --port needs --info or --download\n%s", UsageText());
+    if (!options.info && !options.download && !options.debug) {
+        std::fprintf(stderr, "veltrixc: --port needs --info, --download or --debug\n%s", UsageText());
         return ExitUsage;
     }
-    if (options.download) {
+    // The commands are at hand before anything is compiled or sent.
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> commands(nullptr, std::fclose);
+    if (options.debug && !options.commandsFile.empty()) {
+        commands.reset(std::fopen(options.commandsFile.c_str(), "rb"));
+        if (!commands) {
+            std::fprintf(stderr, "veltrixc: cannot read %s: %s\n", options.commandsFile.c_str(), std::strerror(errno));
+            return ExitUsage;
+        }
+    }
+    if (options.download || options.debug) {
         if (options.script.empty()) {
-            std::fprintf(stderr, "veltrixc: --download needs a SCRIPT\n%s", UsageText());
+            std::fprintf(stderr, "veltrixc: %s needs a SCRIPT\n%s", options.debug ? "--debug" : "--download",
+                         UsageText());
             return ExitUsage;
         }
         if (const int status = session.compile(); status != ExitOk)
@@ -260,7 +273,9 @@ int RunDeviceCommand(TCliSession &session)
         std::fprintf(stderr, "veltrixc: cannot open %s: %s\n", options.port.c_str(), error.what());
         return ExitErrors;
     }
-    const int status = RunOnDevice(session, *link, events);
+    int status = RunOnDevice(session, *link, events);
+    if (status == ExitOk && options.debug)
+        status = RunDebugSession(session, link->port(), link->pump(), commands ? commands.get() : stdin);
     link->port().close();
     devices.onMessage = nullptr;
     return status;

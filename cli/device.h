@@ -1,5 +1,5 @@
 #pragma once
-// The device part of veltrixc: --port with --info or --download.
+// The device part of veltrixc: --port with --info, --download or --debug.
 class TCliSession;
 
 // Runs the device part of the command line; returns the exit status.

@@ -43,7 +43,7 @@ int run(const TCliOptions &options)
     if (options.checkProfiles)
         return TCliSession(options).checkProfiles();
     if (!options.port.empty()) {
-        // --port with --info or --download: the device part.
+        // --port with --info, --download or --debug: the device part.
         TCliSession session(options);
         return RunDeviceCommand(session);
     }

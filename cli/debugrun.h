@@ -1,0 +1,12 @@
+#pragma once
+// veltrixc --debug: a debugging session on a downloaded script, driven by the
+// command lines of a file or of standard input.
+#include <cstdio>
+
+class IEventPump;
+class ISerialPort;
+class TCliSession;
+
+// Runs the session on the port (the image is already downloaded) with the
+// commands read from the file; returns the exit status.
+int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, std::FILE *commands);

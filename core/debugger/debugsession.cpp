@@ -1,0 +1,617 @@
+#include "debugger/debugsession.h"
+
+#include "compiler/code.h"
+#include "debugger/dbgvariable.h"
+#include "debugger/dbgvarinput.h"
+#include "debugger/debugger.h"
+#include "debugger/eventpump.h"
+#include "foundation/conversions.h"
+#include "language/errorlist.h"
+#include "language/language.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
+#include "precompiler/sourcemap.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+// The reads after a stop (watched variables, bus data) have time-outs of their
+// own; this bounds a wait that has seen the stop in case they never end.
+constexpr std::int64_t ReadsAfterStopMs = 60000;
+constexpr std::uint16_t StopCommandPc = 0xFFFF;
+
+const char *const RestartText = "The debugger detected a restart from the gateway.";
+const char *const DeviceRunningText = "The device is running; suspend it first.";
+
+// The text with CR LF and LF CR pairs (and lone CRs) as plain line breaks, without
+// a line break at its end.
+std::string plainText(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out += '\n';
+            if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != c)
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A number as values are written: decimal (with sign, fraction, exponent) or
+// hexadecimal after "0x"; nothing for any other text.
+std::optional<double> numberValue(std::string_view text)
+{
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+        if (error != std::errc() || end != text.data() + text.size())
+            return std::nullopt;
+        return static_cast<double>(value);
+    }
+    if (!text.empty() && text[0] == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Equal as numbers when both are numbers, else as texts.
+bool sameValue(std::string_view got, std::string_view expected)
+{
+    const auto a = numberValue(got);
+    const auto b = numberValue(expected);
+    if (a && b)
+        return *a == *b;
+    return got == expected;
+}
+
+// The last part of a path.
+std::string_view baseName(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+TDebugSession::TDebugSession(TLanguage &language, const TCode &code, const TSourceMap &sourceMap)
+    : FLanguage(language), FCode(code), FSourceMap(sourceMap)
+{
+}
+
+TDebugSession::~TDebugSession() = default;
+
+void TDebugSession::attach(TDebugger &debugger, IEventPump &pump)
+{
+    FDebugger = &debugger;
+    FPump = &pump;
+    FDebugger->AddressToLine = [this](std::int64_t address) { return FCode.Address2Line(address); };
+}
+
+int TDebugSession::passedCount() const
+{
+    return static_cast<int>(std::count_if(FExpects.begin(), FExpects.end(), [](const auto &r) { return r.passed; }));
+}
+
+int TDebugSession::failedCount() const
+{
+    return static_cast<int>(FExpects.size()) - passedCount();
+}
+
+void TDebugSession::output(const std::string &line) const
+{
+    if (onOutput)
+        onOutput(line);
+}
+
+void TDebugSession::error(const std::string &text) const
+{
+    if (onError)
+        onError(plainText(text));
+}
+
+// The first fault is told; it ends the session.
+void TDebugSession::fault(const std::string &text)
+{
+    if (FFaulted)
+        return;
+    FFaulted = true;
+    error(text);
+}
+
+// --- what the debugger shows
+
+// In a session every message box reports a failure of the device or the link
+// (the connection broke, memory could not be read).
+void TDebugSession::messageBox(const std::string &, const std::string &text, bool)
+{
+    fault(text);
+}
+
+void TDebugSession::stopWindow(THintMessages message)
+{
+    switch (message) {
+    case THintMessages::gwStop:
+        // The device executed a stop command; the program counter stays.
+        FStopSeen = FHaveStop = true;
+        FStopPc = StopCommandPc;
+        FStopError = 0;
+        break;
+    case THintMessages::hmStoreFileOK:
+        break;
+    default:
+        fault(std::string(HintMessage(message).text));
+        break;
+    }
+}
+
+void TDebugSession::stopWindowText(const std::string &, const std::string &text)
+{
+    fault(text);
+}
+
+void TDebugSession::currentLine(int, std::uint16_t programCounter)
+{
+    FStopSeen = FHaveStop = true;
+    FStopPc = programCounter;
+    FStopError = 0;
+}
+
+void TDebugSession::errorCode(std::uint8_t code)
+{
+    FStopError = code;
+}
+
+// A restart that nobody asked for ends the session: the image and the state
+// the commands built up are gone.
+bool TDebugSession::restartWarning()
+{
+    fault(RestartText);
+    return false;
+}
+
+// --- waiting
+
+void TDebugSession::beginWait()
+{
+    FStopSeen = false;
+}
+
+bool TDebugSession::waitFor(const std::function<bool()> &done, std::int64_t timeoutMs)
+{
+    const std::int64_t start = FPump->nowMs();
+    while (!done()) {
+        if (FFaulted)
+            return false;
+        if (FDebugger->ConnectionLost()) {
+            fault("Connection broken!\n\rPlease check the connection and restart the Veltrix.");
+            return false;
+        }
+        if (FPump->nowMs() - start > timeoutMs)
+            return false;
+        FPump->pump();
+    }
+    return !FFaulted;
+}
+
+TDebugSession::TWait TDebugSession::waitForStop(std::int64_t timeoutMs)
+{
+    const auto stoppedAndRead = [this] {
+        return FStopSeen && FDebugger->AsyncOperations().empty() && !FDebugger->running() &&
+               !FDebugger->resetRequest();
+    };
+    if (waitFor([this] { return FStopSeen; }, timeoutMs) &&
+        waitFor(stoppedAndRead, timeoutMs + ReadsAfterStopMs))
+        return TWait::stopped;
+    if (FFaulted)
+        return TWait::fault;
+    if (!FStopSeen)
+        return TWait::timeout;
+    fault(std::string(HintMessage(THintMessages::hmTimeout).text));
+    return TWait::fault;
+}
+
+void TDebugSession::reportStop(TWait result)
+{
+    switch (result) {
+    case TWait::timeout:
+        output("timeout");
+        break;
+    case TWait::stopped:
+        if (FStopError != 0)
+            output(Format("error 0x%2.2X: %s", FStopError, FLanguage.ErrorList().GetError(FStopError).Short.c_str()));
+        else
+            output("stopped at " + placeText(FStopPc));
+        break;
+    case TWait::fault:
+        break;
+    }
+}
+
+bool TDebugSession::refusedWhileRunning(const char *message) const
+{
+    if (!FDebugger->running())
+        return false;
+    error(message);
+    return true;
+}
+
+// --- places
+
+std::optional<std::uint16_t> TDebugSession::address(const TDebugPlace &place)
+{
+    if (place.isLabel()) {
+        const auto *label = dynamic_cast<const TLabelSymbol *>(FLanguage.SymbolTable().lookup(place.label, true));
+        if (!label) {
+            error("unknown label " + place.text);
+            return std::nullopt;
+        }
+        return static_cast<std::uint16_t>(label->Value);
+    }
+    int file = TSourceMap::ScriptFile;
+    if (!place.file.empty()) {
+        file = -1;
+        for (int i = 0; i < FSourceMap.FileCount() && file < 0; ++i)
+            if (FSourceMap.FileName(i) == place.file)
+                file = i;
+        for (int i = 0; i < FSourceMap.FileCount() && file < 0; ++i)
+            if (baseName(FSourceMap.FileName(i)) == baseName(place.file))
+                file = i;
+        if (file < 0) {
+            error(place.file + " is no file of the script");
+            return std::nullopt;
+        }
+    }
+    for (int line : FSourceMap.PrecompiledLines(file, place.line)) {
+        const std::int32_t found = FCode.Line2Address(line);
+        if (HasCode(found))
+            return static_cast<std::uint16_t>(found);
+    }
+    return std::nullopt;
+}
+
+TSourcePlace TDebugSession::sourcePlace(std::int64_t address) const
+{
+    const std::int32_t line = FCode.Address2Line(address);
+    if (line == NoLine || line <= 0)
+        return {};
+    return FSourceMap.Locate(line);
+}
+
+// The line of the script (FILE:LINE for an include file) whose code starts at
+// the address; empty when none does.
+std::string TDebugSession::lineText(std::int64_t address) const
+{
+    const TSourcePlace place = sourcePlace(address);
+    if (!place.known())
+        return {};
+    if (place.File == TSourceMap::ScriptFile)
+        return std::to_string(place.Line);
+    return FSourceMap.FileName(place.File) + ":" + std::to_string(place.Line);
+}
+
+// "LINE (0xAAAA)", or "0xAAAA" when no line has the address.
+std::string TDebugSession::placeText(std::int64_t address) const
+{
+    const std::string hex = Format("0x%4.4X", static_cast<unsigned>(address & 0xFFFF));
+    const std::string line = lineText(address);
+    return line.empty() ? hex : line + " (" + hex + ")";
+}
+
+// --- the session
+
+bool TDebugSession::start()
+{
+    beginWait();
+    FDebugger->Execute();
+    if (waitForStop(FTimeoutMs) == TWait::timeout)
+        fault(std::string(HintMessage(THintMessages::hmTimeout).text));
+    FEnded = FFaulted;
+    return !FFaulted;
+}
+
+void TDebugSession::finish()
+{
+    if (FDebugger->active() && !FDebugger->ConnectionLost())
+        FDebugger->actStopDebuggingExecute();
+    FEnded = true;
+}
+
+bool TDebugSession::executeLine(std::string_view line, int lineNumber)
+{
+    if (FEnded)
+        return false;
+    std::optional<TDebugCommand> command;
+    try {
+        command = ReadDebugCommand(line);
+    } catch (const EDebugCommand &problem) {
+        error(commandSource + ":" + std::to_string(lineNumber) + ": " + problem.what());
+        return true;
+    }
+    return !command || execute(*command);
+}
+
+bool TDebugSession::execute(const TDebugCommand &command)
+{
+    if (FEnded)
+        return false;
+    switch (command.kind) {
+    case TDebugCommandKind::Break: breakCommand(command); break;
+    case TDebugCommandKind::Delete: deleteCommand(command); break;
+    case TDebugCommandKind::DeleteAll: deleteAll(); break;
+    case TDebugCommandKind::Run:
+    case TDebugCommandKind::Step:
+    case TDebugCommandKind::Suspend: resumeCommand(command.kind); break;
+    case TDebugCommandKind::Reset: resetCommand(); break;
+    case TDebugCommandKind::Pc: pcCommand(command); break;
+    case TDebugCommandKind::Print: printCommand(command); break;
+    case TDebugCommandKind::Set: setCommand(command); break;
+    case TDebugCommandKind::Bus: busCommand(command); break;
+    case TDebugCommandKind::ExpectValue: expectValue(command); break;
+    case TDebugCommandKind::ExpectStopped: expectStopped(command); break;
+    case TDebugCommandKind::Quit: FEnded = true; break;
+    }
+    if (FFaulted)
+        FEnded = true;
+    return !FEnded;
+}
+
+// --- breakpoints and the program counter
+
+void TDebugSession::breakCommand(const TDebugCommand &command)
+{
+    if (refusedWhileRunning("Can not toggle break while device is running!"))
+        return;
+    const auto found = address(command.place);
+    if (!found) {
+        if (!command.place.isLabel())
+            output("no code at " + command.place.text);
+        return;
+    }
+    if (FDebugger->GetBreakNr(*found) == 0 && FDebugger->UsedBreakpoints() >= TDebugger::BreakpointCount) {
+        error(Format("All %d breakpoints are in use", TDebugger::BreakpointCount));
+        return;
+    }
+    FDebugger->AddBreak(*found);
+    output(Format("breakpoint %d at %s", FDebugger->GetBreakNr(*found), placeText(*found).c_str()));
+}
+
+void TDebugSession::deleteCommand(const TDebugCommand &command)
+{
+    if (refusedWhileRunning("Can not toggle break while device is running!"))
+        return;
+    const auto found = address(command.place);
+    if (!found) {
+        if (!command.place.isLabel())
+            output("no code at " + command.place.text);
+        return;
+    }
+    const int number = FDebugger->GetBreakNr(*found);
+    if (number == 0) {
+        error("No breakpoint at " + command.place.text);
+        return;
+    }
+    FDebugger->DeleteBreak(*found);
+    output(Format("deleted breakpoint %d", number));
+}
+
+void TDebugSession::deleteAll()
+{
+    if (refusedWhileRunning("Can not toggle break while device is running!"))
+        return;
+    for (int n = 1; n <= TDebugger::BreakpointCount; ++n)
+        if (const std::uint32_t at = FDebugger->GetBreakAddress(n); at != TDebugger::FreeBreakpoint)
+            FDebugger->DeleteBreak(at);
+    output("deleted all breakpoints");
+}
+
+void TDebugSession::pcCommand(const TDebugCommand &command)
+{
+    if (refusedWhileRunning("Can not change PC while device is running!"))
+        return;
+    const auto found = address(command.place);
+    if (!found) {
+        if (!command.place.isLabel())
+            error("Line has no code. Can not set Line as current line.");
+        return;
+    }
+    beginWait();
+    FDebugger->ChangePC(*found);
+    const TWait result = waitForStop(FTimeoutMs);
+    if (result == TWait::stopped)
+        output("pc at " + placeText(FStopPc));
+    else
+        reportStop(result);
+}
+
+// --- running
+
+// Resume waits for the next stop (a device still running after a time-out is
+// waited for again); single step and suspend as the tool buttons do.
+void TDebugSession::resumeCommand(TDebugCommandKind kind)
+{
+    const bool running = FDebugger->running();
+    if (kind == TDebugCommandKind::Step && refusedWhileRunning(DeviceRunningText))
+        return;
+    beginWait();
+    if (kind == TDebugCommandKind::Run && !running)
+        FDebugger->actContinueExecute();
+    else if (kind == TDebugCommandKind::Step)
+        FDebugger->actSingleStepExecute();
+    else if (kind == TDebugCommandKind::Suspend)
+        FDebugger->actStopExecute();
+    reportStop(waitForStop(FTimeoutMs));
+}
+
+// The device restarts, the image is downloaded again and the breakpoints are
+// set again; then the device's stop is reported.
+void TDebugSession::resetCommand()
+{
+    if (refusedWhileRunning(DeviceRunningText))
+        return;
+    beginWait();
+    FDebugger->actResetExecute();
+    if (FFaulted)
+        return;
+    output("reset");
+    reportStop(waitForStop(FTimeoutMs));
+}
+
+// --- variables and bus data
+
+std::shared_ptr<TDbgVariable> TDebugSession::watched(const std::string &name)
+{
+    for (const auto &variable : FDebugger->WatchVariables())
+        if (SameText(variable->VarName, name))
+            return variable;
+    auto variable = std::make_shared<TDbgVariable>(FDebugger->Memory(), FDebugger->SymbolTable());
+    variable->VarName = FDebugger->SymbolTable().lookup(name, true)->Name;
+    FDebugger->AddVariable(variable);
+    return variable;
+}
+
+std::optional<std::string> TDebugSession::readValue(const std::string &name, std::optional<TDisplayStyle> style)
+{
+    const auto *symbol = dynamic_cast<const TVariableSymbol *>(FDebugger->SymbolTable().lookup(name, true));
+    if (!symbol) {
+        error("Selected text is not a variable.");
+        return std::nullopt;
+    }
+    const auto variable = watched(name);
+    FRefreshed = false;
+    FDebugger->MemoryRefresh();
+    if (FFaulted || !FRefreshed)
+        return std::nullopt;
+    const TDisplayStyle shown = style.value_or(variable->Style);
+    if (shown == TDisplayStyle::dsFloat && symbol->iTypeHashCode != tcFLOAT && symbol->iTypeHashCode != tcLONG) {
+        error(name + " has no float form");
+        return std::nullopt;
+    }
+    return variable->GetMvString(shown);
+}
+
+void TDebugSession::printCommand(const TDebugCommand &command)
+{
+    if (refusedWhileRunning(DeviceRunningText))
+        return;
+    if (const auto value = readValue(command.name, command.style))
+        output(command.name + " = " + *value);
+}
+
+// The value is read, changed in the memory mirror by the variable editor's
+// rules, the whole variable written to the device and read back.
+void TDebugSession::setCommand(const TDebugCommand &command)
+{
+    if (refusedWhileRunning(DeviceRunningText))
+        return;
+    if (!readValue(command.name, std::nullopt))
+        return;
+    const auto variable = watched(command.name);
+    const auto *symbol = dynamic_cast<const TVariableSymbol *>(variable->Symbol());
+    try {
+        StoreVariableText(FDebugger->Memory(), *symbol, variable->Style, command.value);
+    } catch (const EVariableInput &problem) {
+        error(problem.what());
+        return;
+    }
+    FRefreshed = false;
+    FDebugger->WriteSingleVariable(*symbol);
+    if (!waitFor([this] { return FRefreshed; }, FTimeoutMs + ReadsAfterStopMs)) {
+        fault(Format("Error reading memory from address %d with %d bytes", static_cast<int>(symbol->Value), 32));
+        return;
+    }
+    output(command.name + " = " + variable->GetValueString());
+}
+
+// The fieldbus data window's row, read from the device (decimal unless a style is given).
+void TDebugSession::busCommand(const TDebugCommand &command)
+{
+    if (refusedWhileRunning(DeviceRunningText))
+        return;
+    FBusRead = false;
+    FDebugger->ReadBusData();
+    if (FFaulted)
+        return;
+    if (FDebugger->OperationState() != TOperationState::oOK) {
+        fault(std::string(HintMessage(THintMessages::hmErrorUpdateBusdata).text));
+        return;
+    }
+    output("In\t" + std::to_string(FDebugger->GetBusInLength()) + "\t" +
+           FDebugger->GetBusInDataString(command.style.value_or(TDisplayStyle::dsDez)));
+}
+
+// --- expectations
+
+void TDebugSession::addResult(const TDebugCommand &command, bool passed, const std::string &got)
+{
+    TExpectResult result;
+    result.number = static_cast<int>(FExpects.size()) + 1;
+    result.text = ExpectText(command);
+    result.passed = passed;
+    result.got = passed ? std::string() : got;
+    if (passed)
+        output(Format("ok %d - %s", result.number, result.text.c_str()));
+    else
+        output(Format("not ok %d - %s (got %s)", result.number, result.text.c_str(), got.c_str()));
+    FExpects.push_back(std::move(result));
+}
+
+void TDebugSession::expectValue(const TDebugCommand &command)
+{
+    if (FDebugger->running()) {
+        addResult(command, false, "device running");
+        return;
+    }
+    if (!dynamic_cast<const TVariableSymbol *>(FDebugger->SymbolTable().lookup(command.name, true))) {
+        addResult(command, false, "No variable");
+        return;
+    }
+    const auto value = readValue(command.name, std::nullopt);
+    if (!value)
+        return; // a fault, told already
+    const std::string got(trimmed(*value));
+    addResult(command, sameValue(got, trimmed(command.value)), got);
+}
+
+void TDebugSession::expectStopped(const TDebugCommand &command)
+{
+    const std::string got = !FHaveStop ? "nothing" : lineText(FStopPc).empty() ? Format("0x%4.4X", static_cast<unsigned>(FStopPc)) : lineText(FStopPc);
+    if (!FHaveStop) {
+        addResult(command, false, got);
+        return;
+    }
+    const TSourcePlace stop = sourcePlace(FStopPc);
+    bool passed = false;
+    if (command.place.isLabel()) {
+        const auto *label = dynamic_cast<const TLabelSymbol *>(FLanguage.SymbolTable().lookup(command.place.label, true));
+        if (label) {
+            const TSourcePlace expected = sourcePlace(label->Value);
+            passed = (label->Value & 0xFFFF) == FStopPc || (expected.known() && stop.known() &&
+                                                            expected.File == stop.File && expected.Line == stop.Line);
+        }
+    } else if (stop.known() && stop.Line == command.place.line) {
+        const std::string &file = FSourceMap.FileName(stop.File);
+        passed = command.place.file.empty() ? stop.File == TSourceMap::ScriptFile
+                                            : file == command.place.file || baseName(file) == baseName(command.place.file);
+    }
+    addResult(command, passed, got);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// A debugging session driven by commands instead of a window (veltrixc
+// --debug): the commands act on the debugger as the IDE's buttons, editor
+// and windows do, lines are lines of the script as written, and every stop,
+// value and expectation is reported as a line of text.
+#include "debugger/debugcommand.h"
+#include "debugger/debuggerevents.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class IEventPump;
+class TCode;
+class TDbgVariable;
+class TDebugger;
+class TLanguage;
+class TSourceMap;
+struct TSourcePlace;
+
+// The outcome of one expect.
+struct TExpectResult {
+    int number = 0;
+    std::string text; // "NAME == VALUE" or "stopped at PLACE"
+    bool passed = false;
+    std::string got;  // what was found instead, when it failed
+};
+
+class TDebugSession final : public IDebuggerEvents {
+public:
+    static constexpr std::int64_t DefaultTimeoutMs = 10000;
+
+    // A session on a script compiled against the language: its code maps
+    // addresses to lines of the precompiled text, the source map those lines to
+    // the script. The debugger is attached before the session starts.
+    TDebugSession(TLanguage &language, const TCode &code, const TSourceMap &sourceMap);
+    ~TDebugSession() override;
+
+    // The debugger (constructed with this session as its observer) and the pump it waits on.
+    void attach(TDebugger &debugger, IEventPump &pump);
+    // The longest wait for a stop after run, step, suspend, pc and reset.
+    void setTimeoutMs(std::int64_t ms) { FTimeoutMs = ms; }
+
+    // Lines for standard output and for standard error.
+    std::function<void(const std::string &)> onOutput;
+    std::function<void(const std::string &)> onError;
+    // The name that messages about unreadable command lines give their source.
+    std::string commandSource = "commands";
+
+    // Starts the debugging run and waits for the device to stop; false on a
+    // device fault (reported).
+    bool start();
+    // Reads and executes one line; false once the session has ended (quit, or
+    // a device fault). A line that is no command is reported with its number.
+    bool executeLine(std::string_view line, int lineNumber);
+    // Executes one command; false once the session has ended.
+    bool execute(const TDebugCommand &command);
+    // Ends the debugging run (the device is suspended).
+    void finish();
+
+    [[nodiscard]] bool faulted() const { return FFaulted; }
+    [[nodiscard]] const std::vector<TExpectResult> &expectResults() const { return FExpects; }
+    [[nodiscard]] int passedCount() const;
+    [[nodiscard]] int failedCount() const;
+
+    // IDebuggerEvents
+    void messageBox(const std::string &caption, const std::string &text, bool isError) override;
+    void stopWindow(THintMessages message) override;
+    void stopWindowText(const std::string &caption, const std::string &text) override;
+    void currentLine(int line, std::uint16_t programCounter) override;
+    void errorCode(std::uint8_t code) override;
+    void variablesRefresh() override { FRefreshed = true; }
+    void busDataRefresh() override { FBusRead = true; }
+    bool restartWarning() override;
+
+private:
+    enum class TWait { stopped, timeout, fault };
+
+    void output(const std::string &line) const;
+    void error(const std::string &text) const;
+    void fault(const std::string &text);
+    // Lets events run until the device has stopped and the reads after the
+    // stop are done, the time is up, or a fault ended the session.
+    TWait waitForStop(std::int64_t timeoutMs);
+    // Lets events run until done holds or a fault; false when it did not come.
+    bool waitFor(const std::function<bool()> &done, std::int64_t timeoutMs);
+    // Reports the stop waited for: the stop, the device's error, or timeout.
+    void reportStop(TWait result);
+    void beginWait();
+    [[nodiscard]] bool refusedWhileRunning(const char *message) const;
+
+    // Places: a command's place as a code address (none, with the message
+    // given, when it has none), an address as the text of its line.
+    [[nodiscard]] std::optional<std::uint16_t> address(const TDebugPlace &place);
+    [[nodiscard]] TSourcePlace sourcePlace(std::int64_t address) const;
+    [[nodiscard]] std::string lineText(std::int64_t address) const;
+    [[nodiscard]] std::string placeText(std::int64_t address) const;
+
+    // A variable's value text as the variables window shows it, read from the
+    // device first; nothing (reported) when there is no such variable.
+    [[nodiscard]] std::optional<std::string> readValue(const std::string &name, std::optional<TDisplayStyle> style);
+    [[nodiscard]] std::shared_ptr<TDbgVariable> watched(const std::string &name);
+
+    void breakCommand(const TDebugCommand &command);
+    void deleteCommand(const TDebugCommand &command);
+    void deleteAll();
+    void resumeCommand(TDebugCommandKind kind);
+    void resetCommand();
+    void pcCommand(const TDebugCommand &command);
+    void printCommand(const TDebugCommand &command);
+    void setCommand(const TDebugCommand &command);
+    void busCommand(const TDebugCommand &command);
+    void expectValue(const TDebugCommand &command);
+    void expectStopped(const TDebugCommand &command);
+    void addResult(const TDebugCommand &command, bool passed, const std::string &got);
+
+    TLanguage &FLanguage;
+    const TCode &FCode;
+    const TSourceMap &FSourceMap;
+    TDebugger *FDebugger = nullptr;
+    IEventPump *FPump = nullptr;
+    std::int64_t FTimeoutMs = DefaultTimeoutMs;
+
+    bool FFaulted = false;
+    bool FEnded = false;
+    // The last stop report: seen since the wait began, program counter (0xFFFF
+    // for a stop command), error code.
+    bool FStopSeen = false;
+    bool FHaveStop = false;
+    std::int64_t FStopPc = 0;
+    std::uint8_t FStopError = 0;
+    bool FRefreshed = false;
+    bool FBusRead = false;
+    std::vector<TExpectResult> FExpects;
+};
