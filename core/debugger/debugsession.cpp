@@ -257,8 +257,9 @@ bool TDebugSession::refusedWhileRunning(const char *message) const
 
 // --- places
 
-std::optional<std::uint16_t> TDebugSession::address(const TDebugPlace &place)
+std::optional<std::uint16_t> TDebugSession::address(const TDebugPlace &place, bool &told)
 {
+    told = true;
     if (place.isLabel()) {
         const auto *label = dynamic_cast<const TLabelSymbol *>(FLanguage.SymbolTable().lookup(place.label, true));
         if (!label) {
@@ -281,6 +282,7 @@ std::optional<std::uint16_t> TDebugSession::address(const TDebugPlace &place)
             return std::nullopt;
         }
     }
+    told = false;
     for (int line : FSourceMap.PrecompiledLines(file, place.line)) {
         const std::int32_t found = FCode.Line2Address(line);
         if (HasCode(found))
@@ -291,8 +293,11 @@ std::optional<std::uint16_t> TDebugSession::address(const TDebugPlace &place)
 
 TSourcePlace TDebugSession::sourcePlace(std::int64_t address) const
 {
+    // The declarations generated for a line's constants stand away from it:
+    // their code belongs to no line the user wrote.
     const std::int32_t line = FCode.Address2Line(address);
-    if (line == NoLine || line <= 0)
+    const TSourceLine *origin = line == NoLine || line <= 0 ? nullptr : FSourceMap.Line(line);
+    if (!origin || origin->Generated)
         return {};
     return FSourceMap.Locate(line);
 }
@@ -381,9 +386,10 @@ void TDebugSession::breakCommand(const TDebugCommand &command)
 {
     if (refusedWhileRunning("Can not toggle break while device is running!"))
         return;
-    const auto found = address(command.place);
+    bool told = false;
+    const auto found = address(command.place, told);
     if (!found) {
-        if (!command.place.isLabel())
+        if (!told)
             output("no code at " + command.place.text);
         return;
     }
@@ -399,9 +405,10 @@ void TDebugSession::deleteCommand(const TDebugCommand &command)
 {
     if (refusedWhileRunning("Can not toggle break while device is running!"))
         return;
-    const auto found = address(command.place);
+    bool told = false;
+    const auto found = address(command.place, told);
     if (!found) {
-        if (!command.place.isLabel())
+        if (!told)
             output("no code at " + command.place.text);
         return;
     }
@@ -428,9 +435,10 @@ void TDebugSession::pcCommand(const TDebugCommand &command)
 {
     if (refusedWhileRunning("Can not change PC while device is running!"))
         return;
-    const auto found = address(command.place);
+    bool told = false;
+    const auto found = address(command.place, told);
     if (!found) {
-        if (!command.place.isLabel())
+        if (!told)
             error("Line has no code. Can not set Line as current line.");
         return;
     }

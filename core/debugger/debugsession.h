@@ -93,9 +93,10 @@ private:
     void beginWait();
     [[nodiscard]] bool refusedWhileRunning(const char *message) const;
 
-    // Places: a command's place as a code address (none, with the message
-    // given, when it has none), an address as the text of its line.
-    [[nodiscard]] std::optional<std::uint16_t> address(const TDebugPlace &place);
+    // Places: a command's place as a code address (none when it has none;
+    // told says whether a message was given then: an unknown label or file),
+    // an address as the text of its line.
+    [[nodiscard]] std::optional<std::uint16_t> address(const TDebugPlace &place, bool &told);
     [[nodiscard]] TSourcePlace sourcePlace(std::int64_t address) const;
     [[nodiscard]] std::string lineText(std::int64_t address) const;
     [[nodiscard]] std::string placeText(std::int64_t address) const;

@@ -1,0 +1,221 @@
+// The command reader of scripted debugging sessions, the variable editor's
+// input rules behind "set", and the XML escaping of the JUnit report.
+#include "debugger/dbgvarinput.h"
+#include "debugger/debugcommand.h"
+#include "debugger/junitreport.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+using K = TDebugCommandKind;
+
+TDebugPlace Line(std::string text, int line, std::string file = {})
+{
+    return {std::move(text), {}, std::move(file), line};
+}
+
+TDebugPlace Label(std::string text)
+{
+    return {text, text, {}, 0};
+}
+
+struct CommandCase {
+    std::string_view line;
+    TDebugCommand command;
+};
+
+const CommandCase CommandCases[] = {
+    {"break 12", {K::Break, Line("12", 12)}},
+    {"  BREAK\t:Next  \r", {K::Break, Label(":Next")}},
+    {"break limits.inc:3", {K::Break, Line("limits.inc:3", 3, "limits.inc")}},
+    {"delete 7", {K::Delete, Line("7", 7)}},
+    {"delete all", {K::DeleteAll}},
+    {"run", {K::Run}},
+    {"step", {K::Step}},
+    {"suspend", {K::Suspend}},
+    {"reset", {K::Reset}},
+    {"pc :Done", {K::Pc, Label(":Done")}},
+    {"print Count", {K::Print, {}, "Count"}},
+    {"print Count Hex", {K::Print, {}, "Count", TDisplayStyle::dsHex}},
+    {"print Ratio float", {K::Print, {}, "Ratio", TDisplayStyle::dsFloat}},
+    {"print Text ascii", {K::Print, {}, "Text", TDisplayStyle::dsAscii}},
+    {"print Count dez", {K::Print, {}, "Count", TDisplayStyle::dsDez}},
+    {"set Count 0x1F", {K::Set, {}, "Count", std::nullopt, "0x1F"}},
+    {"set Text 0x01  0x02 0x03 ", {K::Set, {}, "Text", std::nullopt, "0x01  0x02 0x03"}},
+    {"bus", {K::Bus}},
+    {"bus ascii", {K::Bus, {}, {}, TDisplayStyle::dsAscii}},
+    {"expect Count == 5", {K::ExpectValue, {}, "Count", std::nullopt, "5"}},
+    {"expect Count==5", {K::ExpectValue, {}, "Count", std::nullopt, "5"}},
+    {"expect Text == 0x01 0x02", {K::ExpectValue, {}, "Text", std::nullopt, "0x01 0x02"}},
+    {"expect stopped at 22", {K::ExpectStopped, Line("22", 22)}},
+    {"expect stopped at :Done", {K::ExpectStopped, Label(":Done")}},
+    {"quit", {K::Quit}},
+};
+
+class ReadDebugCommandTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(ReadDebugCommandTest, ReadsTheCommand)
+{
+    const auto command = ReadDebugCommand(GetParam().line);
+    ASSERT_TRUE(command.has_value());
+    EXPECT_EQ(*command, GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ReadDebugCommandTest, testing::ValuesIn(CommandCases));
+
+TEST(ReadDebugCommand, BlankLinesAndCommentsAreNoCommands)
+{
+    for (std::string_view line : {"", "   ", "\t\r", "# break 12", "   #run"})
+        EXPECT_FALSE(ReadDebugCommand(line).has_value()) << line;
+}
+
+struct RefusedCase {
+    std::string_view line;
+    std::string_view message;
+};
+
+const RefusedCase RefusedCases[] = {
+    {"frobnicate", "unknown command \"frobnicate\""},
+    {"break", "usage: break LINE|:NAME"},
+    {"break 1 2", "usage: break LINE|:NAME"},
+    {"break 0", "\"0\" is no line number or label"},
+    {"break -3", "\"-3\" is no line number or label"},
+    {"break twelve", "\"twelve\" is no line number or label"},
+    {"break :", "\":\" is no line number or label"},
+    {"break file.inc:x", "\"file.inc:x\" is no line number or label"},
+    {"break 99999999999", "\"99999999999\" is no line number or label"},
+    {"run now", "usage: run"},
+    {"print", "usage: print NAME [dez|hex|ascii|float]"},
+    {"print Count octal", "unknown style \"octal\" (dez, hex, ascii or float)"},
+    {"bus float", "unknown style \"float\" (dez, hex or ascii)"},
+    {"set Count", "usage: set NAME VALUE"},
+    {"expect Count", "usage: expect NAME == VALUE | expect stopped at LINE|:NAME"},
+    {"expect Count ==", "usage: expect NAME == VALUE | expect stopped at LINE|:NAME"},
+    {"expect == 5", "usage: expect NAME == VALUE | expect stopped at LINE|:NAME"},
+    {"expect a b == 5", "usage: expect NAME == VALUE | expect stopped at LINE|:NAME"},
+    {"expect stopped 12", "usage: expect NAME == VALUE | expect stopped at LINE|:NAME"},
+    {"expect stopped at", "usage: expect NAME == VALUE | expect stopped at LINE|:NAME"},
+};
+
+class RefusedDebugCommandTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedDebugCommandTest, SaysWhy)
+{
+    try {
+        (void)ReadDebugCommand(GetParam().line);
+        FAIL() << "read: " << GetParam().line;
+    } catch (const EDebugCommand &problem) {
+        EXPECT_EQ(problem.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RefusedDebugCommandTest, testing::ValuesIn(RefusedCases));
+
+TEST(ExpectText, NamesTheExpectationAsWritten)
+{
+    EXPECT_EQ(ExpectText(*ReadDebugCommand("expect  Count   ==  0x05 ")), "Count == 0x05");
+    EXPECT_EQ(ExpectText(*ReadDebugCommand("expect stopped at :Done")), "stopped at :Done");
+}
+
+// --- the value of "set"
+
+struct InputCase {
+    std::uint32_t type;
+    std::int32_t size;
+    TDisplayStyle style;
+    std::string_view text;
+    std::string_view bytes;   // the variable's bytes afterwards, as hex pairs
+    std::string_view message; // the refusal; empty when stored
+};
+
+constexpr std::string_view Fresh = "AAAAAAAAAAAAAAAA";
+
+const InputCase InputCases[] = {
+    {tcBYTE, 1, TDisplayStyle::dsDez, "200", "C8", ""},
+    {tcBYTE, 1, TDisplayStyle::dsDez, " 0x1f ", "1F", ""},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "-1", "FF", ""},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "256", "AA",
+     "Error occured converting data string into variable\r\nPlease check the value '256' does not fit into a BYTE"},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "-129", "AA",
+     "Error occured converting data string into variable\r\nPlease check the value '-129' does not fit into a BYTE"},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "12a", "AA",
+     "Error occured converting data string into variable\r\nPlease check the value '12a' is not a valid integer value"},
+    {tcBYTE, 1, TDisplayStyle::dsHex, "12", "AA", "Wrong format, value must start with \"0x\""},
+    {tcBYTE, 1, TDisplayStyle::dsHex, "0x1x", "AA", "Wrong format, too many \"x\" in value"},
+    {tcWORD, 2, TDisplayStyle::dsDez, "258", "0102", ""},
+    {tcWORD, 2, TDisplayStyle::dsHex, "0XBEEF", "BEEF", ""},
+    {tcWORD, 2, TDisplayStyle::dsDez, "65536", "AAAA",
+     "Error occured converting data string into variable\r\nPlease check the value '65536' does not fit into a WORD"},
+    {tcLONG, 4, TDisplayStyle::dsDez, "70000", "00011170", ""},
+    {tcLONG, 4, TDisplayStyle::dsDez, "-2", "FFFFFFFE", ""},
+    {tcLONG, 4, TDisplayStyle::dsHex, "0xFFFFFFFF", "FFFFFFFF", ""},
+    {tcLONG, 4, TDisplayStyle::dsHex, "0x100000000", "AAAAAAAA",
+     "Error occured converting data string into variable\r\nPlease check the value '0x100000000' is not a valid "
+     "integer value"},
+    {tcFLOAT, 4, TDisplayStyle::dsFloat, "1.5", "3FC00000", ""},
+    {tcFLOAT, 4, TDisplayStyle::dsFloat, "-2e1", "C1A00000", ""},
+    {tcFLOAT, 4, TDisplayStyle::dsFloat, "1,5", "AAAAAAAA", "Please use the decimal dot \".\" for your input value"},
+    {tcFLOAT, 4, TDisplayStyle::dsFloat, "1.5x", "AAAAAAAA",
+     "Error occured converting data string into variable\r\nPlease check the value '1.5x' is not a valid floating "
+     "point value"},
+    {tcBUFFER, 4, TDisplayStyle::dsHex, "0x01 0x02\t0xff", "0102FFAA", ""},
+    {tcBUFFER, 4, TDisplayStyle::dsHex, "0x01 0x02 0x03 0x04 0x05", "01020304", ""},
+    {tcBUFFER, 4, TDisplayStyle::dsDez, "1 2 255", "0102FFAA", ""},
+    {tcBUFFER, 4, TDisplayStyle::dsHex, "0x01 2", "AAAAAAAA",
+     "Input line has an error, check for not allowed empty lines"},
+    {tcBUFFER, 4, TDisplayStyle::dsHex, "0x01 0x100", "AAAAAAAA",
+     "Input line has an error, check for not allowed empty lines"},
+    {tcBUFFER, 4, TDisplayStyle::dsDez, "1 256", "AAAAAAAA", "Input line has an error, check for not allowed empty lines"},
+    {tcBUFFER, 4, TDisplayStyle::dsHex, "", "AAAAAAAA", "Input line has an error, check for not allowed empty lines"},
+    {tcBUFFER, 4, TDisplayStyle::dsAscii, "AB", "AAAAAAAA",
+     "Saving a value using this format is not supported yet, use Hex or Dez instead."},
+};
+
+class StoreVariableTextTest : public testing::TestWithParam<InputCase> {};
+
+TEST_P(StoreVariableTextTest, StoresOrRefusesWithTheMessage)
+{
+    const InputCase &c = GetParam();
+    TDbgMemory memory;
+    constexpr std::int64_t At = 0x40;
+    for (std::int64_t i = 0; i < 8; ++i)
+        memory.SetByte(At + i, 0xAA);
+    TVariableSymbol symbol("Value");
+    symbol.Value = At;
+    symbol.Size = c.size;
+    symbol.iTypeHashCode = c.type;
+    std::string message;
+    try {
+        StoreVariableText(memory, symbol, c.style, c.text);
+    } catch (const EVariableInput &problem) {
+        message = problem.what();
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(memory.Text(At, TMemSize::msBuffer, TDisplayStyle::dsMvHex, c.size), c.bytes);
+    // Nothing beyond the variable is touched.
+    EXPECT_EQ(memory.Text(At + c.size, TMemSize::msBuffer, TDisplayStyle::dsMvHex, 8 - c.size),
+              Fresh.substr(0, 2 * (8 - c.size)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoreVariableTextTest, testing::ValuesIn(InputCases));
+
+// --- the JUnit report
+
+TEST(JUnitReport, EscapesTextsAndCountsFailures)
+{
+    EXPECT_EQ(XmlEscaped("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
+    EXPECT_EQ(XmlEscaped("\x80\xE4\x01"), "&#x20AC;&#xE4;\\x01");
+    const std::string xml = JUnitReport("a&b.oss", {{1, "X == 1", true, ""}, {2, "Y == <2>", false, "\"3\""}});
+    EXPECT_NE(xml.find("<testsuite name=\"a&amp;b.oss\" tests=\"2\" failures=\"1\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<testcase classname=\"a&amp;b.oss\" name=\"1 - X == 1\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("name=\"2 - Y == &lt;2&gt;\">\n      <failure message=\"got &quot;3&quot;\">"), std::string::npos)
+        << xml;
+}
+
+} // namespace
