@@ -1,0 +1,163 @@
+#!/bin/bash
+# veltrixc --debug: a session over every command against the built-in
+# "simulator" port and against veltrix-sim on a pseudo-terminal (the same
+# output from both), the shipped example's checks, commands from standard
+# input, the JUnit report, time-outs, faults of the gateway and of the link,
+# and bad usage.
+# Usage: veltrixc_debug.sh BIN_DIR SOURCE_DIR
+set -u
+BIN=${1:?bin folder}
+SRC=${2:?source folder}
+WORK=$(mktemp -d)
+LINK=$WORK/gateway
+DATA=$SRC/tests/data/debug
+SCRIPT=$DATA/variables.oss
+EXAMPLE=$SRC/Scripts/Examples/counter.oss
+SIM_PID=
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+stop_sim() {
+    if [ -n "$SIM_PID" ]; then
+        kill "$SIM_PID" 2>/dev/null
+        wait "$SIM_PID" 2>/dev/null
+    fi
+    SIM_PID=
+}
+cleanup() {
+    stop_sim
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Starts veltrix-sim with the given options and waits for its terminal.
+start_sim() {
+    stop_sim
+    rm -f "$LINK"
+    "$BIN/veltrix-sim" --link "$LINK" "$@" >"$WORK/sim.out" 2>"$WORK/sim.err" &
+    SIM_PID=$!
+    for _ in $(seq 50); do
+        [ -L "$LINK" ] && return 0
+        sleep 0.1
+    done
+    fail "veltrix-sim $* did not start: $(cat "$WORK/sim.err")"
+    return 1
+}
+
+# Runs veltrixc (at most 60 s) with the commands on standard input; its exit
+# status in STATUS, its output in OUT and ERR.
+run() { # COMMANDS ARG...
+    local commands=$1
+    shift
+    printf '%s' "$commands" | timeout 60 "$BIN/veltrixc" --config "$SRC/config" --no-notes --no-warnings "$@" \
+        >"$WORK/out" 2>"$WORK/err"
+    STATUS=$?
+    OUT=$(cat "$WORK/out")
+    ERR=$(cat "$WORK/err")
+}
+
+# The exit status and lines that standard output or standard error must hold.
+expect() { # CASE STATUS LINE...
+    local name=$1 status=$2
+    shift 2
+    [ "$STATUS" -eq "$status" ] || fail "$name: exit status $STATUS, expected $status ($OUT / $ERR)"
+    local line
+    for line in "$@"; do
+        printf '%s\n%s\n' "$OUT" "$ERR" | grep -qxF -- "$line" || fail "$name: no line \"$line\" in: $OUT / $ERR"
+    done
+}
+
+# The whole session, on both simulators: exactly the output of session.out
+# (one expect fails on purpose), nothing on standard error.
+session() { # CASE PORT
+    run "" --port "$2" --debug "$SCRIPT" --commands "$DATA/session.vdbg" --timeout 1
+    [ "$STATUS" -eq 1 ] || fail "$1: exit status $STATUS, expected 1"
+    diff "$DATA/session.out" "$WORK/out" >"$WORK/diff" || fail "$1: output differs: $(cat "$WORK/diff")"
+    [ -z "$ERR" ] || fail "$1: standard error: $ERR"
+}
+session "session on simulator" simulator
+start_sim && session "session on veltrix-sim" "$LINK"
+
+# The shipped example runs green on both, and writes its JUnit report.
+example() { # CASE PORT
+    run "" --port "$2" --debug "$EXAMPLE" --commands "${EXAMPLE%.oss}.vdbg" --junit "$WORK/report.xml"
+    expect "$1" 0 "10 passed, 0 failed"
+    printf '%s\n' "$OUT" | grep -q "^not ok" && fail "$1: an expect failed: $OUT"
+    [ "$(grep -c '<testcase ' "$WORK/report.xml" 2>/dev/null)" = 10 ] || fail "$1: no report of 10 cases"
+}
+example "example on simulator" simulator
+start_sim && example "example on veltrix-sim" "$LINK"
+if command -v python3 >/dev/null; then
+    python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$WORK/report.xml" ||
+        fail "the JUnit report is no well-formed XML"
+fi
+
+# Commands from standard input; a failing expect is escaped in the report,
+# which replaces an older one; the report's failure names what was found.
+echo "an older report" >"$WORK/report.xml"
+run $'break :Again\nrun\nexpect Small == 5 & <6>\nexpect stopped at :Again\n' \
+    --port simulator --debug "$SCRIPT" --junit "$WORK/report.xml"
+expect "standard input" 1 "breakpoint 1 at 13 (0x002C)" "stopped at 13 (0x002C)" \
+    "not ok 1 - Small == 5 & <6> (got 05)" "ok 2 - stopped at :Again" "1 passed, 1 failed"
+grep -qF '<failure message="got 05">' "$WORK/report.xml" || fail "report: no failure: $(cat "$WORK/report.xml")"
+grep -qF 'name="1 - Small == 5 &amp; &lt;6&gt;"' "$WORK/report.xml" || fail "report: not escaped"
+
+# Without an expect there is no count; mistakes are told and the session goes on.
+run $'frobnicate\nprint Nobody\npc 2\nprint Small\n' --port simulator --debug "$SCRIPT"
+expect "mistakes" 0 'stdin:1: unknown command "frobnicate"' "Selected text is not a variable." \
+    "Line has no code. Can not set Line as current line." "Small = 00"
+printf '%s\n' "$OUT" | grep -q "passed" && fail "mistakes: a count without expects: $OUT"
+
+# A device that keeps running: each run ends after --timeout; the rest waits for it.
+start_sim && {
+    run $'pc :Forever\nrun\nprint Small\nsuspend\n' --port "$LINK" --debug "$SCRIPT" --timeout 0.5
+    expect "time-out" 0 "pc at 19 (0x004F)" "timeout" "The device is running; suspend it first." \
+        "stopped at 19 (0x004F)"
+}
+
+# Faults: the download refused for its length ("L"), an overrun ("R"), no answer.
+start_sim --max-code 64 && {
+    run $'run\n' --port "$LINK" --debug "$SCRIPT"
+    expect "length error" 1 "Length Error" "Binary download (write to device) was not successful!"
+}
+start_sim --fault overrun && {
+    run $'run\n' --port "$LINK" --debug "$SCRIPT"
+    expect "overrun" 1 "Overrun Error" "Binary download (write to device) was not successful!"
+}
+start_sim --fault silent && {
+    run $'run\n' --port "$LINK" --debug "$SCRIPT"
+    expect "no answer" 1 "Binary upload (read from device) was not successful!"
+}
+
+# The gateway goes away while the device runs: the session ends at once.
+start_sim && {
+    printf 'pc :Forever\nrun\nprint Small\n' >"$WORK/commands"
+    timeout 60 "$BIN/veltrixc" --config "$SRC/config" --no-notes --no-warnings --port "$LINK" --debug "$SCRIPT" \
+        --commands "$WORK/commands" --timeout 30 >"$WORK/out" 2>"$WORK/err" &
+    VELTRIXC_PID=$!
+    for _ in $(seq 100); do
+        grep -qxF "pc at 19 (0x004F)" "$WORK/out" && break
+        sleep 0.1
+    done
+    sleep 0.3
+    stop_sim
+    wait "$VELTRIXC_PID"
+    STATUS=$?
+    OUT=$(cat "$WORK/out")
+    ERR=$(cat "$WORK/err")
+    expect "port gone" 1 "Connection broken!"
+    printf '%s\n' "$OUT" | grep -qE "^(timeout|Small)" && fail "port gone: the session went on: $OUT"
+}
+stop_sim
+
+# Bad usage.
+run "" --debug "$SCRIPT"
+expect "no port" 2 "veltrixc: --debug needs --port"
+run "" --port simulator --debug "$SCRIPT" --timeout 0
+expect "no time" 2
+run "" --port simulator --debug "$SCRIPT" --commands "$WORK/missing"
+expect "no commands" 2
+run "" "$SCRIPT" --junit "$WORK/report.xml"
+expect "junit without debug" 2 "veltrixc: --commands, --timeout and --junit need --debug"
+
+[ "$FAILS" -eq 0 ] || exit 1
+echo "PASS"
