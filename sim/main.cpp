@@ -51,8 +51,12 @@ const TFaultRow *findFault(std::string_view name)
 }
 
 volatile std::sig_atomic_t Ended = 0;
+// SIGUSR1 restarts the gateway as a power failure would (the start byte, then
+// a stop report once the host answered), for tests of the host's restart handling.
+volatile std::sig_atomic_t RestartWanted = 0;
 
 void onSignal(int) { Ended = 1; }
+void onRestartSignal(int) { RestartWanted = 1; }
 
 struct TOptions {
     std::string link;
@@ -160,6 +164,10 @@ void serve(int master, TSimLink &link)
 {
     std::string pending; // answers the terminal did not take yet
     while (!Ended) {
+        if (RestartWanted) {
+            RestartWanted = 0;
+            link.device().restartByItself();
+        }
         std::int64_t now = nowUs();
         const std::int64_t next = link.nextEventUs();
         std::int64_t timeoutUs = 100000;
@@ -213,6 +221,8 @@ int main(int argc, char **argv)
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    action.sa_handler = onRestartSignal;
+    sigaction(SIGUSR1, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     std::printf("%s\n", path.c_str());

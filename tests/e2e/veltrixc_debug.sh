@@ -2,8 +2,8 @@
 # veltrixc --debug: a session over every command against the built-in
 # "simulator" port and against veltrix-sim on a pseudo-terminal (the same
 # output from both), the shipped example's checks, commands from standard
-# input, the JUnit report, time-outs, faults of the gateway and of the link,
-# and bad usage.
+# input, the JUnit report, time-outs, faults of the gateway (a refused
+# download, no answer, a restart by itself) and of the link, and bad usage.
 # Usage: veltrixc_debug.sh BIN_DIR SOURCE_DIR
 set -u
 BIN=${1:?bin folder}
@@ -128,25 +128,30 @@ start_sim --fault silent && {
     expect "no answer" 1 "Binary upload (read from device) was not successful!"
 }
 
-# The gateway goes away while the device runs: the session ends at once.
-start_sim && {
+# While the device runs the gateway restarts by itself (veltrix-sim does on
+# SIGUSR1), or goes away: the session ends at once with the message.
+while_running() { # CASE ACTION LINE
+    start_sim || return
     printf 'pc :Forever\nrun\nprint Small\n' >"$WORK/commands"
     timeout 60 "$BIN/veltrixc" --config "$SRC/config" --no-notes --no-warnings --port "$LINK" --debug "$SCRIPT" \
         --commands "$WORK/commands" --timeout 30 >"$WORK/out" 2>"$WORK/err" &
-    VELTRIXC_PID=$!
+    local pid=$!
     for _ in $(seq 100); do
         grep -qxF "pc at 19 (0x004F)" "$WORK/out" && break
         sleep 0.1
     done
     sleep 0.3
-    stop_sim
-    wait "$VELTRIXC_PID"
+    $2
+    wait "$pid"
     STATUS=$?
     OUT=$(cat "$WORK/out")
     ERR=$(cat "$WORK/err")
-    expect "port gone" 1 "Connection broken!"
-    printf '%s\n' "$OUT" | grep -qE "^(timeout|Small)" && fail "port gone: the session went on: $OUT"
+    expect "$1" 1 "$3"
+    printf '%s\n' "$OUT" | grep -qE "^(timeout|Small)" && fail "$1: the session went on: $OUT"
 }
+restart_sim() { kill -USR1 "$SIM_PID"; }
+while_running "restart by itself" restart_sim "The debugger detected a restart from the gateway."
+while_running "port gone" stop_sim "Connection broken!"
 stop_sim
 
 # Bad usage.

@@ -1,0 +1,68 @@
+// Reads arbitrary bytes as the command lines of a debugging session: each line
+// is a command or refused with its message, never anything else; the value of
+// every "set" goes through the input rules for each kind of variable, which
+// store inside the variable or refuse and leave the mirror as it was.
+#include "debugger/dbgvarinput.h"
+#include "debugger/debugcommand.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+constexpr std::int64_t At = 0x100;
+constexpr std::int64_t Guard = 8;
+
+// The value into a variable of each type and style; the bytes around it stay.
+void storeEverywhere(std::string_view value)
+{
+    static constexpr std::uint32_t Types[] = {tcBYTE, tcWORD, tcLONG, tcFLOAT, tcBUFFER};
+    static constexpr TDisplayStyle Styles[] = {TDisplayStyle::dsDez, TDisplayStyle::dsHex, TDisplayStyle::dsAscii,
+                                               TDisplayStyle::dsFloat};
+    for (std::uint32_t type : Types)
+        for (TDisplayStyle style : Styles) {
+            TDbgMemory memory;
+            TVariableSymbol symbol("Value");
+            symbol.Value = At;
+            symbol.iTypeHashCode = type;
+            symbol.Size = type == tcBUFFER ? 5 : type == tcWORD ? 2 : type == tcBYTE ? 1 : 4;
+            for (std::int64_t i = At - Guard; i < At + symbol.Size + Guard; ++i)
+                memory.SetByte(i, 0xA5);
+            bool stored = true;
+            try {
+                StoreVariableText(memory, symbol, style, value);
+            } catch (const EVariableInput &) {
+                stored = false;
+            }
+            for (std::int64_t i = At - Guard; i < At + symbol.Size + Guard; ++i) {
+                const bool inside = i >= At && i < At + symbol.Size;
+                if ((!inside || !stored) && memory.GetByte(i) != 0xA5)
+                    __builtin_trap(); // written outside the variable, or despite the refusal
+            }
+        }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    std::string_view text(reinterpret_cast<const char *>(data), size);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        try {
+            const auto command = ReadDebugCommand(line);
+            if (!command)
+                continue;
+            (void)ExpectText(*command);
+            if (command->kind == TDebugCommandKind::Set)
+                storeEverywhere(command->value);
+        } catch (const EDebugCommand &) {
+        }
+    }
+    return 0;
+}
