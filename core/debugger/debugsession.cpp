@@ -21,6 +21,8 @@ namespace {
 // own; this bounds a wait that has seen the stop in case they never end.
 constexpr std::int64_t ReadsAfterStopMs = 60000;
 constexpr std::uint16_t StopCommandPc = 0xFFFF;
+// The memory refresh after a stop covers the addresses below this one.
+constexpr std::int64_t RefreshedMemoryEnd = 0x2000;
 
 const char *const RestartText = "The debugger detected a restart from the gateway.";
 const char *const DeviceRunningText = "The device is running; suspend it first.";
@@ -507,7 +509,7 @@ std::optional<std::string> TDebugSession::readValue(const std::string &name, std
     const auto variable = watched(name);
     FRefreshed = false;
     FDebugger->MemoryRefresh();
-    if (FFaulted || !FRefreshed)
+    if (FFaulted || !FRefreshed || !readBeyondRefresh(*symbol))
         return std::nullopt;
     const TDisplayStyle shown = style.value_or(variable->Style);
     if (shown == TDisplayStyle::dsFloat && symbol->iTypeHashCode != tcFLOAT && symbol->iTypeHashCode != tcLONG) {
@@ -515,6 +517,22 @@ std::optional<std::string> TDebugSession::readValue(const std::string &name, std
         return std::nullopt;
     }
     return variable->GetMvString(shown);
+}
+
+// The memory refresh reads the addresses up to 0x1FFF only; what the variable
+// holds above them is read here, so that its value (and a write of the whole
+// variable) never rests on stale bytes of the mirror.
+bool TDebugSession::readBeyondRefresh(const TVariableSymbol &symbol)
+{
+    const std::int64_t end = std::min<std::int64_t>(symbol.Value + symbol.Size, TDbgMemory::MemorySize);
+    for (std::int64_t at = std::max<std::int64_t>(symbol.Value, RefreshedMemoryEnd); at < end; at += 32) {
+        const auto count = static_cast<std::uint16_t>(std::min<std::int64_t>(32, end - at));
+        if (!FDebugger->ReadMemory(static_cast<std::uint16_t>(at), count)) {
+            fault(Format("Error reading memory from address %d with %d bytes", static_cast<int>(at), count));
+            return false;
+        }
+    }
+    return true;
 }
 
 void TDebugSession::printCommand(const TDebugCommand &command)
@@ -547,6 +565,8 @@ void TDebugSession::setCommand(const TDebugCommand &command)
         fault(Format("Error reading memory from address %d with %d bytes", static_cast<int>(symbol->Value), 32));
         return;
     }
+    if (!readBeyondRefresh(*symbol))
+        return;
     output(command.name + " = " + variable->GetValueString());
 }
 

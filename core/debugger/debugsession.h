@@ -20,6 +20,7 @@ class TDbgVariable;
 class TDebugger;
 class TLanguage;
 class TSourceMap;
+class TVariableSymbol;
 struct TSourcePlace;
 
 // The outcome of one expect.
@@ -105,6 +106,7 @@ private:
     // device first; nothing (reported) when there is no such variable.
     [[nodiscard]] std::optional<std::string> readValue(const std::string &name, std::optional<TDisplayStyle> style);
     [[nodiscard]] std::shared_ptr<TDbgVariable> watched(const std::string &name);
+    [[nodiscard]] bool readBeyondRefresh(const TVariableSymbol &symbol);
 
     void breakCommand(const TDebugCommand &command);
     void deleteCommand(const TDebugCommand &command);

@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(init.success);
         context.Compiler().setImage(&image);
         context.Compiler().compileDate = TCodeDate{2026, 1, 1};
-        outcome = CompileScript(context, FixtureScript, "fixture.oss");
+        outcome = CompileScript(context, script(), "fixture.oss");
         ASSERT_TRUE(outcome.fCodeActual);
 
         port.open({"simulator"});
@@ -71,6 +71,8 @@ protected:
         ASSERT_TRUE(session->start());
         ASSERT_TRUE(err.empty()) << err.front();
     }
+
+    [[nodiscard]] virtual std::string script() const { return FixtureScript; }
 
     // Executes the lines until the session ends; whether it was still going.
     bool run(const std::vector<std::string> &lines)
@@ -193,6 +195,30 @@ TEST_F(DebugSessionTest, SendsTheDebuggersCommands)
         << written;
     EXPECT_EQ(written.back(), 'X');
     EXPECT_FALSE(debugger->active());
+}
+
+// A variable above the addresses the refresh after a stop reads (0 to 0x1FFF)
+// is read for itself, before it is shown and before it is written back whole.
+class HighMemorySessionTest : public DebugSessionTest {
+protected:
+    [[nodiscard]] std::string script() const override
+    {
+        std::string text;
+        for (int i = 0; i < 33; ++i)
+            text += Format("Var Pad%d : BUFFER[250];\r\n", i);
+        return text + "Var High : word;\r\nVar Pair : BUFFER[2];\r\nMoveWord(High, 1234);\r\n"
+                      "MoveByte(Pair[1], 7);\r\nStop;\r\n";
+    }
+};
+
+TEST_F(HighMemorySessionTest, ReadsWhatTheRefreshLeavesOut)
+{
+    ASSERT_GE(addressOf("High"), 0x2000);
+    run({"step", "step", "print High", "set Pair 0x01", "set High 4321"});
+    EXPECT_EQ(out, (std::vector<std::string>{"stopped at 37 (0x000F)", "stopped at 38 (0x0014)", "High = 1234",
+                                             "Pair = 0x01 0x07 ", "High = 4321"}));
+    EXPECT_EQ(device.cpu().ram()[addressOf("Pair") + 1], 7);
+    EXPECT_TRUE(err.empty());
 }
 
 // A fault of the device or the link ends the session with the debugger's message.
