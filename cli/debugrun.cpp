@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,23 @@ void settle(IEventPump &pump)
         pump.pump();
 }
 
+// Writes the --junit report, if one is asked for; a stale report from an
+// earlier run never stays behind a session that failed. Returns the exit status.
+int writeReport(const TCliOptions &options, int status, const std::vector<TExpectResult> &results,
+                const std::string &sessionError)
+{
+    if (options.junitFile.empty())
+        return status;
+    const std::string suite = std::filesystem::path(options.script).filename().string();
+    try {
+        SaveFileReplacing(options.junitFile, JUnitReport(suite, results, sessionError));
+    } catch (const ESaveFile &error) {
+        std::fprintf(stderr, "veltrixc: cannot write %s: %s\n", options.junitFile.c_str(), error.reason().c_str());
+        return ExitUsage;
+    }
+    return status;
+}
+
 } // namespace
 
 int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, std::FILE *commands)
@@ -70,17 +88,13 @@ int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, s
     debug.finish();
     settle(pump);
 
-    int status = debug.faulted() || debug.failedCount() > 0 ? ExitErrors : ExitOk;
+    const int status = debug.faulted() || debug.failedCount() > 0 ? ExitErrors : ExitOk;
     if (!debug.expectResults().empty())
         printLine(std::to_string(debug.passedCount()) + " passed, " + std::to_string(debug.failedCount()) + " failed");
-    if (!options.junitFile.empty()) {
-        const std::string suite = std::filesystem::path(options.script).filename().string();
-        try {
-            SaveFileReplacing(options.junitFile, JUnitReport(suite, debug.expectResults()));
-        } catch (const ESaveFile &error) {
-            std::fprintf(stderr, "veltrixc: cannot write %s: %s\n", options.junitFile.c_str(), error.reason().c_str());
-            status = ExitUsage;
-        }
-    }
-    return status;
+    return writeReport(options, status, debug.expectResults(), debug.faultText());
+}
+
+int ReportSessionNotRun(const TCliSession &session, int status, const std::string &reason)
+{
+    return writeReport(session.options(), status, {}, reason);
 }

@@ -2,6 +2,7 @@
 // veltrixc --debug: a debugging session on a downloaded script, driven by the
 // command lines of a file or of standard input.
 #include <cstdio>
+#include <string>
 
 class IEventPump;
 class ISerialPort;
@@ -10,3 +11,6 @@ class TCliSession;
 // Runs the session on the port (the image is already downloaded) with the
 // commands read from the file; returns the exit status.
 int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, std::FILE *commands);
+// With --junit: the report of a session that could not start, for the reason
+// given; returns the exit status (status, or that of a report not written).
+int ReportSessionNotRun(const TCliSession &session, int status, const std::string &reason);

@@ -239,7 +239,9 @@ int RunDeviceCommand(TCliSession &session)
             return ExitUsage;
         }
         if (const int status = session.compile(); status != ExitOk)
-            return status;
+            return options.debug && status == ExitErrors
+                       ? ReportSessionNotRun(session, status, "the script did not compile")
+                       : status;
     } else if (!session.loadProfiles()) {
         for (const TProfilProblem &problem : session.problems())
             std::fprintf(stderr, "%s:%d:%d: error: %s\n", problem.file.c_str(), problem.line, problem.column,
@@ -270,12 +272,15 @@ int RunDeviceCommand(TCliSession &session)
     try {
         link->port().open({options.port, DeviceBaudRate});
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "veltrixc: cannot open %s: %s\n", options.port.c_str(), error.what());
-        return ExitErrors;
+        const std::string reason = "cannot open " + options.port + ": " + error.what();
+        std::fprintf(stderr, "veltrixc: %s\n", reason.c_str());
+        return options.debug ? ReportSessionNotRun(session, ExitErrors, reason) : ExitErrors;
     }
     int status = RunOnDevice(session, *link, events);
     if (status == ExitOk && options.debug)
         status = RunDebugSession(session, link->port(), link->pump(), commands ? commands.get() : stdin);
+    else if (options.debug)
+        status = ReportSessionNotRun(session, status, "the script was not downloaded");
     link->port().close();
     devices.onMessage = nullptr;
     return status;

@@ -137,6 +137,7 @@ void TDebugSession::fault(const std::string &text)
     if (FFaulted)
         return;
     FFaulted = true;
+    FFaultText = plainText(text);
     error(text);
 }
 

@@ -64,6 +64,8 @@ public:
     void finish();
 
     [[nodiscard]] bool faulted() const { return FFaulted; }
+    // The message of the fault that ended the session (with plain line breaks).
+    [[nodiscard]] const std::string &faultText() const { return FFaultText; }
     [[nodiscard]] const std::vector<TExpectResult> &expectResults() const { return FExpects; }
     [[nodiscard]] int passedCount() const;
     [[nodiscard]] int failedCount() const;
@@ -129,6 +131,7 @@ private:
     std::int64_t FTimeoutMs = DefaultTimeoutMs;
 
     bool FFaulted = false;
+    std::string FFaultText;
     bool FEnded = false;
     // The last stop report: seen since the wait began, program counter (0xFFFF
     // for a stop command), error code.

@@ -43,14 +43,18 @@ std::string XmlEscaped(std::string_view text)
     return out;
 }
 
-std::string JUnitReport(std::string_view suiteName, const std::vector<TExpectResult> &results)
+std::string JUnitReport(std::string_view suiteName, const std::vector<TExpectResult> &results,
+                        std::string_view sessionError)
 {
-    const auto failures = std::count_if(results.begin(), results.end(), [](const auto &r) { return !r.passed; });
+    const auto failures = static_cast<std::size_t>(
+        std::count_if(results.begin(), results.end(), [](const auto &r) { return !r.passed; }));
+    const std::size_t errors = sessionError.empty() ? 0 : 1;
+    const std::size_t tests = results.size() + errors;
     const std::string suite = XmlEscaped(suiteName);
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    xml += Format("<testsuites tests=\"%zu\" failures=\"%zu\">\n", results.size(), static_cast<std::size_t>(failures));
-    xml += Format("  <testsuite name=\"%s\" tests=\"%zu\" failures=\"%zu\" errors=\"0\" skipped=\"0\">\n", suite.c_str(),
-                  results.size(), static_cast<std::size_t>(failures));
+    xml += Format("<testsuites tests=\"%zu\" failures=\"%zu\" errors=\"%zu\">\n", tests, failures, errors);
+    xml += Format("  <testsuite name=\"%s\" tests=\"%zu\" failures=\"%zu\" errors=\"%zu\" skipped=\"0\">\n",
+                  suite.c_str(), tests, failures, errors);
     for (const TExpectResult &result : results) {
         const std::string name = XmlEscaped(Format("%d - %s", result.number, result.text.c_str()));
         xml += Format("    <testcase classname=\"%s\" name=\"%s\"", suite.c_str(), name.c_str());
@@ -61,6 +65,12 @@ std::string JUnitReport(std::string_view suiteName, const std::vector<TExpectRes
         const std::string message = XmlEscaped("got " + result.got);
         xml += Format(">\n      <failure message=\"%s\">%s</failure>\n    </testcase>\n", message.c_str(),
                       message.c_str());
+    }
+    if (errors > 0) {
+        const std::string message = XmlEscaped(sessionError);
+        xml += Format("    <testcase classname=\"%s\" name=\"session\">\n      <error message=\"%s\">%s</error>\n"
+                      "    </testcase>\n",
+                      suite.c_str(), message.c_str(), message.c_str());
     }
     xml += "  </testsuite>\n</testsuites>\n";
     return xml;

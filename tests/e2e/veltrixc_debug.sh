@@ -115,9 +115,13 @@ start_sim && {
 }
 
 # Faults: the download refused for its length ("L"), an overrun ("R"), no answer.
+# A report of an earlier run does not stay: the failed session is its error.
 start_sim --max-code 64 && {
-    run $'run\n' --port "$LINK" --debug "$SCRIPT"
+    echo "an older report" >"$WORK/report.xml"
+    run $'run\n' --port "$LINK" --debug "$SCRIPT" --junit "$WORK/report.xml"
     expect "length error" 1 "Length Error" "Binary download (write to device) was not successful!"
+    grep -qF '<error message="the script was not downloaded">' "$WORK/report.xml" ||
+        fail "length error: no error in the report: $(cat "$WORK/report.xml")"
 }
 start_sim --fault overrun && {
     run $'run\n' --port "$LINK" --debug "$SCRIPT"
@@ -134,7 +138,7 @@ while_running() { # CASE ACTION LINE
     start_sim || return
     printf 'pc :Forever\nrun\nprint Small\n' >"$WORK/commands"
     timeout 60 "$BIN/veltrixc" --config "$SRC/config" --no-notes --no-warnings --port "$LINK" --debug "$SCRIPT" \
-        --commands "$WORK/commands" --timeout 30 >"$WORK/out" 2>"$WORK/err" &
+        --commands "$WORK/commands" --timeout 30 --junit "$WORK/report.xml" >"$WORK/out" 2>"$WORK/err" &
     local pid=$!
     for _ in $(seq 100); do
         grep -qxF "pc at 19 (0x004F)" "$WORK/out" && break
@@ -148,6 +152,7 @@ while_running() { # CASE ACTION LINE
     ERR=$(cat "$WORK/err")
     expect "$1" 1 "$3"
     printf '%s\n' "$OUT" | grep -qE "^(timeout|Small)" && fail "$1: the session went on: $OUT"
+    grep -qF "<error message=\"$3" "$WORK/report.xml" || fail "$1: no error in the report: $(cat "$WORK/report.xml")"
 }
 restart_sim() { kill -USR1 "$SIM_PID"; }
 while_running "restart by itself" restart_sim "The debugger detected a restart from the gateway."

@@ -216,6 +216,17 @@ TEST(JUnitReport, EscapesTextsAndCountsFailures)
     EXPECT_NE(xml.find("<testcase classname=\"a&amp;b.oss\" name=\"1 - X == 1\"/>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("name=\"2 - Y == &lt;2&gt;\">\n      <failure message=\"got &quot;3&quot;\">"), std::string::npos)
         << xml;
+    EXPECT_EQ(xml.find("<error"), std::string::npos) << xml;
+}
+
+TEST(JUnitReport, ASessionThatFailedIsAnError)
+{
+    const std::string xml = JUnitReport("s.oss", {{1, "X == 1", true, ""}}, "Connection broken!\nPlease check");
+    EXPECT_NE(xml.find("<testsuite name=\"s.oss\" tests=\"2\" failures=\"0\" errors=\"1\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<testcase classname=\"s.oss\" name=\"session\">\n      <error message=\"Connection "
+                       "broken!\nPlease check\">"),
+              std::string::npos)
+        << xml;
 }
 
 } // namespace
