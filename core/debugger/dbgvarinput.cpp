@@ -109,8 +109,9 @@ std::vector<std::uint8_t> bufferBytes(std::string_view text, bool hex)
             digits.remove_prefix(std::min<std::size_t>(2, digits.size()));
         }
         if (ok) {
-            const auto [last, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
-            ok = error == std::errc() && last == digits.data() + digits.size() && value <= 0xFF;
+            const char *end = digits.data() + digits.size();
+            const auto [last, error] = std::from_chars(digits.data(), end, value, hex ? 16 : 10);
+            ok = error == std::errc() && last == end && value <= 0xFF;
         }
         if (!ok)
             throw EVariableInput("Input line has an error, check for not allowed empty lines");

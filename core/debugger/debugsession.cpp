@@ -621,26 +621,28 @@ void TDebugSession::expectValue(const TDebugCommand &command)
     addResult(command, sameValue(got, trimmed(command.value)), got);
 }
 
+// The last stop was at the place: at a line of the script that the stop's
+// address belongs to, or at the address of a label (or on its line).
 void TDebugSession::expectStopped(const TDebugCommand &command)
 {
-    const std::string got = !FHaveStop ? "nothing" : lineText(FStopPc).empty() ? Format("0x%4.4X", static_cast<unsigned>(FStopPc)) : lineText(FStopPc);
     if (!FHaveStop) {
-        addResult(command, false, got);
+        addResult(command, false, "nothing");
         return;
     }
     const TSourcePlace stop = sourcePlace(FStopPc);
+    const auto sameLine = [&stop](const TSourcePlace &place) {
+        return stop.known() && place.known() && place.File == stop.File && place.Line == stop.Line;
+    };
     bool passed = false;
     if (command.place.isLabel()) {
-        const auto *label = dynamic_cast<const TLabelSymbol *>(FLanguage.SymbolTable().lookup(command.place.label, true));
-        if (label) {
-            const TSourcePlace expected = sourcePlace(label->Value);
-            passed = (label->Value & 0xFFFF) == FStopPc || (expected.known() && stop.known() &&
-                                                            expected.File == stop.File && expected.Line == stop.Line);
-        }
+        bool told = false;
+        if (const auto at = address(command.place, told))
+            passed = *at == FStopPc || sameLine(sourcePlace(*at));
     } else if (stop.known() && stop.Line == command.place.line) {
         const std::string &file = FSourceMap.FileName(stop.File);
         passed = command.place.file.empty() ? stop.File == TSourceMap::ScriptFile
                                             : file == command.place.file || baseName(file) == baseName(command.place.file);
     }
-    addResult(command, passed, got);
+    const std::string line = lineText(FStopPc);
+    addResult(command, passed, line.empty() ? Format("0x%4.4X", static_cast<unsigned>(FStopPc)) : line);
 }
