@@ -576,7 +576,6 @@ void TDebugSession::busCommand(const TDebugCommand &command)
 {
     if (refusedWhileRunning(DeviceRunningText))
         return;
-    FBusRead = false;
     FDebugger->ReadBusData();
     if (FFaulted)
         return;

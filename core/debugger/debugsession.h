@@ -77,7 +77,6 @@ public:
     void currentLine(int line, std::uint16_t programCounter) override;
     void errorCode(std::uint8_t code) override;
     void variablesRefresh() override { FRefreshed = true; }
-    void busDataRefresh() override { FBusRead = true; }
     bool restartWarning() override;
 
 private:
@@ -140,6 +139,5 @@ private:
     std::int64_t FStopPc = 0;
     std::uint8_t FStopError = 0;
     bool FRefreshed = false;
-    bool FBusRead = false;
     std::vector<TExpectResult> FExpects;
 };
