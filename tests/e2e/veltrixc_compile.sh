@@ -7,20 +7,7 @@ set -u
 BIN=$1
 SRC=$2
 VELTRIXC="$BIN/veltrixc"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# expect_status STATUS COMMAND...: runs the command, output in $WORK/out and $WORK/err.
-expect_status() {
-    local want=$1
-    shift
-    "$@" >"$WORK/out" 2>"$WORK/err"
-    local got=$?
-    [ "$got" -eq "$want" ] || fail "$* exited $got, expected $want; stderr: $(head -5 "$WORK/err")"
-}
+source "$(dirname "$0")/common.bash"
 
 expect_status 0 "$VELTRIXC" --help
 grep -q "usage: veltrixc" "$WORK/out" || fail "--help prints no usage"
@@ -86,5 +73,4 @@ for example in "$SRC"/Scripts/Examples/*.oss "$SRC"/Scripts/Examples/*.ost; do
     cmp -s "$WORK/$name.ocs" "$WORK/$name.2.ocs" || fail "$name: SOURCE_DATE_EPOCH gives other bytes"
 done
 
-[ "$failures" -eq 0 ] && echo "veltrixc end to end: all passed"
-exit $((failures > 0))
+finish "veltrixc end to end: all passed"

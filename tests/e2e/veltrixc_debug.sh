@@ -8,40 +8,10 @@
 set -u
 BIN=${1:?bin folder}
 SRC=${2:?source folder}
-WORK=$(mktemp -d)
-LINK=$WORK/gateway
+source "$(dirname "$0")/common.bash"
 DATA=$SRC/tests/data/debug
 SCRIPT=$DATA/variables.oss
 EXAMPLE=$SRC/Scripts/Examples/counter.oss
-SIM_PID=
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
-stop_sim() {
-    if [ -n "$SIM_PID" ]; then
-        kill "$SIM_PID" 2>/dev/null
-        wait "$SIM_PID" 2>/dev/null
-    fi
-    SIM_PID=
-}
-cleanup() {
-    stop_sim
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# Starts veltrix-sim with the given options and waits for its terminal.
-start_sim() {
-    stop_sim
-    rm -f "$LINK"
-    "$BIN/veltrix-sim" --link "$LINK" "$@" >"$WORK/sim.out" 2>"$WORK/sim.err" &
-    SIM_PID=$!
-    for _ in $(seq 50); do
-        [ -L "$LINK" ] && return 0
-        sleep 0.1
-    done
-    fail "veltrix-sim $* did not start: $(cat "$WORK/sim.err")"
-    return 1
-}
 
 # Runs veltrixc (at most 60 s) with the commands on standard input; its exit
 # status in STATUS, its output in OUT and ERR.
@@ -169,5 +139,4 @@ expect "no commands" 2
 run "" "$SCRIPT" --junit "$WORK/report.xml"
 expect "junit without debug" 2 "veltrixc: --commands, --timeout and --junit need --debug"
 
-[ "$FAILS" -eq 0 ] || exit 1
-echo "PASS"
+finish

@@ -7,21 +7,7 @@
 set -u
 BIN=$1
 VELTRIXC="$BIN/veltrixc"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# expect_status STATUS COMMAND...: runs the command, output in $WORK/out and $WORK/err.
-# A reader stuck on a pipe would never end; the guard turns that into a failure.
-expect_status() {
-    local want=$1
-    shift
-    timeout 60 "$@" >"$WORK/out" 2>"$WORK/err"
-    local got=$?
-    [ "$got" -eq "$want" ] || fail "$* exited $got, expected $want; stderr: $(head -5 "$WORK/err")"
-}
+source "$(dirname "$0")/common.bash"
 expect_err() { grep -qF -- "$1" "$WORK/err" || fail "stderr lacks \"$1\": $(head -5 "$WORK/err")"; }
 
 cd "$WORK" || exit 1
@@ -136,5 +122,4 @@ expect_status 1 "$VELTRIXC" overflow.oss
 grep -qx '\[Error\] TIndexStream: SetByteIdx: Index > Size ' "$WORK/out" ||
     fail "the overflow error shares its line: $(grep -m1 'Index > Size' "$WORK/out")"
 
-[ "$failures" -eq 0 ] && echo "veltrixc with wrong files: all passed"
-exit $((failures > 0))
+finish "veltrixc with wrong files: all passed"

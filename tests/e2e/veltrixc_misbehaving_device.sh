@@ -8,15 +8,12 @@
 set -u
 BIN=${1:?bin folder}
 SRC=${2:?source folder}
-WORK=$(mktemp -d)
-LINK=$WORK/gateway
+source "$(dirname "$0")/common.bash"
 SCRIPT=$SRC/Scripts/Examples/counter.oss
 GATEWAY_PID=
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 cleanup() {
     [ -n "$GATEWAY_PID" ] && kill "$GATEWAY_PID" 2>/dev/null
-    rm -rf "$WORK"
+    e2e_cleanup
 }
 trap cleanup EXIT
 
@@ -123,5 +120,4 @@ for text in "Timeout" "Termination after timeout"; do
     [ "$(lines "$text")" -eq 0 ] || fail "vanish: \"$text\" after the port went: $OUT / $ERR"
 done
 
-[ "$FAILS" -eq 0 ] || exit 1
-echo "PASS"
+finish

@@ -5,11 +5,7 @@
 set -u
 BIN=$1
 VELTRIXC="$BIN/veltrixc"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/common.bash"
 
 # A script in a folder of its own with an include file beside it, a generated
 # constant and a define; the include file's third line holds an unknown command.
@@ -47,5 +43,4 @@ printf 'Var a : byte;\n#include "missing.inc"\n' >"$WORK/missing.oss"
 grep -qxF "$WORK/missing.oss:2: error: [Error] Include File \"missing.inc\" not found" "$WORK/err" ||
     fail "missing include: $(head -3 "$WORK/err")"
 
-[ "$failures" -eq 0 ] && echo "veltrixc source map end to end: all passed"
-exit $((failures > 0))
+finish "veltrixc source map end to end: all passed"
