@@ -10,6 +10,7 @@
 #include "debugger/debuggerevents.h"
 #include "debugger/eventpump.h"
 #include "debugger/serialport.h"
+#include "fuzzdevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,51 +18,6 @@
 #include <functional>
 #include <memory>
 #include <span>
-
-namespace {
-
-// Virtual milliseconds; every pump hands the next piece of input to the port.
-class FuzzPump : public IEventPump {
-public:
-    void pump() override
-    {
-        now += 1;
-        std::size_t n = posted.size();
-        if (onTick)
-            onTick();
-        while (n-- > 0 && !posted.empty()) {
-            auto call = std::move(posted.front());
-            posted.pop_front();
-            call();
-        }
-    }
-    std::int64_t nowMs() const override { return now; }
-    void post(std::function<void()> call) override { posted.push_back(std::move(call)); }
-    void sleep(std::int64_t ms) override { now += ms; }
-
-    std::int64_t now = 0;
-    std::deque<std::function<void()>> posted;
-    std::function<void()> onTick;
-};
-
-class FuzzPort : public ISerialPort {
-public:
-    void open(const TPortSettings &) override {}
-    void close() override {}
-    bool isOpen() const override { return true; }
-    void putChar(std::uint8_t) override {}
-    void putString(std::string_view) override {}
-    void flushIn() override {}
-    void flushOut() override {}
-};
-
-class FuzzEvents : public IDebuggerEvents {
-public:
-    bool restartWarning() override { return answer; }
-    bool answer = true;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -78,14 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     variable->iTypeHashCode = tcBUFFER;
     language.SymbolTable().add(std::move(variable));
 
-    FuzzPump pump;
-    FuzzPort port;
-    FuzzEvents events;
+    TFuzzPump pump;
+    TFuzzPort port;
+    TFuzzEvents events;
     events.answer = data[2] & 1;
     TEEROM image;
-    for (int i = 0; i < 200; ++i)
-        image.SetByteIDX(i, i);
-    image.SetUseSize(200);
+    FillFuzzImage(image);
     {
         TDebugger debugger(language, port, pump, events);
         debugger.Initialize();
@@ -126,10 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         pump.onTick = nullptr;
     }
     // Calls the debugger posted are dropped safely once it is gone.
-    while (!pump.posted.empty()) {
-        auto call = std::move(pump.posted.front());
-        pump.posted.pop_front();
-        call();
-    }
+    pump.drain();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "debugger/debuggerevents.h"
 #include "debugger/eventpump.h"
 #include "debugger/serialport.h"
+#include "fuzzdevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +87,7 @@ std::deque<TChunk> ParseStream(std::span<const std::uint8_t> data)
 
 // Virtual milliseconds; every pump hands the chunks that are due to the port
 // and checks how deep waits nest and how long the operation runs.
-class FuzzPump : public IEventPump {
+class FuzzPump : public TFuzzPump {
 public:
     void pump() override
     {
@@ -99,44 +100,13 @@ public:
             }
             ~TDepth() { --depth; }
         } nesting{depth};
-        now += 1;
-        if (now > deadline)
+        if (now + 1 > deadline)
             Fail("a wait or the queued work did not end by its deadline");
-        std::size_t n = posted.size();
-        if (onTick)
-            onTick();
-        while (n-- > 0 && !posted.empty()) {
-            auto call = std::move(posted.front());
-            posted.pop_front();
-            call();
-        }
+        step();
     }
-    std::int64_t nowMs() const override { return now; }
-    void post(std::function<void()> call) override { posted.push_back(std::move(call)); }
-    void sleep(std::int64_t ms) override { now += ms; }
 
-    std::int64_t now = 0;
     std::int64_t deadline = 0;
     int depth = 0;
-    std::deque<std::function<void()>> posted;
-    std::function<void()> onTick;
-};
-
-class FuzzPort : public ISerialPort {
-public:
-    void open(const TPortSettings &) override {}
-    void close() override {}
-    bool isOpen() const override { return true; }
-    void putChar(std::uint8_t) override {}
-    void putString(std::string_view) override {}
-    void flushIn() override {}
-    void flushOut() override {}
-};
-
-class FuzzEvents : public IDebuggerEvents {
-public:
-    bool restartWarning() override { return answer; }
-    bool answer = true;
 };
 
 } // namespace
@@ -161,13 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     FuzzPump pump;
     pump.deadline = streamEnd + MaxOverrunMs;
-    FuzzPort port;
-    FuzzEvents events;
+    TFuzzPort port;
+    TFuzzEvents events;
     events.answer = flags & 1;
     TEEROM image;
-    for (int i = 0; i < 200; ++i)
-        image.SetByteIDX(i, static_cast<std::uint8_t>(i));
-    image.SetUseSize(200);
+    FillFuzzImage(image);
     {
         TDebugger debugger(language, port, pump, events);
         debugger.Initialize();
@@ -210,10 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         pump.onTick = nullptr;
     }
     // Calls the debugger posted are dropped safely once it is gone.
-    while (!pump.posted.empty()) {
-        auto call = std::move(pump.posted.front());
-        pump.posted.pop_front();
-        call();
-    }
+    pump.drain();
     return 0;
 }
