@@ -385,17 +385,24 @@ bool TDebugSession::execute(const TDebugCommand &command)
 
 // --- breakpoints and the program counter
 
+// The address of a breakpoint's place; "no code at PLACE" when it has none
+// (a place that names nothing has been told already).
+std::optional<std::uint16_t> TDebugSession::breakAddress(const TDebugPlace &place)
+{
+    bool told = false;
+    const auto found = address(place, told);
+    if (!found && !told)
+        output("no code at " + place.text);
+    return found;
+}
+
 void TDebugSession::breakCommand(const TDebugCommand &command)
 {
     if (refusedWhileRunning("Can not toggle break while device is running!"))
         return;
-    bool told = false;
-    const auto found = address(command.place, told);
-    if (!found) {
-        if (!told)
-            output("no code at " + command.place.text);
+    const auto found = breakAddress(command.place);
+    if (!found)
         return;
-    }
     if (FDebugger->GetBreakNr(*found) == 0 && FDebugger->UsedBreakpoints() >= TDebugger::BreakpointCount) {
         error(Format("All %d breakpoints are in use", TDebugger::BreakpointCount));
         return;
@@ -408,13 +415,9 @@ void TDebugSession::deleteCommand(const TDebugCommand &command)
 {
     if (refusedWhileRunning("Can not toggle break while device is running!"))
         return;
-    bool told = false;
-    const auto found = address(command.place, told);
-    if (!found) {
-        if (!told)
-            output("no code at " + command.place.text);
+    const auto found = breakAddress(command.place);
+    if (!found)
         return;
-    }
     const int number = FDebugger->GetBreakNr(*found);
     if (number == 0) {
         error("No breakpoint at " + command.place.text);

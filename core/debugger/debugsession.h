@@ -99,6 +99,7 @@ private:
     // told says whether a message was given then: an unknown label or file),
     // an address as the text of its line.
     [[nodiscard]] std::optional<std::uint16_t> address(const TDebugPlace &place, bool &told);
+    [[nodiscard]] std::optional<std::uint16_t> breakAddress(const TDebugPlace &place);
     [[nodiscard]] TSourcePlace sourcePlace(std::int64_t address) const;
     [[nodiscard]] std::string lineText(std::int64_t address) const;
     [[nodiscard]] std::string placeText(std::int64_t address) const;
