@@ -1,5 +1,7 @@
 #include "dbgvareditor.h"
 
+#include "debugger/dbgvarinput.h"
+
 #include "common/cp1252.h"
 #include "common/uiprompts.h"
 #include "language/symboltable.h"
@@ -18,7 +20,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <stdexcept>
 
 std::function<int(TDbgVarEditor &)> TDbgVarEditor::onExec;
 
@@ -34,20 +35,6 @@ bool IsNumberType(std::uint32_t type)
 void Message(QWidget *parent, const QString &text)
 {
     TUiPrompts::message(parent, QMessageBox::Warning, QStringLiteral("Veltrix"), text);
-}
-
-// A whole number in decimal, or hexadecimal after "0x" (either case).
-std::int64_t ParseInteger(const QString &text)
-{
-    bool ok = false;
-    std::int64_t value = 0;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = static_cast<std::int64_t>(text.mid(2).toULongLong(&ok, 16));
-    else
-        value = text.toLongLong(&ok, 10);
-    if (!ok)
-        throw std::runtime_error("'" + UnicodeToCp1252(text) + "' is not a valid integer value");
-    return value;
 }
 
 } // namespace
@@ -323,91 +310,23 @@ TDbgVarEditor::TOkResult TDbgVarEditor::applyValue()
     if (!symbol)
         return TOkResult::ok;
     TDebugger &debugger = FController.debugger();
-    TDbgMemory &memory = debugger.Memory();
-    const std::uint32_t type = symbol->iTypeHashCode;
-    const QString text = Edit1->text();
-    TOkResult result = TOkResult::ok;
-    try {
-        if (IsNumberType(type)) {
-            if (fItem->Style == TDisplayStyle::dsHex) {
-                if (!text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-                    Message(this, QStringLiteral("Wrong format, value must start with \"0x\""));
-                    return TOkResult::stayOpen;
-                }
-                if (text.count(QLatin1Char('x')) > 1) {
-                    Message(this, QStringLiteral("Wrong format, too many \"x\" in value"));
-                    return TOkResult::stayOpen;
-                }
-            }
-            const std::int64_t value = ParseInteger(text.trimmed());
-            if (type == tcLONG)
-                memory.SetLong(symbol->Value, static_cast<std::uint32_t>(value));
-            else if (type == tcWORD)
-                memory.SetWord(symbol->Value, static_cast<std::uint16_t>(value));
-            else
-                memory.SetByte(symbol->Value, static_cast<std::uint8_t>(value));
-        } else if (type == tcFLOAT) {
-            if (text.contains(QLatin1Char(','))) {
-                Message(this, QStringLiteral("Please use the decimal dot \".\" for your input value"));
-                return TOkResult::stayOpen;
-            }
-            memory.SetFloat(symbol->Value, static_cast<float>(DotStrToFloat(UnicodeToCp1252(text))));
-        } else if (type == tcBUFFER) {
-            if (fItem->Style == TDisplayStyle::dsAscii) {
-                Message(this, QStringLiteral(
-                                  "Saving a value using this format is not supported yet, use Hex or Dez instead."));
-                return TOkResult::abort;
-            }
-            if (fItem->Style == TDisplayStyle::dsFloat)
-                throw std::runtime_error("Float is not allowed for buffers");
-            QStringList lines = SynEdit1->toPlainText().split(QLatin1Char('\n'));
-            for (QString &line : lines)
-                line = line.trimmed();
-            writeBuffer(*symbol, lines.join(QLatin1Char(' ')));
-            if (FBufferError)
-                result = TOkResult::abort;
-        }
-        debugger.WriteSingleVariable(*symbol);
-    } catch (const std::exception &e) {
-        Message(this, QStringLiteral("Error occured converting data string into variable\r\nPlease check the value ") +
-                          Cp1252ToUnicode(e.what()));
-        return TOkResult::abort;
+    QString text = Edit1->text();
+    if (symbol->iTypeHashCode == tcBUFFER) {
+        // A buffer's lines are one input, each line trimmed.
+        QStringList lines = SynEdit1->toPlainText().split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line = line.trimmed();
+        text = lines.join(QLatin1Char(' '));
     }
-    return result;
-}
-
-// Values of a buffer: in Dec a run of digits, in Hex a run of hex digits and
-// x whose first two characters ("0x") are skipped; one separator follows
-// each. An empty or unreadable value ends the parse with a message; the bytes
-// read so far stay. Values beyond the buffer's size are not stored.
-void TDbgVarEditor::writeBuffer(const TVariableSymbol &symbol, const QString &text)
-{
-    FBufferError = false;
-    TDbgMemory &memory = FController.debugger().Memory();
-    const bool hex = fItem->Style == TDisplayStyle::dsHex;
-    const auto inValue = [hex](QChar c) {
-        const ushort u = c.unicode();
-        if (u >= '0' && u <= '9')
-            return true;
-        return hex && ((u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f') || u == 'X' || u == 'x');
-    };
-    int pos = 0;
-    std::int64_t index = 0;
-    while (pos < text.size()) {
-        int end = pos;
-        while (end < text.size() && inValue(text.at(end)))
-            ++end;
-        const QString run = text.mid(pos, end - pos);
-        bool ok = false;
-        const int value = hex ? run.mid(2).toInt(&ok, 16) : run.toInt(&ok, 10);
-        if (run.isEmpty() || !ok) {
-            Message(this, QStringLiteral("Input line has an error, check for not allowed empty lines"));
-            FBufferError = true;
-            return;
-        }
-        if (index < symbol.Size)
-            memory.SetByte(symbol.Value + index, static_cast<std::uint8_t>(value));
-        ++index;
-        pos = end + 1;
+    const TVariableInput input = StoreVariableText(debugger.Memory(), *symbol, fItem->Style, UnicodeToCp1252(text));
+    if (!input.message.empty())
+        Message(this, Cp1252ToUnicode(input.message));
+    switch (input.outcome) {
+    case TVariableInputOutcome::Refused: return TOkResult::stayOpen;
+    case TVariableInputOutcome::Failed: return TOkResult::abort;
+    case TVariableInputOutcome::StoredInPart: debugger.WriteSingleVariable(*symbol); return TOkResult::abort;
+    case TVariableInputOutcome::Stored: break;
     }
+    debugger.WriteSingleVariable(*symbol);
+    return TOkResult::ok;
 }

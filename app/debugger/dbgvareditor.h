@@ -55,8 +55,6 @@ private:
     // What OK did: close with OK, stay open, or close with abort.
     enum class TOkResult { ok, stayOpen, abort };
     TOkResult applyValue();
-    void writeBuffer(const TVariableSymbol &symbol, const QString &text);
-    bool FBufferError = false;
     bool FBufferShown = false;
     void showValue();
     void checkStyleButton();

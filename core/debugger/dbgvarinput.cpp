@@ -1,162 +1,165 @@
 #include "debugger/dbgvarinput.h"
 
+#include "foundation/conversions.h"
 #include "language/symboltable.h"
 #include "language/typecodes.h"
 
 #include <algorithm>
-#include <charconv>
-#include <optional>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr const char *ConversionError = "Error occured converting data string into variable\r\nPlease check the value ";
+constexpr const char *BufferLineError = "Input line has an error, check for not allowed empty lines";
 
-[[noreturn]] void conversionFailed(const std::string &why)
+TVariableInput failed(const std::string &why)
 {
-    throw EVariableInput(ConversionError + why);
+    return {TVariableInputOutcome::Failed, ConversionError + why};
 }
 
-// A whole number in decimal (with an optional sign), or hexadecimal after "0x"
-// (either case); nothing for any other text.
-std::optional<std::int64_t> parseInteger(std::string_view text)
+bool isDigit(char c, int base)
 {
-    std::int64_t value = 0;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        std::uint64_t hex = 0;
-        const char *first = text.data() + 2;
-        const auto [end, error] = std::from_chars(first, text.data() + text.size(), hex, 16);
-        if (error != std::errc() || end != text.data() + text.size() || hex > std::numeric_limits<std::uint32_t>::max())
-            return std::nullopt;
-        return static_cast<std::int64_t>(hex);
-    }
-    const char *first = text.data();
-    if (!text.empty() && text[0] == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value, 10);
-    if (error != std::errc() || end != text.data() + text.size())
+    if (c >= '0' && c <= '9')
+        return true;
+    return base == 16 && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'));
+}
+
+int digitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    return (c | 0x20) - 'a' + 10;
+}
+
+bool startsWithHexPrefix(std::string_view text)
+{
+    return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+// An unsigned number of the base up to the limit; a hexadecimal one may carry
+// a "0x" of its own. Nothing for an empty text, a stray character or a value
+// above the limit.
+std::optional<std::uint64_t> parseUnsigned(std::string_view text, int base, std::uint64_t limit)
+{
+    if (base == 16 && startsWithHexPrefix(text))
+        text.remove_prefix(2);
+    if (text.empty())
         return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (!isDigit(c, base))
+            return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(digitValue(c));
+        if (value > (limit - digit) / static_cast<std::uint64_t>(base))
+            return std::nullopt;
+        value = value * static_cast<std::uint64_t>(base) + digit;
+    }
     return value;
 }
 
-// A decimal number with an optional sign, fraction and exponent, nothing else.
-std::optional<float> parseFloat(std::string_view text)
+// A whole number: hexadecimal after "0x" (any 64-bit pattern), otherwise
+// decimal with an optional sign within 64 bits.
+std::optional<std::int64_t> parseInteger(std::string_view text)
 {
-    if (!text.empty() && text[0] == '+')
+    if (startsWithHexPrefix(text)) {
+        const auto value = parseUnsigned(text.substr(2), 16, std::numeric_limits<std::uint64_t>::max());
+        if (!value)
+            return std::nullopt;
+        return static_cast<std::int64_t>(*value);
+    }
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
         text.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                              std::chars_format::general);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        value > std::numeric_limits<float>::max() || value < -std::numeric_limits<float>::max())
+    }
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    const auto value = parseUnsigned(text, 10, limit);
+    if (!value)
         return std::nullopt;
-    return static_cast<float>(value);
+    return negative ? static_cast<std::int64_t>(0 - *value) : static_cast<std::int64_t>(*value);
 }
 
-// The range a number of the type may have: unsigned values and their two's
-// complement negatives both fit.
-bool fits(std::int64_t value, int bytes)
+std::string_view trimmed(std::string_view text)
 {
-    const std::int64_t limit = std::int64_t{1} << (8 * bytes);
-    return value < limit && value >= -(limit / 2);
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
 }
 
-void storeNumber(TDbgMemory &memory, const TVariableSymbol &symbol, TDisplayStyle style, std::string_view text)
+TVariableInput storeNumber(TDbgMemory &memory, const TVariableSymbol &symbol, TDisplayStyle style,
+                           std::string_view text)
 {
     if (style == TDisplayStyle::dsHex) {
-        if (text.size() < 2 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-            throw EVariableInput("Wrong format, value must start with \"0x\"");
-        if (text.find_first_of("xX", 2) != std::string_view::npos)
-            throw EVariableInput("Wrong format, too many \"x\" in value");
+        if (!startsWithHexPrefix(text))
+            return {TVariableInputOutcome::Refused, "Wrong format, value must start with \"0x\""};
+        if (std::count(text.begin(), text.end(), 'x') > 1)
+            return {TVariableInputOutcome::Refused, "Wrong format, too many \"x\" in value"};
     }
-    const std::optional<std::int64_t> value = parseInteger(text);
+    const std::string_view number = trimmed(text);
+    const std::optional<std::int64_t> value = parseInteger(number);
     if (!value)
-        conversionFailed("'" + std::string(text) + "' is not a valid integer value");
-    const int bytes = symbol.iTypeHashCode == tcLONG ? 4 : symbol.iTypeHashCode == tcWORD ? 2 : 1;
-    if (!fits(*value, bytes))
-        conversionFailed("'" + std::string(text) + "' does not fit into a " + symbol.GetTypeString());
+        return failed("'" + std::string(number) + "' is not a valid integer value");
     if (symbol.iTypeHashCode == tcLONG)
         memory.SetLong(symbol.Value, static_cast<std::uint32_t>(*value));
     else if (symbol.iTypeHashCode == tcWORD)
         memory.SetWord(symbol.Value, static_cast<std::uint16_t>(*value));
     else
         memory.SetByte(symbol.Value, static_cast<std::uint8_t>(*value));
+    return {};
 }
 
-// The bytes of a buffer: blank-separated values, in the hexadecimal style each
-// "0x" and hexadecimal digits, in the decimal style digits.
-std::vector<std::uint8_t> bufferBytes(std::string_view text, bool hex)
+TVariableInput storeBuffer(TDbgMemory &memory, const TVariableSymbol &symbol, bool hex, std::string_view text)
 {
-    std::vector<std::uint8_t> bytes;
+    const auto inValue = [hex](char c) { return isDigit(c, hex ? 16 : 10) || (hex && (c == 'x' || c == 'X')); };
+    const auto intLimit = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
     std::size_t pos = 0;
+    std::int64_t index = 0;
     while (pos < text.size()) {
-        if (text[pos] == ' ' || text[pos] == '\t') {
-            ++pos;
-            continue;
-        }
         std::size_t end = pos;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\t')
+        while (end < text.size() && inValue(text[end]))
             ++end;
-        const std::string_view item = text.substr(pos, end - pos);
-        unsigned value = 0;
-        std::string_view digits = item;
-        bool ok = true;
-        if (hex) {
-            ok = item.size() > 2 && item[0] == '0' && (item[1] == 'x' || item[1] == 'X');
-            digits.remove_prefix(std::min<std::size_t>(2, digits.size()));
-        }
-        if (ok) {
-            const char *end = digits.data() + digits.size();
-            const auto [last, error] = std::from_chars(digits.data(), end, value, hex ? 16 : 10);
-            ok = error == std::errc() && last == end && value <= 0xFF;
-        }
-        if (!ok)
-            throw EVariableInput("Input line has an error, check for not allowed empty lines");
-        bytes.push_back(static_cast<std::uint8_t>(value));
-        pos = end;
+        const std::string_view run = text.substr(pos, end - pos);
+        const std::optional<std::uint64_t> value =
+            run.empty() ? std::nullopt : parseUnsigned(hex ? run.substr(std::min<std::size_t>(2, run.size())) : run,
+                                                       hex ? 16 : 10, intLimit);
+        if (!value)
+            return {TVariableInputOutcome::StoredInPart, BufferLineError};
+        if (index < symbol.Size)
+            memory.SetByte(symbol.Value + index, static_cast<std::uint8_t>(*value));
+        ++index;
+        pos = end + 1;
     }
-    if (bytes.empty())
-        throw EVariableInput("Input line has an error, check for not allowed empty lines");
-    return bytes;
+    return {};
 }
 
 } // namespace
 
-void StoreVariableText(TDbgMemory &memory, const TVariableSymbol &symbol, TDisplayStyle style, std::string_view text)
+TVariableInput StoreVariableText(TDbgMemory &memory, const TVariableSymbol &symbol, TDisplayStyle style,
+                                 std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
     switch (symbol.iTypeHashCode) {
     case tcBYTE:
     case tcWORD:
     case tcLONG:
-        storeNumber(memory, symbol, style, text);
-        return;
-    case tcFLOAT: {
+        return storeNumber(memory, symbol, style, text);
+    case tcFLOAT:
         if (text.find(',') != std::string_view::npos)
-            throw EVariableInput("Please use the decimal dot \".\" for your input value");
-        const std::optional<float> value = parseFloat(text);
-        if (!value)
-            conversionFailed("'" + std::string(text) + "' is not a valid floating point value");
-        memory.SetFloat(symbol.Value, *value);
-        return;
-    }
-    case tcBUFFER: {
+            return {TVariableInputOutcome::Refused, "Please use the decimal dot \".\" for your input value"};
+        memory.SetFloat(symbol.Value, static_cast<float>(DotStrToFloat(text)));
+        return {};
+    case tcBUFFER:
         if (style == TDisplayStyle::dsAscii)
-            throw EVariableInput("Saving a value using this format is not supported yet, use Hex or Dez instead.");
-        if (style != TDisplayStyle::dsHex && style != TDisplayStyle::dsDez)
-            conversionFailed("Float is not allowed for buffers");
-        const std::vector<std::uint8_t> bytes = bufferBytes(text, style == TDisplayStyle::dsHex);
-        for (std::size_t i = 0; i < bytes.size() && static_cast<std::int64_t>(i) < symbol.Size; ++i)
-            memory.SetByte(symbol.Value + static_cast<std::int64_t>(i), bytes[i]);
-        return;
-    }
+            return {TVariableInputOutcome::Failed,
+                    "Saving a value using this format is not supported yet, use Hex or Dez instead."};
+        if (style == TDisplayStyle::dsFloat)
+            return failed("Float is not allowed for buffers");
+        return storeBuffer(memory, symbol, style == TDisplayStyle::dsHex, text);
     default:
-        throw EVariableInput("Selected text is not a variable.");
+        return {TVariableInputOutcome::Failed, "Selected text is not a variable."};
     }
 }

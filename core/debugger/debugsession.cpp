@@ -557,12 +557,11 @@ void TDebugSession::setCommand(const TDebugCommand &command)
         return;
     const auto variable = watched(command.name);
     const auto *symbol = dynamic_cast<const TVariableSymbol *>(variable->Symbol());
-    try {
-        StoreVariableText(FDebugger->Memory(), *symbol, variable->Style, command.value);
-    } catch (const EVariableInput &problem) {
-        error(problem.what());
+    const TVariableInput input = StoreVariableText(FDebugger->Memory(), *symbol, variable->Style, command.value);
+    if (!input.message.empty())
+        error(input.message);
+    if (input.outcome == TVariableInputOutcome::Refused || input.outcome == TVariableInputOutcome::Failed)
         return;
-    }
     FRefreshed = false;
     FDebugger->WriteSingleVariable(*symbol);
     if (!waitFor([this] { return FRefreshed; }, FTimeoutMs + ReadsAfterStopMs)) {

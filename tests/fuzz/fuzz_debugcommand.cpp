@@ -31,12 +31,9 @@ void storeEverywhere(std::string_view value)
             symbol.Size = type == tcBUFFER ? 5 : type == tcWORD ? 2 : type == tcBYTE ? 1 : 4;
             for (std::int64_t i = At - Guard; i < At + symbol.Size + Guard; ++i)
                 memory.SetByte(i, 0xA5);
-            bool stored = true;
-            try {
-                StoreVariableText(memory, symbol, style, value);
-            } catch (const EVariableInput &) {
-                stored = false;
-            }
+            const TVariableInputOutcome outcome = StoreVariableText(memory, symbol, style, value).outcome;
+            const bool stored =
+                outcome == TVariableInputOutcome::Stored || outcome == TVariableInputOutcome::StoredInPart;
             for (std::int64_t i = At - Guard; i < At + symbol.Size + Guard; ++i) {
                 const bool inside = i >= At && i < At + symbol.Size;
                 if ((!inside || !stored) && memory.GetByte(i) != 0xA5)

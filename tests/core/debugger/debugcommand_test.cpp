@@ -136,45 +136,47 @@ struct InputCase {
 
 constexpr std::string_view Fresh = "AAAAAAAAAAAAAAAA";
 
+constexpr std::string_view Conversion = "Error occured converting data string into variable\r\nPlease check the value ";
+constexpr std::string_view LineError = "Input line has an error, check for not allowed empty lines";
+
+// Numbers are cut to the variable's width without a range test, as the
+// variable editor does; a buffer keeps the values read before an error.
 const InputCase InputCases[] = {
     {tcBYTE, 1, TDisplayStyle::dsDez, "200", "C8", ""},
     {tcBYTE, 1, TDisplayStyle::dsDez, " 0x1f ", "1F", ""},
     {tcBYTE, 1, TDisplayStyle::dsDez, "-1", "FF", ""},
-    {tcBYTE, 1, TDisplayStyle::dsDez, "256", "AA",
-     "Error occured converting data string into variable\r\nPlease check the value '256' does not fit into a BYTE"},
-    {tcBYTE, 1, TDisplayStyle::dsDez, "-129", "AA",
-     "Error occured converting data string into variable\r\nPlease check the value '-129' does not fit into a BYTE"},
-    {tcBYTE, 1, TDisplayStyle::dsDez, "12a", "AA",
-     "Error occured converting data string into variable\r\nPlease check the value '12a' is not a valid integer value"},
-    {tcBYTE, 1, TDisplayStyle::dsHex, "12", "AA", "Wrong format, value must start with \"0x\""},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "300", "2C", ""},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "-129", "7F", ""},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "12a", "AA", "'12a' is not a valid integer value"},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "99999999999999999999", "AA", "'99999999999999999999' is not a valid integer value"},
+    {tcBYTE, 1, TDisplayStyle::dsHex, "0x1A", "1A", ""},
+    {tcBYTE, 1, TDisplayStyle::dsHex, "1A", "AA", "Wrong format, value must start with \"0x\""},
     {tcBYTE, 1, TDisplayStyle::dsHex, "0x1x", "AA", "Wrong format, too many \"x\" in value"},
+    {tcBYTE, 1, TDisplayStyle::dsHex, "0x0x1", "AA", "Wrong format, too many \"x\" in value"},
     {tcWORD, 2, TDisplayStyle::dsDez, "258", "0102", ""},
     {tcWORD, 2, TDisplayStyle::dsHex, "0XBEEF", "BEEF", ""},
-    {tcWORD, 2, TDisplayStyle::dsDez, "65536", "AAAA",
-     "Error occured converting data string into variable\r\nPlease check the value '65536' does not fit into a WORD"},
+    {tcWORD, 2, TDisplayStyle::dsDez, "65537", "0001", ""},
     {tcLONG, 4, TDisplayStyle::dsDez, "70000", "00011170", ""},
     {tcLONG, 4, TDisplayStyle::dsDez, "-2", "FFFFFFFE", ""},
     {tcLONG, 4, TDisplayStyle::dsHex, "0xFFFFFFFF", "FFFFFFFF", ""},
-    {tcLONG, 4, TDisplayStyle::dsHex, "0x100000000", "AAAAAAAA",
-     "Error occured converting data string into variable\r\nPlease check the value '0x100000000' is not a valid "
-     "integer value"},
+    {tcLONG, 4, TDisplayStyle::dsHex, "0x100000001", "00000001", ""},
     {tcFLOAT, 4, TDisplayStyle::dsFloat, "1.5", "3FC00000", ""},
     {tcFLOAT, 4, TDisplayStyle::dsFloat, "-2e1", "C1A00000", ""},
     {tcFLOAT, 4, TDisplayStyle::dsFloat, "1,5", "AAAAAAAA", "Please use the decimal dot \".\" for your input value"},
-    {tcFLOAT, 4, TDisplayStyle::dsFloat, "1.5x", "AAAAAAAA",
-     "Error occured converting data string into variable\r\nPlease check the value '1.5x' is not a valid floating "
-     "point value"},
+    {tcFLOAT, 4, TDisplayStyle::dsFloat, "1.5x", "3FC00000", ""},
     {tcBUFFER, 4, TDisplayStyle::dsHex, "0x01 0x02\t0xff", "0102FFAA", ""},
     {tcBUFFER, 4, TDisplayStyle::dsHex, "0x01 0x02 0x03 0x04 0x05", "01020304", ""},
     {tcBUFFER, 4, TDisplayStyle::dsDez, "1 2 255", "0102FFAA", ""},
-    {tcBUFFER, 4, TDisplayStyle::dsHex, "0x01 2", "AAAAAAAA",
-     "Input line has an error, check for not allowed empty lines"},
-    {tcBUFFER, 4, TDisplayStyle::dsHex, "0x01 0x100", "AAAAAAAA",
-     "Input line has an error, check for not allowed empty lines"},
-    {tcBUFFER, 4, TDisplayStyle::dsDez, "1 256", "AAAAAAAA", "Input line has an error, check for not allowed empty lines"},
-    {tcBUFFER, 4, TDisplayStyle::dsHex, "", "AAAAAAAA", "Input line has an error, check for not allowed empty lines"},
+    {tcBUFFER, 4, TDisplayStyle::dsDez, "1,2;3", "010203AA", ""},
+    {tcBUFFER, 4, TDisplayStyle::dsDez, "1,,2", "01AAAAAA", LineError},
+    {tcBUFFER, 4, TDisplayStyle::dsDez, "1  2", "01AAAAAA", LineError},
+    {tcBUFFER, 4, TDisplayStyle::dsHex, "0x01 2", "01AAAAAA", LineError},
+    {tcBUFFER, 4, TDisplayStyle::dsHex, "0x01 0x100", "0100AAAA", ""},
+    {tcBUFFER, 4, TDisplayStyle::dsDez, "1 256", "0100AAAA", ""},
+    {tcBUFFER, 4, TDisplayStyle::dsHex, "", "AAAAAAAA", ""},
     {tcBUFFER, 4, TDisplayStyle::dsAscii, "AB", "AAAAAAAA",
      "Saving a value using this format is not supported yet, use Hex or Dez instead."},
+    {tcBUFFER, 4, TDisplayStyle::dsFloat, "1", "AAAAAAAA", "Float is not allowed for buffers"},
 };
 
 class StoreVariableTextTest : public testing::TestWithParam<InputCase> {};
@@ -190,13 +192,15 @@ TEST_P(StoreVariableTextTest, StoresOrRefusesWithTheMessage)
     symbol.Value = At;
     symbol.Size = c.size;
     symbol.iTypeHashCode = c.type;
-    std::string message;
-    try {
-        StoreVariableText(memory, symbol, c.style, c.text);
-    } catch (const EVariableInput &problem) {
-        message = problem.what();
+    const TVariableInput input = StoreVariableText(memory, symbol, c.style, c.text);
+    // A conversion error's text starts with the editor's common words.
+    std::string message = input.message;
+    if (message.starts_with(Conversion)) {
+        EXPECT_EQ(input.outcome, TVariableInputOutcome::Failed);
+        message.erase(0, Conversion.size());
     }
     EXPECT_EQ(message, c.message);
+    EXPECT_EQ(input.outcome == TVariableInputOutcome::Stored, c.message.empty());
     EXPECT_EQ(memory.Text(At, TMemSize::msBuffer, TDisplayStyle::dsMvHex, c.size), c.bytes);
     // Nothing beyond the variable is touched.
     EXPECT_EQ(memory.Text(At + c.size, TMemSize::msBuffer, TDisplayStyle::dsMvHex, 8 - c.size),

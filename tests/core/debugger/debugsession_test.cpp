@@ -127,12 +127,13 @@ const SessionCase SessionCases[] = {
     {"SetsWhatTheVariableEditorTakes",
      {"break 13", "run", "set Small 0x10", "set Middle 258", "set Large -2", "set Text 0x41 0x42",
       "print Text ascii", "set Small 300", "set Middle 0x1x", "set Text 0x41 42", "expect Middle == 258",
-      "expect Large == -2", "expect Text == 0x41 0x42 0x00 0x00", "expect Small == 17", "expect Small == 0x10"},
+      "expect Large == -2", "expect Text == 0x41 0x42 0x00 0x00", "expect Small == 17", "expect Small == 0x2C"},
+     // 300 is cut to a byte; the buffer keeps the value read before its error and is written.
      {"breakpoint 1 at 13 (0x003E)", "stopped at 13 (0x003E)", "Small = 16", "Middle = 0258", "Large = -00000002",
-      "Text = 0x41 0x42 0x00 0x00 ", "Text = AB<00><00>", "ok 1 - Middle == 258", "ok 2 - Large == -2",
-      "ok 3 - Text == 0x41 0x42 0x00 0x00", "not ok 4 - Small == 17 (got 16)", "ok 5 - Small == 0x10"},
-     {"Error occured converting data string into variable\nPlease check the value '300' does not fit into a BYTE",
-      "Error occured converting data string into variable\nPlease check the value '0x1x' is not a valid integer "
+      "Text = 0x41 0x42 0x00 0x00 ", "Text = AB<00><00>", "Small = 44", "Text = 0x41 0x42 0x00 0x00 ",
+      "ok 1 - Middle == 258", "ok 2 - Large == -2", "ok 3 - Text == 0x41 0x42 0x00 0x00",
+      "not ok 4 - Small == 17 (got 44)", "ok 5 - Small == 0x2C"},
+     {"Error occured converting data string into variable\nPlease check the value '0x1x' is not a valid integer "
       "value",
       "Input line has an error, check for not allowed empty lines"}},
     {"ProgramCounterTimeoutAndSuspend",
