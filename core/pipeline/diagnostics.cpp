@@ -1,6 +1,10 @@
 // Where the messages of a compilation lie in the source.
 #include "pipeline/diagnostics.h"
 
+#include <algorithm>
+
+#include "precompiler/precompile.h"
+
 TSourcePlace MessagePlace(const TSourceMap &map, const TCompilerMessage &message)
 {
     if (message.precompilerIndex >= 0) {
@@ -40,4 +44,44 @@ const char *MessageKindName(TCompilerMessageKind kind)
         break;
     }
     return "note";
+}
+
+void TDiagnosticCollector::compileStarted()
+{
+    FDiagnostics.clear();
+    FAppended.clear();
+    FCaret = FCompiler.Memo1.CaretLine();
+}
+
+// A precompiler message was appended as the last row so far (rows typed at the
+// caret are counted in when the list is read); any other was typed at the caret.
+void TDiagnosticCollector::message(const TCompilerMessage &message)
+{
+    if (!message.listed)
+        return;
+    TDiagnostic diagnostic;
+    diagnostic.kind = message.kind;
+    diagnostic.text = message.text;
+    if (const auto map = FPrecompiler.sourceMap())
+        diagnostic.place = MessagePlace(*map, message);
+    const bool appended = message.precompilerIndex >= 0;
+    if (appended) {
+        diagnostic.row = static_cast<int>(std::count(FAppended.begin(), FAppended.end(), true));
+    } else {
+        diagnostic.row = FCaret;
+        FCaret = FCompiler.Memo1.CaretLine();
+    }
+    FDiagnostics.push_back(std::move(diagnostic));
+    FAppended.push_back(appended);
+}
+
+std::vector<TDiagnostic> TDiagnosticCollector::diagnostics() const
+{
+    // The rows typed at the caret stand before the appended ones.
+    const int typed = FCaret;
+    std::vector<TDiagnostic> result = FDiagnostics;
+    for (std::size_t i = 0; i < result.size(); ++i)
+        if (FAppended[i])
+            result[i].row += typed;
+    return result;
 }

@@ -2,9 +2,12 @@
 // Where the messages of a compilation lie in the source, one rule for every
 // front end: veltrixc's standard error and the editor's marks.
 #include <string>
+#include <vector>
 
 #include "compiler/compiler.h"
 #include "precompiler/sourcemap.h"
+
+class Tprecompile;
 
 // The place in the source of a message: a precompiler message where the
 // precompiler found it; a compiler message at the line and column its text
@@ -18,3 +21,37 @@
 
 // "error", "warning" or "note".
 [[nodiscard]] const char *MessageKindName(TCompilerMessageKind kind);
+
+// One listed message of a compilation as the editor marks it: its kind, its
+// place in the source (File -1 when it has none), its whole text, and the row
+// of the message list that shows its first line (-1 when not known).
+struct TDiagnostic {
+    TCompilerMessageKind kind = TCompilerMessageKind::Error;
+    TSourcePlace place;
+    std::string text;
+    int row = -1;
+};
+
+// Collects the listed messages of one compilation as the compiler reports
+// them. The compiler types its own messages at the caret of its message list
+// (which moves on behind each one) and appends the precompiler's at the end
+// before its first pass, so each of its messages starts at the caret it found,
+// and the precompiler's end up after all of them.
+class TDiagnosticCollector final : public ICompilerObserver {
+public:
+    TDiagnosticCollector(const TCompiler &compiler, const Tprecompile &precompiler)
+        : FCompiler(compiler), FPrecompiler(precompiler) {}
+
+    void compileStarted() override;
+    void message(const TCompilerMessage &message) override;
+
+    // The listed messages of the last compilation, in the order they were reported.
+    [[nodiscard]] std::vector<TDiagnostic> diagnostics() const;
+
+private:
+    const TCompiler &FCompiler;
+    const Tprecompile &FPrecompiler;
+    std::vector<TDiagnostic> FDiagnostics;
+    std::vector<bool> FAppended; // index for index: appended at the end (the precompiler's)
+    int FCaret = 0;              // the caret row after the last message typed at it
+};
