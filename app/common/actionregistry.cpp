@@ -49,6 +49,9 @@ const TActionRow Actions[] = {
     {actSearchPrev, Main, "Edit", "Find &previous", Qt::SHIFT | Qt::Key_F3, afDisabled, nullptr},
     {actSearchReplace, Main, "Edit", "&Replace...", Ctrl(Qt::Key_R), 0, nullptr},
     {actCompile, Main, "Debug", "Compile", Qt::Key_F9, afAppWide, nullptr},
+    // The messages marked in the script; F8 is Resume only while a run is stopped, when no mark is shown.
+    {actNextMessage, Main, "Debug", "Next message", Qt::Key_F8, 0, nullptr},
+    {actPreviousMessage, Main, "Debug", "Previous message", Qt::SHIFT | Qt::Key_F8, 0, nullptr},
     {actStartDebugging, Main, "Debug", "&Debug", Ctrl(Qt::Key_F9), afAppWide, nullptr},
     {actToggleBreak, Main, "Debug", "Toggle breakpoint ", Qt::Key_F5, afAppWide, nullptr},
     {actSetProgramCounter, Main, "Debug", "Set Program Counter", Qt::Key_F4, afAppWide, nullptr},

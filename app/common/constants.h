@@ -31,6 +31,9 @@ inline constexpr char actSearchPrev[] = "actSearchPrev";
 inline constexpr char actSearchReplace[] = "actSearchReplace";
 // Compile and debug commands of the main window
 inline constexpr char actCompile[] = "actCompile";
+// The next and the previous compiler message marked in the script.
+inline constexpr char actNextMessage[] = "actNextMessage";
+inline constexpr char actPreviousMessage[] = "actPreviousMessage";
 inline constexpr char actStartDebugging[] = "actStartDebugging";
 inline constexpr char actToggleBreak[] = "actToggleBreak";
 inline constexpr char actSetProgramCounter[] = "actSetProgramCounter";
@@ -161,6 +164,8 @@ inline constexpr char ShowWarnings[] = "ShowWarnings";
 inline constexpr char EnablePrecompile[] = "EnablePrecompile";
 inline constexpr char NewMath[] = "NewMath";
 inline constexpr char ListBox1[] = "ListBox1"; // the include folders
+// The editor's text is compiled in the background while the user types.
+inline constexpr char CheckWhileTyping[] = "CheckWhileTyping";
 
 inline constexpr char ConfigFiles[] = "ConfigFiles";
 inline constexpr char Files[] = "Files";

@@ -179,6 +179,7 @@ TMessagePosition TCompilerWindow::messagePosition(const QString &line)
 void TCompilerWindow::startProgress()
 {
     fCompilerStop = false;
+    FPlaceTexts.clear();
     Memo1->clear();
     refreshLabels();
     Timer1->start();
@@ -211,9 +212,17 @@ void TCompilerWindow::appendMessage(const QString &text)
     Memo1->appendPlainText(t);
 }
 
-void TCompilerWindow::setMessages(const QStringList &lines)
+void TCompilerWindow::setMessages(const QStringList &lines, const QMap<int, QString> &places)
 {
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    FPlaceTexts.clear();
+    QStringList shown = lines;
+    for (auto it = places.begin(); it != places.end(); ++it) {
+        if (it.key() < 0 || it.key() >= shown.size())
+            continue;
+        FPlaceTexts.insert(it.key(), QStringLiteral("  (%1)").arg(it.value()));
+        shown[it.key()] += FPlaceTexts.value(it.key());
+    }
+    Memo1->setPlainText(shown.join(QLatin1Char('\n')));
     QTextCursor end = Memo1->textCursor();
     end.movePosition(QTextCursor::End);
     end.movePosition(QTextCursor::StartOfBlock);
@@ -226,7 +235,9 @@ void TCompilerWindow::setMessages(const QStringList &lines)
 // column. A message without a line toggles the view.
 void TCompilerWindow::jumpToMessage(int row)
 {
-    const QString text = Memo1->document()->findBlockByNumber(row).text();
+    QString text = Memo1->document()->findBlockByNumber(row).text();
+    if (FPlaceTexts.contains(row) && text.endsWith(FPlaceTexts.value(row)))
+        text.chop(FPlaceTexts.value(row).size());
     const TMessagePosition pos = messageReader ? messageReader(text) : messagePosition(text);
     const bool namesLine = text.contains(QLatin1String("Line")) && pos.line >= 0;
     if (namesLine && onShowCompiledSource)

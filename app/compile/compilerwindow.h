@@ -3,6 +3,8 @@
 // list with errors in red and brace comments in blue, and the compiler options page.
 #include <QDialog>
 
+#include <QMap>
+
 #include <functional>
 
 class QCheckBox;
@@ -39,8 +41,9 @@ public:
     void refreshLabels();
     // Appends text at the end of the message list (CR LF are line breaks).
     void appendMessage(const QString &text);
-    // Replaces the message list by these lines.
-    void setMessages(const QStringList &lines);
+    // Replaces the message list by these lines; a row with a place (a file
+    // and line, by row from 0) shows it after its text.
+    void setMessages(const QStringList &lines, const QMap<int, QString> &places = {});
     // Handles a double click on a message line (row counted from 0): a message
     // that names a line shows it in the precompiled text, where its number
     // counts; any other toggles the precompiled view.
@@ -91,4 +94,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The text shown after a row's message, by row: kept out of the message
+    // line that a double click reads.
+    QMap<int, QString> FPlaceTexts;
 };

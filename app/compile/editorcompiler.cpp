@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QMap>
 
 TEditorCompiler::TEditorCompiler(TLanguageContext &context, TCompilerWindow *window, TEEROM &image, QObject *parent)
-    : QObject(parent), FWindow(window), FContext(context), FCompiler(&context.Compiler())
+    : QObject(parent), FWindow(window), FContext(context), FCompiler(&context.Compiler()),
+      FCollector(context.Compiler(), context.Precompiler())
 {
     FCompiler->setImage(&image);
     FCompiler->setObserver(this);
@@ -71,6 +73,8 @@ int TEditorCompiler::run(const std::string &text)
 
 void TEditorCompiler::compileStarted()
 {
+    FFinished = false;
+    FCollector.compileStarted();
     if (FCompiler->ShowProgress) {
         FWindow->show();
         FWindow->raise();
@@ -86,8 +90,9 @@ void TEditorCompiler::processMessages()
 // The list is shown again at most every 100 ms while a compilation runs (and
 // in full when it ends): redrawing it per message made long scripts with
 // thousands of notes take minutes.
-void TEditorCompiler::message(const TCompilerMessage &)
+void TEditorCompiler::message(const TCompilerMessage &message)
 {
+    FCollector.message(message);
     if (FShown.isValid() && FShown.elapsed() < 100)
         return;
     showMessages();
@@ -96,6 +101,7 @@ void TEditorCompiler::message(const TCompilerMessage &)
 
 void TEditorCompiler::compileFinished()
 {
+    FFinished = true;
     showMessages();
     FShown.invalidate();
     FWindow->stopProgress();
@@ -107,5 +113,12 @@ void TEditorCompiler::showMessages()
     QStringList lines;
     for (const std::string &line : FCompiler->Memo1.Lines())
         lines << Cp1252ToUnicode(line);
-    FWindow->setMessages(lines);
+    QMap<int, QString> places;
+    const auto map = FContext.Precompiler().sourceMap();
+    if (FFinished && map) {
+        for (const TDiagnostic &d : FCollector.diagnostics())
+            if (d.place.known() && d.place.File != TSourceMap::ScriptFile && d.row >= 0 && d.row < lines.size())
+                places.insert(d.row, Cp1252ToUnicode(PlaceText(*map, d.place)));
+    }
+    FWindow->setMessages(lines, places);
 }

@@ -3,6 +3,7 @@
 // for the editor text and shows the driver's progress in the Compile window.
 #include "compiler/compiler.h"
 #include "pipeline/compilepipeline.h"
+#include "pipeline/diagnostics.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -36,8 +37,11 @@ public:
     void message(const TCompilerMessage &message) override;
     void compileFinished() override;
 
-    // Puts the compiler's message list into the window.
+    // Puts the compiler's message list into the window; once the compilation
+    // has ended, a message from an include file names its file and line after its text.
     void showMessages();
+    // The listed messages of the last compilation with their places.
+    [[nodiscard]] std::vector<TDiagnostic> diagnostics() const { return FCollector.diagnostics(); }
 
 signals:
     void finished();
@@ -47,4 +51,6 @@ private:
     QElapsedTimer FShown; // since the message list was last shown during a run
     TLanguageContext &FContext;
     TCompiler *FCompiler;
+    TDiagnosticCollector FCollector;
+    bool FFinished = false; // the last compilation has ended
 };

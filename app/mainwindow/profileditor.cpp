@@ -11,6 +11,7 @@
 #include "debugger/terminal.h"
 #include "docklayout.h"
 #include "editor/completionlist.h"
+#include "editor/diagnosticmarks.h"
 #include "editor/editorcommands.h"
 #include "editor/editorkeys.h"
 #include "editor/editorprinting.h"
@@ -216,6 +217,7 @@ void TProfilEditor::createEditor()
     TextEditor->setTabWidth(4);
     TextEditor->setBackspaceUnindents(true);
     TextEditor->setCaretLineVisible(false);
+    FMarks = new TDiagnosticMarks(TextEditor, this);
     SynGeneralSyn1 = new TScriptLexer(TextEditor);
     SynGeneralSyn1->setEditorFont(font);
     TextEditor->setLexer(SynGeneralSyn1);
@@ -255,6 +257,8 @@ void TProfilEditor::createActions()
     on(ActionId::actMarkAll, [this] { TextEditor->selectAll(true); });
     on(ActionId::actSettings, [this] { actSettingsExecute(); });
     on(ActionId::actCompile, [this] { actCompileExecute(); });
+    on(ActionId::actNextMessage, [this] { FMarks->gotoNext(); });
+    on(ActionId::actPreviousMessage, [this] { FMarks->gotoPrevious(); });
     on(ActionId::actViewCompiledSource, [this] { actViewCompiledSourceExecute(); });
     on(ActionId::actCompiledCode, [this] { actCompiledCodeExecute(); });
 }
@@ -296,6 +300,8 @@ void TProfilEditor::createMenus()
     OptionsMenu->addAction(a(actSettings));
     QMenu *project = menuBar()->addMenu(QStringLiteral("&Project"));
     project->addAction(a(actCompile));
+    project->addAction(a(actNextMessage));
+    project->addAction(a(actPreviousMessage));
     QMenu *run = menuBar()->addMenu(QStringLiteral("Run/Debug"));
     run->setObjectName(QLatin1String(MenuId::RunDebugMenu));
     run->addAction(a(actStartDebugging));

@@ -6,6 +6,7 @@
 #include "common/languageselect.h"
 #include "common/uiprompts.h"
 #include "compiler/eerom.h"
+#include "pipeline/diagnostics.h"
 #include "recentfiles.h"
 #include "language/pd_init.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QMenu;
 class QTabWidget;
@@ -30,6 +32,8 @@ class TCompletionList;
 class TDebugController;
 class TDebuggerUi;
 class TDebugView;
+class TDiagnosticMarks;
+class TLiveCheck;
 class TDialogWindow;
 class TDockLayout;
 class TEditorCommands;
@@ -221,6 +225,13 @@ private:
     void debugRunEnding();
     // Error-line colours of the message double-clicked in the Compile window.
     void updateLineColors();
+    // The marks of a compilation's messages on the text it compiled, kept to
+    // come back when that text is shown again (after the precompiled view or a run).
+    void showDiagnostics(const std::vector<TDiagnostic> &diagnostics, const QString &text);
+    // The kept marks again when the editor shows their text for editing.
+    void restoreDiagnostics();
+    // No marks while the editor shows another text than the one marked.
+    void clearDiagnostics();
     // Shows the row (from 0) where the window (one over the editor) does not cover it.
     void showRowBeside(int row, QWidget *cover);
     // Sets the editor text without counting as a change of the user's text.
@@ -294,6 +305,10 @@ private:
     TDebugController *Debugger = nullptr;
     TDebuggerUi *DebuggerUi = nullptr;
     TDebugView *DebugView = nullptr;
+    TDiagnosticMarks *FMarks = nullptr;
+    TLiveCheck *FLiveCheck = nullptr;
+    std::vector<TDiagnostic> FMarkedDiagnostics;
+    QString FMarkedText;
 
     TActionRegistry FActions;
     TStatusPanel *FPanels[5] = {};

@@ -5,6 +5,7 @@
 #include "common/constants.h"
 #include "compile/compilerwindow.h"
 #include "compile/editorcompiler.h"
+#include "editor/diagnosticmarks.h"
 #include "editor/editortext.h"
 #include "editor/hintwindow.h"
 #include "editor/scriptlexer.h"
@@ -41,6 +42,7 @@ void TProfilEditor::setEditorTextQuietly(const QString &text)
 {
     const bool modified = Modified();
     FQuietChange = true;
+    clearDiagnostics();
     TextEditor->setText(text);
     SetModified(modified);
     FQuietChange = false;
@@ -79,6 +81,8 @@ void TProfilEditor::actCompileExecute()
         compiler.active = false;
         action(ActionId::actCompile)->setEnabled(true);
         action(ActionId::actViewCompiledSource)->setEnabled(true);
+        showDiagnostics({{TCompilerMessageKind::Error, outcome.precompileFailurePlace, outcome.precompileFailure}},
+                        EditText);
         TUiPrompts::message(this, QMessageBox::Critical, appTitle(), Cp1252ToUnicode(outcome.precompileFailure));
         return;
     }
@@ -87,7 +91,29 @@ void TProfilEditor::actCompileExecute()
     action(ActionId::actCompile)->setEnabled(true);
     action(ActionId::actViewCompiledSource)->setEnabled(true);
     updateGutterMarkers();
+    showDiagnostics(FCompile->diagnostics(), EditText);
     QApplication::processEvents();
+}
+
+void TProfilEditor::showDiagnostics(const std::vector<TDiagnostic> &diagnostics, const QString &text)
+{
+    FMarkedDiagnostics = diagnostics;
+    FMarkedText = text;
+    restoreDiagnostics();
+}
+
+void TProfilEditor::restoreDiagnostics()
+{
+    FMarks->clear();
+    const bool editing = !FDebuggerActive && !(Debugger && Debugger->active()) &&
+                         !action(ActionId::actViewCompiledSource)->isChecked();
+    if (editing && TextEditor->text() == FMarkedText)
+        FMarks->show(FMarkedDiagnostics);
+}
+
+void TProfilEditor::clearDiagnostics()
+{
+    FMarks->clear();
 }
 
 void TProfilEditor::actfileSaveCompiledExecute()
@@ -146,7 +172,7 @@ void TProfilEditor::enableEditActions(bool on)
     QApplication::processEvents();
     using namespace ActionId;
     for (const char *id : {actFileNew, actNewFromTemplate, actFileOpen, actFileSave, actFileSaveAs, actfileSaveCompiled,
-                           actCut, actPaste, actDelete, actMarkAll, actCompile})
+                           actCut, actPaste, actDelete, actMarkAll, actCompile, actNextMessage, actPreviousMessage})
         action(id)->setEnabled(on);
     // Debug needs an open port as well (as the settings left it).
     action(ActionId::actStartDebugging)->setEnabled(on && COM->isOpen());
@@ -181,6 +207,7 @@ void TProfilEditor::actViewCompiledSourceExecute()
     SynGeneralSyn1->setPaper(TextEditor->paper());
     updateGutterMarkers();
     updateLineColors();
+    restoreDiagnostics();
 }
 
 void TProfilEditor::resetViewCompiledSource()

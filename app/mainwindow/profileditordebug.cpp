@@ -102,7 +102,10 @@ void TProfilEditor::createDebugger()
         action(ActionId::actPrint)->setEnabled(false);
         action(ActionId::actViewCompiledSource)->setEnabled(false);
         action(ActionId::actDockDebugPanels)->setEnabled(true);
+        action(ActionId::actNextMessage)->setEnabled(false);
+        action(ActionId::actPreviousMessage)->setEnabled(false);
         TextEditor->markerDeleteAll(0);
+        clearDiagnostics();
     });
     connect(Debugger, &TDebugController::stopped, this, [this] {
         FDebuggerActive = false;
@@ -111,6 +114,7 @@ void TProfilEditor::createDebugger()
         // The glyph margin as the editor was created (the debug view narrows it).
         TextEditor->setMarginWidth(1, 14);
         updateGutterMarkers();
+        restoreDiagnostics();
     });
     connect(Debugger, &TDebugController::debugPanelsWanted, this, &TProfilEditor::showDebugPanels);
     connect(Debugger, &TDebugController::terminalLineAdded, Terminal, &TTerminal::Showstring);

@@ -76,6 +76,7 @@ void TProfilEditor::Loadfile(const QString &path)
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     text = CutRichText(text);
     text.replace(QLatin1Char('\t'), QStringLiteral("    "));
+    clearDiagnostics();
     TextEditor->setText(text);
     fCodeActual = false;
     writeCaption(path);
@@ -201,6 +202,7 @@ void TProfilEditor::actFileNewExecute()
         return;
     clearStoredVariableSettings();
     sFileName.clear();
+    clearDiagnostics();
     TextEditor->clear();
     SetModified(true);
     FEncoding = TTextEncoding::cp1252;

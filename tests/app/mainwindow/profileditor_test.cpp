@@ -9,6 +9,7 @@
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
 #include "debugger/gwstopwindow.h"
+#include "editor/diagnosticmarks.h"
 #include "editor/editorsearch.h"
 #include "editor/hintwindow.h"
 #include "editor/textsearchdialog.h"
@@ -321,6 +322,8 @@ private slots:
             {actSearchPrev, Qt::SHIFT | Qt::Key_F3},
             {actSearchReplace, Qt::CTRL | Qt::Key_R},
             {actCompile, QKeyCombination(Qt::Key_F9)},
+            {actNextMessage, QKeyCombination(Qt::Key_F8)},
+            {actPreviousMessage, Qt::SHIFT | Qt::Key_F8},
             {actStartDebugging, Qt::CTRL | Qt::Key_F9},
             {actToggleBreak, QKeyCombination(Qt::Key_F5)},
             {actSetProgramCounter, QKeyCombination(Qt::Key_F4)},
@@ -633,6 +636,112 @@ private slots:
         QVERIFY(!view->isChecked());
         for (int other = 0; other < w.editor()->lines(); ++other)
             QVERIFY(!(w.editor()->markersAtLine(other) & (1 << 1)));
+    }
+
+    // After Compile each message of the script is marked where it was written
+    // (the column's token underlined); one of an include file is not marked,
+    // and its row in the Compile window names the file and line after its text.
+    void compileMarksWhereTheMessageWasWritten_data()
+    {
+        QTest::addColumn<QByteArray>("include");
+        QTest::addColumn<int>("line"); // the error's row in the script, -1 for none
+        QTest::addColumn<QString>("listedPlace");
+        QTest::newRow("in the script") << QByteArray("Var q : byte;\r\nMoveByte(q, 1);\r\n") << 4 << QString();
+        QTest::newRow("in the include file") << QByteArray("Var q : byte;\r\n  Bogus(1);\r\n") << -1
+                                             << QStringLiteral("parts.inc:2:8)");
+    }
+    void compileMarksWhereTheMessageWasWritten()
+    {
+        QFETCH(QByteArray, include);
+        QFETCH(int, line);
+        QFETCH(QString, listedPlace);
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        WriteFile(started.dir.filePath(QStringLiteral("parts.inc")), include);
+        const QString script = started.dir.filePath(QStringLiteral("main.oss"));
+        WriteFile(script, "{ two\r\nlines }\r\nVar x : word;\r\n#include \"parts.inc\"\r\n   Foo(x);\r\n");
+        w.Loadfile(script);
+        w.actCompileExecute();
+        QVERIFY(!w.codeActual());
+
+        QList<TDiagnosticMarks::TMark> errors;
+        for (const TDiagnosticMarks::TMark &mark : Part<TDiagnosticMarks>(w)->marks())
+            if (mark.kind == TCompilerMessageKind::Error)
+                errors << mark;
+        QCOMPARE(errors.size(), line < 0 ? 0 : 1);
+        if (line >= 0) {
+            QCOMPARE(errors[0].line, line);
+            QCOMPARE(errors[0].index, 3);
+            QVERIFY(errors[0].text.contains(QStringLiteral("Unknown command")));
+            const long start = w.editor()->positionFromLineIndex(line, 3);
+            QVERIFY(w.editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                              TDiagnosticMarks::IndicatorError, start));
+            QCOMPARE(w.editor()->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, TDiagnosticMarks::IndicatorError,
+                                               start),
+                     start + 3);
+            QVERIFY(w.editor()->markersAtLine(line) & (1u << TDiagnosticMarks::MarkerError));
+        }
+        // The message keeps its text, as the compiler listed it.
+        const QStringList rows = Part<TCompilerWindow>(w)->Memo1->toPlainText().split(QLatin1Char('\n'));
+        const auto error = std::find_if(rows.begin(), rows.end(), [](const QString &row) {
+            return row.startsWith(QStringLiteral("[Error] Pass 1 - Line "));
+        });
+        QVERIFY2(error != rows.end(), qPrintable(rows.join(QLatin1Char('\n'))));
+        QVERIFY(error->contains(QStringLiteral(": Unknown command")));
+        if (listedPlace.isEmpty())
+            QVERIFY2(!error->contains(QStringLiteral("  (")), qPrintable(*error));
+        else
+            QVERIFY2(error->endsWith(listedPlace) && error->contains(QStringLiteral("\"  (")), qPrintable(*error));
+    }
+
+    // F8 and Shift+F8 step through the marks from the editor (round at the
+    // ends); marks go when the text is replaced, and while debugging, where
+    // the editor shows the precompiled text, and come back with the source.
+    void marksAreSteppedAndFollowTheText()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        const QString script = started.dir.filePath(QStringLiteral("notes.oss"));
+        WriteFile(script, "Var a : word;\r\nVar r : byte;\r\nXCALCULATE(a, a, add, r);\r\nMoveWord(a, 1);\r\n"
+                          "XCALCULATE(a, a, add, r);\r\nStop;\r\n");
+        w.Loadfile(script);
+        w.actCompileExecute();
+        QVERIFY(w.codeActual());
+        TDiagnosticMarks &marks = *Part<TDiagnosticMarks>(w);
+        QVERIFY(!marks.marks().isEmpty());
+        Part<TCompilerWindow>(w)->hide();
+
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.editor()->setFocus();
+        QTRY_VERIFY(w.editor()->hasFocus());
+        w.editor()->setCursorPosition(0, 0);
+        const auto caretLine = [&w] {
+            int line = -1, index = -1;
+            w.editor()->getCursorPosition(&line, &index);
+            return line;
+        };
+        const QString text = w.editor()->text();
+        for (const int expected : {2, 4, 2}) {
+            QTest::keyClick(w.editor(), Qt::Key_F8);
+            QCOMPARE(caretLine(), expected);
+        }
+        QTest::keyClick(w.editor(), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(caretLine(), 4);
+        QCOMPARE(w.editor()->text(), text);
+
+        QVERIFY(StartRun(started));
+        QVERIFY(marks.marks().isEmpty());
+        QVERIFY(!w.action(ActionId::actNextMessage)->isEnabled());
+        QVERIFY(StopRun(started));
+        QTRY_VERIFY(!marks.marks().isEmpty());
+        QVERIFY(w.action(ActionId::actNextMessage)->isEnabled());
+
+        w.actFileNewExecute();
+        QVERIFY(marks.marks().isEmpty());
+        for (int row = 0; row < w.editor()->lines(); ++row)
+            QCOMPARE(w.editor()->markersAtLine(row) & (1u << TDiagnosticMarks::MarkerNote), 0u);
     }
 
     // While debugging, a click on the glyph margin of a line with code shows

@@ -1,0 +1,211 @@
+#include "diagnosticmarks.h"
+
+#include "common/cp1252.h"
+#include "editortext.h"
+
+#include <QColor>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+// Per kind: the margin symbol, the indicator and their colour (errors red as
+// in the Compile window, notes green as their line colour there).
+struct TKindStyle {
+    TCompilerMessageKind kind;
+    int marker;
+    QsciScintilla::MarkerSymbol symbol;
+    int indicator;
+    QColor colour;
+};
+
+const TKindStyle &StyleOf(TCompilerMessageKind kind)
+{
+    static const TKindStyle styles[] = {
+        {TCompilerMessageKind::Error, TDiagnosticMarks::MarkerError, QsciScintilla::Circle,
+         TDiagnosticMarks::IndicatorError, QColor(255, 0, 0)},
+        {TCompilerMessageKind::Warning, TDiagnosticMarks::MarkerWarning, QsciScintilla::RightTriangle,
+         TDiagnosticMarks::IndicatorWarning, QColor(230, 130, 0)},
+        {TCompilerMessageKind::Note, TDiagnosticMarks::MarkerNote, QsciScintilla::SmallRectangle,
+         TDiagnosticMarks::IndicatorNote, QColor(0, 128, 0)},
+    };
+    for (const TKindStyle &style : styles)
+        if (style.kind == kind)
+            return style;
+    return styles[0];
+}
+
+constexpr TCompilerMessageKind Kinds[] = {TCompilerMessageKind::Error, TCompilerMessageKind::Warning,
+                                          TCompilerMessageKind::Note};
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Marks in text order: by row, then column (a whole line before its columns).
+bool Before(const TDiagnosticMarks::TMark &a, const TDiagnosticMarks::TMark &b)
+{
+    return std::tie(a.line, a.index) < std::tie(b.line, b.index);
+}
+} // namespace
+
+TDiagnosticMarks::TDiagnosticMarks(QsciScintilla *editor, QObject *parent) : QObject(parent), FEditor(editor)
+{
+    for (const TCompilerMessageKind kind : Kinds) {
+        const TKindStyle &style = StyleOf(kind);
+        FEditor->markerDefine(style.symbol, style.marker);
+        FEditor->setMarkerBackgroundColor(style.colour, style.marker);
+        FEditor->setMarkerForegroundColor(style.colour, style.marker);
+        FEditor->indicatorDefine(QsciScintilla::SquiggleIndicator, style.indicator);
+        FEditor->setIndicatorForegroundColor(style.colour, style.indicator);
+    }
+    FViewport = FEditor->viewport();
+    FViewport->installEventFilter(this);
+}
+
+// The message's column names the token under it; when that is no part of a
+// word but follows one (the scanner names the column after a command's name),
+// the word before it.
+std::pair<int, int> TDiagnosticMarks::tokenAt(int line, int index) const
+{
+    const QString text = FEditor->text(line).left(TextColumns(FEditor, line));
+    if (index < 0 || index >= text.size())
+        return {0, static_cast<int>(text.size())};
+    int at = index;
+    if (!IsWordChar(text[at]) && at > 0 && IsWordChar(text[at - 1]))
+        --at;
+    if (!IsWordChar(text[at]))
+        return {index, index + 1};
+    int start = at, end = at + 1;
+    while (start > 0 && IsWordChar(text[start - 1]))
+        --start;
+    while (end < text.size() && IsWordChar(text[end]))
+        ++end;
+    return {start, end};
+}
+
+void TDiagnosticMarks::show(const std::vector<TDiagnostic> &diagnostics)
+{
+    clear();
+    const int lines = FEditor->lines();
+    for (const TDiagnostic &d : diagnostics) {
+        if (d.place.File != TSourceMap::ScriptFile || !d.place.known() || d.place.Line > lines)
+            continue;
+        const int line = d.place.Line - 1;
+        const TKindStyle &style = StyleOf(d.kind);
+        const int wanted = d.place.Column > 0 ? d.place.Column - 1 : -1;
+        const auto [start, end] = tokenAt(line, wanted);
+        const bool wholeLine = wanted < 0 || wanted >= TextColumns(FEditor, line);
+        if (end > start)
+            FEditor->fillIndicatorRange(line, start, line, end, style.indicator);
+        QString text = Cp1252ToUnicode(d.text);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        FMarks.push_back({FEditor->markerAdd(line, style.marker), wholeLine ? -1 : start, d.kind, text});
+    }
+}
+
+void TDiagnosticMarks::clear()
+{
+    const int last = qMax(0, FEditor->lines() - 1);
+    for (const TCompilerMessageKind kind : Kinds) {
+        const TKindStyle &style = StyleOf(kind);
+        FEditor->markerDeleteAll(style.marker);
+        FEditor->clearIndicatorRange(0, 0, last, FEditor->lineLength(last), style.indicator);
+    }
+    FMarks.clear();
+}
+
+QList<TDiagnosticMarks::TMark> TDiagnosticMarks::marks() const
+{
+    QList<TMark> result;
+    for (const TPlaced &placed : FMarks) {
+        const int line = FEditor->markerLine(placed.handle);
+        if (line < 0)
+            continue;
+        const int index = placed.index < 0 ? 0 : qMin(placed.index, TextColumns(FEditor, line));
+        result.append({line, index, placed.kind, placed.text});
+    }
+    std::stable_sort(result.begin(), result.end(), Before);
+    return result;
+}
+
+QString TDiagnosticMarks::textOfLine(int line) const
+{
+    QStringList texts;
+    for (const TMark &mark : marks())
+        if (mark.line == line)
+            texts << mark.text;
+    return texts.join(QLatin1Char('\n'));
+}
+
+bool TDiagnosticMarks::gotoNext()
+{
+    const QList<TMark> all = marks();
+    if (all.isEmpty())
+        return false;
+    TMark caret;
+    FEditor->getCursorPosition(&caret.line, &caret.index);
+    const auto next = std::find_if(all.begin(), all.end(), [&](const TMark &m) { return Before(caret, m); });
+    go(next == all.end() ? all.front() : *next);
+    return true;
+}
+
+bool TDiagnosticMarks::gotoPrevious()
+{
+    const QList<TMark> all = marks();
+    if (all.isEmpty())
+        return false;
+    TMark caret;
+    FEditor->getCursorPosition(&caret.line, &caret.index);
+    const auto previous = std::find_if(all.rbegin(), all.rend(), [&](const TMark &m) { return Before(m, caret); });
+    go(previous == all.rend() ? all.back() : *previous);
+    return true;
+}
+
+void TDiagnosticMarks::go(const TMark &mark)
+{
+    FEditor->setCursorPosition(mark.line, mark.index);
+    FEditor->ensureLineVisible(mark.line);
+    const long position = FEditor->positionFromLineIndex(mark.line, mark.index);
+    const int x = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
+    const int y = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
+    const int height = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, mark.line));
+    QToolTip::showText(FEditor->viewport()->mapToGlobal(QPoint(x, y + height)), textOfLine(mark.line),
+                       FEditor->viewport());
+}
+
+// Over a margin symbol or a squiggle the tool tip shows the row's messages;
+// elsewhere the editor's own tool tip (if any) stays.
+bool TDiagnosticMarks::eventFilter(QObject *watched, QEvent *event)
+{
+    // The type first: the viewport still sends events while the editor is destroyed.
+    if (event->type() != QEvent::ToolTip || watched != FViewport || FMarks.empty())
+        return QObject::eventFilter(watched, event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QPoint pos = help->pos();
+    const long nearest = FEditor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,
+                                                static_cast<unsigned long>(pos.x()), static_cast<long>(pos.y()));
+    const int line = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, nearest));
+    int margins = 0;
+    for (int margin = 0; margin < FEditor->margins(); ++margin)
+        margins += FEditor->marginWidth(margin);
+    bool over = pos.x() < margins;
+    if (!over) {
+        const long close = FEditor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
+                                                  static_cast<unsigned long>(pos.x()), static_cast<long>(pos.y()));
+        if (close >= 0) {
+            const long on = FEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORALLONFOR, close);
+            for (const TCompilerMessageKind kind : Kinds)
+                over = over || (on & (1L << StyleOf(kind).indicator));
+        }
+    }
+    const QString text = over ? textOfLine(line) : QString();
+    if (text.isEmpty())
+        return QObject::eventFilter(watched, event);
+    QToolTip::showText(help->globalPos(), text, FEditor->viewport());
+    return true;
+}
