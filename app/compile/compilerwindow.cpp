@@ -127,6 +127,9 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
     ShowWarnings = NewCheck(CompilerOptions, SettingsKey::ShowWarnings, QStringLiteral("Show warnings"));
     EnablePrecompile = NewCheck(CompilerOptions, SettingsKey::EnablePrecompile, QStringLiteral("Enable precompile"));
     NewMath = NewCheck(CompilerOptions, SettingsKey::NewMath, QStringLiteral("Automatic type handling"));
+    CheckWhileTyping = NewCheck(CompilerOptions, SettingsKey::CheckWhileTyping, QStringLiteral("Check while typing"));
+    CheckWhileTyping->setToolTip(QStringLiteral("Compiles the text in the background when typing pauses and marks "
+                                                "the messages in the editor"));
     ListBox1 = new QListWidget(CompilerOptions);
     ListBox1->setObjectName(QLatin1String(SettingsKey::ListBox1));
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -147,11 +150,12 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
     page->addWidget(ShowWarnings, 1, 0);
     page->addWidget(EnablePrecompile, 2, 0);
     page->addWidget(NewMath, 3, 0);
-    page->addWidget(new QLabel(QStringLiteral("Include path list"), CompilerOptions), 4, 0);
-    page->addWidget(ListBox1, 5, 0, 3, 1);
-    page->addWidget(Button2, 5, 1);
-    page->addWidget(Button3, 6, 1);
-    page->setRowStretch(7, 1);
+    page->addWidget(CheckWhileTyping, 4, 0);
+    page->addWidget(new QLabel(QStringLiteral("Include path list"), CompilerOptions), 5, 0);
+    page->addWidget(ListBox1, 6, 0, 3, 1);
+    page->addWidget(Button2, 6, 1);
+    page->addWidget(Button3, 7, 1);
+    page->setRowStretch(8, 1);
 }
 
 TMessagePosition TCompilerWindow::messagePosition(const QString &line)

@@ -84,6 +84,7 @@ public:
     QCheckBox *ShowWarnings = nullptr;
     QCheckBox *EnablePrecompile = nullptr;
     QCheckBox *NewMath = nullptr;
+    QCheckBox *CheckWhileTyping = nullptr;
     QListWidget *ListBox1 = nullptr;
     QPushButton *Button2 = nullptr;
     QPushButton *Button3 = nullptr;

@@ -128,6 +128,7 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
     createStatusBar();
     createWindows();
     createPortPicker();
+    createLiveCheck();
     fCodeActual = false;
     FirstActivation = true;
 

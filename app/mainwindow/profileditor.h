@@ -170,6 +170,8 @@ private:
     void createWindows();
     void createDebugger();
     void createPortPicker();
+    // The check of the text while typing, with what it reads from the window.
+    void createLiveCheck();
     // The tool bar's picker shows the port in use.
     void showPickedPort();
     void connectViewMenu();

@@ -5,6 +5,7 @@
 #include "common/constants.h"
 #include "compile/compilerwindow.h"
 #include "compile/editorcompiler.h"
+#include "compile/livecheck.h"
 #include "editor/diagnosticmarks.h"
 #include "editor/editortext.h"
 #include "editor/hintwindow.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QScreen>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
@@ -114,6 +116,46 @@ void TProfilEditor::restoreDiagnostics()
 void TProfilEditor::clearDiagnostics()
 {
     FMarks->clear();
+    if (FLiveCheck)
+        FLiveCheck->cancel();
+}
+
+// The live check compiles with the profile set this window loaded and the
+// compiler options as they are when typing pauses; its marks count only while
+// the user edits the source they belong to.
+void TProfilEditor::createLiveCheck()
+{
+    FLiveCheck = new TLiveCheck(this);
+    FLiveCheck->mayCheck = [this] {
+        return Compiler->CheckWhileTyping->isChecked() && !FDebuggerActive && !(Debugger && Debugger->active()) &&
+               !action(ActionId::actViewCompiledSource)->isChecked() && !TextEditor->isReadOnly();
+    };
+    FLiveCheck->text = [this] { return TextEditor->text(); };
+    FLiveCheck->fileName = [this] { return sFileName; };
+    FLiveCheck->settings = [this] {
+        const TPD_Init &loader = FCurrentContext->PD_Init();
+        TLiveCheckSettings settings;
+        settings.ProfileDirectories = loader.Files;
+        settings.ProfileNewMath = loader.NewMath;
+        settings.ProgramDir = loader.ProgramDir;
+        settings.EnablePrecompile = Compiler->EnablePrecompile->isChecked();
+        settings.NewMath = Compiler->NewMath->isChecked();
+        settings.ShowNotes = Compiler->ShowNotes->isChecked();
+        settings.ShowWarnings = Compiler->ShowWarnings->isChecked();
+        for (int i = 0; i < Compiler->ListBox1->count(); ++i)
+            settings.IncludePaths.push_back(Compiler->ListBox1->item(i)->text().toStdString());
+        return settings;
+    };
+    connect(FLiveCheck, &TLiveCheck::checked, this, [this](const std::vector<TDiagnostic> &found, const QString &text) {
+        if (FLiveCheck->mayCheck() && TextEditor->text() == text)
+            showDiagnostics(found, text);
+    });
+    connect(Compiler->CheckWhileTyping, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            FLiveCheck->textChanged();
+        else
+            FLiveCheck->cancel();
+    });
 }
 
 void TProfilEditor::actfileSaveCompiledExecute()
@@ -221,11 +263,14 @@ void TProfilEditor::resetViewCompiledSource()
     view->setEnabled(false);
 }
 
-// An edit after a successful compilation makes the image old: no glyphs, no precompiled view.
+// An edit starts the live check's pause again. An edit after a successful
+// compilation makes the image old: no glyphs, no precompiled view.
 void TProfilEditor::textChanged()
 {
     if (FQuietChange)
         return;
+    if (FLiveCheck)
+        FLiveCheck->textChanged();
     if (fCodeActual && Modified()) {
         action(ActionId::actViewCompiledSource)->setEnabled(false);
         fCodeActual = false;

@@ -4,6 +4,7 @@
 #include "startedwindow.h"
 #include "common/constants.h"
 #include "compile/compilerwindow.h"
+#include "compile/livecheck.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
@@ -14,9 +15,11 @@
 #include "editor/hintwindow.h"
 #include "editor/textsearchdialog.h"
 #include "language/cmdtreeform.h"
+#include "language/profilparserwindow.h"
 #include "mainwindow/docklayout.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/portpicker.h"
+#include "mainwindow/statusfensterwindow.h"
 #include "mainwindow/profileditor.h"
 #include "mainwindow/statuspanel.h"
 #include "settings/com.h"
@@ -742,6 +745,98 @@ private slots:
         QVERIFY(marks.marks().isEmpty());
         for (int row = 0; row < w.editor()->lines(); ++row)
             QCOMPARE(w.editor()->markersAtLine(row) & (1u << TDiagnosticMarks::MarkerNote), 0u);
+    }
+
+    // Typing is checked once it pauses: a bogus command is marked at its line
+    // without Compile, and fixing it removes the mark. The check leaves the
+    // Compile window, the status texts and logs, the image and the precompiled
+    // text as they were.
+    void checkWhileTypingMarksAndClears()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        TLiveCheck &check = *Part<TLiveCheck>(w);
+        TDiagnosticMarks &marks = *Part<TDiagnosticMarks>(w);
+        w.editor()->setText(QStringLiteral("Var x : word;\r\nMoveWord(x, 1);\r\n"));
+        w.actCompileExecute();
+        QVERIFY(w.codeActual());
+        TCompilerWindow &compiler = *Part<TCompilerWindow>(w);
+        compiler.hide();
+        QTRY_VERIFY(check.idle());
+        const QString listed = compiler.Memo1->toPlainText();
+        const QString state = w.StateText();
+        const QString parserLog = Part<TProfilParserWindow>(w)->Memo1->toPlainText();
+        const QString statusLog = Part<TStatusFensterWindow>(w)->Memo1->toPlainText();
+        const std::string precompiled = w.precompiledText();
+        const std::int64_t imageSize = w.image().UseSize();
+        const auto errorLines = [&marks] {
+            QList<int> lines;
+            for (const TDiagnosticMarks::TMark &mark : marks.marks())
+                if (mark.kind == TCompilerMessageKind::Error)
+                    lines << mark.line;
+            return lines;
+        };
+
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.editor()->setFocus();
+        QTRY_VERIFY(w.editor()->hasFocus());
+        w.editor()->setCursorPosition(2, 0);
+        QTest::keyClicks(w.editor(), QStringLiteral("Bogus(x);"));
+        QTRY_COMPARE(errorLines(), QList<int>{2});
+        QTest::keyClick(w.editor(), Qt::Key_Home);
+        QTest::keyClick(w.editor(), Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(w.editor(), QStringLiteral("MoveWord(x, 2);"));
+        QTRY_VERIFY(errorLines().isEmpty());
+        QTRY_VERIFY(check.idle());
+
+        QVERIFY(!compiler.isVisible());
+        QCOMPARE(compiler.Memo1->toPlainText(), listed);
+        QCOMPARE(w.StateText(), state);
+        QCOMPARE(Part<TProfilParserWindow>(w)->Memo1->toPlainText(), parserLog);
+        QCOMPARE(Part<TStatusFensterWindow>(w)->Memo1->toPlainText(), statusLog);
+        QCOMPARE(w.precompiledText(), precompiled);
+        QCOMPARE(w.image().UseSize(), imageSize);
+    }
+
+    // Switched off on the compiler settings page, or while debugging (the
+    // editor shows the precompiled text), typing starts no check and marks nothing.
+    void checkWhileTypingOffOrDebugging_data()
+    {
+        QTest::addColumn<bool>("debugging");
+        QTest::newRow("switched off") << false;
+        QTest::newRow("debugging") << true;
+    }
+    void checkWhileTypingOffOrDebugging()
+    {
+        QFETCH(bool, debugging);
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        TLiveCheck &check = *Part<TLiveCheck>(w);
+        const QSignalSpy runs(&check, &TLiveCheck::started);
+        QCheckBox *option = Part<TCompilerWindow>(w)->CheckWhileTyping;
+        QVERIFY(option->isChecked());
+        QCOMPARE(option->objectName(), QLatin1String(SettingsKey::CheckWhileTyping));
+        const QString script = started.dir.filePath(QStringLiteral("run.oss"));
+        WriteFile(script, "Var x : word;\r\nMoveWord(x, 1);\r\nStop;\r\n");
+        w.Loadfile(script);
+        if (debugging) {
+            QVERIFY(StartRun(started));
+            QTRY_VERIFY(check.idle());
+        } else {
+            option->setChecked(false);
+        }
+        const int before = runs.size();
+        // A change made as typing would make it (the debug view is read-only for the keyboard).
+        w.editor()->setReadOnly(false);
+        w.editor()->insertAt(QStringLiteral("Bogus(x);\r\n"), 1, 0);
+        w.editor()->setReadOnly(debugging);
+        QTRY_VERIFY(check.idle());
+        QCOMPARE(runs.size(), before);
+        QVERIFY(Part<TDiagnosticMarks>(w)->marks().isEmpty());
+        if (debugging)
+            QVERIFY(StopRun(started));
     }
 
     // While debugging, a click on the glyph margin of a line with code shows

@@ -1,0 +1,144 @@
+#include "livecheck.h"
+
+#include "common/cp1252.h"
+#include "pipeline/languagecontext.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+// The worker thread's side: its own language context, loaded on the first run
+// and again whenever the profile set to use changes. It reports through no
+// observer: no message box, no profile log, no settings.
+class TLiveCheckWorker : public QObject {
+public:
+    // Compiles the text as the Compile command would and returns its listed
+    // messages (a precompiler failure as the one error).
+    std::vector<TDiagnostic> check(const QString &text, const QString &fileName, const TLiveCheckSettings &settings)
+    {
+        if (!FContext || settings.ProfileDirectories != FDirectories || settings.ProfileNewMath != FNewMath ||
+            settings.ProgramDir != FProgramDir)
+            load(settings);
+        TCompiler &compiler = FContext->Compiler();
+        compiler.ShowNotes = settings.ShowNotes;
+        compiler.ShowWarnings = settings.ShowWarnings;
+        compiler.EnablePrecompile = settings.EnablePrecompile;
+        compiler.NewMath = settings.NewMath;
+        compiler.IncludePaths = settings.IncludePaths;
+        TDiagnosticCollector collector(compiler, FContext->Precompiler());
+        compiler.setObserver(&collector);
+        const TCompileOutcome outcome =
+            CompileScript(*FContext, UnicodeToCp1252(text), UnicodeToCp1252(fileName));
+        compiler.setObserver(nullptr);
+        if (!outcome.compilerRan)
+            return {{TCompilerMessageKind::Error, outcome.precompileFailurePlace, outcome.precompileFailure}};
+        return collector.diagnostics();
+    }
+
+private:
+    // A new context with the profile set read into it.
+    void load(const TLiveCheckSettings &settings)
+    {
+        FContext = std::make_unique<TLanguageContext>();
+        TPD_Init &loader = FContext->PD_Init();
+        loader.Files = settings.ProfileDirectories;
+        loader.NewMath = settings.ProfileNewMath;
+        loader.ProgramDir = settings.ProgramDir;
+        loader.ReadFilesFromDir();
+        FDirectories = settings.ProfileDirectories;
+        FNewMath = settings.ProfileNewMath;
+        FProgramDir = settings.ProgramDir;
+    }
+
+    std::unique_ptr<TLanguageContext> FContext;
+    std::vector<std::string> FDirectories;
+    bool FNewMath = true;
+    std::string FProgramDir;
+};
+
+TLiveCheck::TLiveCheck(QObject *parent)
+    : QObject(parent), FPause(new QTimer(this)), FThread(new QThread(this)), FWorker(new TLiveCheckWorker)
+{
+    FPause->setSingleShot(true);
+    FPause->setInterval(PauseMs);
+    connect(FPause, &QTimer::timeout, this, &TLiveCheck::run);
+    FThread->setObjectName(QStringLiteral("LiveCheck"));
+    FWorker->moveToThread(FThread);
+    FThread->start(QThread::LowPriority);
+}
+
+TLiveCheck::~TLiveCheck()
+{
+    FThread->quit();
+    FThread->wait();
+    delete FWorker;
+}
+
+bool TLiveCheck::idle() const
+{
+    return !FPause->isActive() && !FBusy && !FWaiting;
+}
+
+void TLiveCheck::setPause(int ms)
+{
+    FPause->setInterval(ms);
+}
+
+void TLiveCheck::textChanged()
+{
+    ++FGeneration;
+    FPause->start();
+}
+
+void TLiveCheck::cancel()
+{
+    ++FGeneration;
+    FPause->stop();
+    FWaiting = false;
+}
+
+// The text, its name and the settings are read here, on the editor's thread;
+// the conversion and the compilation happen on the worker's.
+void TLiveCheck::run()
+{
+    if (mayCheck && !mayCheck())
+        return;
+    if (FBusy) {
+        FWaiting = true;
+        return;
+    }
+    if (!text || !settings)
+        return;
+    FBusy = true;
+    const quint64 generation = FGeneration;
+    const QString source = text();
+    const QString name = fileName ? fileName() : QString();
+    const TLiveCheckSettings current = settings();
+    emit started();
+    TLiveCheckWorker *worker = FWorker;
+    QMetaObject::invokeMethod(
+        FWorker,
+        [this, worker, generation, source, name, current] {
+            std::vector<TDiagnostic> found = worker->check(source, name, current);
+            QMetaObject::invokeMethod(
+                this, [this, generation, found = std::move(found), source] { finished(generation, found, source); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+// A run that the text has overtaken is dropped; text that waited is checked next.
+void TLiveCheck::finished(quint64 generation, const std::vector<TDiagnostic> &diagnostics, const QString &source)
+{
+    FBusy = false;
+    if (generation == FGeneration)
+        emit checked(diagnostics, source);
+    else
+        emit dropped();
+    // Typing that goes on ends its own pause.
+    if (FWaiting && !FPause->isActive()) {
+        FWaiting = false;
+        run();
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Checks the editor's text while the user types: once typing pauses, the text
+// is compiled in the background, in a language context of its own on a worker
+// thread, and the messages of a run are handed on only when the text has not
+// changed since the run took it. The editor never waits for the worker: text
+// that arrives while it is busy waits, and only the newest is checked next.
+// Nothing of the IDE's own compilation (image, message list, symbols) is touched.
+#include "pipeline/diagnostics.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QThread;
+class QTimer;
+class TLiveCheckWorker;
+
+// What a run needs: the profile set to load (as the IDE loaded its own) and
+// the compiler's options, all in the core's 8-bit text.
+struct TLiveCheckSettings {
+    std::vector<std::string> ProfileDirectories; // the profile set's search folders, in order
+    bool ProfileNewMath = true;                  // the set was loaded with profile_n.xml
+    std::string ProgramDir;
+    bool EnablePrecompile = true;
+    bool NewMath = true;
+    bool ShowNotes = true;
+    bool ShowWarnings = true;
+    std::vector<std::string> IncludePaths;
+};
+
+class TLiveCheck : public QObject {
+    Q_OBJECT
+public:
+    // The pause after the last change before the text is checked.
+    static constexpr int PauseMs = 300;
+
+    explicit TLiveCheck(QObject *parent = nullptr);
+    // Waits for a run in progress to end, then ends the worker thread.
+    ~TLiveCheck() override;
+
+    // The text changed: the pause starts again, and no run of an older text counts any more.
+    void textChanged();
+    // Forgets the pause and any run in progress (the text was replaced, a debugging run starts).
+    void cancel();
+    // Whether a run is in progress on the worker.
+    [[nodiscard]] bool busy() const { return FBusy; }
+    // Nothing to do: no pause running, no run in progress or waiting.
+    [[nodiscard]] bool idle() const;
+    // The pause in milliseconds (PauseMs unless set).
+    void setPause(int ms);
+
+    // Asked when the pause ends: whether to check now (on, and not while
+    // debugging), the text and its file name, and the settings.
+    std::function<bool()> mayCheck;
+    std::function<QString()> text;
+    std::function<QString()> fileName;
+    std::function<TLiveCheckSettings()> settings;
+
+signals:
+    // A run has taken the text.
+    void started();
+    // The messages of a run whose text is still the editor's.
+    void checked(const std::vector<TDiagnostic> &diagnostics, const QString &text);
+    // A run ended after the text had changed; its messages were dropped.
+    void dropped();
+
+private:
+    // Hands the current text to the worker, or leaves it for when the worker is free.
+    void run();
+    void finished(quint64 generation, const std::vector<TDiagnostic> &diagnostics, const QString &text);
+
+    QTimer *FPause;
+    QThread *FThread;
+    TLiveCheckWorker *FWorker;
+    quint64 FGeneration = 0; // counts the changes of the text
+    bool FBusy = false;
+    bool FWaiting = false; // the pause ended while the worker was busy
+};

@@ -1,0 +1,167 @@
+// The check while typing: a pause, then a run on the worker thread whose
+// messages count only when the text is still the one it checked; runs that
+// the typing overtook are dropped, and nothing runs while it may not.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "compile/livecheck.h"
+
+namespace {
+// One finished run as the checker handed it on.
+struct TChecked {
+    QString text;
+    std::vector<TDiagnostic> diagnostics;
+
+    [[nodiscard]] int errorsOnLine(int line) const
+    {
+        int count = 0;
+        for (const TDiagnostic &d : diagnostics)
+            count += d.kind == TCompilerMessageKind::Error && d.place.File == TSourceMap::ScriptFile &&
+                     d.place.Line == line;
+        return count;
+    }
+};
+} // namespace
+
+class LiveCheckTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void marksAnErrorAndItsFix();
+    void overtakenRunIsDropped_data();
+    void overtakenRunIsDropped();
+    void nothingRunsWhileItMayNot();
+    void settingsOfEachRun();
+
+private:
+    TLiveCheck *FCheck = nullptr;
+    QString FText;
+    bool FMay = true;
+    int FAsked = 0;
+    TLiveCheckSettings FSettings;
+    QList<TChecked> FChecked;
+};
+
+void LiveCheckTest::init()
+{
+    FCheck = new TLiveCheck;
+    FText.clear();
+    FMay = true;
+    FAsked = 0;
+    FChecked.clear();
+    FSettings = {};
+    FSettings.ProfileDirectories = {VELTRIX_SOURCE_DIR "/config"};
+    FSettings.ProgramDir = VELTRIX_SOURCE_DIR "/";
+    FCheck->mayCheck = [this] {
+        ++FAsked;
+        return FMay;
+    };
+    FCheck->text = [this] { return FText; };
+    FCheck->fileName = [] { return QStringLiteral("typed.oss"); };
+    FCheck->settings = [this] { return FSettings; };
+    connect(FCheck, &TLiveCheck::checked, this, [this](const std::vector<TDiagnostic> &d, const QString &text) {
+        FChecked.append({text, d});
+    });
+}
+
+void LiveCheckTest::cleanup()
+{
+    delete FCheck;
+}
+
+// A bogus command is reported at its line once typing pauses; the corrected
+// text brings a run without the error.
+void LiveCheckTest::marksAnErrorAndItsFix()
+{
+    FText = QStringLiteral("Var x : word;\r\nBogus(x);\r\n");
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 1);
+    QCOMPARE(FChecked[0].text, FText);
+    QCOMPARE(FChecked[0].errorsOnLine(2), 1);
+
+    FText = QStringLiteral("Var x : word;\r\nMoveWord(x, 1);\r\n");
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 2);
+    QCOMPARE(FChecked[1].text, FText);
+    QCOMPARE(FChecked[1].errorsOnLine(2), 0);
+    QTRY_VERIFY(FCheck->idle());
+}
+
+// Typing while a run is in progress drops that run: only the newest text is
+// reported, whether the worker was still busy when the next pause ended (it
+// then takes the newest text when it is free) or not.
+void LiveCheckTest::overtakenRunIsDropped_data()
+{
+    QTest::addColumn<int>("pause");
+    QTest::newRow("the usual pause") << TLiveCheck::PauseMs;
+    QTest::newRow("no pause: the worker is busy") << 0;
+}
+
+void LiveCheckTest::overtakenRunIsDropped()
+{
+    QFETCH(int, pause);
+    FCheck->setPause(pause);
+    const QSignalSpy dropped(FCheck, &TLiveCheck::dropped);
+    const QStringList texts{QStringLiteral("Bogus1(1);\r\n"), QStringLiteral("Bogus2(1);\r\n"),
+                            QStringLiteral("Var x : word;\r\n")};
+    int typed = 0;
+    connect(FCheck, &TLiveCheck::started, this, [&] {
+        if (typed + 1 < texts.size()) {
+            FText = texts[++typed];
+            FCheck->textChanged();
+        }
+    });
+    FText = texts[0];
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 1);
+    QTRY_VERIFY(FCheck->idle());
+    QCOMPARE(FChecked.size(), 1);
+    QCOMPARE(FChecked[0].text, texts.last());
+    QCOMPARE(FChecked[0].errorsOnLine(1), 0);
+    QCOMPARE(dropped.size(), 2);
+}
+
+// Switched off or while debugging (what mayCheck says) the pause ends without a run.
+void LiveCheckTest::nothingRunsWhileItMayNot()
+{
+    const QSignalSpy started(FCheck, &TLiveCheck::started);
+    FMay = false;
+    FText = QStringLiteral("Bogus(1);\r\n");
+    FCheck->textChanged();
+    QTRY_COMPARE(FAsked, 1);
+    QVERIFY(FCheck->idle());
+    QCOMPARE(started.size(), 0);
+    QVERIFY(FChecked.isEmpty());
+
+    // A cancelled pause asks nothing; the next change runs again.
+    FMay = true;
+    FCheck->textChanged();
+    FCheck->cancel();
+    QVERIFY(FCheck->idle());
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 1);
+    QCOMPARE(FAsked, 2);
+}
+
+// Each run takes the settings as they are then: an include path added makes
+// the include file found, and "Show notes" off leaves the notes out.
+void LiveCheckTest::settingsOfEachRun()
+{
+    FSettings.IncludePaths = {};
+    FText = QStringLiteral("#include <limits.inc>\r\nVar x : byte;\r\nMoveByte(x, 1);\r\n");
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 1);
+    QCOMPARE(FChecked[0].errorsOnLine(1), 1);
+
+    FSettings.IncludePaths = {VELTRIX_SOURCE_DIR "/Scripts/Examples"};
+    FSettings.ShowNotes = false;
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 2);
+    QCOMPARE(FChecked[1].errorsOnLine(1), 0);
+    for (const TDiagnostic &d : FChecked[1].diagnostics)
+        QVERIFY(d.kind != TCompilerMessageKind::Note);
+}
+
+QTEST_MAIN(LiveCheckTest)
+#include "livecheck_test.moc"
