@@ -4,6 +4,7 @@
 
 #include "common/constants.h"
 #include "common/programfolder.h"
+#include "compile/livecheck.h"
 #include "pipeline/languagecontext.h"
 #include "settings/options.h"
 #include "statusfensterwindow.h"
@@ -78,6 +79,8 @@ void TProfilEditor::Loadfile(const QString &path)
     text.replace(QLatin1Char('\t'), QStringLiteral("    "));
     clearDiagnostics();
     TextEditor->setText(text);
+    // A text read from a file is checked once the user types in it.
+    FLiveCheck->cancel();
     fCodeActual = false;
     writeCaption(path);
     // The precompiler's file name (for includes relative to the script) is taken from sFileName.
@@ -204,6 +207,7 @@ void TProfilEditor::actFileNewExecute()
     sFileName.clear();
     clearDiagnostics();
     TextEditor->clear();
+    FLiveCheck->cancel();
     SetModified(true);
     FEncoding = TTextEncoding::cp1252;
     SetStateText(QStringLiteral("New editor file created."));
