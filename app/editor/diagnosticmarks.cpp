@@ -110,6 +110,9 @@ void TDiagnosticMarks::show(const std::vector<TDiagnostic> &diagnostics)
 
 void TDiagnosticMarks::clear()
 {
+    // A message shown by F8 or the pointer goes with its mark.
+    if (!FMarks.empty() && QToolTip::isVisible() && QToolTip::text() == FToolTip)
+        QToolTip::hideText();
     const int last = qMax(0, FEditor->lines() - 1);
     for (const TCompilerMessageKind kind : Kinds) {
         const TKindStyle &style = StyleOf(kind);
@@ -174,8 +177,8 @@ void TDiagnosticMarks::go(const TMark &mark)
     const int x = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
     const int y = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
     const int height = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, mark.line));
-    QToolTip::showText(FEditor->viewport()->mapToGlobal(QPoint(x, y + height)), textOfLine(mark.line),
-                       FEditor->viewport());
+    FToolTip = textOfLine(mark.line);
+    QToolTip::showText(FEditor->viewport()->mapToGlobal(QPoint(x, y + height)), FToolTip, FEditor->viewport());
 }
 
 // Over a margin symbol or a squiggle the tool tip shows the row's messages;
@@ -206,6 +209,7 @@ bool TDiagnosticMarks::eventFilter(QObject *watched, QEvent *event)
     const QString text = over ? textOfLine(line) : QString();
     if (text.isEmpty())
         return QObject::eventFilter(watched, event);
+    FToolTip = text;
     QToolTip::showText(help->globalPos(), text, FEditor->viewport());
     return true;
 }

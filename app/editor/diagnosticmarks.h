@@ -70,4 +70,5 @@ private:
     QsciScintilla *FEditor;
     QObject *FViewport; // the editor's viewport, where the tool tips are asked for
     std::vector<TPlaced> FMarks;
+    QString FToolTip; // the text of the last tool tip shown for a mark
 };

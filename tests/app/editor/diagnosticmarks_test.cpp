@@ -176,7 +176,7 @@ void DiagnosticMarksTest::nextAndPreviousGoRound()
 }
 
 // Over the squiggle or the margin symbol the row's messages are the tool tip;
-// elsewhere the editor keeps its own.
+// elsewhere the editor keeps its own. Stepping to a mark shows them too.
 void DiagnosticMarksTest::toolTipOverAMark()
 {
     FEditor->resize(400, 300);
@@ -202,6 +202,14 @@ void DiagnosticMarksTest::toolTipOverAMark()
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
     QCOMPARE(hover(pointAt(0, 1)), QString());
+
+    // Stepping to a mark shows its text, until the marks change.
+    FEditor->setCursorPosition(0, 0);
+    QVERIFY(FMarks->gotoNext());
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), expected);
+    FMarks->show({});
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(DiagnosticMarksTest)
