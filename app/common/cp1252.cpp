@@ -45,6 +45,11 @@ std::string UnicodeToCp1252(const QString &text)
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (const QChar c : text) {
+        // Windows-1252 is ASCII below 0x80.
+        if (c.unicode() < 0x80) {
+            bytes.push_back(static_cast<char>(c.unicode()));
+            continue;
+        }
         const auto it = ReverseTable().constFind(c.unicode());
         bytes.push_back(it == ReverseTable().constEnd() ? '?' : it.value());
     }

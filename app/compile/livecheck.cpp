@@ -61,6 +61,8 @@ TLiveCheck::TLiveCheck(QObject *parent)
     : QObject(parent), FPause(new QTimer(this)), FThread(new QThread(this)), FWorker(new TLiveCheckWorker)
 {
     FPause->setSingleShot(true);
+    // A coarse timer may end the pause a few per cent late.
+    FPause->setTimerType(Qt::PreciseTimer);
     FPause->setInterval(PauseMs);
     connect(FPause, &QTimer::timeout, this, &TLiveCheck::run);
     FThread->setObjectName(QStringLiteral("LiveCheck"));

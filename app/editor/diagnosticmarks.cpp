@@ -46,6 +46,27 @@ bool IsWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// The start and end columns of the token at a column of a line's text (without
+// its line end); the whole line for a column outside it. The message's column
+// names the token under it; when that is no part of a word but follows one
+// (the scanner names the column after a command's name), the word before it.
+std::pair<int, int> TokenAt(const QString &text, int index)
+{
+    if (index < 0 || index >= text.size())
+        return {0, static_cast<int>(text.size())};
+    int at = index;
+    if (!IsWordChar(text[at]) && at > 0 && IsWordChar(text[at - 1]))
+        --at;
+    if (!IsWordChar(text[at]))
+        return {index, index + 1};
+    int start = at, end = at + 1;
+    while (start > 0 && IsWordChar(text[start - 1]))
+        --start;
+    while (end < text.size() && IsWordChar(text[end]))
+        ++end;
+    return {start, end};
+}
+
 // Marks in text order: by row, then column (a whole line before its columns).
 bool Before(const TDiagnosticMarks::TMark &a, const TDiagnosticMarks::TMark &b)
 {
@@ -67,27 +88,6 @@ TDiagnosticMarks::TDiagnosticMarks(QsciScintilla *editor, QObject *parent) : QOb
     FViewport->installEventFilter(this);
 }
 
-// The message's column names the token under it; when that is no part of a
-// word but follows one (the scanner names the column after a command's name),
-// the word before it.
-std::pair<int, int> TDiagnosticMarks::tokenAt(int line, int index) const
-{
-    const QString text = FEditor->text(line).left(TextColumns(FEditor, line));
-    if (index < 0 || index >= text.size())
-        return {0, static_cast<int>(text.size())};
-    int at = index;
-    if (!IsWordChar(text[at]) && at > 0 && IsWordChar(text[at - 1]))
-        --at;
-    if (!IsWordChar(text[at]))
-        return {index, index + 1};
-    int start = at, end = at + 1;
-    while (start > 0 && IsWordChar(text[start - 1]))
-        --start;
-    while (end < text.size() && IsWordChar(text[end]))
-        ++end;
-    return {start, end};
-}
-
 void TDiagnosticMarks::show(const std::vector<TDiagnostic> &diagnostics)
 {
     clear();
@@ -97,9 +97,12 @@ void TDiagnosticMarks::show(const std::vector<TDiagnostic> &diagnostics)
             continue;
         const int line = d.place.Line - 1;
         const TKindStyle &style = StyleOf(d.kind);
+        QString lineText = FEditor->text(line);
+        while (lineText.endsWith(QLatin1Char('\n')) || lineText.endsWith(QLatin1Char('\r')))
+            lineText.chop(1);
         const int wanted = d.place.Column > 0 ? d.place.Column - 1 : -1;
-        const auto [start, end] = tokenAt(line, wanted);
-        const bool wholeLine = wanted < 0 || wanted >= TextColumns(FEditor, line);
+        const auto [start, end] = TokenAt(lineText, wanted);
+        const bool wholeLine = wanted < 0 || wanted >= lineText.size();
         if (end > start)
             FEditor->fillIndicatorRange(line, start, line, end, style.indicator);
         QString text = Cp1252ToUnicode(d.text);

@@ -64,8 +64,6 @@ private:
     };
     // Moves the caret to a mark and shows its text beside it.
     void go(const TMark &mark);
-    // The start and end columns of the token at a column of a row.
-    [[nodiscard]] std::pair<int, int> tokenAt(int line, int index) const;
 
     QsciScintilla *FEditor;
     QObject *FViewport; // the editor's viewport, where the tool tips are asked for

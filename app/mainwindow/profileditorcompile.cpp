@@ -146,10 +146,8 @@ void TProfilEditor::createLiveCheck()
             settings.IncludePaths.push_back(Compiler->ListBox1->item(i)->text().toStdString());
         return settings;
     };
-    connect(FLiveCheck, &TLiveCheck::checked, this, [this](const std::vector<TDiagnostic> &found, const QString &text) {
-        if (FLiveCheck->mayCheck() && TextEditor->text() == text)
-            showDiagnostics(found, text);
-    });
+    // The marks show only on the text that was checked, while it is edited.
+    connect(FLiveCheck, &TLiveCheck::checked, this, &TProfilEditor::showDiagnostics);
     connect(Compiler->CheckWhileTyping, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             FLiveCheck->textChanged();
