@@ -641,31 +641,64 @@ private slots:
             QVERIFY(!(w.editor()->markersAtLine(other) & (1 << 1)));
     }
 
-    // After Compile each message of the script is marked where it was written
-    // (the column's token underlined); one of an include file is not marked,
-    // and its row in the Compile window names the file and line after its text.
-    void compileMarksWhereTheMessageWasWritten_data()
+    // Each message of the script is marked where it was written (the column's
+    // token underlined), after Compile and by the check while typing alike:
+    // behind a brace comment, a define and a generated constant, which all move
+    // the lines of the precompiled text. One of an include file is not marked;
+    // after Compile its row in the Compile window names the file and line
+    // after the message's unchanged text.
+    void messagesAreMarkedWhereWritten_data()
     {
+        QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QByteArray>("include");
         QTest::addColumn<int>("line"); // the error's row in the script, -1 for none
         QTest::addColumn<QString>("listedPlace");
-        QTest::newRow("in the script") << QByteArray("Var q : byte;\r\nMoveByte(q, 1);\r\n") << 4 << QString();
-        QTest::newRow("in the include file") << QByteArray("Var q : byte;\r\n  Bogus(1);\r\n") << -1
-                                             << QStringLiteral("parts.inc:2:8)");
+        QTest::addColumn<bool>("live");
+        const QByteArray good("Var q : byte;\r\nMoveByte(q, 1);\r\n");
+        const QByteArray withInclude("{ two\r\nlines }\r\nVar x : word;\r\n#include \"parts.inc\"\r\n   Foo(x);\r\n");
+        for (const bool live : {false, true}) {
+            const char *how = live ? " while typing" : " by Compile";
+            QTest::newRow(QByteArray("after an include").append(how))
+                << withInclude << good << 4 << QString() << live;
+            QTest::newRow(QByteArray("in the include file").append(how))
+                << withInclude << QByteArray("Var q : byte;\r\n  Bogus(1);\r\n") << -1
+                << QStringLiteral("parts.inc:2:8)") << live;
+            QTest::newRow(QByteArray("after a define").append(how))
+                << QByteArray("#define LIMIT 300\r\nVar x : word;\r\nMoveWord(x, LIMIT);\r\n   Foo(x);\r\n") << good
+                << 3 << QString() << live;
+            QTest::newRow(QByteArray("next to a generated constant").append(how))
+                << QByteArray("Var x : byte;\r\nXCALCULATE(x, 5, add, x);\r\n   Foo(x);\r\n") << good << 2
+                << QString() << live;
+        }
     }
-    void compileMarksWhereTheMessageWasWritten()
+    void messagesAreMarkedWhereWritten()
     {
+        QFETCH(QByteArray, script);
         QFETCH(QByteArray, include);
         QFETCH(int, line);
         QFETCH(QString, listedPlace);
+        QFETCH(bool, live);
         TStartedWindow started;
         TProfilEditor &w = started.window;
         WriteFile(started.dir.filePath(QStringLiteral("parts.inc")), include);
-        const QString script = started.dir.filePath(QStringLiteral("main.oss"));
-        WriteFile(script, "{ two\r\nlines }\r\nVar x : word;\r\n#include \"parts.inc\"\r\n   Foo(x);\r\n");
-        w.Loadfile(script);
-        w.actCompileExecute();
-        QVERIFY(!w.codeActual());
+        const QString path = started.dir.filePath(QStringLiteral("main.oss"));
+        WriteFile(path, script);
+        w.Loadfile(path);
+        TCompilerWindow &compiler = *Part<TCompilerWindow>(w);
+        if (live) {
+            // A blank typed at the end of the text and taken away again.
+            const int last = w.editor()->lines() - 1;
+            w.editor()->insertAt(QStringLiteral(" "), last, 0);
+            w.editor()->setSelection(last, 0, last, 1);
+            w.editor()->removeSelectedText();
+            TLiveCheck &check = *Part<TLiveCheck>(w);
+            QVERIFY(!check.idle());
+            QTRY_VERIFY(check.idle());
+            QVERIFY(compiler.Memo1->toPlainText().isEmpty());
+        } else {
+            w.actCompileExecute();
+            QVERIFY(!w.codeActual());
+        }
 
         QList<TDiagnosticMarks::TMark> errors;
         for (const TDiagnosticMarks::TMark &mark : Part<TDiagnosticMarks>(w)->marks())
@@ -684,8 +717,10 @@ private slots:
                      start + 3);
             QVERIFY(w.editor()->markersAtLine(line) & (1u << TDiagnosticMarks::MarkerError));
         }
+        if (live)
+            return;
         // The message keeps its text, as the compiler listed it.
-        const QStringList rows = Part<TCompilerWindow>(w)->Memo1->toPlainText().split(QLatin1Char('\n'));
+        const QStringList rows = compiler.Memo1->toPlainText().split(QLatin1Char('\n'));
         const auto error = std::find_if(rows.begin(), rows.end(), [](const QString &row) {
             return row.startsWith(QStringLiteral("[Error] Pass 1 - Line "));
         });
