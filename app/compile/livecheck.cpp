@@ -17,9 +17,7 @@ public:
     // messages (a precompiler failure as the one error).
     std::vector<TDiagnostic> check(const QString &text, const QString &fileName, const TLiveCheckSettings &settings)
     {
-        if (!FContext || settings.ProfileDirectories != FDirectories || settings.ProfileNewMath != FNewMath ||
-            settings.ProgramDir != FProgramDir)
-            load(settings);
+        prepare(settings);
         TCompiler &compiler = FContext->Compiler();
         compiler.ShowNotes = settings.ShowNotes;
         compiler.ShowWarnings = settings.ShowWarnings;
@@ -34,6 +32,14 @@ public:
         if (!outcome.compilerRan)
             return {{TCompilerMessageKind::Error, outcome.precompileFailurePlace, outcome.precompileFailure}};
         return collector.diagnostics();
+    }
+
+    // Loads the profile set unless it is the one loaded.
+    void prepare(const TLiveCheckSettings &settings)
+    {
+        if (!FContext || settings.ProfileDirectories != FDirectories || settings.ProfileNewMath != FNewMath ||
+            settings.ProgramDir != FProgramDir)
+            load(settings);
     }
 
 private:
@@ -87,10 +93,17 @@ void TLiveCheck::setPause(int ms)
     FPause->setInterval(ms);
 }
 
+// The first change also has the worker load its profile set, within the pause.
 void TLiveCheck::textChanged()
 {
     ++FGeneration;
     FPause->start();
+    if (FPrepared || !settings || (mayCheck && !mayCheck()))
+        return;
+    FPrepared = true;
+    TLiveCheckWorker *worker = FWorker;
+    QMetaObject::invokeMethod(
+        FWorker, [worker, current = settings()] { worker->prepare(current); }, Qt::QueuedConnection);
 }
 
 void TLiveCheck::cancel()

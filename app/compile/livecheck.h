@@ -78,4 +78,5 @@ private:
     quint64 FGeneration = 0; // counts the changes of the text
     bool FBusy = false;
     bool FWaiting = false; // the pause ended while the worker was busy
+    bool FPrepared = false; // the worker was asked to load its profile set
 };

@@ -129,19 +129,21 @@ void LiveCheckTest::nothingRunsWhileItMayNot()
     FMay = false;
     FText = QStringLiteral("Bogus(1);\r\n");
     FCheck->textChanged();
-    QTRY_COMPARE(FAsked, 1);
-    QVERIFY(FCheck->idle());
+    QVERIFY(!FCheck->idle());
+    QTRY_VERIFY(FCheck->idle());
+    QVERIFY(FAsked > 0);
     QCOMPARE(started.size(), 0);
     QVERIFY(FChecked.isEmpty());
 
-    // A cancelled pause asks nothing; the next change runs again.
+    // A cancelled pause ends without a run; the next change runs again.
     FMay = true;
     FCheck->textChanged();
     FCheck->cancel();
     QVERIFY(FCheck->idle());
+    QCOMPARE(started.size(), 0);
     FCheck->textChanged();
     QTRY_COMPARE(FChecked.size(), 1);
-    QCOMPARE(FAsked, 2);
+    QCOMPARE(started.size(), 1);
 }
 
 // Each run takes the settings as they are then: an include path added makes
