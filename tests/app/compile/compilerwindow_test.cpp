@@ -1,6 +1,9 @@
-// The Compile window reads the line, column and kind of a message.
+// The Compile window reads the line, column and kind of a message, and shows
+// where a message of an include file was written without reading it as part
+// of the message.
 #include "compile/compilerwindow.h"
 
+#include <QPlainTextEdit>
 #include <QtTest>
 
 class CompilerWindowTest : public QObject {
@@ -27,6 +30,35 @@ private slots:
         QCOMPARE(pos.type, type);
         QCOMPARE(pos.line, row);
         QCOMPARE(pos.column, column);
+    }
+
+    // The place follows its row's text; a double click reads the message alone
+    // (here a place whose folder looks like a line number would else be jumped to).
+    void placeIsShownButNotRead()
+    {
+        TCompilerWindow window;
+        QStringList read;
+        int jumps = 0, toggles = 0;
+        window.messageReader = [&](const QString &line) {
+            read << line;
+            return TCompilerWindow::messagePosition(line);
+        };
+        window.onGotoLine = [&](int, int) { ++jumps; };
+        window.onViewCompiledSource = [&] { ++toggles; };
+        const QStringList lines{QStringLiteral("[Error] Include File <none.h> not found"),
+                                QStringLiteral("Compilation not succcessful, no code generated.")};
+        window.setMessages(lines, {{0, QStringLiteral("/src/Line 7/parts.inc:2")}});
+        QCOMPARE(window.Memo1->toPlainText(),
+                 QStringLiteral("[Error] Include File <none.h> not found  (/src/Line 7/parts.inc:2)\n"
+                                "Compilation not succcessful, no code generated."));
+        window.jumpToMessage(0);
+        QCOMPARE(read, QStringList{lines[0]});
+        QCOMPARE(jumps, 0);
+        QCOMPARE(toggles, 1);
+
+        // Without places the rows are the lines as they are.
+        window.setMessages(lines);
+        QCOMPARE(window.Memo1->toPlainText(), lines.join(QLatin1Char('\n')));
     }
 };
 
