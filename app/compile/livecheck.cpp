@@ -125,6 +125,7 @@ void TLiveCheck::run()
     }
     if (!text || !settings)
         return;
+    FWaiting = false;
     FBusy = true;
     const quint64 generation = FGeneration;
     const QString source = text();
