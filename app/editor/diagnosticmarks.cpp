@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QHelpEvent>
+#include <QRegularExpression>
 #include <QToolTip>
 #include <Qsci/qsciscintilla.h>
 
@@ -72,6 +73,21 @@ bool Before(const TDiagnosticMarks::TMark &a, const TDiagnosticMarks::TMark &b)
 {
     return std::tie(a.line, a.index) < std::tie(b.line, b.index);
 }
+// A message as its mark shows it: its kind first, then its text without the
+// place the text names, which counts lines of the precompiled text and would
+// only mislead beside the line the mark is on.
+QString MarkText(TCompilerMessageKind kind, QString text)
+{
+    static const QRegularExpression place(
+        QStringLiteral(R"(^\s*(\[(Error|Warning|Note)\]\s*)?(Pass \d+ - )?(Line \d+(, column \d+)?:?)?\s*)"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.remove(place);
+    const char *word = kind == TCompilerMessageKind::Error     ? "Error"
+                       : kind == TCompilerMessageKind::Warning ? "Warning"
+                                                               : "Note";
+    return QLatin1String(word) + QStringLiteral(": ") + text;
+}
+
 } // namespace
 
 TDiagnosticMarks::TDiagnosticMarks(QsciScintilla *editor, QObject *parent) : QObject(parent), FEditor(editor)
@@ -105,9 +121,8 @@ void TDiagnosticMarks::show(const std::vector<TDiagnostic> &diagnostics)
         const bool wholeLine = wanted < 0 || wanted >= lineText.size();
         if (end > start)
             FEditor->fillIndicatorRange(line, start, line, end, style.indicator);
-        QString text = Cp1252ToUnicode(d.text);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        FMarks.push_back({FEditor->markerAdd(line, style.marker), wholeLine ? -1 : start, d.kind, text});
+        FMarks.push_back({FEditor->markerAdd(line, style.marker), wholeLine ? -1 : start, d.kind,
+                          MarkText(d.kind, Cp1252ToUnicode(d.text))});
     }
 }
 

@@ -36,6 +36,8 @@ private slots:
     void marksFollowEditsAndClear();
     void nextAndPreviousGoRound();
     void toolTipOverAMark();
+    void markTextLeavesOutThePrecompiledPlace_data();
+    void markTextLeavesOutThePrecompiledPlace();
 
 private:
     // The squiggle's columns on a row: [start, end), or {-1, -1} without one.
@@ -124,7 +126,7 @@ void DiagnosticMarksTest::onlyTheScriptsOwnMessagesAreMarked()
     QCOMPARE(marks.size(), 1);
     QCOMPARE(marks[0].line, 1);
     QCOMPARE(marks[0].index, 2);
-    QCOMPARE(marks[0].text, QStringLiteral("Unknown command"));
+    QCOMPARE(marks[0].text, QStringLiteral("Error: Unknown command"));
 }
 
 // Lines typed above a mark move it down with its squiggle; showing new marks
@@ -138,7 +140,7 @@ void DiagnosticMarksTest::marksFollowEditsAndClear()
     QCOMPARE(marks[0].line, 3);
     QCOMPARE(marks[1].line, 4);
     QCOMPARE(squiggle(3, Error), std::make_pair(2, 7));
-    QCOMPARE(FMarks->textOfLine(4), QStringLiteral("second"));
+    QCOMPARE(FMarks->textOfLine(4), QStringLiteral("Note: second"));
 
     FMarks->show({At(Warning, TSourceMap::ScriptFile, 1, 0, "new")});
     QCOMPARE(FMarks->marks().size(), 1);
@@ -194,7 +196,7 @@ void DiagnosticMarksTest::toolTipOverAMark()
         QCoreApplication::sendEvent(FEditor->viewport(), &event);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    const QString expected = QStringLiteral("a note\nUnknown command\n\"Bogus\"");
+    const QString expected = QStringLiteral("Note: a note\nError: Unknown command\n\"Bogus\"");
     QTRY_COMPARE(hover(pointAt(1, 3)), expected);
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
@@ -210,6 +212,34 @@ void DiagnosticMarksTest::toolTipOverAMark()
     QCOMPARE(QToolTip::text(), expected);
     FMarks->show({});
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+// The compiler's texts name lines of the precompiled text; beside the line the
+// mark is on those would mislead, so the mark shows the kind and the rest.
+void DiagnosticMarksTest::markTextLeavesOutThePrecompiledPlace_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pass, line and column") << int(Error) << QStringLiteral("Pass 1 - Line 29, column 6: Unknown command \"Bogus\"")
+                                           << QStringLiteral("Error: Unknown command \"Bogus\"");
+    QTest::newRow("kind and line") << int(Note) << QStringLiteral("[Note] Line 18  Result may exceed range of Variable: Count")
+                                   << QStringLiteral("Note: Result may exceed range of Variable: Count");
+    QTest::newRow("line, then the text below") << int(Note) << QStringLiteral("Line 25: \r\nhigher 2 bytes are not changed")
+                                               << QStringLiteral("Note: higher 2 bytes are not changed");
+    QTest::newRow("kind only") << int(Error) << QStringLiteral("[Error] Unterminated string literal")
+                               << QStringLiteral("Error: Unterminated string literal");
+    QTest::newRow("no place") << int(Warning) << QStringLiteral("v - Variable declared but not used.")
+                              << QStringLiteral("Warning: v - Variable declared but not used.");
+}
+
+void DiagnosticMarksTest::markTextLeavesOutThePrecompiledPlace()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    FMarks->show({At(static_cast<TCompilerMessageKind>(kind), TSourceMap::ScriptFile, 2, 0, qPrintable(message))});
+    QCOMPARE(FMarks->textOfLine(1), shown);
 }
 
 QTEST_MAIN(DiagnosticMarksTest)
