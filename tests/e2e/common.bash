@@ -37,15 +37,40 @@ start_sim() {
     return 1
 }
 
-# expect_status STATUS COMMAND...: runs the command, output in $WORK/out and
-# $WORK/err. A command stuck on a pipe would never end; the guard turns that
-# into a failure.
+# collect STATUS: takes a finished command's exit status into STATUS and the
+# output it left in $WORK/out and $WORK/err into OUT and ERR.
+collect() {
+    STATUS=$1
+    OUT=$(cat "$WORK/out")
+    ERR=$(cat "$WORK/err")
+}
+
+# capture COMMAND...: runs the command with its output in $WORK/out and
+# $WORK/err, then collects it.
+capture() {
+    "$@" >"$WORK/out" 2>"$WORK/err"
+    collect $?
+}
+
+# expect_status STATUS COMMAND...: runs the command (captured); a command stuck
+# on a pipe would never end, so the guard turns that into a failure.
 expect_status() {
     local want=$1
     shift
-    timeout 60 "$@" >"$WORK/out" 2>"$WORK/err"
-    local got=$?
-    [ "$got" -eq "$want" ] || fail "$* exited $got, expected $want; stderr: $(head -5 "$WORK/err")"
+    capture timeout 60 "$@"
+    [ "$STATUS" -eq "$want" ] || fail "$* exited $STATUS, expected $want; stderr: $(head -5 "$WORK/err")"
+}
+
+# expect CASE STATUS LINE...: the exit status of the last captured command and
+# the lines that its standard output and standard error together must hold.
+expect() {
+    local name=$1 status=$2
+    shift 2
+    [ "$STATUS" -eq "$status" ] || fail "$name: exit status $STATUS, expected $status ($OUT / $ERR)"
+    local line
+    for line in "$@"; do
+        printf '%s\n%s\n' "$OUT" "$ERR" | grep -qxF -- "$line" || fail "$name: no line \"$line\" in: $OUT / $ERR"
+    done
 }
 
 # finish TEXT: the script's end; exit status 1 after any failure, else TEXT.

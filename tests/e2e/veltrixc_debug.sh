@@ -13,27 +13,11 @@ DATA=$SRC/tests/data/debug
 SCRIPT=$DATA/variables.oss
 EXAMPLE=$SRC/Scripts/Examples/counter.oss
 
-# Runs veltrixc (at most 60 s) with the commands on standard input; its exit
-# status in STATUS, its output in OUT and ERR.
+# Runs veltrixc (at most 60 s) with the commands on standard input; see capture.
 run() { # COMMANDS ARG...
     local commands=$1
     shift
-    printf '%s' "$commands" | timeout 60 "$BIN/veltrixc" --config "$SRC/config" --no-notes --no-warnings "$@" \
-        >"$WORK/out" 2>"$WORK/err"
-    STATUS=$?
-    OUT=$(cat "$WORK/out")
-    ERR=$(cat "$WORK/err")
-}
-
-# The exit status and lines that standard output or standard error must hold.
-expect() { # CASE STATUS LINE...
-    local name=$1 status=$2
-    shift 2
-    [ "$STATUS" -eq "$status" ] || fail "$name: exit status $STATUS, expected $status ($OUT / $ERR)"
-    local line
-    for line in "$@"; do
-        printf '%s\n%s\n' "$OUT" "$ERR" | grep -qxF -- "$line" || fail "$name: no line \"$line\" in: $OUT / $ERR"
-    done
+    capture timeout 60 "$BIN/veltrixc" --config "$SRC/config" --no-notes --no-warnings "$@" < <(printf '%s' "$commands")
 }
 
 # The whole session, on both simulators: exactly the output of session.out
@@ -117,9 +101,7 @@ while_running() { # CASE ACTION LINE
     sleep 0.3
     $2
     wait "$pid"
-    STATUS=$?
-    OUT=$(cat "$WORK/out")
-    ERR=$(cat "$WORK/err")
+    collect $?
     expect "$1" 1 "$3"
     printf '%s\n' "$OUT" | grep -qE "^(timeout|Small)" && fail "$1: the session went on: $OUT"
     grep -qF "<error message=\"$3" "$WORK/report.xml" || fail "$1: no error in the report: $(cat "$WORK/report.xml")"

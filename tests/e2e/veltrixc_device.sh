@@ -10,25 +10,8 @@ SRC=${2:?source folder}
 source "$(dirname "$0")/common.bash"
 SCRIPT=$SRC/Scripts/Examples/counter.oss
 
-# Runs veltrixc (at most 90 s); its exit status in STATUS, output in OUT and ERR.
-run() {
-    timeout 90 "$BIN/veltrixc" --config "$SRC/config" "$@" >"$WORK/out" 2>"$WORK/err"
-    STATUS=$?
-    OUT=$(cat "$WORK/out")
-    ERR=$(cat "$WORK/err")
-}
-
-# expect STATUS TEXT... : the exit status and lines that standard output and
-# standard error together must hold.
-expect() { # CASE STATUS LINE...
-    local name=$1 status=$2
-    shift 2
-    [ "$STATUS" -eq "$status" ] || fail "$name: exit status $STATUS, expected $status ($OUT / $ERR)"
-    local line
-    for line in "$@"; do
-        printf '%s\n%s\n' "$OUT" "$ERR" | grep -qxF -- "$line" || fail "$name: no line \"$line\" in: $OUT / $ERR"
-    done
-}
+# Runs veltrixc (at most 90 s); see capture.
+run() { capture timeout 90 "$BIN/veltrixc" --config "$SRC/config" "$@"; }
 
 # The information block of gateway 1: the device table's lines.
 start_sim --id 1 --max-code 4096 && {

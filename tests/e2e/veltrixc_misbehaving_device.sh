@@ -92,10 +92,7 @@ download() { # MODE LIMIT
         [ -L "$LINK" ] && break
         sleep 0.1
     done
-    timeout "$2" "$BIN/veltrixc" --config "$SRC/config" --port "$LINK" --download "$SCRIPT" >"$WORK/out" 2>"$WORK/err"
-    STATUS=$?
-    OUT=$(cat "$WORK/out")
-    ERR=$(cat "$WORK/err")
+    capture timeout "$2" "$BIN/veltrixc" --config "$SRC/config" --port "$LINK" --download "$SCRIPT"
     kill "$GATEWAY_PID" 2>/dev/null
     wait "$GATEWAY_PID" 2>/dev/null
     GATEWAY_PID=
