@@ -34,6 +34,23 @@ private:
     std::uint32_t FState;
 };
 
+// A name and its number ("v12", ":L3"); appended piecewise: GCC 12 warns
+// wrongly about "literal" + std::string.
+inline std::string ScriptGenName(const char *prefix, std::size_t number)
+{
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}
+
+// A label near the current one (of `labels`), up to four before or after it.
+inline std::size_t NearLabel(TScriptGenRandom &random, std::size_t current, std::size_t labels)
+{
+    const std::size_t distance = random.next(4) + 1;
+    std::size_t target = random.next(2) ? current + distance : (current >= distance ? current - distance : 0);
+    return target >= labels ? labels - 1 : target;
+}
+
 // Comment lines and blank lines spread evenly between the body lines of a
 // generated file, and trailing comments on some of its commands.
 class TScriptGenComments {
@@ -129,22 +146,10 @@ inline std::string GenerateScript(const TScriptGenOptions &options)
     TScriptGenComments comments(options, commentLines, body, "//", "{", "}", "//", "\r\n");
     auto line = [&text, &comments](const std::string &command) { comments.command(command, text); };
     // A variable of the type: byte variables are v0, v3, ..., words v1, v4, ...
-    // (appended piecewise: GCC 12 warns wrongly about "literal" + std::string)
-    auto named = [](const char *prefix, std::size_t number) {
-        std::string name(prefix);
-        name += std::to_string(number);
-        return name;
-    };
+    auto named = ScriptGenName;
     auto variable = [&](int type) { return named("v", random.next(perType) * 3 + static_cast<std::size_t>(type)); };
     auto constant = [&]() { return std::to_string(random.next(options.constants ? options.constants : 1)); };
-    // A label near the current one, before or after it.
-    auto label = [&](std::size_t current) {
-        const std::size_t distance = random.next(4) + 1;
-        std::size_t target = random.next(2) ? current + distance : (current >= distance ? current - distance : 0);
-        if (target >= labels)
-            target = labels - 1;
-        return named(":L", target);
-    };
+    auto label = [&](std::size_t current) { return named(":L", NearLabel(random, current, labels)); };
 
     line("ScriptName \"Benchmark\";");
     line("ScriptVersion 1, 0;");
@@ -226,11 +231,7 @@ inline std::string GenerateAssembly(const TScriptGenOptions &options)
     text.reserve(options.lines * 40);
     TScriptGenComments comments(options, commentLines, body, "#", "/*", "*/", "#", "\n");
     auto line = [&](const std::string &instruction) { comments.command("\t" + instruction, text); };
-    auto named = [](const char *prefix, std::size_t number) {
-        std::string name(prefix);
-        name += std::to_string(number);
-        return name;
-    };
+    auto named = ScriptGenName;
     auto variable = [&](int type) {
         std::string name = named("v", random.next(perType) * 3 + static_cast<std::size_t>(type));
         name += "(%rip)";
@@ -241,13 +242,7 @@ inline std::string GenerateAssembly(const TScriptGenOptions &options)
         value += std::to_string(random.next(bound));
         return value;
     };
-    auto label = [&](std::size_t current) {
-        const std::size_t distance = random.next(4) + 1;
-        std::size_t target = random.next(2) ? current + distance : (current >= distance ? current - distance : 0);
-        if (target >= labels)
-            target = labels - 1;
-        return named(".L", target);
-    };
+    auto label = [&](std::size_t current) { return named(".L", NearLabel(random, current, labels)); };
 
     line(".text");
     line(".globl\tbench");
