@@ -78,6 +78,18 @@ QString GroupOf(const QString &path)
     return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
 }
 
+// A port open on a pseudo-terminal at the device's rate, with its pump.
+struct TOpenPort {
+    TPtyFixture pty;
+    TQtEventPump pump;
+    TQtSerialPort port;
+    TOpenPort()
+    {
+        pump.attach(port);
+        port.open({pty.path.toStdString(), DeviceBaudRate});
+    }
+};
+
 } // namespace
 
 class QtSerialPortTest : public QObject {
@@ -150,11 +162,8 @@ void QtSerialPortTest::openFailureIsExplained()
 // lost once, closes itself, and every later write fails at once.
 void QtSerialPortTest::hungUpLineCountsAsLost()
 {
-    TPtyFixture pty;
-    TQtEventPump pump;
-    TQtSerialPort port;
-    pump.attach(port);
-    port.open({pty.path.toStdString(), DeviceBaudRate});
+    TOpenPort link;
+    auto &[pty, pump, port] = link;
     QSignalSpy lost(&port, &TQtSerialPort::portLost);
     pty.hangUp();
     QVERIFY(PumpUntil(pump, [&] { return port.lost(); }));
@@ -177,11 +186,8 @@ void QtSerialPortTest::hungUpLineCountsAsLost()
 // What the device sends in several pieces arrives once and in order.
 void QtSerialPortTest::bytesArriveInOrder()
 {
-    TPtyFixture pty;
-    TQtEventPump pump;
-    TQtSerialPort port;
-    pump.attach(port);
-    port.open({pty.path.toStdString(), DeviceBaudRate});
+    TOpenPort link;
+    auto &[pty, pump, port] = link;
     std::string arrived;
     port.onReceive = [&](std::span<const std::uint8_t> bytes) { arrived.append(bytes.begin(), bytes.end()); };
     std::string sent;
@@ -202,11 +208,8 @@ void QtSerialPortTest::bytesArriveInOrder()
 // ahead of what follows.
 void QtSerialPortTest::bytesWithoutReceiverWaitForOne()
 {
-    TPtyFixture pty;
-    TQtEventPump pump;
-    TQtSerialPort port;
-    pump.attach(port);
-    port.open({pty.path.toStdString(), DeviceBaudRate});
+    TOpenPort link;
+    auto &[pty, pump, port] = link;
     QSignalSpy ready(port.findChild<QSerialPort *>(), &QSerialPort::readyRead);
     pty.send("early");
     QVERIFY(PumpUntil(pump, [&] { return !ready.isEmpty(); }));
@@ -220,11 +223,8 @@ void QtSerialPortTest::bytesWithoutReceiverWaitForOne()
 // Flushing the input forgets what arrived and was not yet received.
 void QtSerialPortTest::flushInDiscardsWhatArrived()
 {
-    TPtyFixture pty;
-    TQtEventPump pump;
-    TQtSerialPort port;
-    pump.attach(port);
-    port.open({pty.path.toStdString(), DeviceBaudRate});
+    TOpenPort link;
+    auto &[pty, pump, port] = link;
     QSignalSpy ready(port.findChild<QSerialPort *>(), &QSerialPort::readyRead);
     pty.send("stale");
     QVERIFY(PumpUntil(pump, [&] { return !ready.isEmpty(); }));
@@ -240,11 +240,8 @@ void QtSerialPortTest::flushInDiscardsWhatArrived()
 // value unchanged, and the count of bytes written follows.
 void QtSerialPortTest::writesLeaveInOrder()
 {
-    TPtyFixture pty;
-    TQtEventPump pump;
-    TQtSerialPort port;
-    pump.attach(port);
-    port.open({pty.path.toStdString(), DeviceBaudRate});
+    TOpenPort link;
+    auto &[pty, pump, port] = link;
     std::string expected = "D";
     port.putChar('D');
     port.putString("M0010");
