@@ -82,15 +82,6 @@ std::optional<std::int64_t> parseInteger(std::string_view text)
     return negative ? static_cast<std::int64_t>(0 - *value) : static_cast<std::int64_t>(*value);
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 TVariableInput storeNumber(TDbgMemory &memory, const TVariableSymbol &symbol, TDisplayStyle style,
                            std::string_view text)
 {
@@ -100,7 +91,7 @@ TVariableInput storeNumber(TDbgMemory &memory, const TVariableSymbol &symbol, TD
         if (std::count(text.begin(), text.end(), 'x') > 1)
             return {TVariableInputOutcome::Refused, "Wrong format, too many \"x\" in value"};
     }
-    const std::string_view number = trimmed(text);
+    const std::string_view number = Trimmed(text);
     const std::optional<std::int64_t> value = parseInteger(number);
     if (!value)
         return failed("'" + std::string(number) + "' is not a valid integer value");

@@ -12,23 +12,14 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The first word of the text, and the text after it (trimmed).
 std::pair<std::string_view, std::string_view> splitWord(std::string_view text)
 {
-    text = trimmed(text);
+    text = Trimmed(text);
     std::size_t end = 0;
     while (end < text.size() && !isBlank(text[end]))
         ++end;
-    return {text.substr(0, end), trimmed(text.substr(end))};
+    return {text.substr(0, end), Trimmed(text.substr(end))};
 }
 
 std::vector<std::string_view> words(std::string_view text)
@@ -124,8 +115,8 @@ TDebugCommand readExpect(std::string_view rest, std::string_view usage)
     TDebugCommand command;
     const std::size_t equals = rest.find("==");
     if (equals != std::string_view::npos) {
-        const std::string_view name = trimmed(rest.substr(0, equals));
-        const std::string_view value = trimmed(rest.substr(equals + 2));
+        const std::string_view name = Trimmed(rest.substr(0, equals));
+        const std::string_view value = Trimmed(rest.substr(equals + 2));
         if (name.empty() || words(name).size() != 1 || value.empty())
             throw EDebugCommand("usage: " + std::string(usage));
         command.kind = TDebugCommandKind::ExpectValue;
@@ -145,7 +136,7 @@ TDebugCommand readExpect(std::string_view rest, std::string_view usage)
 
 std::optional<TDebugCommand> ReadDebugCommand(std::string_view line)
 {
-    const std::string_view text = trimmed(line);
+    const std::string_view text = Trimmed(line);
     if (text.empty() || text.front() == '#')
         return std::nullopt;
     const auto [word, rest] = splitWord(text);

@@ -47,15 +47,6 @@ std::string plainText(std::string_view text)
     return out;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // A number as values are written: decimal (with sign, fraction, exponent) or
 // hexadecimal after "0x"; nothing for any other text.
 std::optional<double> numberValue(std::string_view text)
@@ -618,8 +609,8 @@ void TDebugSession::expectValue(const TDebugCommand &command)
     const auto value = readValue(command.name, std::nullopt);
     if (!value)
         return; // a fault, told already
-    const std::string got(trimmed(*value));
-    addResult(command, sameValue(got, trimmed(command.value)), got);
+    const std::string got(Trimmed(*value));
+    addResult(command, sameValue(got, Trimmed(command.value)), got);
 }
 
 // The last stop was at the place: at a line of the script that the stop's

@@ -211,6 +211,15 @@ std::string RemoveBlanks(std::string_view text)
     return result;
 }
 
+std::string_view Trimmed(std::string_view text)
+{
+    constexpr std::string_view Blanks = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
 void TrimLeftChars(std::string &text, const std::bitset<256> &chars)
 {
     std::size_t n = 0;

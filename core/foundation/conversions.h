@@ -34,6 +34,8 @@ inline constexpr std::int64_t InvalidNumber = std::numeric_limits<std::int64_t>:
 [[nodiscard]] std::string IntToBinStr(std::int64_t value, int bits);
 
 [[nodiscard]] std::string RemoveBlanks(std::string_view text);
+// The text without the blanks, tabs and line breaks at its ends.
+[[nodiscard]] std::string_view Trimmed(std::string_view text);
 void TrimLeftChars(std::string &text, const std::bitset<256> &chars);
 [[nodiscard]] int CountChar(std::string_view text, char c);
 [[nodiscard]] bool Contains(std::string_view text, std::string_view part);

@@ -80,6 +80,8 @@ TEST(Conversions, ScriptStringLiterals)
 TEST(Conversions, TextHelpers)
 {
     EXPECT_EQ(RemoveBlanks(" a b\tc "), "ab\tc");
+    EXPECT_EQ(Trimmed(" \t a b\r\n"), "a b");
+    EXPECT_EQ(Trimmed(" \r\n "), "");
     std::string t = "xxyab";
     std::bitset<256> set;
     set.set('x');
