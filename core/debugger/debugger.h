@@ -86,6 +86,9 @@ public:
     // --- protocol (debuggerprotocol.cpp)
     void SendChar(std::uint8_t b);
     void SendText(std::string_view s);
+    // What the user is told when the port went away.
+    static constexpr const char *ConnectionBrokenText =
+        "Connection broken!\n\rPlease check the connection and restart the Veltrix.";
     void ConnectionBroken();
     // True while the port reports that it went away. The first time after it
     // went the user is told (ConnectionBroken), and a pending exchange ends

@@ -92,7 +92,7 @@ void TDebugger::SendText(std::string_view s)
 
 void TDebugger::ConnectionBroken()
 {
-    const std::string text = "Connection broken!\n\rPlease check the connection and restart the Veltrix.";
+    const std::string text = ConnectionBrokenText;
     terminal(text);
     FEvents.traceLine(text);
     FEvents.messageBox("Error", text, true);

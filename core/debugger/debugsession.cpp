@@ -197,7 +197,7 @@ bool TDebugSession::waitFor(const std::function<bool()> &done, std::int64_t time
         if (FFaulted)
             return false;
         if (FDebugger->ConnectionLost()) {
-            fault("Connection broken!\n\rPlease check the connection and restart the Veltrix.");
+            fault(TDebugger::ConnectionBrokenText);
             return false;
         }
         if (FPump->nowMs() - start > timeoutMs)
