@@ -90,6 +90,8 @@ public:
     static constexpr const char *ConnectionBrokenText =
         "Connection broken!\n\rPlease check the connection and restart the Veltrix.";
     void ConnectionBroken();
+    // What the user is told when a read of the device's memory failed.
+    [[nodiscard]] static std::string MemoryReadErrorText(std::int64_t address, int count);
     // True while the port reports that it went away. The first time after it
     // went the user is told (ConnectionBroken), and a pending exchange ends
     // with oConnectionBroken, so that every wait ends at once.

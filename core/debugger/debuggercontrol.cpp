@@ -584,7 +584,7 @@ void TDebugger::MemoryRefresh()
     if (ok)
         FEvents.variablesRefresh();
     else
-        FEvents.messageBox("", Format("Error reading memory from address %d with %d bytes", failed, 32), false);
+        FEvents.messageBox("", MemoryReadErrorText(failed, 32), false);
     ProcessPendingOperations();
 }
 

@@ -98,6 +98,11 @@ void TDebugger::ConnectionBroken()
     FEvents.messageBox("Error", text, true);
 }
 
+std::string TDebugger::MemoryReadErrorText(std::int64_t address, int count)
+{
+    return Format("Error reading memory from address %d with %d bytes", static_cast<int>(address), count);
+}
+
 bool TDebugger::ConnectionLost()
 {
     if (!FPort.lost()) {

@@ -26,6 +26,7 @@ constexpr std::int64_t RefreshedMemoryEnd = 0x2000;
 
 const char *const RestartText = "The debugger detected a restart from the gateway.";
 const char *const DeviceRunningText = "The device is running; suspend it first.";
+const char *const ToggleBreakRunningText = "Can not toggle break while device is running!";
 
 // The text with CR LF and LF CR pairs (and lone CRs) as plain line breaks, without
 // a line break at its end.
@@ -389,7 +390,7 @@ std::optional<std::uint16_t> TDebugSession::breakAddress(const TDebugPlace &plac
 
 void TDebugSession::breakCommand(const TDebugCommand &command)
 {
-    if (refusedWhileRunning("Can not toggle break while device is running!"))
+    if (refusedWhileRunning(ToggleBreakRunningText))
         return;
     const auto found = breakAddress(command.place);
     if (!found)
@@ -404,7 +405,7 @@ void TDebugSession::breakCommand(const TDebugCommand &command)
 
 void TDebugSession::deleteCommand(const TDebugCommand &command)
 {
-    if (refusedWhileRunning("Can not toggle break while device is running!"))
+    if (refusedWhileRunning(ToggleBreakRunningText))
         return;
     const auto found = breakAddress(command.place);
     if (!found)
@@ -420,7 +421,7 @@ void TDebugSession::deleteCommand(const TDebugCommand &command)
 
 void TDebugSession::deleteAll()
 {
-    if (refusedWhileRunning("Can not toggle break while device is running!"))
+    if (refusedWhileRunning(ToggleBreakRunningText))
         return;
     for (int n = 1; n <= TDebugger::BreakpointCount; ++n)
         if (const std::uint32_t at = FDebugger->GetBreakAddress(n); at != TDebugger::FreeBreakpoint)
@@ -523,7 +524,7 @@ bool TDebugSession::readBeyondRefresh(const TVariableSymbol &symbol)
     for (std::int64_t at = std::max<std::int64_t>(symbol.Value, RefreshedMemoryEnd); at < end; at += 32) {
         const auto count = static_cast<std::uint16_t>(std::min<std::int64_t>(32, end - at));
         if (!FDebugger->ReadMemory(static_cast<std::uint16_t>(at), count)) {
-            fault(Format("Error reading memory from address %d with %d bytes", static_cast<int>(at), count));
+            fault(TDebugger::MemoryReadErrorText(at, count));
             return false;
         }
     }
@@ -556,7 +557,7 @@ void TDebugSession::setCommand(const TDebugCommand &command)
     FRefreshed = false;
     FDebugger->WriteSingleVariable(*symbol);
     if (!waitFor([this] { return FRefreshed; }, FTimeoutMs + ReadsAfterStopMs)) {
-        fault(Format("Error reading memory from address %d with %d bytes", static_cast<int>(symbol->Value), 32));
+        fault(TDebugger::MemoryReadErrorText(symbol->Value, 32));
         return;
     }
     if (!readBeyondRefresh(*symbol))
