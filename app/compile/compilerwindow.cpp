@@ -180,6 +180,14 @@ TMessagePosition TCompilerWindow::messagePosition(const QString &line)
     return pos;
 }
 
+std::vector<std::string> TCompilerWindow::includePaths() const
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        paths.push_back(ListBox1->item(i)->text().toStdString());
+    return paths;
+}
+
 void TCompilerWindow::startProgress()
 {
     fCompilerStop = false;

@@ -6,6 +6,8 @@
 #include <QMap>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -33,6 +35,9 @@ public:
 
     // Reads kind, line and column from a message line ("Line 17, column 4: ...").
     [[nodiscard]] static TMessagePosition messagePosition(const QString &line);
+
+    // The include path list, in search order.
+    [[nodiscard]] std::vector<std::string> includePaths() const;
 
     // Starts showing a compilation: labels, timer, empty message list.
     void startProgress();

@@ -51,8 +51,7 @@ TCompileOutcome TEditorCompiler::compile(const std::string &editText, const std:
     TCompileOptions options;
     options.EnablePrecompile = FCompiler->EnablePrecompile;
     options.NewMath = FCompiler->NewMath;
-    for (int i = 0; i < FWindow->ListBox1->count(); ++i)
-        options.IncludePaths.push_back(FWindow->ListBox1->item(i)->text().toStdString());
+    options.IncludePaths = FWindow->includePaths();
     FCompiler->IncludePaths = options.IncludePaths;
     Tprecompile &pre = FContext.Precompiler();
     FCompiler->preErrors = &pre.preErrors;

@@ -232,6 +232,7 @@ private:
     void showDiagnostics(const std::vector<TDiagnostic> &diagnostics, const QString &text);
     // The kept marks again when the editor shows their text for editing.
     void restoreDiagnostics();
+    [[nodiscard]] bool editingSource() const;
     // No marks while the editor shows another text than the one marked.
     void clearDiagnostics();
     // Shows the row (from 0) where the window (one over the editor) does not cover it.

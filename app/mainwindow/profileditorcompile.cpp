@@ -107,10 +107,15 @@ void TProfilEditor::showDiagnostics(const std::vector<TDiagnostic> &diagnostics,
 void TProfilEditor::restoreDiagnostics()
 {
     FMarks->clear();
-    const bool editing = !FDebuggerActive && !(Debugger && Debugger->active()) &&
-                         !action(ActionId::actViewCompiledSource)->isChecked();
-    if (editing && TextEditor->text() == FMarkedText)
+    if (editingSource() && TextEditor->text() == FMarkedText)
         FMarks->show(FMarkedDiagnostics);
+}
+
+// The editor shows the user's source: no debugging run, no precompiled view.
+bool TProfilEditor::editingSource() const
+{
+    return !FDebuggerActive && !(Debugger && Debugger->active()) &&
+           !action(ActionId::actViewCompiledSource)->isChecked();
 }
 
 void TProfilEditor::clearDiagnostics()
@@ -127,8 +132,7 @@ void TProfilEditor::createLiveCheck()
 {
     FLiveCheck = new TLiveCheck(this);
     FLiveCheck->mayCheck = [this] {
-        return Compiler->CheckWhileTyping->isChecked() && !FDebuggerActive && !(Debugger && Debugger->active()) &&
-               !action(ActionId::actViewCompiledSource)->isChecked() && !TextEditor->isReadOnly();
+        return Compiler->CheckWhileTyping->isChecked() && editingSource() && !TextEditor->isReadOnly();
     };
     FLiveCheck->text = [this] { return TextEditor->text(); };
     FLiveCheck->fileName = [this] { return sFileName; };
@@ -142,8 +146,7 @@ void TProfilEditor::createLiveCheck()
         settings.NewMath = Compiler->NewMath->isChecked();
         settings.ShowNotes = Compiler->ShowNotes->isChecked();
         settings.ShowWarnings = Compiler->ShowWarnings->isChecked();
-        for (int i = 0; i < Compiler->ListBox1->count(); ++i)
-            settings.IncludePaths.push_back(Compiler->ListBox1->item(i)->text().toStdString());
+        settings.IncludePaths = Compiler->includePaths();
         return settings;
     };
     // The marks show only on the text that was checked, while it is edited.
