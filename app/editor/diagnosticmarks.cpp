@@ -21,17 +21,18 @@ struct TKindStyle {
     QsciScintilla::MarkerSymbol symbol;
     int indicator;
     QColor colour;
+    const char *name; // heads the mark's text
 };
 
 const TKindStyle &StyleOf(TCompilerMessageKind kind)
 {
     static const TKindStyle styles[] = {
         {TCompilerMessageKind::Error, TDiagnosticMarks::MarkerError, QsciScintilla::Circle,
-         TDiagnosticMarks::IndicatorError, QColor(255, 0, 0)},
+         TDiagnosticMarks::IndicatorError, QColor(255, 0, 0), "Error"},
         {TCompilerMessageKind::Warning, TDiagnosticMarks::MarkerWarning, QsciScintilla::RightTriangle,
-         TDiagnosticMarks::IndicatorWarning, QColor(230, 130, 0)},
+         TDiagnosticMarks::IndicatorWarning, QColor(230, 130, 0), "Warning"},
         {TCompilerMessageKind::Note, TDiagnosticMarks::MarkerNote, QsciScintilla::SmallRectangle,
-         TDiagnosticMarks::IndicatorNote, QColor(0, 128, 0)},
+         TDiagnosticMarks::IndicatorNote, QColor(0, 128, 0), "Note"},
     };
     for (const TKindStyle &style : styles)
         if (style.kind == kind)
@@ -73,6 +74,7 @@ bool Before(const TDiagnosticMarks::TMark &a, const TDiagnosticMarks::TMark &b)
 {
     return std::tie(a.line, a.index) < std::tie(b.line, b.index);
 }
+
 // A message as its mark shows it: its kind first, then its text without the
 // place the text names, which counts lines of the precompiled text and would
 // only mislead beside the line the mark is on.
@@ -82,10 +84,7 @@ QString MarkText(TCompilerMessageKind kind, QString text)
         QStringLiteral(R"(^\s*(\[(Error|Warning|Note)\]\s*)?(Pass \d+ - )?(Line \d+(, column \d+)?:?)?\s*)"));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.remove(place);
-    const char *word = kind == TCompilerMessageKind::Error     ? "Error"
-                       : kind == TCompilerMessageKind::Warning ? "Warning"
-                                                               : "Note";
-    return QLatin1String(word) + QStringLiteral(": ") + text;
+    return QLatin1String(StyleOf(kind).name) + QStringLiteral(": ") + text;
 }
 
 } // namespace
