@@ -42,7 +42,6 @@ public:
     bool loadProfiles();
     // The problems of a failed load, and an empty profile set, on standard error.
     void reportProfileFailure() const;
-    [[nodiscard]] const std::vector<TProfilProblem> &problems() const { return FProblems; }
     // --check-profiles: every problem as FILE:LINE:COLUMN: error: TEXT.
     int checkProfiles();
     // Reads --device-info into the device table (as after an upload); false

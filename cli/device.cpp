@@ -243,9 +243,7 @@ int RunDeviceCommand(TCliSession &session)
                        ? ReportSessionNotRun(session, status, "the script did not compile")
                        : status;
     } else if (!session.loadProfiles()) {
-        for (const TProfilProblem &problem : session.problems())
-            std::fprintf(stderr, "%s:%d:%d: error: %s\n", problem.file.c_str(), problem.line, problem.column,
-                         problem.message.c_str());
+        session.reportProfileFailure();
         std::fprintf(stderr, "veltrixc: the profile set failed to load\n");
         return ExitUsage;
     } else if (!session.applyDeviceInfo()) {
