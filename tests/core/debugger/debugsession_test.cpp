@@ -10,6 +10,7 @@
 #include "pipeline/languagecontext.h"
 #include "sim/simdevice.h"
 #include "sim/simport.h"
+#include "../shippedprofiles.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,7 @@ class DebugSessionTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        TPD_Init &init = context.PD_Init();
-        init.Files = {VELTRIX_SOURCE_DIR "/config"};
-        init.NewMath = true;
-        init.ReadFilesFromDir();
-        ASSERT_TRUE(init.success);
+        ASSERT_TRUE(LoadShippedProfiles(context));
         context.Compiler().setImage(&image);
         context.Compiler().compileDate = TCodeDate{2026, 1, 1};
         outcome = CompileScript(context, script(), "fixture.oss");

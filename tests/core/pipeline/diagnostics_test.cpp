@@ -2,6 +2,7 @@
 // in the script or an include file, and at the row of the message list that
 // shows it, whichever way the compiler filled the list.
 #include "pipeline/diagnostics.h"
+#include "../shippedprofiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,7 @@ class DiagnosticCollectorTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        TPD_Init &init = context.PD_Init();
-        init.Files = {VELTRIX_SOURCE_DIR "/config"};
-        init.NewMath = true;
-        init.ReadFilesFromDir();
-        ASSERT_TRUE(init.success);
+        ASSERT_TRUE(LoadShippedProfiles(context));
         std::filesystem::create_directories(folder / "lib");
         context.Compiler().setObserver(&collector);
         context.Compiler().IncludePaths = {(folder / "lib").string()};

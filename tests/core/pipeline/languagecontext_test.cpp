@@ -2,6 +2,7 @@
 // so two of them load and compile side by side, on two threads too, with the
 // results each gives alone.
 #include "pipeline/languagecontext.h"
+#include "../shippedprofiles.h"
 
 #include <gtest/gtest.h>
 
@@ -43,16 +44,6 @@ std::string ReadScript(const std::string &path)
         result += text[i];
     }
     return result;
-}
-
-// Loads the shipped profile set into the context.
-bool LoadShippedProfiles(TLanguageContext &context)
-{
-    TPD_Init &init = context.PD_Init();
-    init.Files = {VELTRIX_SOURCE_DIR "/config"};
-    init.NewMath = true;
-    init.ReadFilesFromDir();
-    return init.success;
 }
 
 // Compiles an example script as the Compile command does, on a fixed date.
