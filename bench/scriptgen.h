@@ -51,6 +51,30 @@ inline std::size_t NearLabel(TScriptGenRandom &random, std::size_t current, std:
     return target >= labels ? labels - 1 : target;
 }
 
+// How the lines of a generated file divide: four header lines, one line per
+// variable and a last line; of the rest a share of comment and blank lines,
+// the others body lines with a label every so many.
+struct TScriptGenLayout {
+    std::size_t variables;
+    std::size_t perType;
+    std::size_t commentLines;
+    std::size_t body;
+    std::size_t every;
+    std::size_t labels;
+
+    explicit TScriptGenLayout(const TScriptGenOptions &options)
+    {
+        variables = options.variables < 3 ? 3 : options.variables;
+        perType = variables / 3;
+        const std::size_t fixed = 4 + variables + 1;
+        const std::size_t rest = options.lines > fixed ? options.lines - fixed : 0;
+        commentLines = rest * options.commentPercent / 100;
+        body = rest - commentLines;
+        every = options.labelEvery < 2 ? 2 : options.labelEvery;
+        labels = body / every + 1;
+    }
+};
+
 // Comment lines and blank lines spread evenly between the body lines of a
 // generated file, and trailing comments on some of its commands.
 class TScriptGenComments {
@@ -130,15 +154,8 @@ inline std::string GenerateScript(const TScriptGenOptions &options)
     static constexpr const char *Compares[6] = {"<", ">", "=", "NE", "GE", "LT"};
     static constexpr std::uint32_t MoveLimits[3] = {256, 65536, 1000000};
 
-    const std::size_t variables = options.variables < 3 ? 3 : options.variables;
-    const std::size_t perType = variables / 3;
-    const std::size_t header = 4;
-    const std::size_t fixed = header + variables + 1;
-    const std::size_t rest = options.lines > fixed ? options.lines - fixed : 0;
-    const std::size_t commentLines = rest * options.commentPercent / 100;
-    const std::size_t body = rest - commentLines;
-    const std::size_t every = options.labelEvery < 2 ? 2 : options.labelEvery;
-    const std::size_t labels = body / every + 1;
+    const TScriptGenLayout layout(options);
+    const auto [variables, perType, commentLines, body, every, labels] = layout;
     TScriptGenRandom random(options.seed);
 
     std::string text;
@@ -217,14 +234,8 @@ inline std::string GenerateAssembly(const TScriptGenOptions &options)
     static constexpr std::uint32_t Limits[3] = {256, 65536, 1000000};
     static constexpr int Sizes[3] = {1, 2, 4};
 
-    const std::size_t variables = options.variables < 3 ? 3 : options.variables;
-    const std::size_t perType = variables / 3;
-    const std::size_t fixed = 4 + variables + 1;
-    const std::size_t rest = options.lines > fixed ? options.lines - fixed : 0;
-    const std::size_t commentLines = rest * options.commentPercent / 100;
-    const std::size_t body = rest - commentLines;
-    const std::size_t every = options.labelEvery < 2 ? 2 : options.labelEvery;
-    const std::size_t labels = body / every + 1;
+    const TScriptGenLayout layout(options);
+    const auto [variables, perType, commentLines, body, every, labels] = layout;
     TScriptGenRandom random(options.seed);
 
     std::string text;
