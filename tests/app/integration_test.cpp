@@ -2,6 +2,7 @@
 // simulated gateway from the window's own commands, search, the command tree,
 // completion, the View commands and the dock records written on close.
 #include "startedwindow.h"
+#include "clicklink.h"
 #include "compile/compilerwindow.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
@@ -40,17 +41,6 @@
 #include <Qsci/qsciscintilla.h>
 
 namespace {
-// Clicks the link that shows `text`, as the user does.
-void ClickLink(QTextBrowser *browser, const QString &text)
-{
-    QVERIFY(QTest::qWaitForWindowExposed(browser->window()));
-    const QTextCursor found = browser->document()->find(text);
-    QVERIFY2(!found.isNull(), qPrintable(text));
-    QTextCursor inside(browser->document());
-    inside.setPosition(found.selectionStart() + 1);
-    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(inside).center());
-}
-
 QStringList TreeTexts(const QTreeWidget *tree)
 {
     QStringList texts;

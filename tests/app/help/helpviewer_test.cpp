@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "clicklink.h"
 #include "help/helpviewer.h"
 
 class HelpViewerTest : public QObject {
@@ -74,17 +75,6 @@ void HelpViewerTest::pagesOfTheHelpFolder()
     viewer.showTopic(QStringLiteral("missing.html"));
     QVERIFY(viewer.Browser->toPlainText().contains(QStringLiteral("not found")));
     QVERIFY(viewer.isVisible());
-}
-
-// Clicks the link that shows `text`, as the user does.
-void ClickLink(QTextBrowser *browser, const QString &text)
-{
-    QVERIFY(QTest::qWaitForWindowExposed(browser->window()));
-    const QTextCursor found = browser->document()->find(text);
-    QVERIFY2(!found.isNull(), qPrintable(text));
-    QTextCursor inside(browser->document());
-    inside.setPosition(found.selectionStart() + 1);
-    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(inside).center());
 }
 
 // A page written for the help folder may separate folders with backslashes;
