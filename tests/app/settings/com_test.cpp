@@ -2,6 +2,7 @@
 // line settings, the status text, the explained failures, the simulated
 // gateway, a port that goes away and line errors.
 #include "apptestsupport.h"
+#include "../../link/ptyfixture.h"
 #include "debugger/serialport.h"
 #include "debugger/eventpump.h"
 #include "link/qtserialport.h"
@@ -10,7 +11,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <pty.h>
 #include <unistd.h>
 
 namespace {
@@ -35,32 +35,6 @@ public:
 
 private:
     bool FOpen = false;
-};
-
-// A pseudo-terminal: the far end is the master, the port opens the slave's path.
-struct TPty {
-    TPty()
-    {
-        char name[256] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
-            qFatal("openpty failed");
-        path = QString::fromLocal8Bit(name);
-    }
-    ~TPty()
-    {
-        hangUp();
-        if (slave >= 0)
-            ::close(slave);
-    }
-    void hangUp()
-    {
-        if (master >= 0)
-            ::close(master);
-        master = -1;
-    }
-    int master = -1;
-    int slave = -1;
-    QString path;
 };
 } // namespace
 
@@ -154,7 +128,7 @@ void COMTest::missingDeviceIsExplained()
 void COMTest::portInUseIsNamed()
 {
     TPromptRecorder recorder;
-    TPty pty;
+    TPtyFixture pty;
     TQtSerialPort holder;
     holder.open({pty.path.toStdString(), DeviceBaudRate});
     TCOM com;
@@ -209,7 +183,7 @@ void COMTest::simulatorAndSerialPortTakeTurns()
 void COMTest::lostPortShowsOffline()
 {
     TPromptRecorder recorder;
-    TPty pty;
+    TPtyFixture pty;
     TCOM com;
     com.ApplySettings(pty.path);
     QVERIFY(com.isOpen());
@@ -230,7 +204,7 @@ void COMTest::lostPortShowsOffline()
 void COMTest::lineErrorsAreShown()
 {
     TPromptRecorder recorder;
-    TPty pty;
+    TPtyFixture pty;
     TCOM com;
     auto *serial = dynamic_cast<TQtSerialPort *>(&com.COM());
     QVERIFY(serial);
