@@ -13,23 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The run buttons' captions and what extended hints add to them.
-struct THintRow {
-    const char *caption;
-    const char *suffix;
-};
-const THintRow ExtendedHints[] = {
-    {"Resume", " - execution at current line"},
-    {"Restart", " - execution at start of script"},
-    {"Reset", " - the device"},
-    {"Single Step", " - execute a single instruction"},
-    {"Suspend", " - the execution"},
-};
-
-} // namespace
-
 TDebuggerTools::TDebuggerTools(TDebugController &controller, QWidget *parent)
     : QWidget(parent), FController(controller), FActions(TActionOwner::Debugger, this)
 {
@@ -156,9 +139,7 @@ void TDebuggerTools::applyHints(bool extendedHints, bool toolBarText)
         bool shown = !toolBarText;
         if (extendedHints) {
             shown = true;
-            for (const THintRow &row : ExtendedHints)
-                if (act->text().compare(QLatin1String(row.caption), Qt::CaseInsensitive) == 0)
-                    hint = act->text() + QLatin1String(row.suffix);
+            hint = QString::fromStdString(ExtendedToolHint(act->text().toStdString()));
         }
         FHints.insert(act->objectName(), shown ? hint : QString());
     }
