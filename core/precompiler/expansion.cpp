@@ -3,6 +3,7 @@
 // external command expansions.
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/conversions.h"
 #include "precompiler/lineorigins.h"
@@ -572,6 +573,10 @@ void Tprecompile::expand_comands(std::string_view text, const std::vector<TSourc
     outOrigins.reserve(lineCount + addivars.size());
     int lineNumber = 0;
     std::string outline;
+    // The messages of this stage and the logical line each names, to be
+    // renumbered once the generated declarations have their place.
+    std::vector<std::pair<std::size_t, int>> numberedNotes;
+    std::vector<std::pair<std::size_t, int>> numberedErrors;
     ForEachLogicalLine(text, [&](const TLogicalLine &logicalLine) {
         ++lineNumber;
         outline.clear();
@@ -582,18 +587,37 @@ void Tprecompile::expand_comands(std::string_view text, const std::vector<TSourc
         try {
             ExpandLine(logicalLine.text, lineNumber, outline, FCurrentOrigin, mapped);
         } catch (const std::exception &e) {
+            numberedErrors.emplace_back(preErrors.size(), lineNumber);
             AddError("[Error] Line " + std::to_string(lineNumber) + " - " + e.what(), &FCurrentOrigin);
             failed = true;
         }
-        for (std::size_t i = notes; i < prewarnings.size(); ++i)
+        for (std::size_t i = notes; i < prewarnings.size(); ++i) {
             FMap->SetWarningPlace(i, FCurrentOrigin.place(0));
+            numberedNotes.emplace_back(i, lineNumber);
+        }
         if (failed)
             return false;
         out.emplace_back(outline);
         outOrigins.push_back(mapped);
         return true;
     });
-    PlaceDeclarations(out, outOrigins);
+    const std::size_t placedAt = PlaceDeclarations(out, outOrigins);
+    // A message names the line of the precompiled text it is about: lines after
+    // the generated declarations moved down by their number.
+    const auto placed = static_cast<int>(addivars.size());
+    auto renumber = [&](std::vector<std::string> &messages, const std::vector<std::pair<std::size_t, int>> &numbered) {
+        for (const auto &[index, line] : numbered) {
+            if (static_cast<std::size_t>(line - 1) < placedAt)
+                continue;
+            std::string &message = messages[index];
+            const std::string named = "Line " + std::to_string(line);
+            const std::size_t at = message.find(named);
+            if (at != std::string::npos)
+                message.replace(at, named.size(), "Line " + std::to_string(line + placed));
+        }
+    };
+    renumber(prewarnings, numberedNotes);
+    renumber(preErrors, numberedErrors);
     shelp = std::move(out);
     FMap->SetLines(std::move(outOrigins));
 }

@@ -155,7 +155,9 @@ private:
     void ClearVariables();
     bool AddVariable(const std::string &name, const std::string &type, int size);
     [[nodiscard]] int SizeOfVariableIn(std::string_view operand) const;
-    void PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const;
+    // Places the generated declarations after the script header; returns the
+    // index of the first line placed (the lines from there on moved down).
+    std::size_t PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const;
 
     // Statement expansion.
     struct TStatementParts {

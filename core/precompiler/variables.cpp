@@ -318,10 +318,10 @@ int Tprecompile::SizeOfVariableIn(std::string_view operand) const
 // (first ScriptName, ScriptVersion, ScriptAuthor and ScriptStartBehaviour line,
 // first five DeclareCustom lines), or before the first line without a header;
 // their origins go to the same place of origins.
-void Tprecompile::PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const
+std::size_t Tprecompile::PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const
 {
     if (addivars.empty())
-        return;
+        return lines.size();
     std::size_t insertAt = 0;
     auto note = [&](std::size_t index) { insertAt = std::max(insertAt, index + 1); };
     for (const char *keyword : {"ScriptName", "ScriptVersion", "ScriptAuthor", "ScriptStartBehaviour"}) {
@@ -346,4 +346,5 @@ void Tprecompile::PlaceDeclarations(std::vector<std::string> &lines, std::vector
     generated.resize(addivars.size(), TSourceLine{0, 0, 0, 0, 1, 0, true});
     origins.insert(origins.begin() + static_cast<std::ptrdiff_t>(std::min(insertAt, origins.size())),
                    generated.begin(), generated.end());
+    return insertAt;
 }

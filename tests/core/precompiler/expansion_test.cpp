@@ -104,6 +104,16 @@ const ExpansionCase ExpansionCases[] = {
      "var _constbyte_1 : Byte; MoveConst(_constbyte_1,5);\r\nvar _constbyte_2 : Byte; MoveConst(_constbyte_2,6);\r\n"
      "moveb _constbyte_1 _constbyte_2; MoveB _constbyte_1 _constbyte_1; \r\n",
      {}, {}},
+    // Messages name the line of the precompiled text: below generated
+    // declarations that moved it down.
+    {"NoteNamesLineBelowGeneratedConstants", "VAR x : word; VAR r : byte;\r\nMoveW(x, 300);\r\nXCALCULATE(x, x, +, r);",
+     true,
+     "var _constword_1 : Word; MoveConst(_constword_1,300);\r\nVAR x : word; VAR r : byte; \r\n"
+     "MoveW(x, _constword_1); \r\nXCALCULATE(x , x , + , r ,  WORD ,  WORD ,  BYTE); \r\n",
+     {}, {"[Note] Line 4  Result may exceed range of Variable: r"}},
+    {"ErrorNamesLineBelowGeneratedConstants", "VAR x : word;\r\nMoveW(x, 300);\r\nSetByVar(Baudrate);", true,
+     "var _constword_1 : Word; MoveConst(_constword_1,300);\r\nVAR x : word; \r\nMoveW(x, _constword_1); \r\n",
+     {"[Error] Line 4 - Missing parameter for command SetByVar"}, {}},
     {"UnconvertibleNumberIsLineError", "MoveW(x, 99999999999);", true, "",
      {"[Error] Line 1 - '99999999999' is not a valid integer value"}, {}},
 
