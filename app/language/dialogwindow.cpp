@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "common/cp1252.h"
+#include "common/uiprompts.h"
 #include "common/windowfit.h"
 
 TDialogWindow::TDialogWindow(QWidget *parent) : QDialog(parent)
@@ -53,7 +54,7 @@ void TDialogWindow::build(TDialog &dialog)
             switch (control.Action) {
             case TButtonAction::baOk:
                 button->setDefault(true);
-                connect(button, &QPushButton::clicked, this, &QDialog::accept);
+                connect(button, &QPushButton::clicked, this, &TDialogWindow::acceptChecked);
                 break;
             case TButtonAction::baCancel:
                 connect(button, &QPushButton::clicked, this, &QDialog::reject);
@@ -135,6 +136,23 @@ TModalResult TDialogWindow::showModal(TDialog &dialog)
     const int result = exec();
     FDialog = nullptr;
     return result == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+// OK with a number outside the command's range keeps the dialog open on that value.
+void TDialogWindow::acceptChecked()
+{
+    std::string message;
+    const int index = FDialog ? FDialog->CheckValues(message) : -1;
+    if (index < 0) {
+        accept();
+        return;
+    }
+    TUiPrompts::message(this, QMessageBox::Warning, windowTitle(), Cp1252ToUnicode(message));
+    if (QWidget *widget = FWidgets.value(index)) {
+        widget->setFocus();
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            edit->selectAll();
+    }
 }
 
 void TDialogWindow::showHelp(const std::string &topic)

@@ -29,6 +29,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // OK: accepted when every number lies in its range, else the message and the value.
+    void acceptChecked();
     // Puts the model's texts and lists into the widgets without change events.
     void showModel();
     void comboChanged(int index, const QString &text);

@@ -1,5 +1,6 @@
 // A catalogue item turned back into script text: GetText from the element
 // symbols, DefaultText from the item's defaults, executeDialog with its dialog.
+#include <limits>
 #include <memory>
 
 #include "foundation/conversions.h"
@@ -118,6 +119,12 @@ bool TBaseScriptItem::executeDialog(TLanguage &language)
         if (!dialog)
             throw EScriptError::CreateFmt(language.ErrorPlace(), "Dialog \"%s\" is not registered !", sDialogName);
         dialog->HelpFileURL = sUrlHelp;
+        // The numbers the command's syntax allows, checked before OK is accepted.
+        dialog->Ranges.clear();
+        for (const TRule *element = SyntaxRule.get(); element; element = element->NextRule.get())
+            if (element->Kind == tcNUMBER && element->iMaxValue != 0 &&
+                element->iMaxValue != std::numeric_limits<std::int64_t>::max())
+                dialog->Ranges.push_back({element->FValue, element->iMinValue, element->iMaxValue});
         return dialog->execute(language) == mrOk;
     } catch (const std::exception &error) {
         if (IDialogErrors *errors = language.DialogList().errorSink())

@@ -2,6 +2,7 @@
 #include "language/dialogmodel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "foundation/conversions.h"
@@ -187,4 +188,31 @@ void TDialog::Helpclick()
 {
     if (FView)
         FView->showHelp(HelpFileURL);
+}
+
+int TDialog::CheckValues(std::string &message) const
+{
+    message.clear();
+    for (const auto &[variable, index] : ControlVariableRelation) {
+        const TDialogControl &control = Controls[index];
+        if (control.Kind != TControlKind::ckEdit && control.Kind != TControlKind::ckComboBox)
+            continue;
+        const auto range = std::find_if(Ranges.begin(), Ranges.end(),
+                                        [&](const TValueRange &r) { return SameText(r.Variable, variable); });
+        if (range == Ranges.end())
+            continue;
+        const std::string text(Trimmed(control.Text));
+        const bool digitFirst = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '$' ||
+                                                  (text[0] == '-' && text.size() > 1 &&
+                                                   std::isdigit(static_cast<unsigned char>(text[1]))));
+        if (!digitFirst)
+            continue;
+        const std::int64_t value = NumberToInt64(text);
+        if (value >= range->Min && value <= range->Max)
+            continue;
+        message = Format("Number in range %lld .. %lld expected", static_cast<long long>(range->Min),
+                         static_cast<long long>(range->Max));
+        return static_cast<int>(index);
+    }
+    return -1;
 }

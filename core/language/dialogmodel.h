@@ -3,6 +3,7 @@
 // and the run that shows the symbols' texts and writes them back on OK. The window
 // itself is an IDialogView the program supplies.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,14 @@ struct TDialogControl {
 };
 
 class TDialog;
+
+// The numbers a variable of a dialog may be given (the command's syntax item
+// NUMBER(min - max)).
+struct TValueRange {
+    std::string Variable;
+    std::int64_t Min = 0;
+    std::int64_t Max = 0;
+};
 
 // The window of a dialog. While showModal runs, the view keeps each control's
 // Text in the model current and calls ComboboxChange after the user changed a
@@ -68,6 +77,13 @@ public:
     void ComboboxChange(std::size_t controlIndex);
     // Shows the dialog's help topic.
     void Helpclick();
+    // The ranges of the command being edited (executeDialog sets them).
+    std::vector<TValueRange> Ranges;
+    // Before OK is accepted: the first control whose text is a number outside
+    // its variable's range gives its index and the message; -1 and an empty
+    // text when every value fits. Texts that are not numbers (names) are left
+    // to the compiler.
+    [[nodiscard]] int CheckValues(std::string &message) const;
 
     void setView(IDialogView *view) { FView = view; }
     [[nodiscard]] IDialogView *view() const { return FView; }
