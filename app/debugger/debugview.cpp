@@ -54,6 +54,13 @@ TDebugView::TDebugView(QsciScintilla *editor, TDebugController &controller, QObj
     connect(FEditor, &QsciScintillaBase::SCN_DOUBLECLICK, this, [this](int, int, int) { doubleClick(); });
     connect(&controller, &TDebugController::valueHintShown, this,
             [this](const QStringList &lines) { showHint(lines, QCursor::pos() + QPoint(20, 10), true); });
+    connect(&controller, &TDebugController::stopWindowShown, this,
+            [this](const QString &, const QString &, bool stopCommand) {
+                if (!stopCommand)
+                    return;
+                FEndedAtStop = true;
+                refresh();
+            });
     connect(&controller, &TDebugController::valueHintClosed, this, [this] {
         if (hintWindow)
             hintWindow->hide();
@@ -136,8 +143,10 @@ void TDebugView::enterDebugView()
     FEditor->setMarginWidth(BreakMargin, 12);
     FEditor->setMarginSensitivity(BreakMargin, true);
     FInDebugView = true;
+    FEndedAtStop = false;
     setCodeMarkers();
     refresh();
+    emit numberingChanged();
 }
 
 void TDebugView::leaveDebugView(const QString &EditText)
@@ -157,6 +166,7 @@ void TDebugView::leaveDebugView(const QString &EditText)
     FEditor->setReadOnly(false);
     if (enableEditActions)
         enableEditActions(true);
+    emit numberingChanged();
 }
 
 void TDebugView::showSource(const QString &EditText)
@@ -169,7 +179,7 @@ int TDebugView::GetLineInfos(int line) const
 {
     const TDebugger &debugger = FController.debugger();
     int flags = 0;
-    if (line == FController.currentLine())
+    if (!FEndedAtStop && line == FController.currentLine())
         flags |= liCurrentLine;
     if (FController.codeActual()) {
         const std::int32_t address = FController.Line2Address(line);
@@ -223,7 +233,7 @@ void TDebugView::refresh()
     const auto inView = [rows](int row) { return row >= 0 && row < rows; };
     const bool stopped = debugger.actionEnabled(TDebugAction::actStart);
 
-    const int current = FController.currentLine();
+    const int current = FEndedAtStop ? -1 : FController.currentLine();
     if (inView(current))
         FEditor->markerAdd(current, stopped ? MarkerStopped : MarkerRunning);
     if (GetLineInfos(0) & liNoLineForPC)
@@ -263,6 +273,7 @@ void TDebugView::refresh()
 
 void TDebugView::currentLineChanged(int line)
 {
+    FEndedAtStop = false;
     if (!FInDebugView)
         return;
     if (line >= 0)
@@ -303,8 +314,10 @@ void TDebugView::actToggleBreakExecute()
     if (refusedWhileRunning("Can not toggle break while device is running!"))
         return;
     const std::int32_t address = FController.Line2Address(mapLineOfRow(caretRow()));
-    if (address < 0)
+    if (address < 0) {
+        FController.stateText("Line has no code. Can not set a breakpoint on this line.");
         return;
+    }
     if (debugger.GetBreakNr(static_cast<std::uint32_t>(address)) != 0)
         debugger.DeleteBreak(static_cast<std::uint32_t>(address));
     else

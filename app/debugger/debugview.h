@@ -48,6 +48,10 @@ public:
     // A transfer failed: the source back without entering the view.
     void showSource(const QString &EditText);
     [[nodiscard]] bool inDebugView() const { return FInDebugView; }
+    // The number the user sees for an editor row (from 0) and back: the debug
+    // view counts from 0 ("Initialization" is line 0), the editor from 1.
+    [[nodiscard]] int shownLineOfRow(int row) const { return FInDebugView ? row : row + 1; }
+    [[nodiscard]] int rowOfShownLine(int line) const { return FInDebugView ? line : line - 1; }
 
     // The flags of a line of the address map (line 0 is the initialization).
     [[nodiscard]] int GetLineInfos(int line) const;
@@ -79,6 +83,8 @@ public:
 
 signals:
     void panel4Text(const QString &text);
+    // The view was entered or left: the numbers the user sees for rows changed.
+    void numberingChanged();
     // The hint of a gutter click or of a value, at a screen point.
     void hintWanted(const QStringList &lines, const QPoint &globalPos);
     void beep();
@@ -97,6 +103,8 @@ private:
     QsciScintilla *FEditor;
     TDebugController &FController;
     bool FInDebugView = false;
+    // The device ran onto a stop command: no line is current until it reports one again.
+    bool FEndedAtStop = false;
     int FSavedMarginType = 0;
     int FSavedMarginWidth = 0;
     int FSavedMask1 = 0;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <Qsci/qsciscintilla.h>
 
+#include "common/windowfit.h"
 #include "confirmreplacedialog.h"
 #include "gotolineform.h"
 #include "textsearchdialog.h"
@@ -58,7 +59,9 @@ void TEditorSearch::ShowSearchReplaceDialog(bool replace)
         return;
     TTextReplaceDialog *replaceDialog = replace ? new TTextReplaceDialog(FDialogParent) : nullptr;
     TTextSearchDialog *dialog = replace ? replaceDialog : new TTextSearchDialog(FDialogParent);
-    dialog->move(state.position);
+    // The first dialog opens centred on the main window, later ones where the last was closed.
+    dialog->adjustSize();
+    dialog->move(state.position ? *state.position : NewWindowPlace(FDialogParent, dialog->size(), false));
     dialog->SetSearchBackwards(state.backwards);
     dialog->SetSearchCaseSensitive(state.caseSensitive);
     dialog->SetSearchFromCursor(state.fromCaret);
@@ -230,8 +233,9 @@ void TEditorSearch::actGotoLineExecute(QWidget *mainWindow)
 
 void TEditorSearch::gotoLine(int line)
 {
-    if (line < 1)
+    const int row = rowOfLine ? rowOfLine(line) : line - 1;
+    if (row < 0)
         return;
-    FEditor->setCursorPosition(line - 1, 0);
-    FEditor->ensureLineVisible(line - 1);
+    FEditor->setCursorPosition(row, 0);
+    FEditor->ensureLineVisible(row);
 }

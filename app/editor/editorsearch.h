@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QDialog;
@@ -16,7 +17,7 @@ class TTextSearchDialog;
 
 // What the dialogs leave for the next search.
 struct TSearchState {
-    QPoint position;           // where the last dialog was closed; (0, 0) at first
+    std::optional<QPoint> position; // where the last dialog was closed; none at first
     bool backwards = false;
     bool caseSensitive = false;
     bool fromCaret = false;
@@ -50,8 +51,11 @@ public:
     void actSearchPrevExecute() { DoSearchReplaceText(false, true); }
     // Goto line: the form 150 pixels right of and below the window's corner.
     void actGotoLineExecute(QWidget *mainWindow);
-    // Puts the caret at the start of a line counted from 1.
+    // Puts the caret at the start of a line as the user counts it (rowOfLine).
     void gotoLine(int line);
+    // The editor row (from 0) of a line number the user typed; unset, lines
+    // count from 1.
+    std::function<int(int line)> rowOfLine;
 
     // A one-line selection, else the word at the caret.
     [[nodiscard]] QString proposedSearchText() const;

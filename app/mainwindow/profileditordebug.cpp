@@ -70,6 +70,7 @@ void TProfilEditor::createDebugger()
             gutterClick(line + 1, QCursor::pos());
     });
     connect(DebugView, &TDebugView::panel4Text, this, [this](const QString &text) { setPanelText(4, text); });
+    connect(DebugView, &TDebugView::numberingChanged, this, [this] { updateCaretPanel(); });
 
     DebuggerUi->boolSetting = [this](const QString &name) {
         try {
@@ -96,6 +97,9 @@ void TProfilEditor::createDebugger()
             &QAction::setEnabled);
     connect(Debugger, &TDebugController::debugCommandEnabledChanged, action(ActionId::actStartDebugging),
             &QAction::setEnabled);
+    // Breakpoints and the program counter belong to a run (Run/Debug menu, F5, F4).
+    action(ActionId::actToggleBreak)->setEnabled(false);
+    action(ActionId::actSetProgramCounter)->setEnabled(false);
     connect(Debugger, &TDebugController::runStarting, this, [this] {
         FDebuggerActive = true;
         // Ctrl+P belongs to Program Script while a run is active.
@@ -104,6 +108,8 @@ void TProfilEditor::createDebugger()
         action(ActionId::actDockDebugPanels)->setEnabled(true);
         action(ActionId::actNextMessage)->setEnabled(false);
         action(ActionId::actPreviousMessage)->setEnabled(false);
+        action(ActionId::actToggleBreak)->setEnabled(true);
+        action(ActionId::actSetProgramCounter)->setEnabled(true);
         TextEditor->markerDeleteAll(0);
         clearDiagnostics();
     });
@@ -111,6 +117,8 @@ void TProfilEditor::createDebugger()
         FDebuggerActive = false;
         action(ActionId::actPrint)->setEnabled(true);
         action(ActionId::actDockDebugPanels)->setEnabled(false);
+        action(ActionId::actToggleBreak)->setEnabled(false);
+        action(ActionId::actSetProgramCounter)->setEnabled(false);
         // The glyph margin as the editor was created (the debug view narrows it).
         TextEditor->setMarginWidth(1, 14);
         updateGutterMarkers();
