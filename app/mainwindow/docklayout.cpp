@@ -2,6 +2,7 @@
 #include "docklayout.h"
 
 #include "common/constants.h"
+#include "common/windowfit.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -483,7 +484,7 @@ void TDockLayout::actErrorListExecute()
     CheckControlVisibility();
 }
 
-// The terminal floats at the screen's top left corner, 300 by 200, the first time it is shown.
+// The terminal floats beside the main window, 300 by 200, the first time it is shown.
 void TDockLayout::actTerminalExecute()
 {
     if (!FTerminal)
@@ -496,7 +497,8 @@ void TDockLayout::actTerminalExecute()
         if (FWindow->dockWidgetArea(FTerminal) == Qt::NoDockWidgetArea && !FTerminal->isFloating())
             FWindow->addDockWidget(Qt::BottomDockWidgetArea, FTerminal);
         FTerminal->setFloating(true);
-        place(FTerminal, QRect(0, 0, 300, 200));
+        const QSize size(300, 200);
+        place(FTerminal, QRect(NewWindowPlace(FWindow, size, true), size));
         FTerminal->show();
         terminalStart = true;
     }
