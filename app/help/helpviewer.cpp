@@ -2,6 +2,8 @@
 #include "helpviewer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +38,7 @@ public:
 };
 } // namespace
 
-THelpViewer::THelpViewer(QWidget *parent) : QWidget(parent, Qt::Window)
+THelpViewer::THelpViewer(QWidget *parent) : QWidget(parent, Qt::Window), FOwner(parent)
 {
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(QStringLiteral("Help"));
@@ -197,8 +199,38 @@ void THelpViewer::showPage(const QUrl &page)
         Browser->setSource(QUrl());
         Browser->setHtml(QStringLiteral("<h2>Help topic not found</h2><p>%1</p>").arg(page.toLocalFile().toHtmlEscaped()));
     }
+    followModalWindow();
     placeOnScreen();
     show();
     raise();
     activateWindow();
+}
+
+void THelpViewer::followModalWindow()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == this || isAncestorOf(modal) || modal == parentWidget())
+        return;
+    modal->installEventFilter(this);
+    moveToOwner(modal);
+}
+
+void THelpViewer::moveToOwner(QWidget *owner)
+{
+    const bool shown = isVisible();
+    const QRect place = geometry();
+    setParent(owner, Qt::Window);
+    setGeometry(place);
+    if (shown)
+        show();
+}
+
+bool THelpViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Destroy) && watched == parentWidget() &&
+        parentWidget() != FOwner) {
+        watched->removeEventFilter(this);
+        moveToOwner(FOwner);
+    }
+    return QWidget::eventFilter(watched, event);
 }

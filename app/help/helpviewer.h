@@ -50,12 +50,21 @@ public:
 
     QTextBrowser *Browser = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void showPage(const QUrl &page);
+    // A modal window (a parameter dialog) blocks every window but its own: while
+    // one is open the viewer becomes its window, so that it comes up in front
+    // and can be used; it returns to its owner when the modal window closes.
+    void followModalWindow();
+    void moveToOwner(QWidget *owner);
     void placeOnScreen();
     void followLink(const QUrl &link);
     [[nodiscard]] QUrl movedTo(const QUrl &page) const;
 
+    QWidget *FOwner = nullptr; // the owner given at creation
     QString FHelpFile;
     bool FPlaced = false;
     QUrl FMovedPlace;
