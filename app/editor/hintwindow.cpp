@@ -1,6 +1,8 @@
 #include "hintwindow.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -26,6 +28,22 @@ THintWindow::THintWindow(QWidget *parent) : QWidget(parent, Qt::ToolTip)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(FrameMargin, FrameMargin, FrameMargin, FrameMargin);
     layout->addWidget(Memo1);
+    FCloseTimer = new QTimer(this);
+    FCloseTimer->setSingleShot(true);
+    connect(FCloseTimer, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void THintWindow::closeOnLeaving(QWidget *area)
+{
+    if (area)
+        area->installEventFilter(this);
+}
+
+bool THintWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Leave && isVisible())
+        hide();
+    return QWidget::eventFilter(watched, event);
 }
 
 // Width: the last line (the code bytes) plus "**", at least 80 pixels, and
@@ -44,6 +62,7 @@ void THintWindow::showLines(const QStringList &lines, const QPoint &screenPos)
     const int height = std::max<int>(3, static_cast<int>(lines.size())) * fm.lineSpacing() + margins;
     setGeometry(screenPos.x(), screenPos.y(), width, height);
     show();
+    FCloseTimer->start(linesShownFor);
 }
 
 // A value hint is 200 pixels wide, or as wide as its longest line when that
@@ -57,6 +76,7 @@ void THintWindow::showValue(const QStringList &lines, const QPoint &screenPos)
     for (const QString &line : lines)
         widest = std::max(widest, fm.horizontalAdvance(line));
     const int height = fm.boundingRect(QStringLiteral("Jj")).height() * (static_cast<int>(lines.size()) + 1);
+    FCloseTimer->stop();
     setGeometry(screenPos.x(), screenPos.y(), std::max(200, widest + margins), height + 8);
     show();
 }
