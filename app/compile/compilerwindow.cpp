@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,7 +80,10 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long message (one of an include file names its file, line and column
+    // after its text) wraps at the window's edge; a row stays one message.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QFont font(QStringLiteral("Courier New"), 9);
     font.setStyleHint(QFont::TypeWriter);
     Memo1->setFont(font);
@@ -267,6 +272,15 @@ void TCompilerWindow::jumpToMessage(int row)
 
 bool TCompilerWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Over a row that names a file and line, the tool tip is the whole row.
+    if (watched == Memo1->viewport() && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QTextBlock block = Memo1->cursorForPosition(help->pos()).block();
+        if (FPlaceTexts.contains(block.blockNumber())) {
+            QToolTip::showText(help->globalPos(), block.text(), Memo1->viewport());
+            return true;
+        }
+    }
     if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         jumpToMessage(Memo1->cursorForPosition(mouse->position().toPoint()).blockNumber());

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMap>
 
@@ -17,7 +18,10 @@ TEditorCompiler::TEditorCompiler(TLanguageContext &context, TCompilerWindow *win
     FCompiler->setObserver(this);
     FWindow->progress = [this] {
         FCompiler->RefreshLabels();
-        return TCompileProgress{Cp1252ToUnicode(FCompiler->FileLabel()), Cp1252ToUnicode(FCompiler->PassLabel()),
+        QString file = Cp1252ToUnicode(FCompiler->FileLabel());
+        if (!FFileName.isEmpty() && file == QStringLiteral("File:\tEditor"))
+            file = QStringLiteral("File:\t") + FFileName;
+        return TCompileProgress{file, Cp1252ToUnicode(FCompiler->PassLabel()),
                                 Cp1252ToUnicode(FCompiler->LineLabel()), Cp1252ToUnicode(FCompiler->ErrCountLabel()),
                                 Cp1252ToUnicode(FCompiler->TimeLabel())};
     };
@@ -44,6 +48,7 @@ TEditorCompiler::~TEditorCompiler()
 // precompiler before every compilation.
 TCompileOutcome TEditorCompiler::compile(const std::string &editText, const std::string &fileName)
 {
+    FFileName = QFileInfo(Cp1252ToUnicode(fileName)).fileName();
     FCompiler->ShowNotes = FWindow->ShowNotes->isChecked();
     FCompiler->ShowWarnings = FWindow->ShowWarnings->isChecked();
     FCompiler->EnablePrecompile = FWindow->EnablePrecompile->isChecked();

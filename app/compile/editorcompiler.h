@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -47,6 +48,9 @@ signals:
     void finished();
 
 private:
+    // The editor's file name, shown in the window's File label in place of
+    // "Editor" (the name of the editor's text); empty for an unnamed text.
+    QString FFileName;
     TCompilerWindow *FWindow;
     QElapsedTimer FShown; // since the message list was last shown during a run
     TLanguageContext &FContext;

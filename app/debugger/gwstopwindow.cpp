@@ -34,9 +34,6 @@ TGWStopWindow::TGWStopWindow(QWidget *parent) : QDialog(parent)
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     Memo1->setFont(font);
-    QPalette palette = Memo1->palette();
-    palette.setColor(QPalette::Text, Qt::red);
-    Memo1->setPalette(palette);
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
@@ -52,15 +49,26 @@ void TGWStopWindow::execute(THintMessages message)
     const THintMessageText &row = HintMessage(message);
     execute(QString::fromLatin1(row.caption.data(), static_cast<int>(row.caption.size())),
             QString::fromLatin1(row.text.data(), static_cast<int>(row.text.size())));
+    // A failure or a stop is red; the message of success is in the ordinary colour.
+    if (message == THintMessages::hmStoreFileOK)
+        setTextColour(QApplication::palette().color(QPalette::Text));
     if (message == THintMessages::gwStop) {
         raise();
         activateWindow();
     }
 }
 
+void TGWStopWindow::setTextColour(const QColor &colour)
+{
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Text, colour);
+    Memo1->setPalette(palette);
+}
+
 void TGWStopWindow::execute(const QString &caption, const QString &text)
 {
     FText = text;
+    setTextColour(Qt::red);
     setWindowTitle(caption);
     FitWidthToTitle(this);
     Memo1->setPlainText(MemoText(text));

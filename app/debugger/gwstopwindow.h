@@ -1,10 +1,12 @@
 #pragma once
 // The one stop window: explains a device state or the outcome of an exchange
-// with the device in red fixed-pitch text; every message replaces the last.
+// with the device in red fixed-pitch text (the message of a stored script in
+// the ordinary colour); every message replaces the last.
 #include "debugger/hintmessages.h"
 
 #include <QDialog>
 
+class QColor;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -34,5 +36,6 @@ protected:
 
 private:
     void centreOn(QWidget *sender);
+    void setTextColour(const QColor &colour);
     QString FText;
 };

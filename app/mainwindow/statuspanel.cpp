@@ -19,12 +19,25 @@ void TStatusPanel::setColors(const QColor &background, const QColor &font)
     update();
 }
 
+namespace {
+// The text's place inside the frame.
+QRect textRect(const QRect &panel)
+{
+    return panel.adjusted(3, 1, -2, 0);
+}
+} // namespace
+
+QString TStatusPanel::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, textRect(rect()).width());
+}
+
 void TStatusPanel::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), FBackground);
     painter.setPen(FFont);
-    painter.drawText(rect().adjusted(3, 1, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
+    painter.drawText(textRect(rect()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shownText());
     painter.end();
     QFrame::paintEvent(event);
 }

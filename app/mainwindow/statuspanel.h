@@ -11,6 +11,9 @@ public:
     void setColors(const QColor &background, const QColor &font);
     [[nodiscard]] QColor background() const { return FBackground; }
     [[nodiscard]] QColor fontColor() const { return FFont; }
+    // The text as drawn: one that does not fit loses its middle to an ellipsis,
+    // so that a path keeps its start and its file name.
+    [[nodiscard]] QString shownText() const;
 
 signals:
     void doubleClicked();
