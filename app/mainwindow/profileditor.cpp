@@ -2,6 +2,7 @@
 
 #include "common/constants.h"
 #include "common/programfolder.h"
+#include "common/windowfit.h"
 #include "compile/compilerwindow.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
@@ -306,6 +307,9 @@ void TProfilEditor::createMenus()
     QMenu *run = menuBar()->addMenu(QStringLiteral("Run/Debug"));
     run->setObjectName(QLatin1String(MenuId::RunDebugMenu));
     run->addAction(a(actStartDebugging));
+    run->addSeparator();
+    run->addAction(a(actToggleBreak));
+    run->addAction(a(actSetProgramCounter));
 
     QMenu *view = menuBar()->addMenu(a(actionCheckControlVisibility)->text());
     view->setObjectName(QLatin1String(MenuId::ViewMenu));
@@ -407,6 +411,7 @@ void TProfilEditor::createWindows()
     ProfilOptions->setEditor(TextEditor, SynGeneralSyn1);
     Baudratenrechner = new TBaudratenrechner(this);
     HintWindow = new THintWindow(this);
+    HintWindow->closeOnLeaving(TextEditor->viewport());
     Compiler = new TCompilerWindow(this);
     Options = new TOptions(this);
     COM = new TCOM(this);
@@ -431,8 +436,10 @@ void TProfilEditor::createWindows()
     Compiler->onGotoLine = [this](int line, int column) {
         raise();
         activateWindow();
-        TextEditor->setCursorPosition(qMax(0, line - 1), qMax(0, column - 1));
-        showRowBeside(qMax(0, line - 1), Compiler);
+        // The debug view shows the precompiled text below its "Initialization" row.
+        const int row = qMax(0, DebugView ? DebugView->rowOfShownLine(line) : line - 1);
+        TextEditor->setCursorPosition(row, qMax(0, column - 1));
+        showRowBeside(row, Compiler);
         updateLineColors();
     };
 
@@ -458,6 +465,7 @@ void TProfilEditor::createWindows()
     FCurrentContext->DialogList().setErrorSink(FDialogErrors.get());
     Search = new TEditorSearch(TextEditor, this, this);
     Search->stateText = [this](const QString &t) { SetStateText(t); };
+    Search->rowOfLine = [this](int line) { return DebugView ? DebugView->rowOfShownLine(line) : line - 1; };
     Search->setActions(action(ActionId::actSearchNext), action(ActionId::actSearchPrev), action(ActionId::actSearchReplace));
     Printing = new TEditorPrinting(FCurrentContext->KeywordList(), TextEditor, this, this);
     DockLayout = new TDockLayout(this, [this] { return Options->Reg(); }, this);
@@ -619,10 +627,11 @@ void TProfilEditor::updateCaretPanel()
 {
     if (!FPanels[1] || !TextEditor)
         return;
-    int line = 0, col = 0;
-    TextEditor->getCursorPosition(&line, &col);
+    int row = 0, col = 0;
+    TextEditor->getCursorPosition(&row, &col);
+    const int line = DebugView ? DebugView->shownLineOfRow(row) : row + 1;
     FPanels[1]->setText(QString::fromStdString(
-        Format("%3d:%3d %s", line + 1, col + 1, Modified() ? "*" : " ")));
+        Format("%3d:%3d %s", line, col + 1, Modified() ? "*" : " ")));
 }
 
 bool TProfilEditor::Modified() const
@@ -692,7 +701,8 @@ void TProfilEditor::showTerminalWindow()
         return;
     }
     Terminal->setFloating(true);
-    Terminal->setGeometry(0, 0, 250, 300);
+    const QSize size(250, 300);
+    Terminal->setGeometry(QRect(NewWindowPlace(this, size, true), size));
     Terminal->show();
     Terminal->raise();
 }
