@@ -1,8 +1,10 @@
 // Find, replace with confirmation, find next/previous, the histories and goto line.
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
@@ -175,7 +177,10 @@ void EditorSearchTest::dialogReturnsWhereItWasClosed()
         return int(QDialog::Rejected);
     };
     FSearch->ShowSearchReplaceDialog(true);
-    QCOMPARE(shownAt, QPoint(0, 0));
+    // The first one opens centred (without a main window, on the screen), inside the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.contains(shownAt));
+    QVERIFY(shownAt != QPoint(0, 0));
     FSearch->ShowSearchReplaceDialog(false);
     QCOMPARE(shownAt, QPoint(120, 130));
     QVERIFY(FSearch->state.searchText.isEmpty()); // Cancel keeps nothing

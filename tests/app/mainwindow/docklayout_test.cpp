@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "common/windowfit.h"
 #include "mainwindow/docklayout.h"
 
 namespace {
@@ -210,10 +211,11 @@ void DockLayoutTest::viewMenuMarksAndTerminalDefault()
     QVERIFY(w.actErrorList.isChecked());
     w.layout->actViewToolbarExecute();
     QVERIFY(!w.actViewToolbar.isChecked());
-    // the terminal floats at the screen's corner the first time only
+    // the terminal floats at the main window the first time only, 300 by 200
     w.layout->actTerminalExecute();
     QVERIFY(w.terminal->isFloating());
-    QCOMPARE(QRect(w.terminal->pos(), w.terminal->size()), QRect(0, 0, 300, 200));
+    QCOMPARE(w.terminal->pos(), NewWindowPlace(&w.window, QSize(300, 200), true));
+    QCOMPARE(w.terminal->size(), QSize(300, 200));
     QVERIFY(w.actTerminal.isChecked());
     w.terminal->move(40, 40);
     w.layout->actTerminalExecute();
