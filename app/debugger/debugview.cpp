@@ -315,7 +315,7 @@ void TDebugView::actToggleBreakExecute()
         return;
     const std::int32_t address = FController.Line2Address(mapLineOfRow(caretRow()));
     if (address < 0) {
-        FController.stateText("Line has no code. Can not set a breakpoint on this line.");
+        FController.stateText("Line has no code. No breakpoint set.");
         return;
     }
     if (debugger.GetBreakNr(static_cast<std::uint32_t>(address)) != 0)

@@ -184,7 +184,7 @@ private slots:
         GotoLine(w, 20);
         QCOMPARE(CaretRow(editor), 20);
         w.action(ActionId::actToggleBreak)->trigger();
-        QCOMPARE(w.StateText(), QStringLiteral("Line has no code. Can not set a breakpoint on this line."));
+        QCOMPARE(w.StateText(), QStringLiteral("Line has no code. No breakpoint set."));
         QCOMPARE(breaks->topLevelItem(1)->text(2), QStringLiteral(" "));
 
         // Line 0 is the initialization.
