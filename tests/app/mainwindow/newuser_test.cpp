@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QScopeGuard>
 #include <QtTest>
@@ -447,6 +448,12 @@ private slots:
         QTRY_VERIFY(block.layout()->lineCount() > 1);
         const QRectF bounds = compiler.Memo1->document()->documentLayout()->blockBoundingRect(block);
         QVERIFY(bounds.width() <= compiler.Memo1->viewport()->width());
+        // The tool tip over the row is the whole row.
+        QTextCursor inside(block);
+        const QPoint at = compiler.Memo1->cursorRect(inside).center();
+        QHelpEvent help(QEvent::ToolTip, at, compiler.Memo1->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(compiler.Memo1->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), block.text());
     }
 
     // A text the status panel cannot hold shows an ellipsis in its middle.
