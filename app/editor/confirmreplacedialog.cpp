@@ -43,7 +43,7 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget *parent) : QDialog(parent)
 
 void TConfirmReplaceDialog::setSearchText(const QString &text)
 {
-    lblConfirmation->setText(QStringLiteral("Replace this occurrence of \"%1\"?").arg(text));
+    lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\"?").arg(text));
 }
 
 QPoint TConfirmReplaceDialog::placeFor(const QRect &editor, const QSize &dialog, const QPoint &match, int lineHeight)

@@ -11,7 +11,7 @@ public:
     enum TResult { mrCancel = 2, mrYes = 6, mrNo = 7, mrYesToAll = 10 };
 
     explicit TConfirmReplaceDialog(QWidget *parent = nullptr);
-    // "Replace this occurrence of "%s"?" with the search text.
+    // "Replace this occurence of "%s"?" with the search text.
     void setSearchText(const QString &text);
     // Where the dialog goes for a match: centred over the editor when the dialog is
     // at least as wide, else at the match's x but not past the editor's right edge;

@@ -240,7 +240,7 @@ bool TCompiler::run(std::string_view text)
                 Warning(name + " - Variable declared but not used.");
         }
         if (FErrors > 0) {
-            Memo1.Add("Compilation not successful, no code generated.");
+            Memo1.Add("Compilation not succcessful, no code generated.");
         } else {
             Memo1.Add(Format("Compilation successful, %d bytes code generated.", Image().UseSize()));
             Memo1.Add(Format("User RAM usage: %d bytes ", iCode->UserRamUsage()));

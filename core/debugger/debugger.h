@@ -88,7 +88,7 @@ public:
     void SendText(std::string_view s);
     // What the user is told when the port went away.
     static constexpr const char *ConnectionBrokenText =
-        "Connection broken!\n\rPlease check the connection and restart Veltrix.";
+        "Connection broken!\n\rPlease check the connection and restart the Veltrix.";
     void ConnectionBroken();
     // What the user is told when a read of the device's memory failed.
     [[nodiscard]] static std::string MemoryReadErrorText(std::int64_t address, int count);

@@ -23,7 +23,7 @@ constexpr THintMessageText HintMessageTable[] = {
      "should check your developing environment."},
     {THintMessages::hmPendingOperation, "Pending operation",
      "At least one operation like upload, download, read bus data etc is still running.Wait until this "
-     "operation is finished or restart Veltrix"},
+     "operation is finished or restart the Veltrix"},
     {THintMessages::hmUnknownBreak, "Unknown Break address",
      "The device stopped at an address which is notdefined as a break in the Veltrix. You should restart the "
      "device tosolve this problem"},
@@ -46,12 +46,12 @@ constexpr THintMessageText HintMessageTable[] = {
      "The device was overrun by the last download. Try again. If it fails again please restart the device "
      "and try again. On any other following errors please contact Orvanto support."},
     {THintMessages::hmRestartRequired, "Restart required",
-     "Settings of the Software were changed and take effect after restarting Veltrix."},
+     "Settings of the Software were changed and take effect after restarting the Veltrix."},
     {THintMessages::hmVerifyError, "Verify Error",
      "The last download itself was ok, but the device detected an error while verifying the content of the "
      "EEROM.Please download the file again."},
     {THintMessages::hmRestartRequiredx, "Restart required",
-     "Settings of the Software were changed and take effect after restarting Veltrix.\n\rCAUTION: This "
+     "Settings of the Software were changed and take effect after restarting the Veltrix.\n\rCAUTION: This "
      "Option is only available with devices with a Scriptrev > 35"},
 };
 

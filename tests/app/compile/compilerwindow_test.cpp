@@ -46,11 +46,11 @@ private slots:
         window.onGotoLine = [&](int, int) { ++jumps; };
         window.onViewCompiledSource = [&] { ++toggles; };
         const QStringList lines{QStringLiteral("[Error] Include File <none.h> not found"),
-                                QStringLiteral("Compilation not successful, no code generated.")};
+                                QStringLiteral("Compilation not succcessful, no code generated.")};
         window.setMessages(lines, {{0, QStringLiteral("/src/Line 7/parts.inc:2")}});
         QCOMPARE(window.Memo1->toPlainText(),
                  QStringLiteral("[Error] Include File <none.h> not found  (/src/Line 7/parts.inc:2)\n"
-                                "Compilation not successful, no code generated."));
+                                "Compilation not succcessful, no code generated."));
         window.jumpToMessage(0);
         QCOMPARE(read, QStringList{lines[0]});
         QCOMPARE(jumps, 0);

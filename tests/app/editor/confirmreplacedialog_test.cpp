@@ -31,7 +31,7 @@ void ConfirmReplaceDialogTest::confirmationPlacement()
     QCOMPARE(TConfirmReplaceDialog::placeFor(QRect(100, 100, 600, 300), dialog, match, 15), place);
     TConfirmReplaceDialog confirm;
     confirm.setSearchText(QStringLiteral("x"));
-    QCOMPARE(confirm.lblConfirmation->text(), QStringLiteral("Replace this occurrence of \"x\"?"));
+    QCOMPARE(confirm.lblConfirmation->text(), QStringLiteral("Replace this occurence of \"x\"?"));
 }
 
 QTEST_MAIN(ConfirmReplaceDialogTest)

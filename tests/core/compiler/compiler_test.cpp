@@ -47,7 +47,7 @@ TEST_F(CompilerTest, UnknownCommandEndsPassOneButEarlierLinesAreCompleted)
     compiler->run("Nop\r\nFoo 1\r\nNop\r\n");
     EXPECT_EQ(compiler->errors(), 1);
     EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Pass 1 - Line 2, column 4: Unknown command \"Foo\"",
-                                              "Compilation not successful, no code generated."}));
+                                              "Compilation not succcessful, no code generated."}));
     EXPECT_EQ(image.GetByteIdx(9), 1); // the first Nop's length byte, written in pass 2
     EXPECT_EQ(image.GetByteIdx(10), 1);
     EXPECT_EQ(compiler->iCode->Line2Address(1), 9);
@@ -65,7 +65,7 @@ TEST_F(CompilerTest, ImageOverflowIsAMessageLineOfItsOwn)
     EXPECT_EQ(compiler->Memo1.Lines(),
               (Lines{"[Error] TIndexStream: SetByteIdx: Index > Size ",
                      "[Note] Pass 3: No target device information; not checking memory constraints.",
-                     "Compilation not successful, no code generated."}));
+                     "Compilation not succcessful, no code generated."}));
 }
 
 TEST_F(CompilerTest, NotesAreCountedEvenWhenNotListed)
@@ -108,7 +108,7 @@ TEST_F(CompilerTest, PrecompilerMessagesComeFirst)
     EXPECT_EQ(recorder.indexes, (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(compiler->errors(), 1);
     EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Include File <x> not found", "Warning: a", "Note: b",
-                                              "Compilation not successful, no code generated."}));
+                                              "Compilation not succcessful, no code generated."}));
 }
 
 TEST_F(CompilerTest, ReportsEveryMessageToTheObserver)

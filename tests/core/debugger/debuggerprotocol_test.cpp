@@ -142,7 +142,7 @@ TEST_F(ProtocolTest, FailedWriteReportsBrokenConnectionAndGoesOn)
     link.port.opened = false;
     link.port.failWrites = false;
     debugger.SendChar('O');
-    const std::string text = "Connection broken!\n\rPlease check the connection and restart Veltrix.";
+    const std::string text = "Connection broken!\n\rPlease check the connection and restart the Veltrix.";
     EXPECT_EQ(events.boxes, (std::vector<std::string>{text, text}));
     EXPECT_EQ(link.port.written, "");
 }

@@ -294,7 +294,7 @@ TEST_P(LostPortTest, EndsTheOperationAtOnceWithOneMessage)
     EXPECT_LE(link.pump.now - lostAt, 2);
     EXPECT_EQ(link.debugger.OperationState(), TOperationState::oConnectionBroken);
     EXPECT_EQ(link.events.boxes,
-              std::vector<std::string>{"Connection broken!\n\rPlease check the connection and restart Veltrix."});
+              std::vector<std::string>{"Connection broken!\n\rPlease check the connection and restart the Veltrix."});
     EXPECT_TRUE(link.events.stops.empty());
     // Told once per loss: writes after it fail silently; once the port is back, a failure is told again.
     link.debugger.SendText("X");

@@ -249,9 +249,9 @@ const FaultCase FaultCases[] = {
      "The device was overrun by the last download. Try again. If it fails again please restart the device and try "
      "again. On any other following errors please contact Orvanto support."},
     {"PortPulled", [](TSimDevice &, TSimPort &port) { port.setBroken(true); }, {"print Small", "step"},
-     "Connection broken!\nPlease check the connection and restart Veltrix."},
+     "Connection broken!\nPlease check the connection and restart the Veltrix."},
     {"PortPulledWhileRunning", [](TSimDevice &, TSimPort &port) { port.setBroken(true); }, {"pc :Forever", "run"},
-     "Connection broken!\nPlease check the connection and restart Veltrix."},
+     "Connection broken!\nPlease check the connection and restart the Veltrix."},
 };
 
 class DebugSessionFaultTest : public DebugSessionTest, public testing::WithParamInterface<FaultCase> {};
