@@ -196,6 +196,8 @@ private:
     // "File is not saved. Save now ?": false when the user cancelled or the
     // save failed or was refused ("File not saved."); the command then stops.
     bool askToSave();
+    // Saving an empty, unmodified text over a file that is not empty asks first; false when refused.
+    bool confirmEmptySave();
     // What Open does with the chosen file (also for Open recent); the file
     // becomes the newest of the recent files.
     void openFile(const QString &path);
