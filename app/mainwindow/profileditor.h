@@ -174,6 +174,8 @@ private:
     void createLiveCheck();
     // The tool bar's picker shows the port in use.
     void showPickedPort();
+    // The picker's choices when its list opens.
+    [[nodiscard]] QStringList pickablePorts() const;
     void connectViewMenu();
     void addDebugPanelEntries(QMenu *view);
 
@@ -252,6 +254,8 @@ private:
     bool fCodeActual = false;
     QString lastOpenRecentPath;
     QString lastSaveRecentPath;
+    // The last serial port that opened (kept when it goes away).
+    QString FLastPort;
     QString htmlHelpHeader;
     QString htmlHelpFooter;
     int hinton = 1;

@@ -300,6 +300,8 @@ void TProfilEditor::applyPort(const QString &portText)
     SerialOptions->PortNumber->setCurrentText(portText);
     try {
         COM->ApplySettings(portText);
+        if (COM->isOpen() && portText != QLatin1String("simulator"))
+            FLastPort = portText;
     } catch (const ECOMSettings &e) {
         QString detail = QString::fromStdString(e.what());
         if (!e.detail.empty())
