@@ -243,6 +243,9 @@ private:
     void showRowBeside(int row, QWidget *cover);
     // Sets the editor text without counting as a change of the user's text.
     void setEditorTextQuietly(const QString &text);
+    // The editor's undo history goes (another text replaced the one edited).
+    void forgetUndo();
+    void updateUndoActions();
     [[nodiscard]] QString appTitle() const;
 
     // The main window's own fields.

@@ -79,6 +79,7 @@ void TProfilEditor::Loadfile(const QString &path)
     text.replace(QLatin1Char('\t'), QStringLiteral("    "));
     clearDiagnostics();
     TextEditor->setText(text);
+    forgetUndo();
     // A text read from a file is checked once the user types in it.
     FLiveCheck->cancel();
     fCodeActual = false;
@@ -228,6 +229,7 @@ void TProfilEditor::actFileNewExecute()
     sFileName.clear();
     clearDiagnostics();
     TextEditor->clear();
+    forgetUndo();
     FLiveCheck->cancel();
     SetModified(true);
     FEncoding = TTextEncoding::cp1252;

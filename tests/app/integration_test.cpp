@@ -10,6 +10,7 @@
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
+#include "debugger/deviceinfoswindow.h"
 #include "debugger/restartwarning.h"
 #include "debugger/terminal.h"
 #include "editor/completionlist.h"
@@ -302,8 +303,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 10000);
     }
 
+    // The start of a run reads the device's information: its panel shows it
+    // without Read again, also when the panel comes back shown by the layout.
+    void deviceInfosAreFilledWhenARunStarts()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.Loadfile(ExamplePath("counter.oss"));
+        auto *info = Part<TdeviceInfosWindow>(w);
+        QVERIFY(info->DevInfo->toPlainText().isEmpty());
+        w.action(ActionId::actStartDebugging)->trigger();
+        QVERIFY2(started.debugger().active(), qPrintable(w.StateText()));
+        const std::vector<std::string> device = started.debugger().debugger().DeviceInfoLines();
+        QVERIFY(!device.empty());
+        QVERIFY(info->DevInfo->toPlainText().startsWith(QString::fromStdString(device.front())));
+        started.debugAction(ActionId::actStopDebugging)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 5000);
+    }
+
     // The port changes on the settings page between runs; the debugger follows
-    // it, and closing the window during a run ends the run first.
+    // it, and closing the window during a run asks, then ends the run first.
     void portChangesAndCloseDuringARun()
     {
         TStartedWindow started(QStringLiteral("simulator"));
@@ -316,6 +335,15 @@ private slots:
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
         w.action(ActionId::actStartDebugging)->trigger();
         QVERIFY(started.debugger().active());
+        // The run goes on unless the user agrees to end it.
+        started.recorder.answers.push_back(QMessageBox::No);
+        QVERIFY(!w.close());
+        QCOMPARE(started.recorder.questions.last().text,
+                 QStringLiteral("The debugger is active. Stop debugging and close the window?"));
+        QCOMPARE(started.recorder.questions.last().defaultButton, QMessageBox::No);
+        QVERIFY(started.debugger().active());
+        QVERIFY(w.editor()->isReadOnly());
+        started.recorder.answers.push_back(QMessageBox::Yes);
         QVERIFY(w.close());
         QVERIFY(!started.debugger().active());
         QVERIFY(!w.editor()->isReadOnly());

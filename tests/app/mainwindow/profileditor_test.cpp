@@ -1069,6 +1069,55 @@ private slots:
         QCOMPARE(window.StateText() == QStringLiteral("File not saved."), answer == QMessageBox::No && !emptiedByUser);
     }
 
+    // The Edit menu's Undo and Redo act on the user's edits of the text: a
+    // loaded file or another view of the text is no edit to undo, and the
+    // editor's own Ctrl+Z undoes once.
+    void editMenuUndoAndRedo()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        const auto *edit = w.menuBar()->findChild<QMenu *>(QStringLiteral("EditMenu"));
+        QVERIFY(edit);
+        QAction *undo = w.action(ActionId::actUndo);
+        QAction *redo = w.action(ActionId::actRedo);
+        QCOMPARE(edit->actions().mid(0, 2), (QList<QAction *>{undo, redo}));
+        QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        w.editor()->setText(QStringLiteral("before"));
+        w.Loadfile(ExamplePath("counter.oss"));
+        const QString loaded = w.editor()->text();
+        QVERIFY(!undo->isEnabled());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.editor()->setFocus();
+        w.editor()->setCursorPosition(0, 0);
+        QTest::keyClicks(w.editor(), QStringLiteral("{a}"));
+        QVERIFY(undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        undo->trigger();
+        QCOMPARE(w.editor()->text(), loaded);
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(redo->isEnabled());
+        redo->trigger();
+        QCOMPARE(w.editor()->text(), QStringLiteral("{a}") + loaded);
+        QTest::keyClick(w.editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.editor()->text(), loaded);
+        QTest::keyClick(w.editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.editor()->text(), loaded);
+        // The precompiled view is read-only: nothing to undo there, nor of it afterwards.
+        QTest::keyClicks(w.editor(), QStringLiteral("{b}"));
+        w.action(ActionId::actCompile)->trigger();
+        QVERIFY(w.codeActual());
+        w.action(ActionId::actViewCompiledSource)->trigger();
+        QVERIFY(w.editor()->isReadOnly());
+        QVERIFY(!undo->isEnabled());
+        w.action(ActionId::actViewCompiledSource)->trigger();
+        QVERIFY(!w.editor()->isReadOnly());
+        QCOMPARE(w.editor()->text(), QStringLiteral("{b}") + loaded);
+        undo->trigger();
+        QCOMPARE(w.editor()->text(), QStringLiteral("{b}") + loaded);
+    }
+
     // A file that cannot be shown as it is (a pipe, a device, a zero byte, a
     // character outside Windows-1252) is refused, and the editor keeps its text.
     void openRefusesWhatItCannotShow_data()
