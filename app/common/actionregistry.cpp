@@ -38,6 +38,9 @@ const TActionRow Actions[] = {
     {actPrint, Main, "File", "Print preview", Ctrl(Qt::Key_P), 0, nullptr},
     {actPrinterOptions, Main, "File", "Printer &Options", CtrlAlt(Qt::Key_P), 0, nullptr},
     {actFileExit, Main, "File", "E&xit", Ctrl(Qt::Key_E), 0, nullptr},
+    // The editor's own keys undo and redo while it has the focus; the entries show them.
+    {actUndo, Main, "Edit", "&Undo", Ctrl(Qt::Key_Z), afDisabled, nullptr},
+    {actRedo, Main, "Edit", "&Redo", Ctrl(Qt::Key_Y), afDisabled, nullptr},
     {actCut, Main, "Edit", "Cut", Ctrl(Qt::Key_X), 0, nullptr},
     {actCopy, Main, "Edit", "Copy", Ctrl(Qt::Key_C), 0, nullptr},
     {actPaste, Main, "Edit", "Paste", Ctrl(Qt::Key_V), 0, nullptr},

@@ -19,6 +19,8 @@ inline constexpr char actPrint[] = "actPrint";
 inline constexpr char actPrinterOptions[] = "actPrinterOptions";
 inline constexpr char actFileExit[] = "actFileExit";
 // Edit
+inline constexpr char actUndo[] = "actUndo";
+inline constexpr char actRedo[] = "actRedo";
 inline constexpr char actCut[] = "actCut";
 inline constexpr char actCopy[] = "actCopy";
 inline constexpr char actPaste[] = "actPaste";

@@ -230,6 +230,8 @@ void TDebuggerUi::runStarting()
     }
     Variables->Refresh();
     FieldbusData->RefreshDisplay();
+    // The start of the run read the device's information block.
+    DeviceInfos->setLines(FController.debugger().DeviceInfoLines());
     if (setting(QLatin1String(SettingsKey::Toolbars))) {
         if (FMainWindow) {
             FMainWindow->addToolBarBreak(Qt::TopToolBarArea);

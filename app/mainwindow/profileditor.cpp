@@ -252,6 +252,8 @@ void TProfilEditor::createActions()
     on(ActionId::actFileSaveAs, [this] { actFileSaveAsExecute(); });
     on(ActionId::actfileSaveCompiled, [this] { actfileSaveCompiledExecute(); });
     on(ActionId::actFileExit, [this] { close(); });
+    on(ActionId::actUndo, [this] { TextEditor->undo(); });
+    on(ActionId::actRedo, [this] { TextEditor->redo(); });
     on(ActionId::actCut, [this] { TextEditor->cut(); });
     on(ActionId::actCopy, [this] { TextEditor->copy(); });
     on(ActionId::actPaste, [this] { TextEditor->paste(); });
@@ -292,6 +294,10 @@ void TProfilEditor::createMenus()
     file->addAction(a(actFileExit));
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    edit->addAction(a(actUndo));
+    edit->addAction(a(actRedo));
+    edit->addSeparator();
     for (const char *n : {actCut, actCopy, actPaste, actDelete, actMarkAll, actGotoLine})
         edit->addAction(a(n));
     edit->addSeparator();

@@ -174,6 +174,8 @@ private:
     void createLiveCheck();
     // The tool bar's picker shows the port in use.
     void showPickedPort();
+    // The picker's choices when its list opens.
+    [[nodiscard]] QStringList pickablePorts() const;
     void connectViewMenu();
     void addDebugPanelEntries(QMenu *view);
 
@@ -196,6 +198,8 @@ private:
     // "File is not saved. Save now ?": false when the user cancelled or the
     // save failed or was refused ("File not saved."); the command then stops.
     bool askToSave();
+    // Saving an empty, unmodified text over a file that is not empty asks first; false when refused.
+    bool confirmEmptySave();
     // What Open does with the chosen file (also for Open recent); the file
     // becomes the newest of the recent files.
     void openFile(const QString &path);
@@ -239,6 +243,9 @@ private:
     void showRowBeside(int row, QWidget *cover);
     // Sets the editor text without counting as a change of the user's text.
     void setEditorTextQuietly(const QString &text);
+    // The editor's undo history goes (another text replaced the one edited).
+    void forgetUndo();
+    void updateUndoActions();
     [[nodiscard]] QString appTitle() const;
 
     // The main window's own fields.
@@ -250,6 +257,8 @@ private:
     bool fCodeActual = false;
     QString lastOpenRecentPath;
     QString lastSaveRecentPath;
+    // The last serial port that opened (kept when it goes away).
+    QString FLastPort;
     QString htmlHelpHeader;
     QString htmlHelpFooter;
     int hinton = 1;

@@ -46,8 +46,24 @@ void TProfilEditor::setEditorTextQuietly(const QString &text)
     FQuietChange = true;
     clearDiagnostics();
     TextEditor->setText(text);
+    // Another view of the text is no edit: Undo must not bring the other text back.
+    forgetUndo();
     SetModified(modified);
     FQuietChange = false;
+}
+
+void TProfilEditor::forgetUndo()
+{
+    TextEditor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    updateUndoActions();
+}
+
+// Undo and Redo are offered while there is something to undo or redo in an editable text.
+void TProfilEditor::updateUndoActions()
+{
+    const bool editable = !TextEditor->isReadOnly() && action(ActionId::actCut)->isEnabled();
+    action(ActionId::actUndo)->setEnabled(editable && TextEditor->isUndoAvailable());
+    action(ActionId::actRedo)->setEnabled(editable && TextEditor->isRedoAvailable());
 }
 
 // Compile (F9): precompiler stages, brace comments removed, the compiler
@@ -222,6 +238,7 @@ void TProfilEditor::enableEditActions(bool on)
     // Replace only while the editor can be changed (the views that turn edits
     // off make it read-only before or after this).
     action(ActionId::actSearchReplace)->setEnabled(on && !TextEditor->isReadOnly());
+    updateUndoActions();
     OptionsMenu->setEnabled(on);
     // The port changes with the settings, and so not while debugging either.
     PortPicker->setEnabled(on);
@@ -268,6 +285,7 @@ void TProfilEditor::resetViewCompiledSource()
 // compilation makes the image old: no glyphs, no precompiled view.
 void TProfilEditor::textChanged()
 {
+    updateUndoActions();
     if (FQuietChange)
         return;
     if (FLiveCheck)

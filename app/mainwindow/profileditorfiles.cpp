@@ -79,6 +79,7 @@ void TProfilEditor::Loadfile(const QString &path)
     text.replace(QLatin1Char('\t'), QStringLiteral("    "));
     clearDiagnostics();
     TextEditor->setText(text);
+    forgetUndo();
     // A text read from a file is checked once the user types in it.
     FLiveCheck->cancel();
     fCodeActual = false;
@@ -108,6 +109,8 @@ void TProfilEditor::SaveFile()
     }
     if (action(ActionId::actViewCompiledSource)->isChecked())
         actViewCompiledSourceExecute();
+    if (!confirmEmptySave())
+        return;
     // Each line ends with CR LF; the old file stays until the new one is complete.
     QString text = TextEditor->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -136,6 +139,26 @@ void TProfilEditor::SaveFile()
     FRecentFiles.add(sFileName);
     SetStateText(QStringLiteral("File \"%1\" saved.").arg(sFileName));
     writeCaption(sFileName);
+}
+
+// An empty text that the user did not empty (it is unmodified) would wipe a
+// file that holds something: that needs a yes.
+bool TProfilEditor::confirmEmptySave()
+{
+    if (!TextEditor->text().isEmpty() || Modified())
+        return true;
+    const QFileInfo target(sFileName);
+    if (!target.isFile() || target.size() == 0)
+        return true;
+    const auto answer = TUiPrompts::question(
+        this, QMessageBox::Warning, QStringLiteral("Save file"),
+        QStringLiteral("The editor is empty, but the file \"%1\" is not.\n\nOverwrite the file with an empty text?")
+            .arg(sFileName),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        return true;
+    SetStateText(QStringLiteral("File not saved."));
+    return false;
 }
 
 void TProfilEditor::actFileSaveExecute()
@@ -191,10 +214,9 @@ bool TProfilEditor::askToSave()
             SetStateText(QStringLiteral("File not saved."));
             return false;
         }
-    } else {
-        TextEditor->clear();
-        SetModified(false);
     }
+    // No: the text stays until the command really replaces it, so that a
+    // cancelled file dialog leaves the editor, its file and its state as they were.
     return true;
 }
 
@@ -207,6 +229,7 @@ void TProfilEditor::actFileNewExecute()
     sFileName.clear();
     clearDiagnostics();
     TextEditor->clear();
+    forgetUndo();
     FLiveCheck->cancel();
     SetModified(true);
     FEncoding = TTextEncoding::cp1252;

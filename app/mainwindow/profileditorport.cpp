@@ -3,12 +3,14 @@
 #include "profileditor.h"
 
 #include "common/constants.h"
+#include "link/qtserialport.h"
 #include "portpicker.h"
 #include "settings/com.h"
 #include "settings/options.h"
 #include "settings/serialoptions.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QToolBar>
 
@@ -18,11 +20,23 @@ void TProfilEditor::createPortPicker()
     ToolBar1->addSeparator();
     auto *label = new QLabel(QStringLiteral(" Port "), ToolBar1);
     ToolBar1->addWidget(label);
-    PortPicker = new TPortPicker(&TSerialOptions::availablePorts, ToolBar1);
+    PortPicker = new TPortPicker([this] { return pickablePorts(); }, ToolBar1);
     label->setBuddy(PortPicker);
     ToolBar1->addWidget(PortPicker);
     showPickedPort();
     connect(PortPicker, &TPortPicker::portChosen, this, &TProfilEditor::choosePort);
+}
+
+// The ports found now, and the last port that was open when it is there
+// (again): a device path such as a pseudo-terminal is not among the ports
+// found, and one that went away comes back under its name.
+QStringList TProfilEditor::pickablePorts() const
+{
+    QStringList ports = TSerialOptions::availablePorts();
+    if (!FLastPort.isEmpty() && !ports.contains(FLastPort) &&
+        QFileInfo::exists(TQtSerialPort::systemLocation(FLastPort)))
+        ports << FLastPort;
+    return ports;
 }
 
 // The page's port while it is open; "offline" once it is closed or gone.

@@ -300,6 +300,8 @@ void TProfilEditor::applyPort(const QString &portText)
     SerialOptions->PortNumber->setCurrentText(portText);
     try {
         COM->ApplySettings(portText);
+        if (COM->isOpen() && portText != QLatin1String("simulator"))
+            FLastPort = portText;
     } catch (const ECOMSettings &e) {
         QString detail = QString::fromStdString(e.what());
         if (!e.detail.empty())
@@ -475,6 +477,17 @@ void TProfilEditor::showStartupHint()
 // writes the layout.
 void TProfilEditor::closeEvent(QCloseEvent *event)
 {
+    // A run is ended only when the user says so.
+    if (Debugger->active()) {
+        const auto answer = TUiPrompts::question(
+            this, QMessageBox::Question, QStringLiteral("Confirm"),
+            QStringLiteral("The debugger is active. Stop debugging and close the window?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+    }
     FClosing = true;
     if (hasUnsavedWork()) {
         // The question is about the user's text, which a run has replaced by the precompiled one.

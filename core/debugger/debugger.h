@@ -26,9 +26,12 @@ class TDbgVariable;
 class TVariableSymbol;
 
 // The outcome of the outstanding exchange. oConnectionBroken: the port went
-// away during it (ConnectionBroken has told the user).
+// away during it (ConnectionBroken has told the user). oRestart: the device
+// sent its start byte during it, so no answer will come (the restart is
+// handled as follow-up work).
 enum class TOperationState {
-    oUnused, oPending, oOK, oError, oTimeout, oOverrun, oStoreError, oLengthError, oVerifyError, oConnectionBroken
+    oUnused, oPending, oOK, oError, oTimeout, oOverrun, oStoreError, oLengthError, oVerifyError, oConnectionBroken,
+    oRestart
 };
 
 // Follow-up work after a stop: wait for the stop report after "X", download
@@ -161,6 +164,9 @@ public:
     [[nodiscard]] bool active() const { return Factive; }
     [[nodiscard]] bool running() const { return frunning; }
     [[nodiscard]] bool resetRequest() const { return fResetRequest; }
+    // The device's start byte came and its handling (the answer, the restart
+    // warning, the decision about the run) has not ended yet.
+    [[nodiscard]] bool restartPending() const { return FStartAnswerQueued || FRestartHandling; }
     [[nodiscard]] bool DbgDeviceRead() const { return fDbgDeviceRead; }
     [[nodiscard]] bool actionEnabled(TDebugAction action) const { return FActionEnabled[static_cast<int>(action)]; }
     [[nodiscard]] TDbgMemory &Memory() { return fDebugMemory; }
@@ -177,6 +183,9 @@ private:
     void countedReplyByte(std::uint8_t b);
     void parseMemoryReply();
     void parseBusReply();
+    // The device's start byte: a pending exchange ends (oRestart) and the
+    // answer is queued.
+    void startByte();
     void requestDebugModeStart();
     void debugModeStart();
     void debugModeRestart();
@@ -246,6 +255,8 @@ private:
     bool Factive = false;
     bool frunning = false;
     bool fResetRequest = false;
+    bool FRestartHandling = false; // the answer to a start byte and what follows it run
+    bool FRestartDownload = false; // the download queued is the one after a restart by itself
     TAsynchOperations FAsyncOperations;
     std::deque<std::function<void(TDebugger &)>> FFollowUps;
     bool FFollowUpRunning = false;

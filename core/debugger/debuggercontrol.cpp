@@ -15,6 +15,7 @@
 #include "language/language.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -205,6 +206,13 @@ void TDebugger::StopDevice()
 // it has ended.
 void TDebugger::ProcessPendingOperations()
 {
+    // While the device's restart is handled nothing of the old run goes on:
+    // its handling starts what follows.
+    if (restartPending())
+        return;
+    // Without the port nothing more can be read.
+    if (FPort.lost())
+        FAsyncOperations = {};
     if (!FAsyncOperations.empty())
         setCursor(TDebugCursor::crAppStart);
     if (FOperationQueued) {
@@ -248,7 +256,17 @@ void TDebugger::ProcessPendingOperations()
 void TDebugger::downloadHandler()
 {
     FAsyncOperations.remove(TAsynchOperation::aoDownload);
-    SafeBinaryDownload(true);
+    const bool afterRestart = std::exchange(FRestartDownload, false);
+    if (SafeBinaryDownload(true) && afterRestart) {
+        // The restarted device has no breakpoints and stands where the download
+        // left it: the breakpoints are set again and its stop is asked for; the
+        // stop report then starts the reads.
+        for (int n = 1; n <= BreakpointCount; ++n)
+            if (iShadowBreakpoint[static_cast<std::size_t>(n)] != FreeBreakpoint)
+                AddBreak(iShadowBreakpoint[static_cast<std::size_t>(n)]);
+        StopDevice();
+        return;
+    }
     ProcessPendingOperations();
 }
 
@@ -257,6 +275,7 @@ void TDebugger::downloadHandler()
 void TDebugger::Execute()
 {
     Factive = true;
+    FRestartDownload = false;
     FEvents.debugCommandEnabled(false);
     setAction(TDebugAction::actStopDebugging, true);
     FEvents.debugRunStarting();
@@ -280,6 +299,7 @@ void TDebugger::actStopDebuggingExecute()
 {
     StopDevice();
     Factive = false;
+    FRestartDownload = false;
     FEvents.stateText("Debugger stopped");
     FEvents.debugRunEnding();
     setAction(TDebugAction::actStopDebugging, false);
@@ -292,6 +312,9 @@ void TDebugger::actStopDebuggingExecute()
     EnableDebugActions(false);
     setActionsVisible(false);
     setAction(TDebugAction::actStop, false);
+    // Whether the device still runs or not, the run does not any more.
+    frunning = false;
+    ShowRunIndicator(false);
 }
 
 void TDebugger::actStartExecute()
@@ -392,11 +415,16 @@ void TDebugger::actResetExecute()
 
 // The device has started in debug mode (after its start byte was answered).
 // Any failure here ends the handling silently.
+// A restart by itself: until the user has answered the restart warning no
+// action is offered (the device lost the image, its breakpoints and its
+// variables); "Download again" downloads the image, sets the breakpoints
+// again, asks for the device's stop and reads the values fresh.
 void TDebugger::debugModeRestart()
 {
     try {
         ClearAllDbgBreakpoints();
         if (fResetRequest) {
+            FRestartHandling = false;
             const TDevice *device = FLanguage.DeviceManager().Device();
             if (!device)
                 return;
@@ -406,14 +434,27 @@ void TDebugger::debugModeRestart()
             return;
         }
         if (!Factive) {
+            FRestartHandling = false;
             FAsyncOperations = {};
             EnableDebugActions(false);
             return;
         }
-        if (FEvents.restartWarning()) {
+        FAsyncOperations = {};
+        EnableDebugActions(false);
+        setAction(TDebugAction::actStop, false);
+        fDebugMemory.clear();
+        RefreshBreakpointList();
+        const bool downloadAgain = FEvents.restartWarning();
+        FRestartHandling = false;
+        if (downloadAgain && Factive && FStartAnswerQueued) {
+            // The device restarted once more meanwhile: the handling of that
+            // restart decides.
+        } else if (downloadAgain && Factive) {
+            FRestartDownload = true;
             FAsyncOperations = {TAsynchOperation::aoDownload, TAsynchOperation::aoRefreshDebugMem,
                                 TAsynchOperation::aoRefreshBusData};
-        } else {
+            ProcessPendingOperations();
+        } else if (Factive) {
             FAsyncOperations = {};
             actStopDebuggingExecute();
         }
@@ -583,7 +624,7 @@ void TDebugger::MemoryRefresh()
     FAsyncOperations.remove(TAsynchOperation::aoRefreshDebugMem);
     if (ok)
         FEvents.variablesRefresh();
-    else
+    else if (fOperationState != TOperationState::oRestart && fOperationState != TOperationState::oConnectionBroken)
         FEvents.messageBox("", MemoryReadErrorText(failed, 32), false);
     ProcessPendingOperations();
 }

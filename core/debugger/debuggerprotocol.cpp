@@ -112,6 +112,13 @@ bool TDebugger::ConnectionLost()
     if (!FLostReported) {
         FLostReported = true;
         ConnectionBroken();
+        // A run cannot go on without its device: it ends as Stop debugging
+        // ends it, once what waited for the device has returned.
+        if (Factive)
+            postFollowUp([](TDebugger &debugger) {
+                if (debugger.Factive)
+                    debugger.actStopDebuggingExecute();
+            });
     }
     if (fOperationState == TOperationState::oPending)
         fOperationState = TOperationState::oConnectionBroken;
@@ -205,11 +212,21 @@ void TDebugger::dispatchByte(std::uint8_t b)
         idleDispatch(b);
         break;
     case 'I':
-        stopReportByte(b);
-        break;
     case 'B':
     case 'M':
-        countedReplyByte(b);
+        // Stop reports and counted replies are hexadecimal text: a zero byte in
+        // one is the start byte of a device that restarted while it sent, and
+        // the rest of the message will never come.
+        if (b == 0x00) {
+            fMessageChar = 0;
+            fRemainingChars = 0;
+            fRS_Message.clear();
+            startByte();
+        } else if (fMessageChar == 'I') {
+            stopReportByte(b);
+        } else {
+            countedReplyByte(b);
+        }
         break;
     case 'U':
         HandleUploadByte(b);
@@ -225,7 +242,7 @@ void TDebugger::dispatchByte(std::uint8_t b)
 void TDebugger::idleDispatch(std::uint8_t b)
 {
     if (b == 0x00) {
-        requestDebugModeStart();
+        startByte();
         return;
     }
     if (b == 0x0A || b == 0x0D)
@@ -375,6 +392,15 @@ void TDebugger::parseBusReply()
     terminal("Busdata read from device");
 }
 
+// An exchange that was waiting for an answer ends at once: the restarted
+// device forgot the command.
+void TDebugger::startByte()
+{
+    if (fOperationState == TOperationState::oPending)
+        fOperationState = TOperationState::oRestart;
+    requestDebugModeStart();
+}
+
 // The device sent its start byte. The answer waits, so it is follow-up work;
 // start bytes that come before the answer went out are answered by it.
 void TDebugger::requestDebugModeStart()
@@ -389,6 +415,11 @@ void TDebugger::requestDebugModeStart()
 // and, depending on the run, clears memory or warns of the restart.
 void TDebugger::debugModeStart()
 {
+    FRestartHandling = true;
+    struct THandlingScope {
+        bool &handling;
+        ~THandlingScope() { handling = false; }
+    } scope{FRestartHandling};
     WaitMilliseconds(200);
     FStartAnswerQueued = false;
     SendChar('O');
@@ -417,7 +448,7 @@ void TDebugger::ReadBusData()
             length = std::min(length, 100);
             BeginReply('B', 2 * (length + 1) + 2);
             SendText(Format("MFFF0%2.2X", length + 1));
-            if (WaitReply(ReplyTimeoutMs) != TOperationState::oOK)
+            if (WaitReply(ReplyTimeoutMs) != TOperationState::oOK && fOperationState != TOperationState::oRestart)
                 FEvents.stopWindow(THintMessages::hmErrorUpdateBusdata);
         }
     }
@@ -475,6 +506,7 @@ void TDebugger::ShowResultHint(TOperationState state)
     case TOperationState::oUnused:
     case TOperationState::oPending:
     case TOperationState::oConnectionBroken: break; // told by ConnectionBroken
+    case TOperationState::oRestart: break;          // told by the restart's handling
     }
 }
 

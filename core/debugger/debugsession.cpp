@@ -370,6 +370,10 @@ bool TDebugSession::execute(const TDebugCommand &command)
     case TDebugCommandKind::ExpectStopped: expectStopped(command); break;
     case TDebugCommandKind::Quit: FEnded = true; break;
     }
+    // A restart of the device seen during the command is handled before the
+    // next one: it ends the session with the restart's message.
+    if (!FFaulted && FDebugger->restartPending())
+        waitFor([this] { return !FDebugger->restartPending(); }, FTimeoutMs);
     if (FFaulted)
         FEnded = true;
     return !FEnded;
@@ -524,7 +528,9 @@ bool TDebugSession::readBeyondRefresh(const TVariableSymbol &symbol)
     for (std::int64_t at = std::max<std::int64_t>(symbol.Value, RefreshedMemoryEnd); at < end; at += 32) {
         const auto count = static_cast<std::uint16_t>(std::min<std::int64_t>(32, end - at));
         if (!FDebugger->ReadMemory(static_cast<std::uint16_t>(at), count)) {
-            fault(TDebugger::MemoryReadErrorText(at, count));
+            // A restart is told by its own handling.
+            if (FDebugger->OperationState() != TOperationState::oRestart)
+                fault(TDebugger::MemoryReadErrorText(at, count));
             return false;
         }
     }
@@ -573,6 +579,8 @@ void TDebugSession::busCommand(const TDebugCommand &command)
     FDebugger->ReadBusData();
     if (FFaulted)
         return;
+    if (FDebugger->OperationState() == TOperationState::oRestart)
+        return; // told by the restart's handling
     if (FDebugger->OperationState() != TOperationState::oOK) {
         fault(std::string(HintMessage(THintMessages::hmErrorUpdateBusdata).text));
         return;

@@ -4,10 +4,13 @@
 #include "startedwindow.h"
 #include "clicklink.h"
 #include "compile/compilerwindow.h"
+#include "debugger/breakpointswindow.h"
+#include "debugger/dbgvariable.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
+#include "debugger/deviceinfoswindow.h"
 #include "debugger/restartwarning.h"
 #include "debugger/terminal.h"
 #include "editor/completionlist.h"
@@ -40,7 +43,38 @@
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
+// veltrix-sim on a pseudo-terminal linked at the path; it ends (SIGTERM) with
+// the object or by end(), and restart() makes it restart as after a power failure.
+class TSimProcess {
+public:
+    explicit TSimProcess(const QString &link)
+    {
+        FProcess.start(QStringLiteral(VELTRIX_BIN_DIR "/veltrix-sim"), {QStringLiteral("--link"), link});
+        FStarted = FProcess.waitForStarted(5000) && FProcess.waitForReadyRead(5000);
+    }
+    ~TSimProcess() { end(); }
+    TSimProcess(const TSimProcess &) = delete;
+    TSimProcess &operator=(const TSimProcess &) = delete;
+
+    [[nodiscard]] bool started() const { return FStarted; }
+    void end()
+    {
+        if (FProcess.state() == QProcess::NotRunning)
+            return;
+        FProcess.terminate();
+        FProcess.waitForFinished(5000);
+    }
+    void restart() const { ::kill(static_cast<pid_t>(FProcess.processId()), SIGUSR1); }
+
+private:
+    QProcess FProcess;
+    bool FStarted = false;
+};
+
 QStringList TreeTexts(const QTreeWidget *tree)
 {
     QStringList texts;
@@ -133,8 +167,162 @@ private slots:
         sim.waitForFinished(5000);
     }
 
+    // veltrix-sim ends (SIGTERM) during a run, stopped or running: the run ends
+    // once as Stop debugging ends it, with one "Connection broken!" box, the
+    // port offline; when the gateway is back under its path, the picker offers it.
+    void vanishedDeviceEndsTheRun_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("running") << true;
+    }
+    void vanishedDeviceEndsTheRun()
+    {
+        QFETCH(bool, running);
+        QTemporaryDir links;
+        const QString path = links.filePath(QStringLiteral("gateway"));
+        TSimProcess sim(path);
+        if (!sim.started())
+            QSKIP("veltrix-sim is not built beside the tests");
+        TStartedWindow started(path);
+        TProfilEditor &w = started.window;
+        QCOMPARE(w.statusPanel(3)->text(), path);
+        w.Loadfile(ExamplePath("counter.oss"));
+        const QString source = w.editor()->text();
+        w.action(ActionId::actStartDebugging)->trigger();
+        QVERIFY2(started.debugger().active(), qPrintable(w.StateText()));
+        QTRY_VERIFY_WITH_TIMEOUT(started.debugAction(ActionId::actStart)->isEnabled(), 10000);
+        if (running) {
+            started.debugAction(ActionId::actContinue)->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(started.debugger().running(), 5000);
+        }
+        sim.end();
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 10000);
+        // Whatever was still waiting for the device has ended too.
+        QTest::qWait(200);
+        QStringList broken;
+        for (const TPromptRecord &message : started.recorder.messages)
+            broken << message.text;
+        QCOMPARE(broken, QStringList{QString::fromLatin1(TDebugger::ConnectionBrokenText)});
+        QVERIFY(!w.isDebuggerActive());
+        QCOMPARE(w.editor()->text(), source);
+        QVERIFY(!w.editor()->isReadOnly());
+        for (const char *id : {ActionId::actStart, ActionId::actStop, ActionId::actContinue, ActionId::actSingleStep,
+                               ActionId::actReset, ActionId::actStopDebugging})
+            QVERIFY2(!started.debugAction(id)->isEnabled() || !started.debugAction(id)->isVisible(), id);
+        QVERIFY(!started.debugger().running());
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("offline"));
+        QVERIFY(!w.action(ActionId::actStartDebugging)->isEnabled());
+
+        auto *picker = w.findChild<TPortPicker *>();
+        const auto offered = [picker] {
+            picker->showPopup();
+            QStringList items;
+            for (int i = 0; i < picker->count(); ++i)
+                items << picker->itemText(i);
+            picker->hidePopup();
+            return items;
+        };
+        QVERIFY(!offered().contains(path));
+        TSimProcess back(path);
+        QVERIFY(back.started());
+        QVERIFY(offered().contains(path));
+        picker->setCurrentIndex(picker->findText(path));
+        emit picker->activated(picker->currentIndex());
+        QCOMPARE(w.statusPanel(3)->text(), path);
+        QVERIFY(w.action(ActionId::actStartDebugging)->isEnabled());
+    }
+
+    // veltrix-sim restarts by itself (SIGUSR1) while a run is stopped at a
+    // breakpoint; after "Download again" the window shows the device's state:
+    // the stop it reports after the download, the breakpoints it has, values
+    // read fresh, and one Resume runs to the breakpoint.
+    void restartByItselfThenDownloadAgain()
+    {
+        QTemporaryDir links;
+        const QString path = links.filePath(QStringLiteral("gateway"));
+        TSimProcess sim(path);
+        if (!sim.started())
+            QSKIP("veltrix-sim is not built beside the tests");
+        TStartedWindow started(path);
+        TProfilEditor &w = started.window;
+        int warnings = 0;
+        // The warning is modal: the device's bytes arrive while it is open.
+        TRestartWarning::onExecute = [&warnings] {
+            ++warnings;
+            QTest::qWait(300);
+            return true;
+        };
+        QStringList stopBoxes;
+        QObject::connect(&started.debugger(), &TDebugController::stopWindowShown,
+                         [&stopBoxes](const QString &, const QString &text, bool) { stopBoxes << text; });
+        w.Loadfile(ExamplePath("counter.oss"));
+        w.action(ActionId::actStartDebugging)->trigger();
+        QVERIFY2(started.debugger().active(), qPrintable(w.StateText()));
+        TDebugger &debugger = started.debugger().debugger();
+        const auto isStopped = [&] {
+            return started.debugAction(ActionId::actContinue)->isEnabled() && !debugger.running() &&
+                   debugger.AsyncOperations().empty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(isStopped(), 10000);
+        const int firstPc = debugger.ProgramCounter();
+        const int firstLine = started.debugger().currentLine();
+        QVERIFY(firstLine > 0);
+        std::int64_t next = -1;
+        for (const TLabelItem &label : debugger.Labels())
+            if (QString::fromStdString(label.name).endsWith(QStringLiteral("Next"), Qt::CaseInsensitive))
+                next = label.value;
+        QVERIFY(next > 0);
+        debugger.AddBreak(static_cast<std::uint32_t>(next));
+        debugger.actAddSelectedVariableExecute("Count");
+        started.debugAction(ActionId::actContinue)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(isStopped() && debugger.ProgramCounter() == next, 10000);
+        const int breakLine = started.debugger().currentLine();
+        started.debugAction(ActionId::actSingleStep)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(isStopped() && debugger.ProgramCounter() != next, 10000);
+        const auto count = [&debugger] { return debugger.WatchVariables().front()->GetValueString(); };
+        QCOMPARE(QString::fromStdString(count()).trimmed(), QStringLiteral("01"));
+
+        sim.restart();
+        QTRY_COMPARE_WITH_TIMEOUT(warnings, 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(isStopped(), 10000);
+        QCOMPARE(debugger.ProgramCounter(), firstPc);
+        QCOMPARE(started.debugger().currentLine(), firstLine);
+        QCOMPARE(debugger.GetBreakNr(static_cast<std::uint32_t>(next)), 1);
+        auto *breaks = Part<TBreakpointsWindow>(w)->Breaks;
+        QCOMPARE(breaks->topLevelItem(0)->text(1), QString::asprintf("0x%4.4X", static_cast<unsigned>(next)));
+        QCOMPARE(QString::fromStdString(count()).trimmed(), QStringLiteral("00"));
+        QVERIFY(stopBoxes.isEmpty());
+
+        started.debugAction(ActionId::actContinue)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(isStopped() && debugger.ProgramCounter() == next, 10000);
+        QCOMPARE(started.debugger().currentLine(), breakLine);
+        QVERIFY2(stopBoxes.isEmpty(), qPrintable(stopBoxes.join(QLatin1Char('|'))));
+        QCOMPARE(warnings, 1);
+        started.debugAction(ActionId::actStopDebugging)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 10000);
+    }
+
+    // The start of a run reads the device's information: its panel shows it
+    // without Read again, also when the panel comes back shown by the layout.
+    void deviceInfosAreFilledWhenARunStarts()
+    {
+        TStartedWindow started(QStringLiteral("simulator"));
+        TProfilEditor &w = started.window;
+        w.Loadfile(ExamplePath("counter.oss"));
+        auto *info = Part<TdeviceInfosWindow>(w);
+        QVERIFY(info->DevInfo->toPlainText().isEmpty());
+        w.action(ActionId::actStartDebugging)->trigger();
+        QVERIFY2(started.debugger().active(), qPrintable(w.StateText()));
+        const std::vector<std::string> device = started.debugger().debugger().DeviceInfoLines();
+        QVERIFY(!device.empty());
+        QVERIFY(info->DevInfo->toPlainText().startsWith(QString::fromStdString(device.front())));
+        started.debugAction(ActionId::actStopDebugging)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!started.debugger().active(), 5000);
+    }
+
     // The port changes on the settings page between runs; the debugger follows
-    // it, and closing the window during a run ends the run first.
+    // it, and closing the window during a run asks, then ends the run first.
     void portChangesAndCloseDuringARun()
     {
         TStartedWindow started(QStringLiteral("simulator"));
@@ -147,6 +335,15 @@ private slots:
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("simulator"));
         w.action(ActionId::actStartDebugging)->trigger();
         QVERIFY(started.debugger().active());
+        // The run goes on unless the user agrees to end it.
+        started.recorder.answers.push_back(QMessageBox::No);
+        QVERIFY(!w.close());
+        QCOMPARE(started.recorder.questions.last().text,
+                 QStringLiteral("The debugger is active. Stop debugging and close the window?"));
+        QCOMPARE(started.recorder.questions.last().defaultButton, QMessageBox::No);
+        QVERIFY(started.debugger().active());
+        QVERIFY(w.editor()->isReadOnly());
+        started.recorder.answers.push_back(QMessageBox::Yes);
         QVERIFY(w.close());
         QVERIFY(!started.debugger().active());
         QVERIFY(!w.editor()->isReadOnly());

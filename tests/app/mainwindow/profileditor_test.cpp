@@ -994,6 +994,130 @@ private slots:
         QCOMPARE(window.StateText(), QStringLiteral("File not saved."));
     }
 
+    // Answering No to the save question discards the text only when another
+    // text replaces it: a cancelled file dialog leaves the editor, its file and
+    // its modified state as they were, and a save then keeps the typed line.
+    void noThenCancelKeepsTheText_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("open") << QByteArray(ActionId::actFileOpen);
+        QTest::newRow("new from template") << QByteArray(ActionId::actNewFromTemplate);
+        QTest::newRow("new from example") << QByteArray(ActionId::actFileNewFormExample);
+    }
+    void noThenCancelKeepsTheText()
+    {
+        QFETCH(QByteArray, command);
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        const QString path = started.dir.filePath(QStringLiteral("script.oss"));
+        WriteFile(path, "Var a : byte;\r\n");
+        w.Loadfile(path);
+        const QString title = w.windowTitle();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.editor()->setFocus();
+        w.editor()->setCursorPosition(0, 13);
+        QTest::keyClicks(w.editor(), QStringLiteral(" {1}"));
+        const QString typed = w.editor()->text();
+        QCOMPARE(typed, QStringLiteral("Var a : byte; {1}"));
+        QVERIFY(w.Modified());
+        started.recorder.answers.push_back(QMessageBox::No);
+        w.action(command.toStdString())->trigger();
+        QCOMPARE(started.recorder.questions.size(), 1);
+        QCOMPARE(started.recorder.questions[0].text, QStringLiteral("File is not saved. Save now ?"));
+        QCOMPARE(started.recorder.dialogs.size(), 1);
+        QCOMPARE(w.editor()->text(), typed);
+        QCOMPARE(w.fileName(), path);
+        QVERIFY(w.hasFileName());
+        QVERIFY(w.Modified());
+        QCOMPARE(w.windowTitle(), title);
+        QTest::keyClick(w.editor(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadFile(path), QByteArray("Var a : byte; {1}\r\n"));
+    }
+
+    // An empty text that the user did not empty is not saved over a file with
+    // something in it without a yes; one the user emptied is.
+    void emptySaveOverAFileAsks_data()
+    {
+        QTest::addColumn<bool>("emptiedByUser");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("not emptied, no") << false << int(QMessageBox::No) << QByteArray("Var a : byte;\r\n");
+        QTest::newRow("not emptied, yes") << false << int(QMessageBox::Yes) << QByteArray();
+        QTest::newRow("emptied by the user") << true << int(QMessageBox::No) << QByteArray();
+    }
+    void emptySaveOverAFileAsks()
+    {
+        QFETCH(bool, emptiedByUser);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, written);
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("script.oss"));
+        WriteFile(path, "Var a : byte;\r\n");
+        TProfilEditor window;
+        window.Loadfile(path);
+        window.editor()->setText(QString());
+        window.SetModified(emptiedByUser);
+        recorder.answers.push_back(QMessageBox::StandardButton(answer));
+        window.action(ActionId::actFileSave)->trigger();
+        QCOMPARE(ReadFile(path), written);
+        QCOMPARE(recorder.questions.size(), emptiedByUser ? 0 : 1);
+        if (!emptiedByUser)
+            QCOMPARE(recorder.questions[0].icon, QMessageBox::Warning);
+        QCOMPARE(window.StateText() == QStringLiteral("File not saved."), answer == QMessageBox::No && !emptiedByUser);
+    }
+
+    // The Edit menu's Undo and Redo act on the user's edits of the text: a
+    // loaded file or another view of the text is no edit to undo, and the
+    // editor's own Ctrl+Z undoes once.
+    void editMenuUndoAndRedo()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        const auto *edit = w.menuBar()->findChild<QMenu *>(QStringLiteral("EditMenu"));
+        QVERIFY(edit);
+        QAction *undo = w.action(ActionId::actUndo);
+        QAction *redo = w.action(ActionId::actRedo);
+        QCOMPARE(edit->actions().mid(0, 2), (QList<QAction *>{undo, redo}));
+        QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        w.editor()->setText(QStringLiteral("before"));
+        w.Loadfile(ExamplePath("counter.oss"));
+        const QString loaded = w.editor()->text();
+        QVERIFY(!undo->isEnabled());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.editor()->setFocus();
+        w.editor()->setCursorPosition(0, 0);
+        QTest::keyClicks(w.editor(), QStringLiteral("{a}"));
+        QVERIFY(undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        undo->trigger();
+        QCOMPARE(w.editor()->text(), loaded);
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(redo->isEnabled());
+        redo->trigger();
+        QCOMPARE(w.editor()->text(), QStringLiteral("{a}") + loaded);
+        QTest::keyClick(w.editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.editor()->text(), loaded);
+        QTest::keyClick(w.editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.editor()->text(), loaded);
+        // The precompiled view is read-only: nothing to undo there, nor of it afterwards.
+        QTest::keyClicks(w.editor(), QStringLiteral("{b}"));
+        w.action(ActionId::actCompile)->trigger();
+        QVERIFY(w.codeActual());
+        w.action(ActionId::actViewCompiledSource)->trigger();
+        QVERIFY(w.editor()->isReadOnly());
+        QVERIFY(!undo->isEnabled());
+        w.action(ActionId::actViewCompiledSource)->trigger();
+        QVERIFY(!w.editor()->isReadOnly());
+        QCOMPARE(w.editor()->text(), QStringLiteral("{b}") + loaded);
+        undo->trigger();
+        QCOMPARE(w.editor()->text(), QStringLiteral("{b}") + loaded);
+    }
+
     // A file that cannot be shown as it is (a pipe, a device, a zero byte, a
     // character outside Windows-1252) is refused, and the editor keeps its text.
     void openRefusesWhatItCannotShow_data()

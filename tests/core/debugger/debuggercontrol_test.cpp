@@ -203,6 +203,40 @@ TEST_P(RestartWarningTest, AnswerDecidesBetweenDownloadAndEndOfRun)
 INSTANTIATE_TEST_SUITE_P(Answers, RestartWarningTest,
                          testing::Values(RestartCase{true, true}, RestartCase{false, false}));
 
+// After "Download again" the device holds the image but nothing else: the
+// breakpoints are set again, its stop is asked for and shown, the values are
+// read fresh; until the answer no action is offered.
+TEST_F(ControlTest, DownloadAgainShowsTheDevicesState)
+{
+    startRun();
+    debugger.AddBreak(0x0B);
+    AddVariableSymbol(debugger.SymbolTable(), "v", 5, 1, tcBYTE);
+    watch("v");
+    debugger.Memory().SetByte(5, 42);
+    link.port.clearWritten();
+    link.events.lines.clear();
+    bool offeredDuringTheWarning = true;
+    link.events.onRestartWarning = [&] { offeredDuringTheWarning = debugger.actionEnabled(TDebugAction::actContinue); };
+    link.device.restartByItself();
+    link.pump.runFor(3000);
+    EXPECT_EQ(link.events.restartWarnings, 1);
+    EXPECT_FALSE(offeredDuringTheWarning);
+    const std::string written = link.port.written();
+    const std::size_t download = written.find('D');
+    ASSERT_NE(download, std::string::npos) << written;
+    const std::size_t breakpoint = written.find("B01000B", download);
+    ASSERT_NE(breakpoint, std::string::npos) << written;
+    EXPECT_NE(written.find('X', breakpoint), std::string::npos) << written;
+    EXPECT_EQ(debugger.UsedBreakpoints(), 1);
+    EXPECT_EQ(link.events.breakRows.front().address, "0x000B");
+    EXPECT_EQ(link.events.lines.back(), 9);
+    EXPECT_EQ(debugger.Memory().GetByte(5), 0);
+    EXPECT_TRUE(debugger.AsyncOperations().empty());
+    EXPECT_TRUE(debugger.actionEnabled(TDebugAction::actContinue));
+    EXPECT_FALSE(debugger.running());
+    EXPECT_TRUE(link.events.stops.empty());
+}
+
 TEST_F(ControlTest, StartByteOutsideARunOnlyClearsTheQueue)
 {
     link.device.restartByItself();

@@ -160,6 +160,8 @@ public:
     bool restartWarning() override
     {
         ++restartWarnings;
+        if (onRestartWarning)
+            onRestartWarning();
         return downloadAgain;
     }
     void onStop() override { ++stops_; }
@@ -176,6 +178,7 @@ public:
         hintCloses = 0, progressMax = 0;
     bool downloadAgain = true;
     std::function<void(const std::string &)> onMessageBox;
+    std::function<void()> onRestartWarning;
 };
 
 // A debugger on a scripted port: the test decides what the device sends.

@@ -292,4 +292,51 @@ TEST_F(ProtocolTest, StartByteIsAnsweredWithOAfter200Milliseconds)
     EXPECT_EQ(events.states, std::vector<std::string>{"Device started in debug mode ..."});
 }
 
+// Stop reports and counted replies are hexadecimal text: a zero byte in one is
+// the start byte of a device that restarted while it sent. The message and the
+// exchange waiting for it end at once, and the start byte is answered.
+struct StartByteCase {
+    const char *name;
+    char kind; // the message under way: 'I' a stop report, 'M' or 'B' a counted reply
+    std::string before;
+};
+const StartByteCase StartByteCases[] = {
+    {"stop report", 'I', "I0B00"},
+    {"memory reply", 'M', "20AB"},
+    {"bus reply", 'B', "0"},
+};
+class StartByteInAMessageTest : public testing::TestWithParam<StartByteCase> {};
+TEST_P(StartByteInAMessageTest, EndsTheMessageAndIsAnswered)
+{
+    TScriptedLink link;
+    const StartByteCase &c = GetParam();
+    if (c.kind != 'I')
+        link.debugger.BeginReply(c.kind, 66);
+    link.port.deliver(c.before);
+    ASSERT_EQ(link.debugger.MessageChar(), c.kind);
+    const std::int64_t start = link.pump.now;
+    link.port.deliver(std::string(1, '\0'));
+    EXPECT_EQ(link.debugger.MessageChar(), 0);
+    EXPECT_TRUE(link.debugger.restartPending());
+    if (c.kind != 'I') {
+        EXPECT_EQ(link.debugger.WaitReply(5000), TOperationState::oRestart);
+        EXPECT_EQ(link.pump.now, start);
+    }
+    link.pump.runFor(300);
+    EXPECT_EQ(link.port.written, "O");
+    EXPECT_FALSE(link.debugger.restartPending());
+    EXPECT_EQ(link.events.states, std::vector<std::string>{"Device started in debug mode ..."});
+    EXPECT_TRUE(link.events.lines.empty());
+    EXPECT_TRUE(link.events.boxes.empty());
+    // The stop report that follows the answer is read as one.
+    link.port.deliver("I00000900000000");
+    EXPECT_EQ(link.debugger.ProgramCounter(), 9);
+}
+INSTANTIATE_TEST_SUITE_P(Messages, StartByteInAMessageTest, testing::ValuesIn(StartByteCases),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
 } // namespace

@@ -237,6 +237,11 @@ const FaultCase FaultCases[] = {
      "A timeout occured on last reset operation.\nIt may be the best to restart the device manually."},
     {"RestartByItself", [](TSimDevice &device, TSimPort &) { device.restartByItself(); }, {"pc :Forever", "run", "step"},
      "The debugger detected a restart from the gateway."},
+    // The start byte comes while a read waits for its answer.
+    {"RestartDuringARead", [](TSimDevice &device, TSimPort &) { device.restartByItself(); }, {"print Small", "step"},
+     "The debugger detected a restart from the gateway."},
+    {"RestartDuringABusRead", [](TSimDevice &device, TSimPort &) { device.restartByItself(); }, {"bus", "step"},
+     "The debugger detected a restart from the gateway."},
     {"StartInConfigurationMode", [](TSimDevice &device, TSimPort &) { device.restartByItself(true); },
      {"pc :Forever", "run", "step"},
      "The device is connected to the right interface but it has been started in configuration mode.Please take the "
