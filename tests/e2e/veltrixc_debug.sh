@@ -55,16 +55,20 @@ expect "standard input" 1 "breakpoint 1 at 13 (0x002C)" "stopped at 13 (0x002C)"
 grep -qF '<failure message="got 05">' "$WORK/report.xml" || fail "report: no failure: $(cat "$WORK/report.xml")"
 grep -qF 'name="1 - Small == 5 &amp; &lt;6&gt;"' "$WORK/report.xml" || fail "report: not escaped"
 
-# Without an expect there is no count; mistakes are told and the session goes on.
+# Without an expect there is no count; mistakes are told, the session goes on,
+# and it fails at its end.
 run $'frobnicate\nprint Nobody\npc 2\nprint Small\n' --port simulator --debug "$SCRIPT"
-expect "mistakes" 0 'stdin:1: unknown command "frobnicate"' "Selected text is not a variable." \
+expect "mistakes" 1 'stdin:1: unknown command "frobnicate"' "Selected text is not a variable." \
     "Line has no code. Can not set Line as current line." "Small = 00"
 printf '%s\n' "$OUT" | grep -q "passed" && fail "mistakes: a count without expects: $OUT"
 
-# A device that keeps running: each run ends after --timeout; the rest waits for it.
+# A device that keeps running: each run ends after --timeout, a result; the
+# rest waits for it (a print is refused, and so the session fails).
 start_sim && {
+    run $'pc :Forever\nrun\nsuspend\n' --port "$LINK" --debug "$SCRIPT" --timeout 0.5
+    expect "time-out" 0 "pc at 19 (0x004F)" "timeout" "stopped at 19 (0x004F)"
     run $'pc :Forever\nrun\nprint Small\nsuspend\n' --port "$LINK" --debug "$SCRIPT" --timeout 0.5
-    expect "time-out" 0 "pc at 19 (0x004F)" "timeout" "The device is running; suspend it first." \
+    expect "refused while running" 1 "pc at 19 (0x004F)" "timeout" "The device is running; suspend it first." \
         "stopped at 19 (0x004F)"
 }
 
