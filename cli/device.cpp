@@ -187,15 +187,18 @@ int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &eve
     if (!options.download && !options.debug)
         return ExitOk;
 
+    // A failure is shown by the download itself, as in the IDE (nothing more
+    // after a message that ended it); success is shown here.
     events.setProgressOn(isatty(STDERR_FILENO) != 0);
-    const bool downloaded = debugger.SafeBinaryDownload(false);
+    events.showTexts = true;
+    const bool downloaded = debugger.SafeBinaryDownload(true);
     events.endProgress();
-    events.showTexts = !downloaded;
-    debugger.ShowResultHint(debugger.OperationState());
     if (!downloaded) {
         std::fprintf(stderr, "%s\n", DownloadFailed);
         return ExitErrors;
     }
+    events.showTexts = false;
+    debugger.ShowResultHint(debugger.OperationState());
     if (options.program) {
         events.showTexts = false;
         // A refusal names the status character the device answered with.

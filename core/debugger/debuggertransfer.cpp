@@ -21,7 +21,11 @@ constexpr int BlockSize = 128;
 
 // Sends "D", the size, the image bytes and their sum, then waits for the
 // device's status character: 20 ms per byte plus 15120 ms. A port that goes
-// away ends the transfer at once.
+// away ends the transfer at once; so does a block the device does not
+// acknowledge in handshake mode (told once, with "Termination after timeout":
+// a device that stopped answering is not fed the rest of the image). A status
+// before the sum went out cannot be the device's verdict on the image: an
+// early "O" ends the download as an error.
 bool TDebugger::SafeBinaryDownload(bool showError)
 {
     FReceivedText.clear();
@@ -62,6 +66,7 @@ bool TDebugger::SafeBinaryDownload(bool showError)
         int counter = FirstBlockCounter;
         std::uint32_t index = 0;
         std::uint16_t sum = 0;
+        bool blockTimedOut = false;
         while (fOperationState == TOperationState::oPending && index < size) {
             const std::uint8_t b = FImage->GetByteIdx(index);
             SendChar(b);
@@ -70,16 +75,29 @@ bool TDebugger::SafeBinaryDownload(bool showError)
             ++index;
             if (handshake && counter >= BlockSize && index != size) {
                 counter = 0;
-                if (!awaitHandshake() && fOperationState != TOperationState::oConnectionBroken)
+                if (!awaitHandshake() && fOperationState != TOperationState::oConnectionBroken) {
                     FEvents.messageBox("", "Termination after timeout", false);
+                    blockTimedOut = true;
+                    if (fOperationState == TOperationState::oPending)
+                        fOperationState = TOperationState::oTimeout;
+                }
                 FEvents.progressPosition((FPump.nowMs() - fOperationStart) / 2);
             }
+        }
+        // A device that did not acknowledge a block has been told about; the
+        // rest of the image and the sum stay unsent, no verdict is waited for.
+        if (blockTimedOut && fOperationState == TOperationState::oTimeout) {
+            fMessageChar = 0;
+            return false;
         }
         if (handshake && fOperationState != TOperationState::oConnectionBroken)
             awaitHandshake();
 
         if (fOperationState != TOperationState::oConnectionBroken) {
             FPump.pump();
+            // An "O" before the sum is no verdict on the image.
+            if (fOperationState == TOperationState::oOK)
+                fOperationState = TOperationState::oError;
             SendChar(static_cast<std::uint8_t>(sum >> 8));
             SendChar(static_cast<std::uint8_t>(sum));
         }
