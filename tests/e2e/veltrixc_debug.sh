@@ -175,11 +175,36 @@ done
 stops_answering "no answer to reset" reset "A timeout occured on last reset operation."
 stop_sim
 
+# A run that ends before its session (status 2) leaves no passing report of an
+# earlier run behind: the report holds the reason. It never replaces the script.
+printf 'expect Small == 0\n' >"$WORK/pass.vdbg"
+ends_early() { # CASE ARG...
+    local name=$1
+    shift
+    run "" --port simulator --debug "$SCRIPT" --commands "$WORK/pass.vdbg" --junit "$WORK/r.xml"
+    expect "$name: the passing run" 0 "1 passed, 0 failed"
+    capture timeout 60 "$BIN/veltrixc" --port simulator --junit "$WORK/r.xml" "$@"
+    expect "$name" 2
+    grep -qF '<error message=' "$WORK/r.xml" || fail "$name: the old report stayed: $(cat "$WORK/r.xml")"
+}
+ends_early "no profiles" --config "$WORK/nothing" --debug "$SCRIPT" --commands "$WORK/pass.vdbg"
+ends_early "missing script" --config "$SRC/config" --debug "$WORK/missing.oss" --commands "$WORK/pass.vdbg"
+ends_early "missing commands" --config "$SRC/config" --debug "$SCRIPT" --commands "$WORK/missing.vdbg"
+ends_early "bad time-out" --config "$SRC/config" --debug "$SCRIPT" --commands "$WORK/pass.vdbg" --timeout abc
+cp "$SCRIPT" "$WORK/script.oss"
+capture "$BIN/veltrixc" --port simulator --debug "$WORK/script.oss" --junit "$WORK/script.oss" --timeout abc
+expect "report over the script" 2 \
+    "veltrixc: the report $WORK/script.oss is the script $WORK/script.oss; it is not overwritten"
+cmp -s "$SCRIPT" "$WORK/script.oss" || fail "report over the script: the script was overwritten"
+
 # Bad usage.
 run "" --debug "$SCRIPT"
 expect "no port" 2 "veltrixc: --debug needs --port"
 run "" --port simulator --debug "$SCRIPT" --timeout 0
 expect "no time" 2
+run "" --port simulator --debug "$SCRIPT" --timeout 99999999
+expect "too long a time" 2 \
+    'veltrixc: --timeout needs a number of seconds above 0 and at most 31536000 (a year), not "99999999"'
 run "" --port simulator --debug "$SCRIPT" --commands "$WORK/missing"
 expect "no commands" 2
 run "" "$SCRIPT" --junit "$WORK/report.xml"
