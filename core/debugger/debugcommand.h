@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 enum class TDebugCommandKind {
     Break,         // break PLACE
