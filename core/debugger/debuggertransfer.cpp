@@ -16,6 +16,10 @@ constexpr std::int64_t UploadTimeoutMs = 4000;
 // The device acknowledges after 96 bytes, then after every further 128.
 constexpr int FirstBlockCounter = 32;
 constexpr int BlockSize = 128;
+// A byte on the line: start bit, eight data bits, stop bit.
+constexpr std::int64_t LineBitsPerByte = 10;
+// Beyond the image's time on the line, for a status the device sent at its end.
+constexpr std::int64_t StatusSlackMs = 20;
 
 } // namespace
 
@@ -25,7 +29,8 @@ constexpr int BlockSize = 128;
 // acknowledge in handshake mode (told once, with "Termination after timeout":
 // a device that stopped answering is not fed the rest of the image). A status
 // before the sum went out cannot be the device's verdict on the image: an
-// early "O" ends the download as an error.
+// early "O" ends the download as an error (without the handshake the sum
+// waits until the image has had the time to leave the port).
 bool TDebugger::SafeBinaryDownload(bool showError)
 {
     FReceivedText.clear();
@@ -92,6 +97,16 @@ bool TDebugger::SafeBinaryDownload(bool showError)
         }
         if (handshake && fOperationState != TOperationState::oConnectionBroken)
             awaitHandshake();
+        // Without the handshake nothing paces the image: its bytes wait in the
+        // port's buffers and leave at the line's speed. The time they need on
+        // the line passes before the sum goes out, so that a status the device
+        // sent before it had the whole image arrives before the sum as well.
+        if (!handshake) {
+            const std::int64_t onTheLineMs = static_cast<std::int64_t>(index) * LineBitsPerByte * 1000 / DeviceBaudRate;
+            while (fOperationState == TOperationState::oPending && !ConnectionLost() &&
+                   FPump.nowMs() - fOperationStart < onTheLineMs + StatusSlackMs)
+                FPump.pump();
+        }
 
         if (fOperationState != TOperationState::oConnectionBroken) {
             FPump.pump();

@@ -141,19 +141,21 @@ for text in "Timeout" "Termination after timeout"; do
     [ "$(lines "$text")" -eq 0 ] || fail "vanish: \"$text\" after the port went: $OUT / $ERR"
 done
 
-# An "O" before the image is complete is no verdict on it: a download error.
-download early 20
-[ "$STATUS" -eq 1 ] || fail "early: exit status $STATUS, expected 1 ($(tail -3 "$WORK/err"))"
-[ "$(lines "Download Error")" -eq 1 ] || fail "early: no download error in: $OUT"
-[ "$(lines "Binary download (write to device) was not successful!")" -eq 1 ] || fail "early: no failed download: $ERR"
-
-# A gateway that stops acknowledging blocks of an image of 1010 bytes: the
-# download ends at the first block left unacknowledged, with one message (not
-# once for every further block, and with no wait for a verdict after them).
+# An image of 1010 bytes, a second on the line at 9600 baud.
 {
     printf 'Var Small : byte;\r\n'
     for i in $(seq 200); do printf 'MoveByte(Small, %d);\r\n' "$i"; done
 } >"$WORK/large.oss"
+
+# An "O" before the image is complete is no verdict on it: a download error.
+download early 20 "$WORK/large.oss"
+[ "$STATUS" -eq 1 ] || fail "early: exit status $STATUS, expected 1 ($(tail -3 "$WORK/err"))"
+[ "$(lines "Download Error")" -eq 1 ] || fail "early: no download error in: $OUT"
+[ "$(lines "Binary download (write to device) was not successful!")" -eq 1 ] || fail "early: no failed download: $ERR"
+
+# A gateway that stops acknowledging blocks: the download ends at the first
+# block left unacknowledged, with one message (not once for every further
+# block, and with no wait for a verdict after them).
 download stall 30 "$WORK/large.oss"
 [ "$STATUS" -eq 1 ] || fail "stall: exit status $STATUS, expected 1 ($(tail -3 "$WORK/err"))"
 [ "$(lines "Termination after timeout")" -eq 1 ] || fail "stall: \"Termination after timeout\" not once in: $ERR"

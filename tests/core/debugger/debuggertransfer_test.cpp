@@ -134,9 +134,13 @@ struct EarlyStatusCase {
     const char *name;
     bool handshake;
     std::size_t answerAfterWritten; // bytes written when the device sends "O"
+    std::int64_t arrivesAfterMs = 1;
 };
+// Without the handshake the sum waits for the image's time on the line
+// (130 bytes at 9600 baud: 135 ms), so an "O" that is on its way arrives first.
 const EarlyStatusCase EarlyStatusCases[] = {
     {"after two image bytes", false, 3 + 2},
+    {"after two image bytes, arriving while the rest is on the line", false, 3 + 2, 120},
     {"after two image bytes with handshake", true, 3 + 2},
     {"in the wait for the mark after the last byte", true, 3 + 130},
 };
@@ -153,7 +157,7 @@ TEST_P(EarlyStatusTest, AnEarlyOkIsADownloadError)
         if (GetParam().handshake && (written == 3 || written == 3 + 96))
             link.answerAfter(10, ".");
         if (written == GetParam().answerAfterWritten)
-            link.answerAfter(1, "O");
+            link.answerAfter(GetParam().arrivesAfterMs, "O");
     };
     EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
     EXPECT_EQ(link.debugger.OperationState(), TOperationState::oError);
