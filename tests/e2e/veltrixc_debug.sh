@@ -153,7 +153,7 @@ stops_answering() { # CASE COMMAND LINE
     timeout 20 "$BIN/veltrixc" --config "$SRC/config" --no-notes --no-warnings --port "$LINK" --debug "$SCRIPT" \
         --commands "$WORK/fifo" --timeout 1 --junit "$WORK/report.xml" >"$WORK/out" 2>"$WORK/err" &
     local pid=$!
-    exec 5>"$WORK/fifo"
+    exec 5<>"$WORK/fifo" # opened for reading too, so that it never blocks
     echo step >&5
     for _ in $(seq 100); do
         grep -q "^stopped at" "$WORK/out" && break
