@@ -31,7 +31,13 @@ const char *UsageText()
            "                      (break, delete, run, step, suspend, reset, pc, print, set, bus,\n"
            "                      expect, quit; one a line)\n"
            "  --commands FILE     with --debug: read the commands from FILE (default standard input)\n"
-           "  --timeout S         with --debug: the longest wait of one run/step in seconds (default 10)\n"
+           "  --timeout S         with --debug: the longest wait in seconds (default 10, at most 31536000)\n"
+           "                      for a stop (at the start, after run, step, suspend or pc) and for\n"
+           "                      the device to restart after reset; after run it prints \"timeout\",\n"
+           "                      else it is a device fault. Other waits have limits of their own:\n"
+           "                      4 s for the device information, 5 s for a memory or bus read (the\n"
+           "                      reads after a stop or a set S + 60 s in all), 2 s for each block\n"
+           "                      of the download and 20 ms a byte plus 15 s for its verdict\n"
            "  --junit FILE        with --debug: also write the expect results as JUnit XML\n"
            "  --help, --version\n"
            "exit status: 0 no errors; 1 compile or device errors; 2 bad usage, unreadable\n"
@@ -94,7 +100,7 @@ std::optional<std::int64_t> ParseSeconds(const std::string &text)
             digits = true;
             if (fraction < 0) {
                 ms = ms * 10 + (c - '0');
-                if (ms > 86400LL * 365)
+                if (ms > MaxTimeoutSeconds)
                     return std::nullopt;
             } else if (fraction < 3) {
                 ++fraction;
@@ -106,7 +112,7 @@ std::optional<std::int64_t> ParseSeconds(const std::string &text)
     }
     for (int i = std::max(fraction, 0); i < 3; ++i)
         ms *= 10;
-    if (!digits || ms <= 0)
+    if (!digits || ms <= 0 || ms > MaxTimeoutSeconds * 1000)
         return std::nullopt;
     return ms;
 }
@@ -121,100 +127,117 @@ bool takesValue(const std::string &name)
            name == "--commands" || name == "--timeout" || name == "--junit";
 }
 
+// Reads the argument at i (and the value after it, which i then points to).
+void readArgument(const std::vector<std::string> &arguments, std::size_t &i, TCliOptions &options,
+                  bool &timeoutGiven)
+{
+    std::string name = arguments[i];
+    std::optional<std::string> value;
+    if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
+        value = name.substr(name.find('=') + 1);
+        name.erase(name.find('='));
+    } else if (name.size() > 2 && (name.rfind("-I", 0) == 0 || name.rfind("-o", 0) == 0) && name[1] != '-') {
+        value = name.substr(2);
+        name.erase(2);
+    }
+    if (takesValue(name) && !value) {
+        if (i + 1 >= arguments.size())
+            throw std::invalid_argument("option " + name + " needs a value");
+        value = arguments[++i];
+    } else if (!takesValue(name) && value) {
+        throw std::invalid_argument("option " + name + " takes no value");
+    }
+
+    if (name == "--config")
+        options.configDirs.push_back(*value);
+    else if (name == "-I" || name == "--include")
+        options.includeDirs.push_back(*value);
+    else if (name == "-o" || name == "--output")
+        options.output = *value;
+    else if (name == "--precompiled")
+        options.precompiledFile = *value;
+    else if (name == "--device-info")
+        options.deviceInfoFile = *value;
+    else if (name == "--port")
+        options.port = *value;
+    else if (name == "--commands")
+        options.commandsFile = *value;
+    else if (name == "--junit")
+        options.junitFile = *value;
+    else if (name == "--timeout") {
+        const std::optional<std::int64_t> ms = ParseSeconds(*value);
+        if (!ms)
+            throw std::invalid_argument("--timeout needs a number of seconds above 0 and at most " +
+                                        std::to_string(MaxTimeoutSeconds) + " (a year), not \"" + *value + "\"");
+        options.timeoutMs = *ms;
+        timeoutGiven = true;
+    } else if (name == "--date") {
+        options.date = ParseDate(*value);
+        if (!options.date)
+            throw std::invalid_argument("--date needs a date YYYY-MM-DD, not \"" + *value + "\"");
+    } else if (name == "--no-precompile")
+        options.enablePrecompile = false;
+    else if (name == "--no-auto-types")
+        options.newMath = false;
+    else if (name == "--no-notes")
+        options.showNotes = false;
+    else if (name == "--no-warnings")
+        options.showWarnings = false;
+    else if (name == "--map")
+        options.map = true;
+    else if (name == "--source-map")
+        options.sourceMap = true;
+    else if (name == "--profile-log")
+        options.profileLog = true;
+    else if (name == "--check-profiles")
+        options.checkProfiles = true;
+    else if (name == "--info")
+        options.info = true;
+    else if (name == "--download")
+        options.download = true;
+    else if (name == "--program")
+        options.program = true;
+    else if (name == "--debug")
+        options.debug = true;
+    else if (name == "--help" || name == "-h")
+        options.help = true;
+    else if (name == "--version")
+        options.version = true;
+    else if (name.size() > 1 && name[0] == '-')
+        throw std::invalid_argument("unknown option " + name);
+    else if (options.script.empty())
+        options.script = name;
+    else
+        throw std::invalid_argument("more than one SCRIPT given");
+}
+
 } // namespace
 
 TCliOptions ParseCommandLine(const std::vector<std::string> &arguments)
 {
     TCliOptions options;
     bool timeoutGiven = false;
+    std::optional<std::string> mistake; // the first one
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        std::optional<std::string> value;
-        if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
-            value = name.substr(name.find('=') + 1);
-            name.erase(name.find('='));
-        } else if (name.size() > 2 && (name.rfind("-I", 0) == 0 || name.rfind("-o", 0) == 0) && name[1] != '-') {
-            value = name.substr(2);
-            name.erase(2);
+        try {
+            readArgument(arguments, i, options, timeoutGiven);
+        } catch (const std::invalid_argument &error) {
+            if (!mistake)
+                mistake = error.what();
         }
-        if (takesValue(name) && !value) {
-            if (i + 1 >= arguments.size())
-                throw std::invalid_argument("option " + name + " needs a value");
-            value = arguments[++i];
-        } else if (!takesValue(name) && value) {
-            throw std::invalid_argument("option " + name + " takes no value");
-        }
-
-        if (name == "--config")
-            options.configDirs.push_back(*value);
-        else if (name == "-I" || name == "--include")
-            options.includeDirs.push_back(*value);
-        else if (name == "-o" || name == "--output")
-            options.output = *value;
-        else if (name == "--precompiled")
-            options.precompiledFile = *value;
-        else if (name == "--device-info")
-            options.deviceInfoFile = *value;
-        else if (name == "--port")
-            options.port = *value;
-        else if (name == "--commands")
-            options.commandsFile = *value;
-        else if (name == "--junit")
-            options.junitFile = *value;
-        else if (name == "--timeout") {
-            const std::optional<std::int64_t> ms = ParseSeconds(*value);
-            if (!ms)
-                throw std::invalid_argument("--timeout needs a number of seconds above 0, not \"" + *value + "\"");
-            options.timeoutMs = *ms;
-            timeoutGiven = true;
-        } else if (name == "--date") {
-            options.date = ParseDate(*value);
-            if (!options.date)
-                throw std::invalid_argument("--date needs a date YYYY-MM-DD, not \"" + *value + "\"");
-        } else if (name == "--no-precompile")
-            options.enablePrecompile = false;
-        else if (name == "--no-auto-types")
-            options.newMath = false;
-        else if (name == "--no-notes")
-            options.showNotes = false;
-        else if (name == "--no-warnings")
-            options.showWarnings = false;
-        else if (name == "--map")
-            options.map = true;
-        else if (name == "--source-map")
-            options.sourceMap = true;
-        else if (name == "--profile-log")
-            options.profileLog = true;
-        else if (name == "--check-profiles")
-            options.checkProfiles = true;
-        else if (name == "--info")
-            options.info = true;
-        else if (name == "--download")
-            options.download = true;
-        else if (name == "--program")
-            options.program = true;
-        else if (name == "--debug")
-            options.debug = true;
-        else if (name == "--help" || name == "-h")
-            options.help = true;
-        else if (name == "--version")
-            options.version = true;
-        else if (name.size() > 1 && name[0] == '-')
-            throw std::invalid_argument("unknown option " + name);
-        else if (options.script.empty())
-            options.script = name;
-        else
-            throw std::invalid_argument("more than one SCRIPT given");
     }
+    if (mistake)
+        throw ECommandLine(*mistake, std::move(options));
+    const auto refuse = [&options](const char *message) { throw ECommandLine(message, std::move(options)); };
     if (options.program && !options.download)
-        throw std::invalid_argument("--program needs --download");
+        refuse("--program needs --download");
     if ((options.info || options.download) && options.port.empty())
-        throw std::invalid_argument("--info and --download need --port");
+        refuse("--info and --download need --port");
     if (options.debug && options.port.empty())
-        throw std::invalid_argument("--debug needs --port");
+        refuse("--debug needs --port");
     if (options.debug && (options.info || options.download))
-        throw std::invalid_argument("--debug downloads the script itself; it takes no --info, --download or --program");
+        refuse("--debug downloads the script itself; it takes no --info, --download or --program");
     if (!options.debug && (!options.commandsFile.empty() || timeoutGiven || !options.junitFile.empty()))
-        throw std::invalid_argument("--commands, --timeout and --junit need --debug");
+        refuse("--commands, --timeout and --junit need --debug");
     return options;
 }

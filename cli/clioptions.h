@@ -3,7 +3,9 @@
 // reading of argv into them.
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/code.h"
@@ -42,7 +44,22 @@ struct TCliOptions {
     bool version = false;
 };
 
-// Reads the arguments; throws std::invalid_argument with the message for bad usage.
+// Bad usage: the message of the first mistake, and the options as far as they
+// could be read (every argument is looked at, so that a --junit given after a
+// mistake is known all the same).
+class ECommandLine : public std::invalid_argument {
+public:
+    ECommandLine(const std::string &message, TCliOptions options)
+        : std::invalid_argument(message), FOptions(std::move(options))
+    {
+    }
+    [[nodiscard]] const TCliOptions &options() const { return FOptions; }
+
+private:
+    TCliOptions FOptions;
+};
+
+// Reads the arguments; throws ECommandLine for bad usage.
 [[nodiscard]] TCliOptions ParseCommandLine(const std::vector<std::string> &arguments);
 
 // A date "YYYY-MM-DD"; nothing for any other text.
@@ -50,8 +67,11 @@ struct TCliOptions {
 // The UTC date of a SOURCE_DATE_EPOCH value; nothing when it is not a number.
 [[nodiscard]] std::optional<TCodeDate> DateFromEpoch(const std::string &seconds);
 
+// The longest --timeout: a year.
+inline constexpr std::int64_t MaxTimeoutSeconds = 86400LL * 365;
+
 // Seconds (digits, with a decimal point if wanted) as milliseconds; nothing
-// for any other text, for 0 and for more than a year.
+// for any other text, for 0 and for more than MaxTimeoutSeconds.
 [[nodiscard]] std::optional<std::int64_t> ParseSeconds(const std::string &text);
 
 // The usage text printed by --help.

@@ -9,23 +9,28 @@
 #include "debugger/junitreport.h"
 #include "foundation/savefile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Reads one line (without its line end); false at the end of the input.
-bool readLine(std::FILE *file, std::string &line)
+// The next byte of the commands; -1 at their end. A read error ends them with
+// its reason.
+int nextByte(std::FILE *file, const std::string &name)
 {
-    line.clear();
-    int c;
-    while ((c = std::fgetc(file)) != EOF) {
-        if (c == '\n')
-            return true;
-        line += static_cast<char>(c);
+    errno = 0;
+    const int c = std::fgetc(file);
+    if (c != EOF)
+        return c;
+    if (std::ferror(file)) {
+        const int error = errno;
+        throw EDebugCommand("cannot read " + name + ": " + (error != 0 ? std::strerror(error) : "read error"));
     }
-    return !line.empty();
+    return -1;
 }
 
 void printLine(const std::string &line)
@@ -46,13 +51,13 @@ void settle(IEventPump &pump)
 // Writes the --junit report, if one is asked for; a stale report from an
 // earlier run never stays behind a session that failed. Returns the exit status.
 int writeReport(const TCliOptions &options, int status, const std::vector<TExpectResult> &results,
-                const std::string &sessionError)
+                const std::string &sessionError, const std::vector<TCommandProblem> &problems = {})
 {
     if (options.junitFile.empty())
         return status;
     const std::string suite = std::filesystem::path(options.script).filename().string();
     try {
-        SaveFileReplacing(options.junitFile, JUnitReport(suite, results, sessionError));
+        SaveFileReplacing(options.junitFile, JUnitReport(suite, results, sessionError, problems));
     } catch (const ESaveFile &error) {
         std::fprintf(stderr, "veltrixc: cannot write %s: %s\n", options.junitFile.c_str(), error.reason().c_str());
         return ExitUsage;
@@ -80,21 +85,36 @@ int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, s
     debug.attach(debugger, pump);
 
     if (debug.start()) {
-        std::string line;
-        for (int number = 1; readLine(commands, line); ++number)
-            if (!debug.executeLine(line, number))
-                break;
+        const std::string name = options.commandsFile.empty() ? "standard input" : options.commandsFile;
+        TCommandLineReader reader([commands, &name] { return nextByte(commands, name); });
+        debug.executeCommands(reader);
     }
     debug.finish();
     settle(pump);
 
-    const int status = debug.faulted() || debug.failedCount() > 0 ? ExitErrors : ExitOk;
+    // A refused command fails the session as a failed expect does.
+    const bool failed = debug.faulted() || debug.failedCount() > 0 || !debug.problems().empty();
     if (!debug.expectResults().empty())
         printLine(std::to_string(debug.passedCount()) + " passed, " + std::to_string(debug.failedCount()) + " failed");
-    return writeReport(options, status, debug.expectResults(), debug.faultText());
+    return writeReport(options, failed ? ExitErrors : ExitOk, debug.expectResults(), debug.faultText(),
+                       debug.problems());
 }
 
-int ReportSessionNotRun(const TCliSession &session, int status, const std::string &reason)
+// The report is never written over the script or the commands file: the
+// session may have ended before the outputs were checked against the inputs.
+int ReportSessionNotRun(const TCliOptions &options, int status, const std::string &reason)
 {
-    return writeReport(session.options(), status, {}, reason);
+    if (!options.debug || options.junitFile.empty())
+        return status;
+    const std::pair<const char *, const std::string *> inputs[] = {{"script", &options.script},
+                                                                  {"commands file", &options.commandsFile}};
+    for (const auto &[kind, path] : inputs) {
+        std::error_code error;
+        if (!path->empty() && std::filesystem::equivalent(*path, options.junitFile, error)) {
+            std::fprintf(stderr, "veltrixc: the report %s is the %s %s; it is not overwritten\n",
+                         options.junitFile.c_str(), kind, path->c_str());
+            return status;
+        }
+    }
+    return writeReport(options, status, {}, reason);
 }

@@ -7,10 +7,12 @@
 class IEventPump;
 class ISerialPort;
 class TCliSession;
+struct TCliOptions;
 
 // Runs the session on the port (the image is already downloaded) with the
 // commands read from the file; returns the exit status.
 int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, std::FILE *commands);
-// With --junit: the report of a session that could not start, for the reason
-// given; returns the exit status (status, or that of a report not written).
-int ReportSessionNotRun(const TCliSession &session, int status, const std::string &reason);
+// With --debug and --junit: the report of a session that could not start,
+// for the reason given, so that no report of an earlier run stays behind;
+// returns the exit status (status, or that of a report not written).
+int ReportSessionNotRun(const TCliOptions &options, int status, const std::string &reason);

@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -186,15 +187,18 @@ int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &eve
     if (!options.download && !options.debug)
         return ExitOk;
 
+    // A failure is shown by the download itself, as in the IDE (nothing more
+    // after a message that ended it); success is shown here.
     events.setProgressOn(isatty(STDERR_FILENO) != 0);
-    const bool downloaded = debugger.SafeBinaryDownload(false);
+    events.showTexts = true;
+    const bool downloaded = debugger.SafeBinaryDownload(true);
     events.endProgress();
-    events.showTexts = !downloaded;
-    debugger.ShowResultHint(debugger.OperationState());
     if (!downloaded) {
         std::fprintf(stderr, "%s\n", DownloadFailed);
         return ExitErrors;
     }
+    events.showTexts = false;
+    debugger.ShowResultHint(debugger.OperationState());
     if (options.program) {
         events.showTexts = false;
         // A refusal names the status character the device answered with.
@@ -212,6 +216,24 @@ int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &eve
     return ExitOk;
 }
 
+// Why the commands of --debug cannot be read, before anything is opened: a
+// folder given as the file, or a standard input that is closed or a folder
+// (a closed one would read whatever file is opened next). Empty when they can.
+std::string CommandsUnreadable(const std::string &file)
+{
+    struct stat status {};
+    if (file.empty()) {
+        if (fstat(STDIN_FILENO, &status) != 0)
+            return std::string("cannot read standard input: ") + std::strerror(errno);
+        if (S_ISDIR(status.st_mode))
+            return std::string("cannot read standard input: ") + std::strerror(EISDIR);
+        return {};
+    }
+    if (stat(file.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return "cannot read " + file + ": " + std::strerror(EISDIR);
+    return {};
+}
+
 } // namespace
 
 // --port PORT with --info or --download: compiles first (a script with errors
@@ -225,23 +247,28 @@ int RunDeviceCommand(TCliSession &session)
     }
     // The commands are at hand before anything is compiled or sent.
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> commands(nullptr, std::fclose);
-    if (options.debug && !options.commandsFile.empty()) {
-        commands.reset(std::fopen(options.commandsFile.c_str(), "rb"));
-        if (!commands) {
-            std::fprintf(stderr, "veltrixc: cannot read %s: %s\n", options.commandsFile.c_str(), std::strerror(errno));
-            return ExitUsage;
+    if (options.debug) {
+        std::string unreadable = CommandsUnreadable(options.commandsFile);
+        if (unreadable.empty() && !options.commandsFile.empty()) {
+            commands.reset(std::fopen(options.commandsFile.c_str(), "rb"));
+            if (!commands)
+                unreadable = "cannot read " + options.commandsFile + ": " + std::strerror(errno);
+        }
+        if (!unreadable.empty()) {
+            std::fprintf(stderr, "veltrixc: %s\n", unreadable.c_str());
+            return ReportSessionNotRun(options, ExitUsage, unreadable);
         }
     }
     if (options.download || options.debug) {
         if (options.script.empty()) {
-            std::fprintf(stderr, "veltrixc: %s needs a SCRIPT\n%s", options.debug ? "--debug" : "--download",
-                         UsageText());
-            return ExitUsage;
+            const std::string reason = std::string(options.debug ? "--debug" : "--download") + " needs a SCRIPT";
+            std::fprintf(stderr, "veltrixc: %s\n%s", reason.c_str(), UsageText());
+            return ReportSessionNotRun(options, ExitUsage, reason);
         }
         if (const int status = session.compile(); status != ExitOk)
-            return options.debug && status == ExitErrors
-                       ? ReportSessionNotRun(session, status, "the script did not compile")
-                       : status;
+            return ReportSessionNotRun(options, status,
+                                       status == ExitErrors ? "the script did not compile"
+                                                            : "the script could not be compiled");
     } else if (!session.loadProfiles()) {
         session.reportProfileFailure();
         std::fprintf(stderr, "veltrixc: the profile set failed to load\n");
@@ -272,13 +299,13 @@ int RunDeviceCommand(TCliSession &session)
     } catch (const std::exception &error) {
         const std::string reason = "cannot open " + options.port + ": " + error.what();
         std::fprintf(stderr, "veltrixc: %s\n", reason.c_str());
-        return options.debug ? ReportSessionNotRun(session, ExitErrors, reason) : ExitErrors;
+        return ReportSessionNotRun(options, ExitErrors, reason);
     }
     int status = RunOnDevice(session, *link, events);
     if (status == ExitOk && options.debug)
         status = RunDebugSession(session, link->port(), link->pump(), commands ? commands.get() : stdin);
     else if (options.debug)
-        status = ReportSessionNotRun(session, status, "the script was not downloaded");
+        status = ReportSessionNotRun(options, status, "the script was not downloaded");
     link->port().close();
     devices.onMessage = nullptr;
     return status;

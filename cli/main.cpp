@@ -9,6 +9,7 @@
 
 #include "clioptions.h"
 #include "clisession.h"
+#include "debugrun.h"
 #include "device.h"
 #include "foundation/conversions.h"
 
@@ -67,9 +68,10 @@ int main(int argc, char **argv)
     TCliOptions options;
     try {
         options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::invalid_argument &error) {
+    } catch (const ECommandLine &error) {
         std::fprintf(stderr, "veltrixc: %s\n%s", error.what(), UsageText());
-        return ExitUsage;
+        // A --debug run with a report asked for leaves no report of an earlier run behind.
+        return ReportSessionNotRun(error.options(), ExitUsage, error.what());
     }
     return withOutputWritten(run(options));
 }

@@ -82,6 +82,17 @@ std::optional<std::int64_t> parseInteger(std::string_view text)
     return negative ? static_cast<std::int64_t>(0 - *value) : static_cast<std::int64_t>(*value);
 }
 
+// Whether a whole number fits a variable of the width in bits: a hexadecimal
+// one as a bit pattern (0 to 2^bits - 1), a decimal one signed or unsigned
+// (-2^(bits - 1) to 2^bits - 1).
+bool fitsWidth(std::int64_t value, bool hex, int bits)
+{
+    const std::int64_t largest = (std::int64_t{1} << bits) - 1;
+    if (hex)
+        return static_cast<std::uint64_t>(value) <= static_cast<std::uint64_t>(largest);
+    return value >= -(std::int64_t{1} << (bits - 1)) && value <= largest;
+}
+
 TVariableInput storeNumber(TDbgMemory &memory, const TVariableSymbol &symbol, TDisplayStyle style,
                            std::string_view text)
 {
@@ -101,7 +112,11 @@ TVariableInput storeNumber(TDbgMemory &memory, const TVariableSymbol &symbol, TD
         memory.SetWord(symbol.Value, static_cast<std::uint16_t>(*value));
     else
         memory.SetByte(symbol.Value, static_cast<std::uint8_t>(*value));
-    return {};
+    TVariableInput input;
+    input.cut = !fitsWidth(*value, startsWithHexPrefix(number), symbol.iTypeHashCode == tcLONG   ? 32
+                                                               : symbol.iTypeHashCode == tcWORD ? 16
+                                                                                                : 8);
+    return input;
 }
 
 TVariableInput storeBuffer(TDbgMemory &memory, const TVariableSymbol &symbol, bool hex, std::string_view text)

@@ -20,6 +20,9 @@ enum class TVariableInputOutcome {
 struct TVariableInput {
     TVariableInputOutcome outcome = TVariableInputOutcome::Stored;
     std::string message; // the complete text for the user; empty when stored
+    // A whole number wider than the variable was stored by its low bytes only
+    // (the editor does so silently): the stored value differs from the one typed.
+    bool cut = false;
 };
 
 // Stores the text as the variable's value into the mirror, in the given style

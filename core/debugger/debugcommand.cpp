@@ -186,6 +186,44 @@ std::optional<TDebugCommand> ReadDebugCommand(std::string_view line)
     return command;
 }
 
+bool TCommandLineReader::next(std::string &line)
+{
+    line.clear();
+    if (FEnded)
+        return false;
+    ++FLineNumber;
+    for (;;) {
+        const int c = FNextByte();
+        if (c < 0) {
+            // A last line without its line end still counts; after the last
+            // line end there is no further line.
+            FEnded = true;
+            if (!line.empty())
+                return true;
+            --FLineNumber;
+            return false;
+        }
+        FAnyByte = true;
+        if (c == '\n' && FAfterCr) {
+            FAfterCr = false;
+            continue;
+        }
+        FAfterCr = false;
+        if (c == '\n')
+            return true;
+        if (c == '\r') {
+            FAfterCr = true;
+            return true;
+        }
+        if (line.size() >= MaxCommandLineLength) {
+            FEnded = true;
+            throw EDebugCommand(Format("the line is longer than %zu bytes; the commands are not read further",
+                                       MaxCommandLineLength));
+        }
+        line += static_cast<char>(c);
+    }
+}
+
 std::string ExpectText(const TDebugCommand &command)
 {
     if (command.kind == TDebugCommandKind::ExpectStopped)

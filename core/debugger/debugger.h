@@ -83,6 +83,9 @@ public:
     void Initialize();
     // The script image that downloads send (owned by the main window).
     void setImage(const TEEROM *image) { FImage = image; }
+    // The longest wait of a reset for the device to report back.
+    static constexpr std::int64_t DefaultResetTimeoutMs = 50000;
+    void setResetTimeoutMs(std::int64_t ms) { FResetTimeoutMs = ms; }
     // The address-to-line map of the last compilation.
     std::function<std::int32_t(std::int64_t address)> AddressToLine;
 
@@ -257,6 +260,7 @@ private:
     bool fResetRequest = false;
     bool FRestartHandling = false; // the answer to a start byte and what follows it run
     bool FRestartDownload = false; // the download queued is the one after a restart by itself
+    std::int64_t FResetTimeoutMs = DefaultResetTimeoutMs;
     TAsynchOperations FAsyncOperations;
     std::deque<std::function<void(TDebugger &)>> FFollowUps;
     bool FFollowUpRunning = false;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::int64_t ResetTimeoutMs = 50000;
 constexpr std::int64_t EthernetIpStartMs = 3000;
 
 // Extended hints of the debugger's tool buttons, by caption (any letter case).
@@ -372,8 +371,8 @@ TOperationState TDebugger::actProgramScriptExecute()
     return state;
 }
 
-// Restarts the device with "R" and waits up to 50 s for it to report back in
-// debug mode; the breakpoints are then sent again from the shadow table.
+// Restarts the device with "R" and waits up to 50 s (or the time set with
+// setResetTimeoutMs) for it to report back in debug mode; the breakpoints are then sent again from the shadow table.
 void TDebugger::actResetExecute()
 {
     FPort.flushIn();
@@ -384,7 +383,7 @@ void TDebugger::actResetExecute()
     fOperationStart = FPump.nowMs();
 
     postVariableEditorRunning(true);
-    progressShow("Reset device", static_cast<int>(ResetTimeoutMs));
+    progressShow("Reset device", static_cast<int>(std::min<std::int64_t>(FResetTimeoutMs, 0x7FFFFFFF)));
     EnableDebugActions(false);
     setAction(TDebugAction::actStop, false);
     FPump.pump();
@@ -394,7 +393,7 @@ void TDebugger::actResetExecute()
     bool timedOut = false;
     while (fResetRequest && Factive && !ConnectionLost()) {
         const std::int64_t elapsed = FPump.nowMs() - fOperationStart;
-        if (elapsed >= ResetTimeoutMs) {
+        if (elapsed >= FResetTimeoutMs) {
             timedOut = true;
             break;
         }

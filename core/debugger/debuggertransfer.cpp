@@ -16,12 +16,21 @@ constexpr std::int64_t UploadTimeoutMs = 4000;
 // The device acknowledges after 96 bytes, then after every further 128.
 constexpr int FirstBlockCounter = 32;
 constexpr int BlockSize = 128;
+// A byte on the line: start bit, eight data bits, stop bit.
+constexpr std::int64_t LineBitsPerByte = 10;
+// Beyond the image's time on the line, for a status the device sent at its end.
+constexpr std::int64_t StatusSlackMs = 20;
 
 } // namespace
 
 // Sends "D", the size, the image bytes and their sum, then waits for the
 // device's status character: 20 ms per byte plus 15120 ms. A port that goes
-// away ends the transfer at once.
+// away ends the transfer at once; so does a block the device does not
+// acknowledge in handshake mode (told once, with "Termination after timeout":
+// a device that stopped answering is not fed the rest of the image). A status
+// before the sum went out cannot be the device's verdict on the image: an
+// early "O" ends the download as an error (without the handshake the sum
+// waits until the image has had the time to leave the port).
 bool TDebugger::SafeBinaryDownload(bool showError)
 {
     FReceivedText.clear();
@@ -62,6 +71,7 @@ bool TDebugger::SafeBinaryDownload(bool showError)
         int counter = FirstBlockCounter;
         std::uint32_t index = 0;
         std::uint16_t sum = 0;
+        bool blockTimedOut = false;
         while (fOperationState == TOperationState::oPending && index < size) {
             const std::uint8_t b = FImage->GetByteIdx(index);
             SendChar(b);
@@ -70,16 +80,39 @@ bool TDebugger::SafeBinaryDownload(bool showError)
             ++index;
             if (handshake && counter >= BlockSize && index != size) {
                 counter = 0;
-                if (!awaitHandshake() && fOperationState != TOperationState::oConnectionBroken)
+                if (!awaitHandshake() && fOperationState != TOperationState::oConnectionBroken) {
                     FEvents.messageBox("", "Termination after timeout", false);
+                    blockTimedOut = true;
+                    if (fOperationState == TOperationState::oPending)
+                        fOperationState = TOperationState::oTimeout;
+                }
                 FEvents.progressPosition((FPump.nowMs() - fOperationStart) / 2);
             }
         }
+        // A device that did not acknowledge a block has been told about; the
+        // rest of the image and the sum stay unsent, no verdict is waited for.
+        if (blockTimedOut && fOperationState == TOperationState::oTimeout) {
+            fMessageChar = 0;
+            return false;
+        }
         if (handshake && fOperationState != TOperationState::oConnectionBroken)
             awaitHandshake();
+        // Without the handshake nothing paces the image: its bytes wait in the
+        // port's buffers and leave at the line's speed. The time they need on
+        // the line passes before the sum goes out, so that a status the device
+        // sent before it had the whole image arrives before the sum as well.
+        if (!handshake) {
+            const std::int64_t onTheLineMs = static_cast<std::int64_t>(index) * LineBitsPerByte * 1000 / DeviceBaudRate;
+            while (fOperationState == TOperationState::oPending && !ConnectionLost() &&
+                   FPump.nowMs() - fOperationStart < onTheLineMs + StatusSlackMs)
+                FPump.pump();
+        }
 
         if (fOperationState != TOperationState::oConnectionBroken) {
             FPump.pump();
+            // An "O" before the sum is no verdict on the image.
+            if (fOperationState == TOperationState::oOK)
+                fOperationState = TOperationState::oError;
             SendChar(static_cast<std::uint8_t>(sum >> 8));
             SendChar(static_cast<std::uint8_t>(sum));
         }

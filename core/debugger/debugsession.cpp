@@ -78,6 +78,16 @@ bool sameValue(std::string_view got, std::string_view expected)
     return got == expected;
 }
 
+// The whole number a BYTE, WORD or LONG variable holds in the mirror, in decimal.
+std::string storedNumber(const TDbgMemory &memory, const TVariableSymbol &symbol)
+{
+    if (symbol.iTypeHashCode == tcLONG)
+        return std::to_string(memory.GetLong(symbol.Value));
+    if (symbol.iTypeHashCode == tcWORD)
+        return std::to_string(memory.GetWord(symbol.Value));
+    return std::to_string(memory.GetByte(symbol.Value));
+}
+
 // The last part of a path.
 std::string_view baseName(std::string_view path)
 {
@@ -99,6 +109,14 @@ void TDebugSession::attach(TDebugger &debugger, IEventPump &pump)
     FDebugger = &debugger;
     FPump = &pump;
     FDebugger->AddressToLine = [this](std::int64_t address) { return FCode.Address2Line(address); };
+    FDebugger->setResetTimeoutMs(FTimeoutMs);
+}
+
+void TDebugSession::setTimeoutMs(std::int64_t ms)
+{
+    FTimeoutMs = ms;
+    if (FDebugger)
+        FDebugger->setResetTimeoutMs(ms);
 }
 
 int TDebugSession::passedCount() const
@@ -121,6 +139,25 @@ void TDebugSession::error(const std::string &text) const
 {
     if (onError)
         onError(plainText(text));
+}
+
+std::string TDebugSession::commandPlace(int lineNumber) const
+{
+    return lineNumber > 0 ? commandSource + ":" + std::to_string(lineNumber) : commandSource;
+}
+
+// A refused command does not end the session; the session fails at its end.
+void TDebugSession::refuse(const std::string &text)
+{
+    error(text);
+    FProblems.push_back({commandPlace(FLineNumber), plainText(text)});
+}
+
+void TDebugSession::inputProblem(int lineNumber, const std::string &text)
+{
+    const std::string place = commandPlace(lineNumber);
+    error(place + ": " + text);
+    FProblems.push_back({place, plainText(text)});
 }
 
 // The first fault is told; it ends the session.
@@ -242,11 +279,21 @@ void TDebugSession::reportStop(TWait result)
     }
 }
 
-bool TDebugSession::refusedWhileRunning(const char *message) const
+// A single step, a suspend, a moved program counter and a reset end in a stop
+// report however the program goes on; without one the device failed.
+void TDebugSession::reportAnsweredStop(TWait result)
+{
+    if (result == TWait::timeout)
+        fault(std::string(HintMessage(THintMessages::hmTimeout).text));
+    else
+        reportStop(result);
+}
+
+bool TDebugSession::refusedWhileRunning(const char *message)
 {
     if (!FDebugger->running())
         return false;
-    error(message);
+    refuse(message);
     return true;
 }
 
@@ -258,7 +305,7 @@ std::optional<std::uint16_t> TDebugSession::address(const TDebugPlace &place, bo
     if (place.isLabel()) {
         const auto *label = dynamic_cast<const TLabelSymbol *>(FLanguage.SymbolTable().lookup(place.label, true));
         if (!label) {
-            error("unknown label " + place.text);
+            refuse("unknown label " + place.text);
             return std::nullopt;
         }
         return static_cast<std::uint16_t>(label->Value);
@@ -273,7 +320,7 @@ std::optional<std::uint16_t> TDebugSession::address(const TDebugPlace &place, bo
             if (baseName(FSourceMap.FileName(i)) == baseName(place.file))
                 file = i;
         if (file < 0) {
-            error(place.file + " is no file of the script");
+            refuse(place.file + " is no file of the script");
             return std::nullopt;
         }
     }
@@ -344,10 +391,38 @@ bool TDebugSession::executeLine(std::string_view line, int lineNumber)
     try {
         command = ReadDebugCommand(line);
     } catch (const EDebugCommand &problem) {
-        error(commandSource + ":" + std::to_string(lineNumber) + ": " + problem.what());
+        ++FCommandLines;
+        inputProblem(lineNumber, problem.what());
         return true;
     }
-    return !command || execute(*command);
+    if (!command)
+        return true;
+    ++FCommandLines;
+    FLineNumber = lineNumber;
+    const bool goesOn = execute(*command);
+    FLineNumber = 0;
+    return goesOn;
+}
+
+void TDebugSession::executeCommands(TCommandLineReader &reader)
+{
+    std::string line;
+    for (;;) {
+        try {
+            if (!reader.next(line))
+                break;
+        } catch (const EDebugCommand &problem) {
+            inputProblem(reader.lineNumber(), problem.what());
+            return;
+        }
+        if (!executeLine(line, reader.lineNumber()))
+            return;
+    }
+    // Lines that are all blank or comments are a mistake (a wrong file, line
+    // ends that made one comment of everything); an empty input is not.
+    if (!reader.empty() && FCommandLines == 0)
+        inputProblem(0, "no command in " + std::to_string(reader.lineNumber()) +
+                            (reader.lineNumber() == 1 ? " line" : " lines"));
 }
 
 bool TDebugSession::execute(const TDebugCommand &command)
@@ -387,8 +462,10 @@ std::optional<std::uint16_t> TDebugSession::breakAddress(const TDebugPlace &plac
 {
     bool told = false;
     const auto found = address(place, told);
-    if (!found && !told)
+    if (!found && !told) {
         output("no code at " + place.text);
+        FProblems.push_back({commandPlace(FLineNumber), "no code at " + place.text});
+    }
     return found;
 }
 
@@ -400,7 +477,7 @@ void TDebugSession::breakCommand(const TDebugCommand &command)
     if (!found)
         return;
     if (FDebugger->GetBreakNr(*found) == 0 && FDebugger->UsedBreakpoints() >= TDebugger::BreakpointCount) {
-        error(Format("All %d breakpoints are in use", TDebugger::BreakpointCount));
+        refuse(Format("All %d breakpoints are in use", TDebugger::BreakpointCount));
         return;
     }
     FDebugger->AddBreak(*found);
@@ -416,7 +493,7 @@ void TDebugSession::deleteCommand(const TDebugCommand &command)
         return;
     const int number = FDebugger->GetBreakNr(*found);
     if (number == 0) {
-        error("No breakpoint at " + command.place.text);
+        refuse("No breakpoint at " + command.place.text);
         return;
     }
     FDebugger->DeleteBreak(*found);
@@ -441,7 +518,7 @@ void TDebugSession::pcCommand(const TDebugCommand &command)
     const auto found = address(command.place, told);
     if (!found) {
         if (!told)
-            error("Line has no code. Can not set Line as current line.");
+            refuse("Line has no code. Can not set Line as current line.");
         return;
     }
     beginWait();
@@ -450,13 +527,14 @@ void TDebugSession::pcCommand(const TDebugCommand &command)
     if (result == TWait::stopped)
         output("pc at " + placeText(FStopPc));
     else
-        reportStop(result);
+        reportAnsweredStop(result);
 }
 
 // --- running
 
 // Resume waits for the next stop (a device still running after a time-out is
-// waited for again); single step and suspend as the tool buttons do.
+// waited for again): a program may run on, so its time-out is a result.
+// Single step and suspend as the tool buttons do; the device must stop.
 void TDebugSession::resumeCommand(TDebugCommandKind kind)
 {
     const bool running = FDebugger->running();
@@ -469,7 +547,10 @@ void TDebugSession::resumeCommand(TDebugCommandKind kind)
         FDebugger->actSingleStepExecute();
     else if (kind == TDebugCommandKind::Suspend)
         FDebugger->actStopExecute();
-    reportStop(waitForStop(FTimeoutMs));
+    if (kind == TDebugCommandKind::Run)
+        reportStop(waitForStop(FTimeoutMs));
+    else
+        reportAnsweredStop(waitForStop(FTimeoutMs));
 }
 
 // The device restarts, the image is downloaded again and the breakpoints are
@@ -483,7 +564,7 @@ void TDebugSession::resetCommand()
     if (FFaulted)
         return;
     output("reset");
-    reportStop(waitForStop(FTimeoutMs));
+    reportAnsweredStop(waitForStop(FTimeoutMs));
 }
 
 // --- variables and bus data
@@ -503,7 +584,7 @@ std::optional<std::string> TDebugSession::readValue(const std::string &name, std
 {
     const auto *symbol = dynamic_cast<const TVariableSymbol *>(FDebugger->SymbolTable().lookup(name, true));
     if (!symbol) {
-        error("Selected text is not a variable.");
+        refuse("Selected text is not a variable.");
         return std::nullopt;
     }
     const auto variable = watched(name);
@@ -513,7 +594,7 @@ std::optional<std::string> TDebugSession::readValue(const std::string &name, std
         return std::nullopt;
     const TDisplayStyle shown = style.value_or(variable->Style);
     if (shown == TDisplayStyle::dsFloat && symbol->iTypeHashCode != tcFLOAT && symbol->iTypeHashCode != tcLONG) {
-        error(name + " has no float form");
+        refuse(name + " has no float form");
         return std::nullopt;
     }
     return variable->GetMvString(shown);
@@ -557,9 +638,12 @@ void TDebugSession::setCommand(const TDebugCommand &command)
     const auto *symbol = dynamic_cast<const TVariableSymbol *>(variable->Symbol());
     const TVariableInput input = StoreVariableText(FDebugger->Memory(), *symbol, variable->Style, command.value);
     if (!input.message.empty())
-        error(input.message);
+        refuse(input.message);
     if (input.outcome == TVariableInputOutcome::Refused || input.outcome == TVariableInputOutcome::Failed)
         return;
+    if (input.cut)
+        error(Format("set: %s does not fit a %s; stored %s", command.value.c_str(), symbol->GetTypeString().c_str(),
+                     storedNumber(FDebugger->Memory(), *symbol).c_str()));
     FRefreshed = false;
     FDebugger->WriteSingleVariable(*symbol);
     if (!waitFor([this] { return FRefreshed; }, FTimeoutMs + ReadsAfterStopMs)) {

@@ -31,6 +31,13 @@ struct TExpectResult {
     std::string got;  // what was found instead, when it failed
 };
 
+// A command that was refused (it could not be read, named nothing, or could
+// not be done in the device's state), or a problem of the commands' input.
+struct TCommandProblem {
+    std::string place;   // SOURCE:LINE of the command, or SOURCE
+    std::string message; // as told (with plain line breaks)
+};
+
 class TDebugSession final : public IDebuggerEvents {
 public:
     static constexpr std::int64_t DefaultTimeoutMs = 10000;
@@ -43,8 +50,9 @@ public:
 
     // The debugger (constructed with this session as its observer) and the pump it waits on.
     void attach(TDebugger &debugger, IEventPump &pump);
-    // The longest wait for a stop after run, step, suspend, pc and reset.
-    void setTimeoutMs(std::int64_t ms) { FTimeoutMs = ms; }
+    // The longest wait for a stop after run, step, suspend and pc, and for the
+    // device to report back after reset.
+    void setTimeoutMs(std::int64_t ms);
 
     // Lines for standard output and for standard error.
     std::function<void(const std::string &)> onOutput;
@@ -60,6 +68,11 @@ public:
     bool executeLine(std::string_view line, int lineNumber);
     // Executes one command; false once the session has ended.
     bool execute(const TDebugCommand &command);
+    // Reads and executes the commands line by line until the input ends or
+    // the session ends. An input that cannot be read further (a line too
+    // long, a read error) is refused at its line; an input with bytes but
+    // without a single command is refused as a whole.
+    void executeCommands(TCommandLineReader &reader);
     // Ends the debugging run (the device is suspended).
     void finish();
 
@@ -69,6 +82,8 @@ public:
     [[nodiscard]] const std::vector<TExpectResult> &expectResults() const { return FExpects; }
     [[nodiscard]] int passedCount() const;
     [[nodiscard]] int failedCount() const;
+    // The refused commands and the problems of the input, in order.
+    [[nodiscard]] const std::vector<TCommandProblem> &problems() const { return FProblems; }
 
     // IDebuggerEvents
     void messageBox(const std::string &caption, const std::string &text, bool isError) override;
@@ -84,6 +99,12 @@ private:
 
     void output(const std::string &line) const;
     void error(const std::string &text) const;
+    // Tells that the command being executed was refused, and keeps it.
+    void refuse(const std::string &text);
+    // A problem at a line of the input (0: of the input as a whole): told as
+    // SOURCE:LINE: TEXT and kept.
+    void inputProblem(int lineNumber, const std::string &text);
+    [[nodiscard]] std::string commandPlace(int lineNumber) const;
     void fault(const std::string &text);
     // Lets events run until the device has stopped and the reads after the
     // stop are done, the time is up, or a fault ended the session.
@@ -92,8 +113,11 @@ private:
     bool waitFor(const std::function<bool()> &done, std::int64_t timeoutMs);
     // Reports the stop waited for: the stop, the device's error, or timeout.
     void reportStop(TWait result);
+    // Reports the stop of a command the device must answer with one: a
+    // time-out is a fault of the device.
+    void reportAnsweredStop(TWait result);
     void beginWait();
-    [[nodiscard]] bool refusedWhileRunning(const char *message) const;
+    [[nodiscard]] bool refusedWhileRunning(const char *message);
 
     // Places: a command's place as a code address (none when it has none;
     // told says whether a message was given then: an unknown label or file),
@@ -141,4 +165,7 @@ private:
     std::uint8_t FStopError = 0;
     bool FRefreshed = false;
     std::vector<TExpectResult> FExpects;
+    std::vector<TCommandProblem> FProblems;
+    int FLineNumber = 0;   // of the command being executed (0: not from a line)
+    int FCommandLines = 0; // lines read that were meant as commands
 };

@@ -44,12 +44,12 @@ std::string XmlEscaped(std::string_view text)
 }
 
 std::string JUnitReport(std::string_view suiteName, const std::vector<TExpectResult> &results,
-                        std::string_view sessionError)
+                        std::string_view sessionError, const std::vector<TCommandProblem> &problems)
 {
     const auto failures = static_cast<std::size_t>(
-        std::count_if(results.begin(), results.end(), [](const auto &r) { return !r.passed; }));
+        std::count_if(results.begin(), results.end(), [](const auto &r) { return !r.passed; })) + problems.size();
     const std::size_t errors = sessionError.empty() ? 0 : 1;
-    const std::size_t tests = results.size() + errors;
+    const std::size_t tests = results.size() + problems.size() + errors;
     const std::string suite = XmlEscaped(suiteName);
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     xml += Format("<testsuites tests=\"%zu\" failures=\"%zu\" errors=\"%zu\">\n", tests, failures, errors);
@@ -65,6 +65,12 @@ std::string JUnitReport(std::string_view suiteName, const std::vector<TExpectRes
         const std::string message = XmlEscaped("got " + result.got);
         xml += Format(">\n      <failure message=\"%s\">%s</failure>\n    </testcase>\n", message.c_str(),
                       message.c_str());
+    }
+    for (const TCommandProblem &problem : problems) {
+        const std::string message = XmlEscaped(problem.message);
+        xml += Format("    <testcase classname=\"%s\" name=\"%s\">\n      <failure message=\"%s\">%s</failure>\n"
+                      "    </testcase>\n",
+                      suite.c_str(), XmlEscaped(problem.place).c_str(), message.c_str(), message.c_str());
     }
     if (errors > 0) {
         const std::string message = XmlEscaped(sessionError);

@@ -55,16 +55,48 @@ expect "standard input" 1 "breakpoint 1 at 13 (0x002C)" "stopped at 13 (0x002C)"
 grep -qF '<failure message="got 05">' "$WORK/report.xml" || fail "report: no failure: $(cat "$WORK/report.xml")"
 grep -qF 'name="1 - Small == 5 &amp; &lt;6&gt;"' "$WORK/report.xml" || fail "report: not escaped"
 
-# Without an expect there is no count; mistakes are told and the session goes on.
+# Without an expect there is no count; mistakes are told, the session goes on,
+# and it fails at its end.
 run $'frobnicate\nprint Nobody\npc 2\nprint Small\n' --port simulator --debug "$SCRIPT"
-expect "mistakes" 0 'stdin:1: unknown command "frobnicate"' "Selected text is not a variable." \
+expect "mistakes" 1 'stdin:1: unknown command "frobnicate"' "Selected text is not a variable." \
     "Line has no code. Can not set Line as current line." "Small = 00"
 printf '%s\n' "$OUT" | grep -q "passed" && fail "mistakes: a count without expects: $OUT"
 
-# A device that keeps running: each run ends after --timeout; the rest waits for it.
+# Commands that are refused fail the session at its end (status 1) and are
+# failures of their own in the report; so do an input without a command, a
+# line beyond 1 MiB and a flood of random bytes. CR alone ends a line too.
+run $'expct Count == 1\nfoo bar\nexpect Small = 1\nbreak 9999\nprint Nope\nprint Small\n' \
+    --port simulator --debug "$SCRIPT" --junit "$WORK/report.xml"
+expect "refused commands" 1 'stdin:1: unknown command "expct"' 'stdin:2: unknown command "foo"' \
+    "stdin:3: usage: expect NAME == VALUE | expect stopped at LINE|:NAME" "no code at 9999" \
+    "Selected text is not a variable." "Small = 00"
+[ "$(grep -c '<failure message=' "$WORK/report.xml")" = 5 ] || fail "refused commands: not 5 failures: $(cat "$WORK/report.xml")"
+grep -qF '<testcase classname="variables.oss" name="stdin:5">' "$WORK/report.xml" ||
+    fail "refused commands: no failure named by its place: $(cat "$WORK/report.xml")"
+printf '# the loop\rbreak :Again\rrun\rexpect Small == 5\r' >"$WORK/cr.vdbg"
+run "" --port simulator --debug "$SCRIPT" --commands "$WORK/cr.vdbg"
+expect "CR line ends" 0 "breakpoint 1 at 13 (0x002C)" "ok 1 - Small == 5" "1 passed, 0 failed"
+printf '# break 13\r# run\r' >"$WORK/comments.vdbg"
+run "" --port simulator --debug "$SCRIPT" --commands "$WORK/comments.vdbg"
+expect "no command" 1 "$WORK/comments.vdbg: no command in 2 lines"
+run "" --port simulator --debug "$SCRIPT" --commands /dev/zero
+expect "endless line" 1 "/dev/zero:1: the line is longer than 1048576 bytes; the commands are not read further"
+head -c 1048576 /dev/urandom >"$WORK/random.vdbg"
+run "" --port simulator --debug "$SCRIPT" --commands "$WORK/random.vdbg"
+expect "random bytes" 1
+# Commands that cannot be read at all: nothing is compiled or sent (status 2).
+run "" --port simulator --debug "$SCRIPT" --commands "$WORK"
+expect "commands folder" 2 "veltrixc: cannot read $WORK: Is a directory"
+capture timeout 60 "$BIN/veltrixc" --config "$SRC/config" --port simulator --debug "$SCRIPT" <&-
+expect "standard input closed" 2 "veltrixc: cannot read standard input: Bad file descriptor"
+
+# A device that keeps running: each run ends after --timeout, a result; the
+# rest waits for it (a print is refused, and so the session fails).
 start_sim && {
+    run $'pc :Forever\nrun\nsuspend\n' --port "$LINK" --debug "$SCRIPT" --timeout 0.5
+    expect "time-out" 0 "pc at 19 (0x004F)" "timeout" "stopped at 19 (0x004F)"
     run $'pc :Forever\nrun\nprint Small\nsuspend\n' --port "$LINK" --debug "$SCRIPT" --timeout 0.5
-    expect "time-out" 0 "pc at 19 (0x004F)" "timeout" "The device is running; suspend it first." \
+    expect "refused while running" 1 "pc at 19 (0x004F)" "timeout" "The device is running; suspend it first." \
         "stopped at 19 (0x004F)"
 }
 
@@ -111,11 +143,68 @@ while_running "restart by itself" restart_sim "The debugger detected a restart f
 while_running "port gone" stop_sim "Connection broken!"
 stop_sim
 
+# The gateway stops answering (veltrix-sim stopped with SIGSTOP) after a stop:
+# a step, suspend, pc or reset then ends the session as a device fault within
+# --timeout, not after the reset's 50 s.
+stops_answering() { # CASE COMMAND LINE
+    start_sim || return
+    rm -f "$WORK/fifo"
+    mkfifo "$WORK/fifo"
+    timeout 20 "$BIN/veltrixc" --config "$SRC/config" --no-notes --no-warnings --port "$LINK" --debug "$SCRIPT" \
+        --commands "$WORK/fifo" --timeout 1 --junit "$WORK/report.xml" >"$WORK/out" 2>"$WORK/err" &
+    local pid=$!
+    exec 5<>"$WORK/fifo" # opened for reading too, so that it never blocks
+    echo step >&5
+    for _ in $(seq 100); do
+        grep -q "^stopped at" "$WORK/out" && break
+        sleep 0.1
+    done
+    kill -STOP "$SIM_PID"
+    echo "$2" >&5
+    exec 5>&-
+    wait "$pid"
+    collect $?
+    kill -CONT "$SIM_PID"
+    expect "$1" 1 "$3"
+    printf '%s\n' "$OUT" | grep -qx "timeout" && fail "$1: a time-out as a result: $OUT"
+    grep -qF "<error message=\"$3" "$WORK/report.xml" || fail "$1: no error in the report: $(cat "$WORK/report.xml")"
+}
+for command in step suspend "pc :Forever"; do
+    stops_answering "no answer to $command" "$command" "A timeout occured on the last operation."
+done
+stops_answering "no answer to reset" reset "A timeout occured on last reset operation."
+stop_sim
+
+# A run that ends before its session (status 2) leaves no passing report of an
+# earlier run behind: the report holds the reason. It never replaces the script.
+printf 'expect Small == 0\n' >"$WORK/pass.vdbg"
+ends_early() { # CASE ARG...
+    local name=$1
+    shift
+    run "" --port simulator --debug "$SCRIPT" --commands "$WORK/pass.vdbg" --junit "$WORK/r.xml"
+    expect "$name: the passing run" 0 "1 passed, 0 failed"
+    capture timeout 60 "$BIN/veltrixc" --port simulator --junit "$WORK/r.xml" "$@"
+    expect "$name" 2
+    grep -qF '<error message=' "$WORK/r.xml" || fail "$name: the old report stayed: $(cat "$WORK/r.xml")"
+}
+ends_early "no profiles" --config "$WORK/nothing" --debug "$SCRIPT" --commands "$WORK/pass.vdbg"
+ends_early "missing script" --config "$SRC/config" --debug "$WORK/missing.oss" --commands "$WORK/pass.vdbg"
+ends_early "missing commands" --config "$SRC/config" --debug "$SCRIPT" --commands "$WORK/missing.vdbg"
+ends_early "bad time-out" --config "$SRC/config" --debug "$SCRIPT" --commands "$WORK/pass.vdbg" --timeout abc
+cp "$SCRIPT" "$WORK/script.oss"
+capture "$BIN/veltrixc" --port simulator --debug "$WORK/script.oss" --junit "$WORK/script.oss" --timeout abc
+expect "report over the script" 2 \
+    "veltrixc: the report $WORK/script.oss is the script $WORK/script.oss; it is not overwritten"
+cmp -s "$SCRIPT" "$WORK/script.oss" || fail "report over the script: the script was overwritten"
+
 # Bad usage.
 run "" --debug "$SCRIPT"
 expect "no port" 2 "veltrixc: --debug needs --port"
 run "" --port simulator --debug "$SCRIPT" --timeout 0
 expect "no time" 2
+run "" --port simulator --debug "$SCRIPT" --timeout 99999999
+expect "too long a time" 2 \
+    'veltrixc: --timeout needs a number of seconds above 0 and at most 31536000 (a year), not "99999999"'
 run "" --port simulator --debug "$SCRIPT" --commands "$WORK/missing"
 expect "no commands" 2
 run "" "$SCRIPT" --junit "$WORK/report.xml"

@@ -2,8 +2,9 @@
 # veltrixc --download against scripted gateways on a pseudo-terminal that
 # answer the information block correctly and then misbehave: one that keeps
 # restarting (the start byte and a stop report, over and over), one that
-# streams zeros, one that streams random bytes, and one whose terminal closes
-# in the middle of the download.
+# streams zeros, one that streams random bytes, one whose terminal closes
+# in the middle of the download, one that answers "O" after two bytes of the
+# image, and one that stops acknowledging blocks.
 # Usage: veltrixc_misbehaving_device.sh BIN_DIR SOURCE_DIR
 set -u
 BIN=${1:?bin folder}
@@ -49,6 +50,29 @@ while read(10) != ord("U"):
 total = sum(info)
 os.write(master, bytes([0, len(info)] + info + [total >> 8, total & 255]))
 os.close(slave)  # from here on the terminal is the host's alone
+if mode == "early":
+    # Takes the size and two bytes of the image, then says "O".
+    while read(10) != ord("D"):
+        pass
+    for _ in range(4):
+        read(2)
+    os.write(master, b"O")
+    while not host_gone():
+        time.sleep(0.01)
+    sys.exit(0)
+if mode == "stall":
+    # Acknowledges the size (handshake mode) and the first block, then takes
+    # whatever comes without a word.
+    while read(10) != ord("D"):
+        pass
+    read(2), read(2)
+    os.write(master, b".")
+    for _ in range(96):
+        read(2)
+    os.write(master, b".")
+    while not host_gone():
+        time.sleep(0.01)
+    sys.exit(0)
 if mode == "vanish":
     # Acknowledges the size (handshake mode), takes the first block of the
     # image and closes the terminal instead of acknowledging it.
@@ -84,7 +108,7 @@ EOF
 
 # Runs veltrixc --download against the gateway in the given mode, for at most
 # LIMIT seconds; its exit status in STATUS, its output in OUT and ERR.
-download() { # MODE LIMIT
+download() { # MODE LIMIT [SCRIPT]
     rm -f "$LINK"
     python3 "$WORK/gateway.py" "$LINK" "$1" &
     GATEWAY_PID=$!
@@ -92,7 +116,7 @@ download() { # MODE LIMIT
         [ -L "$LINK" ] && break
         sleep 0.1
     done
-    capture timeout "$2" "$BIN/veltrixc" --config "$SRC/config" --port "$LINK" --download "$SCRIPT"
+    capture timeout "$2" "$BIN/veltrixc" --config "$SRC/config" --port "$LINK" --download "${3:-$SCRIPT}"
     kill "$GATEWAY_PID" 2>/dev/null
     wait "$GATEWAY_PID" 2>/dev/null
     GATEWAY_PID=
@@ -116,5 +140,26 @@ download vanish 20
 for text in "Timeout" "Termination after timeout"; do
     [ "$(lines "$text")" -eq 0 ] || fail "vanish: \"$text\" after the port went: $OUT / $ERR"
 done
+
+# An image of 1010 bytes, a second on the line at 9600 baud.
+{
+    printf 'Var Small : byte;\r\n'
+    for i in $(seq 200); do printf 'MoveByte(Small, %d);\r\n' "$i"; done
+} >"$WORK/large.oss"
+
+# An "O" before the image is complete is no verdict on it: a download error.
+download early 20 "$WORK/large.oss"
+[ "$STATUS" -eq 1 ] || fail "early: exit status $STATUS, expected 1 ($(tail -3 "$WORK/err"))"
+[ "$(lines "Download Error")" -eq 1 ] || fail "early: no download error in: $OUT"
+[ "$(lines "Binary download (write to device) was not successful!")" -eq 1 ] || fail "early: no failed download: $ERR"
+
+# A gateway that stops acknowledging blocks: the download ends at the first
+# block left unacknowledged, with one message (not once for every further
+# block, and with no wait for a verdict after them).
+download stall 30 "$WORK/large.oss"
+[ "$STATUS" -eq 1 ] || fail "stall: exit status $STATUS, expected 1 ($(tail -3 "$WORK/err"))"
+[ "$(lines "Termination after timeout")" -eq 1 ] || fail "stall: \"Termination after timeout\" not once in: $ERR"
+[ "$(lines "Timeout")" -eq 0 ] || fail "stall: a time-out on top: $OUT"
+[ "$(lines "Binary download (write to device) was not successful!")" -eq 1 ] || fail "stall: no failed download: $ERR"
 
 finish

@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as the command lines of a debugging session: each line
-// is a command or refused with its message, never anything else; the value of
+// Reads arbitrary bytes as the command lines of a debugging session (split at
+// any line end): each line is a command or refused with its message, never
+// anything else; the value of
 // every "set" goes through the input rules for each kind of variable, which
 // store inside the variable or refuse and leave the mirror as it was.
 #include "debugger/dbgvarinput.h"
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -46,11 +48,16 @@ void storeEverywhere(std::string_view value)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    std::string_view text(reinterpret_cast<const char *>(data), size);
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    std::size_t pos = 0;
+    TCommandLineReader reader([&] { return pos < size ? data[pos++] : -1; });
+    std::string line;
+    for (;;) {
+        try {
+            if (!reader.next(line))
+                break;
+        } catch (const EDebugCommand &) {
+            break;
+        }
         try {
             const auto command = ReadDebugCommand(line);
             if (!command)

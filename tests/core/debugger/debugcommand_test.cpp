@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -123,6 +124,89 @@ TEST(ExpectText, NamesTheExpectationAsWritten)
     EXPECT_EQ(ExpectText(*ReadDebugCommand("expect stopped at :Done")), "stopped at :Done");
 }
 
+// --- lines of commands
+
+struct LinesCase {
+    std::string_view text;
+    std::vector<std::string> lines;
+};
+
+// LF, CR LF and a lone CR each end a line, as in scripts.
+const LinesCase LinesCases[] = {
+    {"", {}},
+    {"run", {"run"}},
+    {"run\n", {"run"}},
+    {"break 3\nrun\nquit\n", {"break 3", "run", "quit"}},
+    {"break 3\r\nrun\r\n", {"break 3", "run"}},
+    {"# check\rbreak 3\rrun\r", {"# check", "break 3", "run"}},
+    {"a\r\rb\n\nc", {"a", "", "b", "", "c"}},
+    {"a\n\rb\r\n\r\nc\r", {"a", "", "b", "", "c"}},
+    {"\r\n", {""}},
+    {std::string_view("a\0b\n", 4), {std::string("a\0b", 3)}},
+};
+
+class CommandLineReaderTest : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(CommandLineReaderTest, SplitsAtEveryKindOfLineEnd)
+{
+    const std::string_view text = GetParam().text;
+    std::size_t pos = 0;
+    TCommandLineReader reader([&] { return pos < text.size() ? static_cast<unsigned char>(text[pos++]) : -1; });
+    std::vector<std::string> lines;
+    for (std::string line; reader.next(line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_EQ(reader.lineNumber(), static_cast<int>(lines.size()));
+    EXPECT_EQ(reader.empty(), text.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CommandLineReaderTest, testing::ValuesIn(LinesCases));
+
+// A line ended by a CR is handed out before the next byte is asked for: typed
+// commands are not held back.
+TEST(CommandLineReader, HandsOutALineAtItsCarriageReturn)
+{
+    std::string typed = "step\r";
+    std::size_t asked = 0;
+    TCommandLineReader reader([&] { return asked < typed.size() ? static_cast<unsigned char>(typed[asked++]) : -1; });
+    std::string line;
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "step");
+    EXPECT_EQ(asked, typed.size());
+    typed += "\nrun\n";
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "run");
+    EXPECT_EQ(reader.lineNumber(), 2);
+}
+
+// A line beyond the bound is refused at its number, and nothing after it is read.
+TEST(CommandLineReader, RefusesALineLongerThanTheBound)
+{
+    std::int64_t asked = 0;
+    TCommandLineReader reader([&]() -> int {
+        ++asked;
+        return asked <= 4 ? "run\n"[asked - 1] : 'x';
+    });
+    std::string line;
+    ASSERT_TRUE(reader.next(line));
+    try {
+        (void)reader.next(line);
+        FAIL() << "a line of " << line.size() << " bytes was read";
+    } catch (const EDebugCommand &problem) {
+        EXPECT_STREQ(problem.what(), "the line is longer than 1048576 bytes; the commands are not read further");
+    }
+    EXPECT_EQ(reader.lineNumber(), 2);
+    EXPECT_EQ(asked, 4 + static_cast<std::int64_t>(MaxCommandLineLength) + 1);
+    EXPECT_FALSE(reader.next(line));
+    EXPECT_EQ(asked, 4 + static_cast<std::int64_t>(MaxCommandLineLength) + 1);
+
+    // A line of exactly the bound is read.
+    std::int64_t left = MaxCommandLineLength;
+    TCommandLineReader exact([&] { return left-- > 0 ? 'y' : -1; });
+    ASSERT_TRUE(exact.next(line));
+    EXPECT_EQ(line.size(), MaxCommandLineLength);
+}
+
 // --- the value of "set"
 
 struct InputCase {
@@ -132,6 +216,7 @@ struct InputCase {
     std::string_view text;
     std::string_view bytes;   // the variable's bytes afterwards, as hex pairs
     std::string_view message; // the refusal; empty when stored
+    bool cut = false;         // the number did not fit the variable
 };
 
 constexpr std::string_view Fresh = "AAAAAAAAAAAAAAAA";
@@ -140,26 +225,33 @@ constexpr std::string_view Conversion = "Error occured converting data string in
 constexpr std::string_view LineError = "Input line has an error, check for not allowed empty lines";
 
 // Numbers are cut to the variable's width without a range test, as the
-// variable editor does; a buffer keeps the values read before an error.
+// variable editor does (a debugging session warns of the cut: a decimal number
+// fits when it is a signed or unsigned value of the width, a hexadecimal one
+// when it is a bit pattern of the width); a buffer keeps the values read
+// before an error.
 const InputCase InputCases[] = {
     {tcBYTE, 1, TDisplayStyle::dsDez, "200", "C8", ""},
     {tcBYTE, 1, TDisplayStyle::dsDez, " 0x1f ", "1F", ""},
     {tcBYTE, 1, TDisplayStyle::dsDez, "-1", "FF", ""},
-    {tcBYTE, 1, TDisplayStyle::dsDez, "300", "2C", ""},
-    {tcBYTE, 1, TDisplayStyle::dsDez, "-129", "7F", ""},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "300", "2C", "", true},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "255", "FF", ""},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "-128", "80", ""},
+    {tcBYTE, 1, TDisplayStyle::dsDez, "-129", "7F", "", true},
     {tcBYTE, 1, TDisplayStyle::dsDez, "12a", "AA", "'12a' is not a valid integer value"},
     {tcBYTE, 1, TDisplayStyle::dsDez, "99999999999999999999", "AA", "'99999999999999999999' is not a valid integer value"},
     {tcBYTE, 1, TDisplayStyle::dsHex, "0x1A", "1A", ""},
+    {tcBYTE, 1, TDisplayStyle::dsHex, "0x1FF", "FF", "", true},
     {tcBYTE, 1, TDisplayStyle::dsHex, "1A", "AA", "Wrong format, value must start with \"0x\""},
     {tcBYTE, 1, TDisplayStyle::dsHex, "0x1x", "AA", "Wrong format, too many \"x\" in value"},
     {tcBYTE, 1, TDisplayStyle::dsHex, "0x0x1", "AA", "Wrong format, too many \"x\" in value"},
     {tcWORD, 2, TDisplayStyle::dsDez, "258", "0102", ""},
     {tcWORD, 2, TDisplayStyle::dsHex, "0XBEEF", "BEEF", ""},
-    {tcWORD, 2, TDisplayStyle::dsDez, "65537", "0001", ""},
+    {tcWORD, 2, TDisplayStyle::dsDez, "65537", "0001", "", true},
     {tcLONG, 4, TDisplayStyle::dsDez, "70000", "00011170", ""},
     {tcLONG, 4, TDisplayStyle::dsDez, "-2", "FFFFFFFE", ""},
     {tcLONG, 4, TDisplayStyle::dsHex, "0xFFFFFFFF", "FFFFFFFF", ""},
-    {tcLONG, 4, TDisplayStyle::dsHex, "0x100000001", "00000001", ""},
+    {tcLONG, 4, TDisplayStyle::dsHex, "0x100000001", "00000001", "", true},
+    {tcLONG, 4, TDisplayStyle::dsDez, "-2147483649", "7FFFFFFF", "", true},
     {tcFLOAT, 4, TDisplayStyle::dsFloat, "1.5", "3FC00000", ""},
     {tcFLOAT, 4, TDisplayStyle::dsFloat, "-2e1", "C1A00000", ""},
     {tcFLOAT, 4, TDisplayStyle::dsFloat, "1,5", "AAAAAAAA", "Please use the decimal dot \".\" for your input value"},
@@ -201,6 +293,7 @@ TEST_P(StoreVariableTextTest, StoresOrRefusesWithTheMessage)
     }
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(input.outcome == TVariableInputOutcome::Stored, c.message.empty());
+    EXPECT_EQ(input.cut, c.cut);
     EXPECT_EQ(memory.Text(At, TMemSize::msBuffer, TDisplayStyle::dsMvHex, c.size), c.bytes);
     // Nothing beyond the variable is touched.
     EXPECT_EQ(memory.Text(At + c.size, TMemSize::msBuffer, TDisplayStyle::dsMvHex, 8 - c.size),
@@ -231,6 +324,19 @@ TEST(JUnitReport, ASessionThatFailedIsAnError)
                        "broken!\nPlease check\">"),
               std::string::npos)
         << xml;
+}
+
+// Each refused command is a failure of its own, named by its place.
+TEST(JUnitReport, ARefusedCommandIsAFailureOfItsOwn)
+{
+    const std::string xml = JUnitReport("s.oss", {{1, "X == 1", true, ""}}, {},
+                                        {{"t.vdbg:2", "unknown command \"<x>\""}, {"t.vdbg", "no command in 3 lines"}});
+    EXPECT_NE(xml.find("<testsuite name=\"s.oss\" tests=\"3\" failures=\"2\" errors=\"0\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<testcase classname=\"s.oss\" name=\"t.vdbg:2\">\n      <failure message=\"unknown command "
+                       "&quot;&lt;x&gt;&quot;\">"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("name=\"t.vdbg\">\n      <failure message=\"no command in 3 lines\">"), std::string::npos) << xml;
 }
 
 } // namespace

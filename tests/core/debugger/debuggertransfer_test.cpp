@@ -67,30 +67,103 @@ const PauseCase PauseCases[] = {
     {353, {96, 224, 352}},
 };
 class HandshakePauseTest : public testing::TestWithParam<PauseCase> {};
-// A device that acknowledges only the size makes every pause end in the
-// time-out box, which records how much of the image had been sent.
+// A device that acknowledges whenever the host pauses for 5 ms shows where
+// the pauses are; the last one is the wait for the mark after the whole image.
 TEST_P(HandshakePauseTest, PausesAfter96AndThenEvery128BytesButNotAtTheEnd)
 {
     TScriptedLink link;
     TEEROM image;
     FillImage(image, GetParam().size, Ramp);
     link.debugger.setImage(&image);
+    const std::size_t total = 3 + GetParam().size + 2;
+    std::int64_t lastWrite = 0;
+    std::vector<std::size_t> pauses;
     link.port.onWrite = [&](const std::string &) {
+        lastWrite = link.pump.now;
         if (link.port.written.size() == 3)
             link.answerAfter(10, ".");
+        if (link.port.written.size() == total)
+            link.answerAfter(10, "O");
     };
-    std::vector<std::size_t> pauses;
-    link.events.onMessageBox = [&](const std::string &text) {
-        EXPECT_EQ(text, "Termination after timeout");
-        pauses.push_back(link.port.written.size() - 3);
+    const auto deliver = link.pump.onTick;
+    link.pump.onTick = [&] {
+        const std::size_t written = link.port.written.size();
+        if (written > 3 && written < total && link.pump.now - lastWrite == 5) {
+            pauses.push_back(written - 3);
+            link.answerAfter(1, ".");
+        }
+        deliver();
     };
-    EXPECT_FALSE(link.debugger.SafeBinaryDownload(false));
-    EXPECT_EQ(pauses, GetParam().pausesAfter);
+    EXPECT_TRUE(link.debugger.SafeBinaryDownload(true));
+    std::vector<std::size_t> expected = GetParam().pausesAfter;
+    expected.push_back(static_cast<std::size_t>(GetParam().size));
+    EXPECT_EQ(pauses, expected);
     EXPECT_EQ(link.events.progressLabels.front(), "Downloading script with handshake");
-    EXPECT_EQ(link.port.written.size(), 3u + GetParam().size + 2);
+    EXPECT_EQ(link.port.written.size(), total);
+    EXPECT_TRUE(link.events.boxes.empty());
 }
 INSTANTIATE_TEST_SUITE_P(Sizes, HandshakePauseTest, testing::ValuesIn(PauseCases));
 
+
+// A device that stops acknowledging blocks ends the download at the first
+// block it leaves unacknowledged: one message, nothing more sent, no verdict
+// waited for.
+TEST_F(DownloadTest, ABlockNotAcknowledgedEndsTheDownload)
+{
+    FillImage(image, 1000, Ramp);
+    std::int64_t pauseBegan = -1;
+    link.port.onWrite = [&](const std::string &) {
+        const std::size_t written = link.port.written.size();
+        if (written == 3 || written == 3 + 96)
+            link.answerAfter(10, ".");
+        if (written == 3 + 224)
+            pauseBegan = link.pump.now;
+    };
+    EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
+    EXPECT_EQ(link.port.written.size(), 3u + 224);
+    EXPECT_EQ(link.events.boxes, std::vector<std::string>{"Termination after timeout"});
+    EXPECT_TRUE(link.events.stops.empty());
+    EXPECT_EQ(link.debugger.OperationState(), TOperationState::oTimeout);
+    EXPECT_LE(link.pump.now - pauseBegan, 2002);
+    EXPECT_EQ(link.debugger.MessageChar(), 0);
+}
+
+// A status before the sum went out is no verdict on the image: an "O" then
+// ends the download as an error.
+struct EarlyStatusCase {
+    const char *name;
+    bool handshake;
+    std::size_t answerAfterWritten; // bytes written when the device sends "O"
+    std::int64_t arrivesAfterMs = 1;
+};
+// Without the handshake the sum waits for the image's time on the line
+// (130 bytes at 9600 baud: 135 ms), so an "O" that is on its way arrives first.
+const EarlyStatusCase EarlyStatusCases[] = {
+    {"after two image bytes", false, 3 + 2},
+    {"after two image bytes, arriving while the rest is on the line", false, 3 + 2, 120},
+    {"after two image bytes with handshake", true, 3 + 2},
+    {"in the wait for the mark after the last byte", true, 3 + 130},
+};
+class EarlyStatusTest : public testing::TestWithParam<EarlyStatusCase> {};
+TEST_P(EarlyStatusTest, AnEarlyOkIsADownloadError)
+{
+    SCOPED_TRACE(GetParam().name);
+    TScriptedLink link;
+    TEEROM image;
+    FillImage(image, 130, Ramp);
+    link.debugger.setImage(&image);
+    link.port.onWrite = [&](const std::string &) {
+        const std::size_t written = link.port.written.size();
+        if (GetParam().handshake && (written == 3 || written == 3 + 96))
+            link.answerAfter(10, ".");
+        if (written == GetParam().answerAfterWritten)
+            link.answerAfter(GetParam().arrivesAfterMs, "O");
+    };
+    EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
+    EXPECT_EQ(link.debugger.OperationState(), TOperationState::oError);
+    EXPECT_EQ(link.events.stops, std::vector<THintMessages>{THintMessages::hmDownloadError});
+}
+INSTANTIATE_TEST_SUITE_P(Moments, EarlyStatusTest, testing::ValuesIn(EarlyStatusCases));
 
 TEST_F(DownloadTest, HandshakeDownloadToTheSimulatedGatewayStoresTheImage)
 {

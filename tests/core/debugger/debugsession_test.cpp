@@ -130,7 +130,8 @@ const SessionCase SessionCases[] = {
       "Text = 0x41 0x42 0x00 0x00 ", "Text = AB<00><00>", "Small = 44", "Text = 0x41 0x42 0x00 0x00 ",
       "ok 1 - Middle == 258", "ok 2 - Large == -2", "ok 3 - Text == 0x41 0x42 0x00 0x00",
       "not ok 4 - Small == 17 (got 44)", "ok 5 - Small == 0x2C"},
-     {"Error occured converting data string into variable\nPlease check the value '0x1x' is not a valid integer "
+     {"set: 300 does not fit a BYTE; stored 44",
+      "Error occured converting data string into variable\nPlease check the value '0x1x' is not a valid integer "
       "value",
       "Input line has an error, check for not allowed empty lines"}},
     {"ProgramCounterTimeoutAndSuspend",
@@ -179,6 +180,84 @@ TEST_F(DebugSessionTest, CountsTheExpects)
     ASSERT_EQ(session->expectResults().size(), 3u);
     EXPECT_EQ(session->expectResults()[1].got, "00");
     EXPECT_FALSE(session->faulted());
+    EXPECT_TRUE(session->problems().empty());
+}
+
+// Every command that was refused, when read or when executed, is kept with its
+// place (the session fails by them); the session goes on after each.
+TEST_F(DebugSessionTest, KeepsEveryRefusedCommand)
+{
+    session->commandSource = "t.vdbg";
+    EXPECT_TRUE(run({"expct Small == 1", "break 9999", "print Nope", "expect Small = 1", "print Small", "break 11",
+                     "run", "step", "print Small float", "pc :Nowhere", "delete 14", "set Small 0x1x", "set Small 7",
+                     "pc :Forever", "run", "print Small", "# fine", ""}));
+    std::vector<std::string> places, messages;
+    for (const TCommandProblem &problem : session->problems()) {
+        places.push_back(problem.place);
+        messages.push_back(problem.message);
+    }
+    EXPECT_EQ(places, (std::vector<std::string>{"t.vdbg:1", "t.vdbg:2", "t.vdbg:3", "t.vdbg:4", "t.vdbg:9",
+                                                "t.vdbg:10", "t.vdbg:11", "t.vdbg:12", "t.vdbg:16"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "unknown command \"expct\"", "no code at 9999", "Selected text is not a variable.",
+                            "usage: expect NAME == VALUE | expect stopped at LINE|:NAME", "Small has no float form",
+                            "unknown label :Nowhere", "No breakpoint at 14",
+                            "Error occured converting data string into variable\nPlease check the value '0x1x' is "
+                            "not a valid integer value",
+                            "The device is running; suspend it first."}));
+    EXPECT_EQ(session->expectResults().size(), 0u);
+    EXPECT_FALSE(session->faulted());
+}
+
+// Commands from an input: any line end; an input of comments alone is refused
+// as a whole, an empty one is not; a line beyond the bound ends the reading.
+struct InputCase {
+    const char *name;
+    std::string text;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
+const InputCase InputCases[] = {
+    {"CarriageReturnsAlone", "# the loop\rbreak :Again\rrun\rexpect Small == 5\r",
+     {"breakpoint 1 at 11 (0x002C)", "stopped at 11 (0x002C)", "ok 1 - Small == 5"}, {}},
+    {"Empty", "", {}, {}},
+    {"CommentsAlone", "# break 11\r# run\r\r", {}, {"in: no command in 3 lines"}},
+    {"OneBlankLine", "\n", {}, {"in: no command in 1 line"}},
+    {"LineTooLong", "print Small\n" + std::string(MaxCommandLineLength + 1, ' ') + "\nprint Small\n",
+     {"Small = 00"}, {"in:2: the line is longer than 1048576 bytes; the commands are not read further"}},
+    {"QuitBeforeTheEnd", "print Small\nquit\n# nothing\n", {"Small = 00"}, {}},
+};
+
+class DebugSessionInputTest : public DebugSessionTest, public testing::WithParamInterface<InputCase> {};
+
+TEST_P(DebugSessionInputTest, ReadsTheCommandsOfTheInput)
+{
+    session->commandSource = "in";
+    out.clear();
+    const std::string &text = GetParam().text;
+    std::size_t pos = 0;
+    TCommandLineReader reader([&] { return pos < text.size() ? static_cast<unsigned char>(text[pos++]) : -1; });
+    session->executeCommands(reader);
+    EXPECT_EQ(out, GetParam().out);
+    EXPECT_EQ(err, GetParam().err);
+    EXPECT_EQ(session->problems().size(), GetParam().err.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DebugSessionInputTest, testing::ValuesIn(InputCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A reset waits for the device as long as a stop is waited for, not the
+// IDE's 50 s.
+TEST_F(DebugSessionTest, ResetWaitsNoLongerThanTheTimeout)
+{
+    device.setSilent(true);
+    const std::int64_t start = pump.nowMs();
+    EXPECT_FALSE(run({"reset"}));
+    EXPECT_GE(pump.nowMs() - start, 2000);
+    EXPECT_LE(pump.nowMs() - start, 2100);
+    EXPECT_EQ(err, std::vector<std::string>{
+                       "A timeout occured on last reset operation.\nIt may be the best to restart the device manually."});
 }
 
 // The wire: a breakpoint, a write of the whole variable, the end of the run.
@@ -235,6 +314,13 @@ const FaultCase FaultCases[] = {
      "check your developing environment."},
     {"NoAnswerToAReset", [](TSimDevice &device, TSimPort &) { device.setSilent(true); }, {"reset", "step"},
      "A timeout occured on last reset operation.\nIt may be the best to restart the device manually."},
+    // A single step, a suspend and a moved program counter end in a stop whatever the program does.
+    {"NoAnswerToAStep", [](TSimDevice &device, TSimPort &) { device.setSilent(true); }, {"step", "step"},
+     "A timeout occured on the last operation.\nThe device may be in running state or not in Debug mode."},
+    {"NoAnswerToASuspend", [](TSimDevice &device, TSimPort &) { device.setSilent(true); }, {"suspend", "step"},
+     "A timeout occured on the last operation.\nThe device may be in running state or not in Debug mode."},
+    {"NoAnswerToAProgramCounter", [](TSimDevice &device, TSimPort &) { device.setSilent(true); }, {"pc 11", "step"},
+     "A timeout occured on the last operation.\nThe device may be in running state or not in Debug mode."},
     {"RestartByItself", [](TSimDevice &device, TSimPort &) { device.restartByItself(); }, {"pc :Forever", "run", "step"},
      "The debugger detected a restart from the gateway."},
     // The start byte comes while a read waits for its answer.
