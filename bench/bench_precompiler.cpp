@@ -56,7 +56,7 @@ void BM_DefinesWithWordNames(benchmark::State &state)
 BENCHMARK(BM_DefinesWithWordNames)->ArgName("defines")->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 // Sixteen include files, each with a comment line and two includes of the
-// next; the last defines "Q+": 65,536 copies of the define and 65,535 lines
+// next; the last defines "Q+": 32,768 copies of the define and 32,767 lines
 // left of the comment lines.
 void BM_IncludeChainOfDefines(benchmark::State &state)
 {
