@@ -1,6 +1,7 @@
 #include "clisession.h"
 
 #include "foundation/conversions.h"
+#include "foundation/samefile.h"
 #include "foundation/savefile.h"
 #include "foundation/textfile.h"
 #include "pipeline/compilepipeline.h"
@@ -224,6 +225,7 @@ bool TCliSession::loadProfiles()
     loader.ReadFilesFromDir();
     FContext.ProfilParser().setLogObserver(nullptr);
     FProblems = loader.Problems;
+    FProfileFiles = loader.FoundFiles;
     // A folder given by mistake (misspelt, empty, unreadable) is named; without
     // any profile file there is no language to compile with.
     for (const std::string &directory : loader.EmptyDirectories)
@@ -269,22 +271,55 @@ bool TCliSession::applyDeviceInfo()
     return true;
 }
 
+bool TCliSession::outputAllowed(const std::string &output) const
+{
+    if (output.empty())
+        return true;
+    std::vector<std::string> inputs;
+    std::vector<const char *> kinds;
+    auto add = [&](const char *kind, const std::string &path) {
+        if (!path.empty()) {
+            kinds.push_back(kind);
+            inputs.push_back(path);
+        }
+    };
+    add("script", FOptions.script);
+    if (FSourceMap)
+        for (int file = TSourceMap::ScriptFile + 1; file < FSourceMap->FileCount(); ++file)
+            add("include file", FSourceMap->FileName(file));
+    add("commands file", FOptions.commandsFile);
+    add("device information file", FOptions.deviceInfoFile);
+    for (const std::string &profile : FProfileFiles)
+        add("profile file", profile);
+    const std::optional<std::size_t> input = FindSameFile(output, inputs);
+    if (!input)
+        return true;
+    std::fprintf(stderr, "veltrixc: the output %s is the %s %s; it is not overwritten\n", output.c_str(),
+                 kinds[*input], inputs[*input].c_str());
+    return false;
+}
+
+bool TCliSession::outputsAllowed() const
+{
+    return outputAllowed(FOptions.output) && outputAllowed(FOptions.precompiledFile) &&
+           outputAllowed(FOptions.junitFile);
+}
+
 int TCliSession::compile()
 {
-    // An output written over the script (by another name, or a link) would destroy it.
-    for (const std::string *output : {&FOptions.output, &FOptions.precompiledFile}) {
-        std::error_code error;
-        if (!output->empty() && fs::equivalent(FOptions.script, *output, error)) {
-            std::fprintf(stderr, "veltrixc: the output %s is the script %s; it is not overwritten\n",
-                         output->c_str(), FOptions.script.c_str());
-            return ExitUsage;
-        }
-    }
+    // An output written over an input (by another name, or a link) would
+    // destroy it: the files named on the command line are checked first, the
+    // profile files once they are found, the include files after the
+    // compilation read them.
+    if (!outputsAllowed())
+        return ExitUsage;
     if (!loadProfiles()) {
         reportProfileFailure();
         std::fprintf(stderr, "veltrixc: the profile set failed to load\n");
         return ExitUsage;
     }
+    if (!outputsAllowed())
+        return ExitUsage;
     TScriptText source;
     try {
         source = ReadScriptFile(FOptions.script);
@@ -332,6 +367,8 @@ int TCliSession::compile()
     FStderr.release();
     FDebugtext = outcome.Debugtext;
     FSourceMap = outcome.SourceMap;
+    if (!outputsAllowed())
+        return ExitUsage;
 
     if (!outcome.compilerRan) {
         std::fprintf(stderr, "%s: error: %s\n", PlaceText(*FSourceMap, outcome.precompileFailurePlace).c_str(),

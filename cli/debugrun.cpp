@@ -44,12 +44,16 @@ void settle(IEventPump &pump)
 }
 
 // Writes the --junit report, if one is asked for; a stale report from an
-// earlier run never stays behind a session that failed. Returns the exit status.
-int writeReport(const TCliOptions &options, int status, const std::vector<TExpectResult> &results,
+// earlier run never stays behind a session that failed, and the report never
+// takes the place of a file the run read. Returns the exit status.
+int writeReport(const TCliSession &session, int status, const std::vector<TExpectResult> &results,
                 const std::string &sessionError)
 {
+    const TCliOptions &options = session.options();
     if (options.junitFile.empty())
         return status;
+    if (!session.outputAllowed(options.junitFile))
+        return ExitUsage;
     const std::string suite = std::filesystem::path(options.script).filename().string();
     try {
         SaveFileReplacing(options.junitFile, JUnitReport(suite, results, sessionError));
@@ -91,10 +95,10 @@ int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, s
     const int status = debug.faulted() || debug.failedCount() > 0 ? ExitErrors : ExitOk;
     if (!debug.expectResults().empty())
         printLine(std::to_string(debug.passedCount()) + " passed, " + std::to_string(debug.failedCount()) + " failed");
-    return writeReport(options, status, debug.expectResults(), debug.faultText());
+    return writeReport(session, status, debug.expectResults(), debug.faultText());
 }
 
 int ReportSessionNotRun(const TCliSession &session, int status, const std::string &reason)
 {
-    return writeReport(session.options(), status, {}, reason);
+    return writeReport(session, status, {}, reason);
 }

@@ -81,6 +81,7 @@ void TPD_Init::ReadFilesFromDir()
         }
     }
 
+    FoundFiles = paths;
     revision = 0;
     success = true;
     const auto start = std::chrono::steady_clock::now();

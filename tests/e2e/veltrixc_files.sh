@@ -6,6 +6,7 @@
 # Arguments: the bin folder and the source folder.
 set -u
 BIN=$1
+SRC=$2
 VELTRIXC="$BIN/veltrixc"
 source "$(dirname "$0")/common.bash"
 expect_err() { grep -qF -- "$1" "$WORK/err" || fail "stderr lacks \"$1\": $(head -5 "$WORK/err")"; }
@@ -48,6 +49,43 @@ for output in ok.oss ./ok.oss "$WORK/ok.oss" link.ocs hard.ocs; do
     expect_status 2 "$VELTRIXC" ok.oss --precompiled "$output"
 done
 cmp -s ok.oss keep.oss || fail "the script was overwritten"
+
+# No output takes the place of any file the run reads: an include file (by its
+# name, another spelling or a link), a profile file, the device information
+# file, and for --junit also the script and the commands file.
+mkdir inputs
+cp "$SRC/Scripts/Examples/counter.oss" "$SRC/Scripts/Examples/limits.inc" inputs/
+cp -R "$BIN/config" inputs/config
+printf 'quit\n' >inputs/session.vdbg
+head -c 104 /dev/zero >inputs/device.bin
+ln -s limits.inc inputs/limits.link
+cp -R inputs inputs.keep
+in_inputs() {
+    (cd inputs && timeout 60 "$VELTRIXC" --config config "$@") >"$WORK/out" 2>"$WORK/err"
+    collect $?
+}
+while IFS='|' read -r options message; do
+    # shellcheck disable=SC2086 # the options are separate words
+    in_inputs $options counter.oss
+    [ "$STATUS" -eq 2 ] || fail "$options exited $STATUS, expected 2"
+    expect_err "veltrixc: $message; it is not overwritten"
+    diff -r inputs inputs.keep >/dev/null || fail "$options changed an input: $(diff -rq inputs inputs.keep)"
+done <<'EOF_CASES'
+-o limits.inc|the output limits.inc is the include file limits.inc
+-o ./limits.inc|the output ./limits.inc is the include file limits.inc
+--precompiled limits.link|the output limits.link is the include file limits.inc
+-o config/devices.xml|the output config/devices.xml is the profile file config/devices.xml
+-o config/profile.xml|the output config/profile.xml is the profile file config/profile.xml
+--device-info device.bin -o device.bin|the output device.bin is the device information file device.bin
+--port simulator --debug --commands session.vdbg --junit counter.oss|the output counter.oss is the script counter.oss
+--port simulator --debug --commands session.vdbg --junit session.vdbg|the output session.vdbg is the commands file session.vdbg
+--port simulator --debug --commands session.vdbg --junit limits.link|the output limits.link is the include file limits.inc
+EOF_CASES
+# An output beside the inputs is written as before.
+in_inputs -o counter.ocs counter.oss
+[ "$STATUS" -eq 0 ] && [ -s inputs/counter.ocs ] || fail "-o beside the inputs: $STATUS $(head -3 "$WORK/err")"
+in_inputs --port simulator --debug counter.oss --commands session.vdbg --junit report.xml
+[ "$STATUS" -eq 0 ] && [ -s inputs/report.xml ] || fail "--junit beside the inputs: $STATUS $(head -3 "$WORK/err")"
 
 # A write that fails (a file size limit acts as a full disk) is an error, and the
 # compiled script that was there stays as it was.
