@@ -313,6 +313,17 @@ int TCliSession::compile()
     // compilation read them.
     if (!outputsAllowed())
         return ExitUsage;
+    // A build that asks for a reproducible date and gives none that can be
+    // used fails rather than taking today's.
+    std::optional<TCodeDate> epochDate;
+    if (const char *epoch = std::getenv("SOURCE_DATE_EPOCH"); !FOptions.date && epoch && *epoch) {
+        epochDate = DateFromEpoch(epoch);
+        if (!epochDate) {
+            std::fprintf(stderr, "veltrixc: SOURCE_DATE_EPOCH \"%s\" is not a number of seconds up to the year 9999\n",
+                         epoch);
+            return ExitUsage;
+        }
+    }
     if (!loadProfiles()) {
         reportProfileFailure();
         std::fprintf(stderr, "veltrixc: the profile set failed to load\n");
@@ -338,16 +349,7 @@ int TCliSession::compile()
     compiler.IncludePaths = FOptions.includeDirs;
     compiler.preErrors = &FContext.Precompiler().preErrors;
     compiler.prewarnings = &FContext.Precompiler().prewarnings;
-    if (FOptions.date) {
-        compiler.compileDate = FOptions.date;
-    } else if (const char *epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
-        compiler.compileDate = DateFromEpoch(epoch);
-        if (!compiler.compileDate)
-            std::fprintf(stderr,
-                         "veltrixc: SOURCE_DATE_EPOCH \"%s\" is not a number of seconds up to the year 9999; "
-                         "the compilation date is today\n",
-                         epoch);
-    }
+    compiler.compileDate = FOptions.date ? FOptions.date : epochDate;
     // The compilation's lines for standard error are written in one go after it.
     TCliCompilerObserver observer(FContext.Precompiler(), FStderr);
     compiler.setObserver(&observer);

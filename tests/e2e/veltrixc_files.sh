@@ -132,11 +132,14 @@ done
 expect_status 0 "$VELTRIXC" --config "$BIN/config" --config emptyconfig --check-profiles
 expect_err "veltrixc: emptyconfig holds no profile file"
 
-# A SOURCE_DATE_EPOCH that gives no date is reported; the date is today's.
-for epoch in abc -1 253402300800; do
-    SOURCE_DATE_EPOCH=$epoch expect_status 0 "$VELTRIXC" ok.oss
+# A SOURCE_DATE_EPOCH that gives no date fails the build (exit status 2) with
+# the reason, and nothing is written; --date takes its place.
+for epoch in abc -1 0x10 " 5" 253402300800 99999999999999999999; do
+    SOURCE_DATE_EPOCH=$epoch expect_status 2 "$VELTRIXC" -o epoch.ocs ok.oss
     expect_err "veltrixc: SOURCE_DATE_EPOCH \"$epoch\" is not a number of seconds up to the year 9999"
+    [ -e epoch.ocs ] && fail "an image was written with SOURCE_DATE_EPOCH=$epoch"
 done
+SOURCE_DATE_EPOCH=abc expect_status 0 "$VELTRIXC" --date 2021-11-04 ok.oss
 SOURCE_DATE_EPOCH=253402300799 expect_status 0 "$VELTRIXC" ok.oss
 [ -s "$WORK/err" ] && grep -q SOURCE_DATE_EPOCH "$WORK/err" && fail "a valid SOURCE_DATE_EPOCH was reported"
 
