@@ -103,7 +103,7 @@ public:
         line += ": ";
         line += MessageKindName(m.kind);
         line += ": ";
-        line += asOutputText(m.text);
+        line += OneLineText(m.text);
         FStderr.write(line);
     }
 
@@ -205,7 +205,7 @@ void TCliSession::printDiagnostic(const std::string &file, int line, int column,
         if (column > 0)
             position += ":" + std::to_string(column);
     }
-    std::fprintf(stderr, "%s: %s: %s\n", position.c_str(), kind, asOutputText(std::move(text)).c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", position.c_str(), kind, OneLineText(text).c_str());
 }
 
 // The profile set of the --config directories (default: config/ beside the
@@ -374,7 +374,7 @@ int TCliSession::compile()
 
     if (!outcome.compilerRan) {
         std::fprintf(stderr, "%s: error: %s\n", PlaceText(*FSourceMap, outcome.precompileFailurePlace).c_str(),
-                     asOutputText(outcome.precompileFailure).c_str());
+                     OneLineText(outcome.precompileFailure).c_str());
         return ExitErrors;
     }
     std::string out;
