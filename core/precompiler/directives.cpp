@@ -135,17 +135,25 @@ void Tprecompile::make_include(std::string_view text)
 
 // Looks for an include file: a quoted name first beside the edited file, then
 // (quoted or in angle brackets) in the directories of the include path list.
+// Without a file of that name anywhere, a folder, a device or a pipe of that
+// name is taken, so that it is named as what it is (reading it says why it
+// cannot be included) rather than not found.
 std::optional<std::string> Tprecompile::FindIncludeFile(const std::string &name, bool quoted) const
 {
-    if (quoted) {
-        std::string path = JoinIncludePath(ExtractFilePath(Dateiname), name);
-        if (FFiles->FileExists(path))
-            return path;
-    }
-    for (const auto &directory : IncludePaths) {
-        std::string path = JoinIncludePath(directory, name);
-        if (FFiles->FileExists(path))
-            return path;
+    for (const bool anyKind : {false, true}) {
+        auto found = [&](const std::string &path) {
+            return anyKind ? FFiles->Exists(path) : FFiles->FileExists(path);
+        };
+        if (quoted) {
+            std::string path = JoinIncludePath(ExtractFilePath(Dateiname), name);
+            if (found(path))
+                return path;
+        }
+        for (const auto &directory : IncludePaths) {
+            std::string path = JoinIncludePath(directory, name);
+            if (found(path))
+                return path;
+        }
     }
     return std::nullopt;
 }

@@ -26,8 +26,13 @@ expect_err "it is a directory"
 truncate -s 65M huge.oss
 expect_status 2 "$VELTRIXC" huge.oss
 expect_err "veltrixc: cannot read huge.oss: it is larger than 64 MiB"
-printf '#include "pipe.oss"\r\n' >includespipe.oss
-expect_status 1 "$VELTRIXC" includespipe.oss
+# The same files as include files are named as what they are, not as not found.
+mkdir folder.inc
+printf '#include "pipe.oss"\r\n#include "folder.inc"\r\n#include <zero>\r\n' >includespipe.oss
+expect_status 1 "$VELTRIXC" -I /dev includespipe.oss
+expect_err 'Include File "pipe.oss" cannot be read: it is not a regular file (a device, a pipe or a socket)'
+expect_err 'Include File "folder.inc" cannot be read: it is not a regular file (a directory)'
+expect_err 'Include File <zero> cannot be read: it is not a regular file (a device, a pipe or a socket)'
 mkdir pipeconfig
 cp "$BIN"/config/*.xml pipeconfig/
 mkfifo pipeconfig/waiting.xml

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
+
 #include "precompilerfixture.h"
 #include "precompiler/textsearch.h"
 
@@ -314,6 +316,35 @@ TEST(DiskIncludeTest, QuotedNameBesideEditedFileWins)
     pre.make_include("#include \"inc.h\"\r\n#include <inc.h>\r\n#include <none.h>");
     EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "fromsrc;\rfromlib;\r");
     EXPECT_EQ(pre.preErrors, std::vector<std::string>{"[Error] Include File <none.h> not found"});
+    fs::remove_all(root);
+}
+
+// A folder, a pipe or a device given as an include file is named as what it
+// is, not as not found, and nothing waits for the pipe; a file of the name
+// further down the include path list is still taken before them.
+TEST(DiskIncludeTest, IncludeThatIsNoRegularFileIsNamed)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "veltrix_include_not_regular";
+    fs::remove_all(root);
+    fs::create_directories(root / "folder.inc");
+    fs::create_directories(root / "lib");
+    ASSERT_EQ(::mkfifo((root / "pipe.inc").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((root / "shadowed.inc").c_str(), 0600), 0);
+    std::ofstream(root / "lib" / "shadowed.inc") << "fromlib;\r\n";
+
+    Tprecompile pre;
+    pre.Dateiname = (root / "main.oss").string();
+    pre.IncludePaths = {"/dev", (root / "lib").string()};
+    pre.make_include("#include \"folder.inc\"\r\n#include \"pipe.inc\"\r\n#include <zero>\r\n"
+                     "#include \"shadowed.inc\"\r\n");
+    EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "fromlib;\r\n");
+    EXPECT_EQ(pre.preErrors,
+              (std::vector<std::string>{
+                  "[Error] Include File \"folder.inc\" cannot be read: it is not a regular file (a directory)",
+                  "[Error] Include File \"pipe.inc\" cannot be read: it is not a regular file (a device, a pipe or "
+                  "a socket)",
+                  "[Error] Include File <zero> cannot be read: it is not a regular file (a device, a pipe or a socket)"}));
     fs::remove_all(root);
 }
 
