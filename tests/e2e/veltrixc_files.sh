@@ -162,10 +162,15 @@ done <<'EOF'
 0x80000000 0
 EOF
 
-# An image beyond the code space: the error is a line of its own in the message list.
-{ printf 'Var a : long;\r\n'; for i in $(seq 1 12000); do printf 'MoveLong(a, 5);\r\n'; done; } >overflow.oss
+# An image beyond the code space: the error names the line that no longer fits,
+# in the message list on a line of its own and on standard error at its place.
+# MoveLong takes 8 bytes after the 9 of the header: 8,190 of them fit.
+{ printf 'Var a : long;\r\n'; for i in $(seq 1 8190); do printf 'MoveLong(a, 5);\r\n'; done; } >overflow.oss
+expect_status 0 "$VELTRIXC" overflow.oss
+for i in $(seq 1 3000); do printf 'MoveLong(a, 5);\r\n'; done >>overflow.oss
 expect_status 1 "$VELTRIXC" overflow.oss
-grep -qx '\[Error\] TIndexStream: SetByteIdx: Index > Size ' "$WORK/out" ||
-    fail "the overflow error shares its line: $(grep -m1 'Index > Size' "$WORK/out")"
+grep -qx "\[Error\] Line 8192: the script's code exceeds the 65,536 bytes the image can address" "$WORK/out" ||
+    fail "the overflow error shares its line: $(grep -m1 'exceeds' "$WORK/out")"
+expect_err "overflow.oss:8192: error: Line 8192: the script's code exceeds the 65,536 bytes the image can address"
 
 finish "veltrixc with wrong files: all passed"
