@@ -39,6 +39,17 @@ mkfifo pipeconfig/waiting.xml
 expect_status 2 "$VELTRIXC" --config pipeconfig --check-profiles
 expect_err "waiting.xml: error: Cannot read file"
 
+# A profile file saved as UTF-8 with a byte-order mark loads as it is; saved
+# as UTF-16 it is refused with its encoding named.
+mkdir bomconfig
+cp "$BIN"/config/*.xml bomconfig/
+{ printf '\xef\xbb\xbf'; cat "$BIN/config/devices.xml"; } >bomconfig/devices.xml
+expect_status 0 "$VELTRIXC" --config bomconfig --check-profiles
+grep -q "Unknown symbol" "$WORK/err" && fail "a UTF-8 byte-order mark gives unknown symbols: $(head -3 "$WORK/err")"
+{ printf '\xff\xfe'; iconv -f CP1252 -t UTF-16LE "$BIN/config/devices.xml"; } >bomconfig/devices.xml
+expect_status 2 "$VELTRIXC" --config bomconfig --check-profiles
+expect_err "bomconfig/devices.xml: error: Cannot read file \"bomconfig/devices.xml\": it is UTF-16 text (little-endian)"
+
 # A zero byte would cut the script short: it is refused.
 printf 'Var a : long;\r\nMoveLong(a, 5);\0\r\nMoveLong(a, 6);\r\n' >zero.oss
 expect_status 2 "$VELTRIXC" zero.oss
