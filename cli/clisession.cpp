@@ -1,6 +1,7 @@
 #include "clisession.h"
 
 #include "foundation/conversions.h"
+#include "foundation/samefile.h"
 #include "foundation/savefile.h"
 #include "foundation/textfile.h"
 #include "pipeline/compilepipeline.h"
@@ -102,7 +103,7 @@ public:
         line += ": ";
         line += MessageKindName(m.kind);
         line += ": ";
-        line += asOutputText(m.text);
+        line += OneLineText(m.text);
         FStderr.write(line);
     }
 
@@ -204,7 +205,7 @@ void TCliSession::printDiagnostic(const std::string &file, int line, int column,
         if (column > 0)
             position += ":" + std::to_string(column);
     }
-    std::fprintf(stderr, "%s: %s: %s\n", position.c_str(), kind, asOutputText(std::move(text)).c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", position.c_str(), kind, OneLineText(text).c_str());
 }
 
 // The profile set of the --config directories (default: config/ beside the
@@ -224,6 +225,7 @@ bool TCliSession::loadProfiles()
     loader.ReadFilesFromDir();
     FContext.ProfilParser().setLogObserver(nullptr);
     FProblems = loader.Problems;
+    FProfileFiles = loader.FoundFiles;
     // A folder given by mistake (misspelt, empty, unreadable) is named; without
     // any profile file there is no language to compile with.
     for (const std::string &directory : loader.EmptyDirectories)
@@ -269,14 +271,60 @@ bool TCliSession::applyDeviceInfo()
     return true;
 }
 
+bool TCliSession::outputAllowed(const std::string &output) const
+{
+    if (output.empty())
+        return true;
+    std::vector<std::string> inputs;
+    std::vector<const char *> kinds;
+    auto add = [&](const char *kind, const std::string &path) {
+        if (!path.empty()) {
+            kinds.push_back(kind);
+            inputs.push_back(path);
+        }
+    };
+    add("script", FOptions.script);
+    if (FSourceMap)
+        for (int file = TSourceMap::ScriptFile + 1; file < FSourceMap->FileCount(); ++file)
+            add("include file", FSourceMap->FileName(file));
+    add("commands file", FOptions.commandsFile);
+    add("device information file", FOptions.deviceInfoFile);
+    for (const std::string &profile : FProfileFiles)
+        add("profile file", profile);
+    const std::optional<std::size_t> input = FindSameFile(output, inputs);
+    if (!input)
+        return true;
+    // Told once, however many of the run's steps ask.
+    if (std::find(FRefusedOutputs.begin(), FRefusedOutputs.end(), output) != FRefusedOutputs.end())
+        return false;
+    FRefusedOutputs.push_back(output);
+    std::fprintf(stderr, "veltrixc: the output %s is the %s %s; it is not overwritten\n", output.c_str(),
+                 kinds[*input], inputs[*input].c_str());
+    return false;
+}
+
+bool TCliSession::outputsAllowed() const
+{
+    return outputAllowed(FOptions.output) && outputAllowed(FOptions.precompiledFile) &&
+           outputAllowed(FOptions.junitFile);
+}
+
 int TCliSession::compile()
 {
-    // An output written over the script (by another name, or a link) would destroy it.
-    for (const std::string *output : {&FOptions.output, &FOptions.precompiledFile}) {
-        std::error_code error;
-        if (!output->empty() && fs::equivalent(FOptions.script, *output, error)) {
-            std::fprintf(stderr, "veltrixc: the output %s is the script %s; it is not overwritten\n",
-                         output->c_str(), FOptions.script.c_str());
+    // An output written over an input (by another name, or a link) would
+    // destroy it: the files named on the command line are checked first, the
+    // profile files once they are found, the include files after the
+    // compilation read them.
+    if (!outputsAllowed())
+        return ExitUsage;
+    // A build that asks for a reproducible date and gives none that can be
+    // used fails rather than taking today's.
+    std::optional<TCodeDate> epochDate;
+    if (const char *epoch = std::getenv("SOURCE_DATE_EPOCH"); !FOptions.date && epoch && *epoch) {
+        epochDate = DateFromEpoch(epoch);
+        if (!epochDate) {
+            std::fprintf(stderr, "veltrixc: SOURCE_DATE_EPOCH \"%s\" is not a number of seconds up to the year 9999\n",
+                         epoch);
             return ExitUsage;
         }
     }
@@ -285,6 +333,8 @@ int TCliSession::compile()
         std::fprintf(stderr, "veltrixc: the profile set failed to load\n");
         return ExitUsage;
     }
+    if (!outputsAllowed())
+        return ExitUsage;
     TScriptText source;
     try {
         source = ReadScriptFile(FOptions.script);
@@ -303,16 +353,7 @@ int TCliSession::compile()
     compiler.IncludePaths = FOptions.includeDirs;
     compiler.preErrors = &FContext.Precompiler().preErrors;
     compiler.prewarnings = &FContext.Precompiler().prewarnings;
-    if (FOptions.date) {
-        compiler.compileDate = FOptions.date;
-    } else if (const char *epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
-        compiler.compileDate = DateFromEpoch(epoch);
-        if (!compiler.compileDate)
-            std::fprintf(stderr,
-                         "veltrixc: SOURCE_DATE_EPOCH \"%s\" is not a number of seconds up to the year 9999; "
-                         "the compilation date is today\n",
-                         epoch);
-    }
+    compiler.compileDate = FOptions.date ? FOptions.date : epochDate;
     // The compilation's lines for standard error are written in one go after it.
     TCliCompilerObserver observer(FContext.Precompiler(), FStderr);
     compiler.setObserver(&observer);
@@ -332,10 +373,12 @@ int TCliSession::compile()
     FStderr.release();
     FDebugtext = outcome.Debugtext;
     FSourceMap = outcome.SourceMap;
+    if (!outputsAllowed())
+        return ExitUsage;
 
     if (!outcome.compilerRan) {
         std::fprintf(stderr, "%s: error: %s\n", PlaceText(*FSourceMap, outcome.precompileFailurePlace).c_str(),
-                     asOutputText(outcome.precompileFailure).c_str());
+                     OneLineText(outcome.precompileFailure).c_str());
         return ExitErrors;
     }
     std::string out;

@@ -47,6 +47,11 @@ public:
     // Reads --device-info into the device table (as after an upload); false
     // with a message on standard error when the file cannot be used.
     bool applyDeviceInfo();
+    // Whether the output may be written: it is none of the files the run reads
+    // (the script, the include files the compilation found, the commands file,
+    // the device information file, the profile files), by identity, whatever
+    // its name. Otherwise says which one it is on standard error.
+    [[nodiscard]] bool outputAllowed(const std::string &output) const;
     // Compiles the script: message list on standard output, each error, warning
     // and note on standard error at its place in the source, then --precompiled,
     // --source-map, -o and --map. Returns the exit status.
@@ -65,6 +70,8 @@ public:
 
 private:
     void printDiagnostic(const std::string &file, int line, int column, const char *kind, std::string text) const;
+    // outputAllowed for -o, --precompiled and --junit.
+    [[nodiscard]] bool outputsAllowed() const;
     int writeOutputs();
     void writeSourceMap() const;
 
@@ -74,6 +81,8 @@ private:
     TLanguageContext FContext;
     std::unique_ptr<IPrecompilerEvents> FPrecompilerEvents;
     std::vector<TProfilProblem> FProblems;
+    std::vector<std::string> FProfileFiles; // every profile file found
+    mutable std::vector<std::string> FRefusedOutputs; // outputs already refused, told once
     std::string FDebugtext;
     std::shared_ptr<const TSourceMap> FSourceMap;
     bool FProfilesLoaded = false;

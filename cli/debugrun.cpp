@@ -49,12 +49,17 @@ void settle(IEventPump &pump)
 }
 
 // Writes the --junit report, if one is asked for; a stale report from an
-// earlier run never stays behind a session that failed. Returns the exit status.
-int writeReport(const TCliOptions &options, int status, const std::vector<TExpectResult> &results,
-                const std::string &sessionError, const std::vector<TCommandProblem> &problems = {})
+// earlier run never stays behind a session that failed, and the report never
+// takes the place of a file the run read (what the session knows of them, when
+// there is one). Returns the exit status.
+int writeReport(const TCliOptions &options, const TCliSession *session, int status,
+                const std::vector<TExpectResult> &results, const std::string &sessionError,
+                const std::vector<TCommandProblem> &problems = {})
 {
     if (options.junitFile.empty())
         return status;
+    if (session && !session->outputAllowed(options.junitFile))
+        return ExitUsage;
     const std::string suite = std::filesystem::path(options.script).filename().string();
     try {
         SaveFileReplacing(options.junitFile, JUnitReport(suite, results, sessionError, problems));
@@ -96,13 +101,13 @@ int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, s
     const bool failed = debug.faulted() || debug.failedCount() > 0 || !debug.problems().empty();
     if (!debug.expectResults().empty())
         printLine(std::to_string(debug.passedCount()) + " passed, " + std::to_string(debug.failedCount()) + " failed");
-    return writeReport(options, failed ? ExitErrors : ExitOk, debug.expectResults(), debug.faultText(),
+    return writeReport(options, &session, failed ? ExitErrors : ExitOk, debug.expectResults(), debug.faultText(),
                        debug.problems());
 }
 
 // The report is never written over the script or the commands file: the
 // session may have ended before the outputs were checked against the inputs.
-int ReportSessionNotRun(const TCliOptions &options, int status, const std::string &reason)
+int ReportSessionNotRun(const TCliOptions &options, int status, const std::string &reason, const TCliSession *session)
 {
     if (!options.debug || options.junitFile.empty())
         return status;
@@ -116,5 +121,7 @@ int ReportSessionNotRun(const TCliOptions &options, int status, const std::strin
             return status;
         }
     }
-    return writeReport(options, status, {}, reason);
+    if (session && !session->outputAllowed(options.junitFile))
+        return status;
+    return writeReport(options, nullptr, status, {}, reason);
 }

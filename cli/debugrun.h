@@ -14,5 +14,7 @@ struct TCliOptions;
 int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, std::FILE *commands);
 // With --debug and --junit: the report of a session that could not start,
 // for the reason given, so that no report of an earlier run stays behind;
-// returns the exit status (status, or that of a report not written).
-int ReportSessionNotRun(const TCliOptions &options, int status, const std::string &reason);
+// returns the exit status (status, or that of a report not written). With the
+// session, the report is not written over any file it read either.
+int ReportSessionNotRun(const TCliOptions &options, int status, const std::string &reason,
+                        const TCliSession *session = nullptr);

@@ -256,19 +256,19 @@ int RunDeviceCommand(TCliSession &session)
         }
         if (!unreadable.empty()) {
             std::fprintf(stderr, "veltrixc: %s\n", unreadable.c_str());
-            return ReportSessionNotRun(options, ExitUsage, unreadable);
+            return ReportSessionNotRun(options, ExitUsage, unreadable, &session);
         }
     }
     if (options.download || options.debug) {
         if (options.script.empty()) {
             const std::string reason = std::string(options.debug ? "--debug" : "--download") + " needs a SCRIPT";
             std::fprintf(stderr, "veltrixc: %s\n%s", reason.c_str(), UsageText());
-            return ReportSessionNotRun(options, ExitUsage, reason);
+            return ReportSessionNotRun(options, ExitUsage, reason, &session);
         }
         if (const int status = session.compile(); status != ExitOk)
             return ReportSessionNotRun(options, status,
                                        status == ExitErrors ? "the script did not compile"
-                                                            : "the script could not be compiled");
+                                                            : "the script could not be compiled", &session);
     } else if (!session.loadProfiles()) {
         session.reportProfileFailure();
         std::fprintf(stderr, "veltrixc: the profile set failed to load\n");
@@ -299,13 +299,13 @@ int RunDeviceCommand(TCliSession &session)
     } catch (const std::exception &error) {
         const std::string reason = "cannot open " + options.port + ": " + error.what();
         std::fprintf(stderr, "veltrixc: %s\n", reason.c_str());
-        return ReportSessionNotRun(options, ExitErrors, reason);
+        return ReportSessionNotRun(options, ExitErrors, reason, &session);
     }
     int status = RunOnDevice(session, *link, events);
     if (status == ExitOk && options.debug)
         status = RunDebugSession(session, link->port(), link->pump(), commands ? commands.get() : stdin);
     else if (options.debug)
-        status = ReportSessionNotRun(options, status, "the script was not downloaded");
+        status = ReportSessionNotRun(options, status, "the script was not downloaded", &session);
     link->port().close();
     devices.onMessage = nullptr;
     return status;

@@ -10,6 +10,7 @@
 #include "editor/editortext.h"
 #include "editor/hintwindow.h"
 #include "editor/scriptlexer.h"
+#include "foundation/samefile.h"
 #include "pipeline/languagecontext.h"
 #include "portpicker.h"
 #include "settings/com.h"
@@ -29,7 +30,9 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 // Markers of the glyph margin and of the line backgrounds.
@@ -37,6 +40,33 @@ constexpr int MarkerCode = 0;
 constexpr int MarkerErrorLine = 1;
 constexpr int MarkerNoteLine = 2;
 constexpr int IndicatorWhiteText = 8;
+
+// The file that the compiled file would take the place of, with its kind
+// ("script", "include file", "profile file"): the edited script, an include
+// file of the last compilation or a profile file of the loaded set, by
+// identity whatever the name. Nothing when the output is none of them.
+std::optional<std::pair<QString, QString>> inputAt(const QString &output, const QString &script,
+                                                   TLanguageContext &context)
+{
+    std::vector<std::string> inputs;
+    std::vector<QString> kinds;
+    auto add = [&](const QString &kind, const QString &path) {
+        if (!path.isEmpty()) {
+            kinds.push_back(kind);
+            inputs.push_back(path.toStdString());
+        }
+    };
+    add(QStringLiteral("script"), script);
+    if (const auto map = context.Precompiler().sourceMap())
+        for (int file = TSourceMap::ScriptFile + 1; file < map->FileCount(); ++file)
+            add(QStringLiteral("include file"), Cp1252ToUnicode(map->FileName(file)));
+    for (const std::string &profile : context.PD_Init().FoundFiles)
+        add(QStringLiteral("profile file"), QString::fromStdString(profile));
+    const std::optional<std::size_t> input = FindSameFile(output.toStdString(), inputs);
+    if (!input)
+        return std::nullopt;
+    return std::make_pair(kinds[*input], QString::fromStdString(inputs[*input]));
+}
 
 } // namespace
 
@@ -213,6 +243,13 @@ void TProfilEditor::actfileSaveCompiledExecute()
     if (bHasFileName && !sFileName.isEmpty())
         SaveCompiled.initialDir = QFileInfo(sFileName).absolutePath() + QLatin1Char('/');
     if (TUiPrompts::execute(this, SaveCompiled)) {
+        if (const auto input = inputAt(SaveCompiled.fileName, bHasFileName ? sFileName : QString(), *FCurrentContext)) {
+            TUiPrompts::message(this, QMessageBox::Critical, appTitle(),
+                                QStringLiteral("%1 is the %2 %3; the compiled file is not saved over it.")
+                                    .arg(SaveCompiled.fileName, input->first, input->second));
+            SetStateText(QStringLiteral("File %1 not saved.").arg(SaveCompiled.fileName));
+            return;
+        }
         EEROM.FFileName = SaveCompiled.fileName.toStdString();
         try {
             EEROM.SaveFile();

@@ -38,6 +38,7 @@ TCode::~TCode() = default;
 void TCode::InitCoding(TEEROM &image)
 {
     FImage = &image;
+    image.MakeRoomForCode();
     if (ThisDate.isZero()) {
         if (onNoDateInfo)
             onNoDateInfo();

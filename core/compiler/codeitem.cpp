@@ -4,7 +4,9 @@
 #include "compiler/codeitems.h"
 #include "compiler/compilation.h"
 #include "compiler/eerom.h"
+#include "compiler/indexstream.h"
 #include "foundation/conversions.h"
+#include "language/compileerrors.h"
 #include "language/scriptitemlist.h"
 #include "language/symboltable.h"
 #include "language/typecodes.h"
@@ -55,34 +57,64 @@ void TCodeItem::Pass1(TEEROM &image)
     FTookRoom.assign(FItems.size(), false);
     if (FCode)
         FCode->invalidateMap();
-    for (std::size_t i = 0; i < FItems.size(); ++i) {
-        TSubCodeItem &sub = *FItems[i];
-        sub.position = next;
-        if (sub.fOptional == coOptional && !OptionalCodeCreation)
-            continue;
-        sub.pass1(image);
-        if (sub.fOptional == coDynOptional) {
-            if (!sub.iSymbol || sub.iSymbol->ReferenceValue.empty())
+    try {
+        for (std::size_t i = 0; i < FItems.size(); ++i) {
+            TSubCodeItem &sub = *FItems[i];
+            sub.position = next;
+            if (sub.fOptional == coOptional && !OptionalCodeCreation)
                 continue;
-            sub.iSymbol->ReferenceValue.clear();
+            sub.pass1(image);
+            if (sub.fOptional == coDynOptional) {
+                if (!sub.iSymbol || sub.iSymbol->ReferenceValue.empty())
+                    continue;
+                sub.iSymbol->ReferenceValue.clear();
+            }
+            next += sub.iEEROMSize;
+            CodeLength += sub.iEEROMSize;
+            FTookRoom[i] = true;
         }
-        next += sub.iEEROMSize;
-        CodeLength += sub.iEEROMSize;
-        FTookRoom[i] = true;
+    } catch (const EIndexRange &) {
+        next = Address;
+        takeNoRoom();
+        throwImageFull();
     }
     if (CodeLength == 1) {
-        CodeLength = 0;
         next -= 1;
-        FTookRoom.assign(FItems.size(), false);
+        takeNoRoom();
+    }
+    // The byte after the code marks its end, at a 16-bit position too. A
+    // command that does not fit takes no room: the code ends before it.
+    if (next > TIndexStream::MaxIndex) {
+        next = Address;
+        takeNoRoom();
+        throwImageFull();
     }
 }
 
 void TCodeItem::Pass2(TEEROM &image)
 {
     FCompilation.CompileState().SourceLine = LineNumber;
-    for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (FTookRoom[i])
-            FItems[i]->pass2(image);
+    try {
+        for (std::size_t i = 0; i < FItems.size(); ++i)
+            if (FTookRoom[i])
+                FItems[i]->pass2(image);
+    } catch (const EIndexRange &) {
+        throwImageFull();
+    }
+}
+
+void TCodeItem::takeNoRoom()
+{
+    CodeLength = 0;
+    FTookRoom.assign(FItems.size(), false);
+}
+
+// A command whose code goes beyond the positions a 16-bit index reaches is
+// the place where the script became too large.
+void TCodeItem::throwImageFull() const
+{
+    throw ECompile(Format("Line %d: the script's code exceeds the 65,536 bytes the image can address\r\n", LineNumber),
+                   TNamedPosition{LineNumber, 0});
 }
 
 std::string TCodeItem::BinCodeString(const TEEROM &image) const

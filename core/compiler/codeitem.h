@@ -49,6 +49,11 @@ public:
     std::string LabelName;             // label defined on the line, empty if none
 
 private:
+    // The command has no bytes in the image.
+    void takeNoRoom();
+    // The script's code does not fit the image from this command on.
+    [[noreturn]] void throwImageFull() const;
+
     friend class TCode;
     TCompilation &FCompilation;
     std::vector<std::unique_ptr<TSubCodeItem>> FItems;

@@ -23,6 +23,13 @@ public:
         iStream.SetByteIDX(index, static_cast<std::uint8_t>(value & 0xFF));
     }
 
+    // Room for code at every 16-bit position: a smaller image grows to 65,536
+    // bytes (the new ones 0); the used size stays as it is.
+    void MakeRoomForCode()
+    {
+        if (iStream.Size() <= static_cast<std::size_t>(TIndexStream::MaxIndex))
+            iStream.SetSize(static_cast<std::size_t>(TIndexStream::MaxIndex) + 1);
+    }
     // Every byte becomes 0; the image counts as empty and unmodified.
     void Clear();
     // Writes the used bytes to FFileName, replacing the file.

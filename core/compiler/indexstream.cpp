@@ -13,7 +13,7 @@ namespace {
 void checkIndexRange(std::int64_t index)
 {
     if (index > TIndexStream::MaxIndex)
-        throw std::runtime_error(Format("TIndexStream: Index %lld exceeds 65535", static_cast<long long>(index)));
+        throw EIndexRange(Format("TIndexStream: Index %lld exceeds 65535", static_cast<long long>(index)));
     if (index < 0)
         throw std::runtime_error(Format("TIndexStream: Index %lld is negative", static_cast<long long>(index)));
 }
@@ -45,7 +45,7 @@ void TIndexStream::SetByteIDX(std::int64_t index, std::uint8_t value)
     checkIndexRange(index);
     auto position = static_cast<std::size_t>(index);
     if (position > FData.size())
-        throw std::runtime_error("TIndexStream: SetByteIdx: Index > Size ");
+        throw EIndexRange("TIndexStream: SetByteIdx: Index > Size ");
     if (position == FData.size())
         FData.push_back(value);
     else

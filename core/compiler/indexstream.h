@@ -2,9 +2,17 @@
 // A growable byte container addressed by a 16-bit index, with a separately kept
 // used size, a checksummed hexadecimal string form and bit-field access.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A position that the stream cannot reach: beyond 16 bits, or a write past
+// the byte after its end.
+class EIndexRange : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TIndexStream {
 public:

@@ -81,11 +81,20 @@ void TPD_Init::ReadFilesFromDir()
         }
     }
 
+    FoundFiles = paths;
     revision = 0;
     success = true;
     const auto start = std::chrono::steady_clock::now();
     int lineTotal = 0;
     int errorTotal = 0;
+    // What the scanner reports while it reads a profile file names the file and
+    // the place in it.
+    const auto reportUnknownSymbol = scanner.onUnknownSymbol;
+    if (reportUnknownSymbol)
+        scanner.onUnknownSymbol = [&scanner, reportUnknownSymbol](const std::string &message) {
+            reportUnknownSymbol(Format("%s:%d:%d: %s", scanner.FileName().c_str(), scanner.Line(),
+                                       std::max(scanner.Column() - 1, 1), message.c_str()));
+        };
     for (const std::string &path : paths) {
         int errors = 0;
         bool loaded = false;
@@ -122,6 +131,8 @@ void TPD_Init::ReadFilesFromDir()
             success = false;
         }
     }
+
+    scanner.onUnknownSymbol = reportUnknownSymbol;
 
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -52,6 +52,8 @@ public:
     bool newMathAvailable = false;  // a profile_n.xml was found
     bool defaultPathSet = false;    // Files was empty and got the program's config folder
     std::vector<std::string> CurrentConfigFiles; // every file parsed, in load order
+    std::vector<std::string> FoundFiles;         // every profile file of the directories, parsed,
+                                                 // skipped (the other profile) or failed
     std::vector<TProfilProblem> Problems;        // every file that failed, with where and why
     std::vector<std::string> EmptyDirectories;   // directories of Files without a profile file
                                                  // (missing, unreadable or holding no *.xml)

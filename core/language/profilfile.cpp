@@ -159,8 +159,26 @@ void TProfilFile::SetFileName(const std::string &fileName)
         throw;
     }
     FFileName = fileName;
-    fMemStream = std::move(bytes);
+    fMemStream = ProfileText(fileName, std::move(bytes));
     Reset();
+}
+
+// Profile files are Windows-1252 text. After a UTF-8 byte-order mark the text
+// is converted as the script reader converts it; UTF-16 text (a UTF-16
+// byte-order mark) cannot be scanned byte by byte and is refused by name.
+std::string ProfileText(const std::string &fileName, std::string bytes)
+{
+    if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0)
+        throw ETextFile(fileName, Format("it is UTF-16 text (%s); a profile file is Windows-1252 text, or UTF-8 "
+                                         "text that starts with a byte-order mark",
+                                         bytes[0] == '\xFF' ? "little-endian" : "big-endian"));
+    if (bytes.rfind("\xEF\xBB\xBF", 0) != 0)
+        return bytes;
+    try {
+        return DecodeScriptText(bytes).text;
+    } catch (const std::runtime_error &error) {
+        throw ETextFile(fileName, error.what());
+    }
 }
 
 void TProfilFile::SetText(std::string_view text)

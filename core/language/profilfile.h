@@ -66,13 +66,19 @@ struct TToken {
     [[nodiscard]] std::uint32_t HashCode() const;
 };
 
+// The text of a profile file's bytes: Windows-1252 as they are, UTF-8 after a
+// byte-order mark converted to Windows-1252 without the mark. Throws ETextFile
+// for UTF-16 text and for UTF-8 that cannot be converted.
+[[nodiscard]] std::string ProfileText(const std::string &fileName, std::string bytes);
+
 class TProfilFile {
 public:
     TProfilFile();
 
-    // An empty name only selects "Editor"; otherwise the file's bytes are loaded
-    // and scanning restarts. Throws "Datei existiert nicht" for a missing file
-    // or a folder, and ETextFile for a file that is no regular file or too large.
+    // An empty name only selects "Editor"; otherwise the file's text is loaded
+    // (see ProfileText) and scanning restarts. Throws "Datei existiert nicht"
+    // for a missing file or a folder, and ETextFile for a file that is no
+    // regular file, too large, or in an encoding that cannot be read.
     void SetFileName(const std::string &fileName);
     // Replaces the text (the file name is kept) and restarts scanning.
     void SetText(std::string_view text);

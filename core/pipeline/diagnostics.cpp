@@ -85,3 +85,25 @@ std::vector<TDiagnostic> TDiagnosticCollector::diagnostics() const
             result[i].row += typed;
     return result;
 }
+
+std::string OneLineText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool lineBreak = false; // a line break since the last character kept
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            lineBreak = true;
+        } else if (!lineBreak || c != ' ') {
+            if (lineBreak) {
+                while (!out.empty() && out.back() == ' ')
+                    out.pop_back();
+                if (!out.empty())
+                    out += ' ';
+                lineBreak = false;
+            }
+            out += c;
+        }
+    }
+    return out;
+}

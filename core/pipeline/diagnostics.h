@@ -2,6 +2,7 @@
 // Where the messages of a compilation lie in the source, one rule for every
 // front end: veltrixc's standard error and the editor's marks.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/compiler.h"
@@ -21,6 +22,11 @@ class Tprecompile;
 
 // "error", "warning" or "note".
 [[nodiscard]] const char *MessageKindName(TCompilerMessageKind kind);
+
+// A message's text as one line of a diagnostic: line breaks (CR LF, LF or CR)
+// between two parts of the text become one blank together with the blanks
+// around them; the ones at its start and end go, with the blanks after them.
+[[nodiscard]] std::string OneLineText(std::string_view text);
 
 // One listed message of a compilation as the editor marks it: its kind, its
 // place in the source (File -1 when it has none), its whole text, and the row

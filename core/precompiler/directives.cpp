@@ -2,11 +2,14 @@
 // the conditional sections #ifdef / #elif / #else / #endif.
 #include <algorithm>
 #include <optional>
-#include <set>
+#include <functional>
+#include <queue>
+#include <unordered_map>
 #include <stdexcept>
 
 #include "foundation/conversions.h"
 #include "precompiler/lineorigins.h"
+#include "precompiler/namematcher.h"
 #include "precompiler/precompile.h"
 #include "precompiler/textsearch.h"
 
@@ -35,14 +38,6 @@ int WordCount(std::string_view line)
         inWord = !separator;
     }
     return count;
-}
-
-bool IsAllWordChars(std::string_view text)
-{
-    for (char c : text)
-        if (!IsWordChar(c))
-            return false;
-    return !text.empty();
 }
 
 // Every whole-word occurrence of name in line (case-sensitive) is replaced by
@@ -140,17 +135,25 @@ void Tprecompile::make_include(std::string_view text)
 
 // Looks for an include file: a quoted name first beside the edited file, then
 // (quoted or in angle brackets) in the directories of the include path list.
+// Without a file of that name anywhere, a folder, a device or a pipe of that
+// name is taken, so that it is named as what it is (reading it says why it
+// cannot be included) rather than not found.
 std::optional<std::string> Tprecompile::FindIncludeFile(const std::string &name, bool quoted) const
 {
-    if (quoted) {
-        std::string path = JoinIncludePath(ExtractFilePath(Dateiname), name);
-        if (FFiles->FileExists(path))
-            return path;
-    }
-    for (const auto &directory : IncludePaths) {
-        std::string path = JoinIncludePath(directory, name);
-        if (FFiles->FileExists(path))
-            return path;
+    for (const bool anyKind : {false, true}) {
+        auto found = [&](const std::string &path) {
+            return anyKind ? FFiles->Exists(path) : FFiles->FileExists(path);
+        };
+        if (quoted) {
+            std::string path = JoinIncludePath(ExtractFilePath(Dateiname), name);
+            if (found(path))
+                return path;
+        }
+        for (const auto &directory : IncludePaths) {
+            std::string path = JoinIncludePath(directory, name);
+            if (found(path))
+                return path;
+        }
     }
     return std::nullopt;
 }
@@ -434,45 +437,89 @@ void Tprecompile::ProcessConditionals()
 }
 
 // Replaces the defined names in every line; #define lines become four blanks
-// and a CR. Names made only of letters and digits can only match a whole word
-// of the line, so a line is only searched for the defines whose name is one of
-// its words, in table order. Defines whose values hold each other can make a
-// line grow without end: a line that would grow beyond MaxPrecompiledLineLength,
-// or the text beyond MaxPrecompiledTextSize, is an error that ends the stage
-// there, and only the lines before it are kept.
+// and a CR. The defines apply to a line one after the other in table order,
+// each to every whole-word occurrence of its name in the line as the earlier
+// ones left it. A define can only change a line in which its name occurs as
+// a whole word, so a line is searched for all names at once (and once more
+// after each change), and only the defines found are applied; a define whose
+// value is its name changes nothing. Defines whose values hold each other can
+// make a line grow without end: a line that would grow beyond
+// MaxPrecompiledLineLength, or the text beyond MaxPrecompiledTextSize, is an
+// error that ends the stage there, and only the lines before it are kept.
 void Tprecompile::ApplyDefines()
 {
     std::size_t textSize = 0;
     for (const auto &line : shelp)
         textSize += line.size();
 
-    std::unordered_map<std::string, std::vector<std::size_t>> wordNames;
-    std::vector<std::size_t> otherNames;
-    for (std::size_t d = 0; d < defnames.size(); ++d) {
-        if (IsAllWordChars(defnames[d]))
-            wordNames[defnames[d]].push_back(d);
-        else
-            otherNames.push_back(d);
-    }
-    auto addCandidates = [&](const std::string &line, std::set<std::size_t> &candidates, std::size_t after) {
-        std::size_t i = 0;
-        while (i < line.size()) {
-            if (!IsWordChar(line[i])) {
-                ++i;
+    // The distinct names, each with its defines in table order.
+    std::vector<std::string> names;
+    std::vector<std::vector<std::size_t>> namesDefines;
+    std::vector<std::size_t> defineName(defnames.size());
+    {
+        std::unordered_map<std::string_view, std::size_t> numbers;
+        for (std::size_t d = 0; d < defnames.size(); ++d) {
+            if (defnames[d].empty())
                 continue;
+            auto [it, added] = numbers.try_emplace(defnames[d], names.size());
+            if (added) {
+                names.push_back(defnames[d]);
+                namesDefines.emplace_back();
             }
-            std::size_t start = i;
-            while (i < line.size() && IsWordChar(line[i]))
-                ++i;
-            auto it = wordNames.find(line.substr(start, i - start));
-            if (it == wordNames.end())
-                continue;
-            for (std::size_t d : it->second)
-                if (d + 1 > after)
-                    candidates.insert(d);
+            namesDefines[it->second].push_back(d);
+            defineName[d] = it->second;
         }
+    }
+    const TNameMatcher matcher(names);
+    // For each define of a name, the first one from there on (by its place in
+    // the name's list) whose value is not the name.
+    std::vector<std::vector<std::size_t>> namesChanging(names.size());
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::vector<std::size_t> &defines = namesDefines[n];
+        std::vector<std::size_t> &changing = namesChanging[n];
+        changing.resize(defines.size());
+        std::size_t following = defines.size();
+        for (std::size_t k = defines.size(); k-- > 0;) {
+            if (defvalues[defines[k]] != defnames[defines[k]])
+                following = k;
+            changing[k] = following;
+        }
+    }
+    // The first define of the name from `from` on that can change the line. One
+    // whose value is its name leaves a line as it was, except one that is
+    // already too long, where any replacement is an error.
+    auto nextDefine = [&](std::size_t name, std::size_t from, const std::string &line) -> std::optional<std::size_t> {
+        const std::vector<std::size_t> &defines = namesDefines[name];
+        std::size_t k = static_cast<std::size_t>(std::lower_bound(defines.begin(), defines.end(), from) -
+                                                 defines.begin());
+        if (k < defines.size() && line.size() <= MaxPrecompiledLineLength)
+            k = namesChanging[name][k];
+        return k < defines.size() ? std::optional<std::size_t>(defines[k]) : std::nullopt;
     };
-
+    // The defines still to apply to the line, smallest first; a name has at
+    // most one of them waiting.
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> waiting;
+    std::vector<char> nameWaits(names.size(), 0);
+    auto wholeWord = [](const std::string &line, std::size_t start, std::size_t end) {
+        return (start == 0 || !IsWordChar(line[start - 1])) && (end >= line.size() || !IsWordChar(line[end]));
+    };
+    auto hasWholeWord = [&](const std::string &line, const std::string &name) {
+        for (std::size_t p = line.find(name); p != std::string::npos; p = line.find(name, p + 1))
+            if (wholeWord(line, p, p + name.size()))
+                return true;
+        return false;
+    };
+    // Queues the next define of every name that occurs as a whole word.
+    auto findNames = [&](const std::string &line, std::size_t from) {
+        matcher.scan(line, [&](std::size_t name, std::size_t start) {
+            if (nameWaits[name] || !wholeWord(line, start, start + names[name].size()))
+                return;
+            if (const auto d = nextDefine(name, from, line)) {
+                waiting.push(*d);
+                nameWaits[name] = 1;
+            }
+        });
+    };
     const bool withOrigins = lineorigins.size() == shelp.size();
     for (std::size_t index = 0; index < shelp.size(); ++index) {
         std::string &line = shelp[index];
@@ -484,15 +531,16 @@ void Tprecompile::ApplyDefines()
                 origin->LastColumn = 0;
             continue;
         }
-        if (defnames.empty())
+        if (names.empty())
             continue;
-        std::set<std::size_t> candidates(otherNames.begin(), otherNames.end());
-        addCandidates(line, candidates, 0);
+        findNames(line, 0);
         // The characters before the first replaced name stay where they were.
         std::size_t firstReplaced = line.size();
-        while (!candidates.empty()) {
-            std::size_t d = *candidates.begin();
-            candidates.erase(candidates.begin());
+        while (!waiting.empty()) {
+            const std::size_t d = waiting.top();
+            waiting.pop();
+            const std::size_t name = defineName[d];
+            nameWaits[name] = 0;
             std::optional<std::string> replaced = ReplaceWholeWord(line, defnames[d], defvalues[d],
                                                                    MaxPrecompiledLineLength, firstReplaced);
             const char *grown = nullptr;
@@ -514,12 +562,19 @@ void Tprecompile::ApplyDefines()
                     lineorigins.resize(index);
                 return;
             }
-            if (*replaced == line)
+            if (*replaced == line) {
+                // A define whose value is its name leaves the name for its next define.
+                if (defvalues[d] == defnames[d] && !nameWaits[name] && hasWholeWord(line, defnames[d])) {
+                    if (const auto following = nextDefine(name, d + 1, line)) {
+                        waiting.push(*following);
+                        nameWaits[name] = 1;
+                    }
+                }
                 continue;
+            }
             textSize = textSize - line.size() + replaced->size();
             line = std::move(*replaced);
-            if (d + 1 < defnames.size())
-                addCandidates(line, candidates, d + 1);
+            findNames(line, d + 1);
         }
         if (origin)
             origin->LastColumn = std::min(origin->LastColumn, static_cast<std::int32_t>(firstReplaced) + 1);

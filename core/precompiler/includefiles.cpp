@@ -12,11 +12,22 @@ bool TDiskIncludeFiles::FileExists(const std::string &path) const
     return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
+bool TDiskIncludeFiles::Exists(const std::string &path) const
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(path), ec);
+}
+
 // An include file is read as the script is: a regular file of a bounded size,
 // decoded by its byte-order mark. A failure gives the reader's reason.
 std::optional<std::vector<std::string>> TDiskIncludeFiles::ReadLines(const std::string &path,
                                                                      std::string &error) const
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::path(path), ec)) {
+        error = "it is not a regular file (a directory)";
+        return std::nullopt;
+    }
     try {
         return TextFileLines(ReadScriptFile(path).text);
     } catch (const ETextFile &failure) {

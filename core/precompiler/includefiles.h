@@ -10,6 +10,8 @@ class IIncludeFiles {
 public:
     virtual ~IIncludeFiles() = default;
     [[nodiscard]] virtual bool FileExists(const std::string &path) const = 0;
+    // Whether anything at all has the name: a file, a folder, a device, a pipe.
+    [[nodiscard]] virtual bool Exists(const std::string &path) const { return FileExists(path); }
     // The lines of a text file without their line ends (CR LF, LF or CR);
     // nothing when the file cannot be read, with the reason in `error`
     // ("Permission denied").
@@ -22,7 +24,9 @@ public:
 // Include files on disk.
 class TDiskIncludeFiles final : public IIncludeFiles {
 public:
+    // A regular file (or a link to one).
     [[nodiscard]] bool FileExists(const std::string &path) const override;
+    [[nodiscard]] bool Exists(const std::string &path) const override;
     [[nodiscard]] std::optional<std::vector<std::string>> ReadLines(const std::string &path,
                                                                   std::string &error) const override;
     [[nodiscard]] std::string Identity(const std::string &path) const override;

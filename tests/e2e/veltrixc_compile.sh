@@ -23,8 +23,8 @@ expect_status 0 "$VELTRIXC" --date 2024-02-29 -o "$WORK/leap.ocs" "$WORK/empty.o
 [ "$(od -An -tx1 -j3 -N4 "$WORK/leap.ocs" | tr -d ' \n')" = "20240229" ] || fail "leap day header: $(od -An -tx1 "$WORK/leap.ocs")"
 SOURCE_DATE_EPOCH=1636000000 expect_status 0 "$VELTRIXC" -o "$WORK/epoch.ocs" "$WORK/empty.oss"
 [ "$(od -An -tx1 -j3 -N4 "$WORK/epoch.ocs" | tr -d ' \n')" = "20211104" ] || fail "SOURCE_DATE_EPOCH header: $(od -An -tx1 "$WORK/epoch.ocs")"
-# A SOURCE_DATE_EPOCH beyond any header date is ignored, not a crash.
-SOURCE_DATE_EPOCH=99999999999999999999 expect_status 0 "$VELTRIXC" "$WORK/empty.oss"
+# A SOURCE_DATE_EPOCH beyond any header date fails the build, not a crash.
+SOURCE_DATE_EPOCH=99999999999999999999 expect_status 2 "$VELTRIXC" "$WORK/empty.oss"
 expect_status 2 "$VELTRIXC" "$WORK/missing.oss"
 
 # The shipped profile set loads without a problem.

@@ -6,6 +6,7 @@
 # Arguments: the bin folder and the source folder.
 set -u
 BIN=$1
+SRC=$2
 VELTRIXC="$BIN/veltrixc"
 source "$(dirname "$0")/common.bash"
 expect_err() { grep -qF -- "$1" "$WORK/err" || fail "stderr lacks \"$1\": $(head -5 "$WORK/err")"; }
@@ -25,13 +26,29 @@ expect_err "it is a directory"
 truncate -s 65M huge.oss
 expect_status 2 "$VELTRIXC" huge.oss
 expect_err "veltrixc: cannot read huge.oss: it is larger than 64 MiB"
-printf '#include "pipe.oss"\r\n' >includespipe.oss
-expect_status 1 "$VELTRIXC" includespipe.oss
+# The same files as include files are named as what they are, not as not found.
+mkdir folder.inc
+printf '#include "pipe.oss"\r\n#include "folder.inc"\r\n#include <zero>\r\n' >includespipe.oss
+expect_status 1 "$VELTRIXC" -I /dev includespipe.oss
+expect_err 'Include File "pipe.oss" cannot be read: it is not a regular file (a device, a pipe or a socket)'
+expect_err 'Include File "folder.inc" cannot be read: it is not a regular file (a directory)'
+expect_err 'Include File <zero> cannot be read: it is not a regular file (a device, a pipe or a socket)'
 mkdir pipeconfig
 cp "$BIN"/config/*.xml pipeconfig/
 mkfifo pipeconfig/waiting.xml
 expect_status 2 "$VELTRIXC" --config pipeconfig --check-profiles
 expect_err "waiting.xml: error: Cannot read file"
+
+# A profile file saved as UTF-8 with a byte-order mark loads as it is; saved
+# as UTF-16 it is refused with its encoding named.
+mkdir bomconfig
+cp "$BIN"/config/*.xml bomconfig/
+{ printf '\xef\xbb\xbf'; cat "$BIN/config/devices.xml"; } >bomconfig/devices.xml
+expect_status 0 "$VELTRIXC" --config bomconfig --check-profiles
+grep -q "Unknown symbol" "$WORK/err" && fail "a UTF-8 byte-order mark gives unknown symbols: $(head -3 "$WORK/err")"
+{ printf '\xff\xfe'; iconv -f CP1252 -t UTF-16LE "$BIN/config/devices.xml"; } >bomconfig/devices.xml
+expect_status 2 "$VELTRIXC" --config bomconfig --check-profiles
+expect_err "bomconfig/devices.xml: error: Cannot read file \"bomconfig/devices.xml\": it is UTF-16 text (little-endian)"
 
 # A zero byte would cut the script short: it is refused.
 printf 'Var a : long;\r\nMoveLong(a, 5);\0\r\nMoveLong(a, 6);\r\n' >zero.oss
@@ -48,6 +65,43 @@ for output in ok.oss ./ok.oss "$WORK/ok.oss" link.ocs hard.ocs; do
     expect_status 2 "$VELTRIXC" ok.oss --precompiled "$output"
 done
 cmp -s ok.oss keep.oss || fail "the script was overwritten"
+
+# No output takes the place of any file the run reads: an include file (by its
+# name, another spelling or a link), a profile file, the device information
+# file, and for --junit also the script and the commands file.
+mkdir inputs
+cp "$SRC/Scripts/Examples/counter.oss" "$SRC/Scripts/Examples/limits.inc" inputs/
+cp -R "$BIN/config" inputs/config
+printf 'quit\n' >inputs/session.vdbg
+head -c 104 /dev/zero >inputs/device.bin
+ln -s limits.inc inputs/limits.link
+cp -R inputs inputs.keep
+in_inputs() {
+    (cd inputs && timeout 60 "$VELTRIXC" --config config "$@") >"$WORK/out" 2>"$WORK/err"
+    collect $?
+}
+while IFS='|' read -r options message; do
+    # shellcheck disable=SC2086 # the options are separate words
+    in_inputs $options counter.oss
+    [ "$STATUS" -eq 2 ] || fail "$options exited $STATUS, expected 2"
+    expect_err "veltrixc: $message; it is not overwritten"
+    diff -r inputs inputs.keep >/dev/null || fail "$options changed an input: $(diff -rq inputs inputs.keep)"
+done <<'EOF_CASES'
+-o limits.inc|the output limits.inc is the include file limits.inc
+-o ./limits.inc|the output ./limits.inc is the include file limits.inc
+--precompiled limits.link|the output limits.link is the include file limits.inc
+-o config/devices.xml|the output config/devices.xml is the profile file config/devices.xml
+-o config/profile.xml|the output config/profile.xml is the profile file config/profile.xml
+--device-info device.bin -o device.bin|the output device.bin is the device information file device.bin
+--port simulator --debug --commands session.vdbg --junit counter.oss|the output counter.oss is the script counter.oss
+--port simulator --debug --commands session.vdbg --junit session.vdbg|the output session.vdbg is the commands file session.vdbg
+--port simulator --debug --commands session.vdbg --junit limits.link|the output limits.link is the include file limits.inc
+EOF_CASES
+# An output beside the inputs is written as before.
+in_inputs -o counter.ocs counter.oss
+[ "$STATUS" -eq 0 ] && [ -s inputs/counter.ocs ] || fail "-o beside the inputs: $STATUS $(head -3 "$WORK/err")"
+in_inputs --port simulator --debug counter.oss --commands session.vdbg --junit report.xml
+[ "$STATUS" -eq 0 ] && [ -s inputs/report.xml ] || fail "--junit beside the inputs: $STATUS $(head -3 "$WORK/err")"
 
 # A write that fails (a file size limit acts as a full disk) is an error, and the
 # compiled script that was there stays as it was.
@@ -94,11 +148,14 @@ done
 expect_status 0 "$VELTRIXC" --config "$BIN/config" --config emptyconfig --check-profiles
 expect_err "veltrixc: emptyconfig holds no profile file"
 
-# A SOURCE_DATE_EPOCH that gives no date is reported; the date is today's.
-for epoch in abc -1 253402300800; do
-    SOURCE_DATE_EPOCH=$epoch expect_status 0 "$VELTRIXC" ok.oss
+# A SOURCE_DATE_EPOCH that gives no date fails the build (exit status 2) with
+# the reason, and nothing is written; --date takes its place.
+for epoch in abc -1 0x10 " 5" 253402300800 99999999999999999999; do
+    SOURCE_DATE_EPOCH=$epoch expect_status 2 "$VELTRIXC" -o epoch.ocs ok.oss
     expect_err "veltrixc: SOURCE_DATE_EPOCH \"$epoch\" is not a number of seconds up to the year 9999"
+    [ -e epoch.ocs ] && fail "an image was written with SOURCE_DATE_EPOCH=$epoch"
 done
+SOURCE_DATE_EPOCH=abc expect_status 0 "$VELTRIXC" --date 2021-11-04 ok.oss
 SOURCE_DATE_EPOCH=253402300799 expect_status 0 "$VELTRIXC" ok.oss
 [ -s "$WORK/err" ] && grep -q SOURCE_DATE_EPOCH "$WORK/err" && fail "a valid SOURCE_DATE_EPOCH was reported"
 
@@ -116,10 +173,15 @@ done <<'EOF'
 0x80000000 0
 EOF
 
-# An image beyond the code space: the error is a line of its own in the message list.
-{ printf 'Var a : long;\r\n'; for i in $(seq 1 12000); do printf 'MoveLong(a, 5);\r\n'; done; } >overflow.oss
+# An image beyond the code space: the error names the line that no longer fits,
+# in the message list on a line of its own and on standard error at its place.
+# MoveLong takes 8 bytes after the 9 of the header: 8,190 of them fit.
+{ printf 'Var a : long;\r\n'; for i in $(seq 1 8190); do printf 'MoveLong(a, 5);\r\n'; done; } >overflow.oss
+expect_status 0 "$VELTRIXC" overflow.oss
+for i in $(seq 1 3000); do printf 'MoveLong(a, 5);\r\n'; done >>overflow.oss
 expect_status 1 "$VELTRIXC" overflow.oss
-grep -qx '\[Error\] TIndexStream: SetByteIdx: Index > Size ' "$WORK/out" ||
-    fail "the overflow error shares its line: $(grep -m1 'Index > Size' "$WORK/out")"
+grep -qx "\[Error\] Line 8192: the script's code exceeds the 65,536 bytes the image can address" "$WORK/out" ||
+    fail "the overflow error shares its line: $(grep -m1 'exceeds' "$WORK/out")"
+expect_err "overflow.oss:8192: error: Line 8192: the script's code exceeds the 65,536 bytes the image can address"
 
 finish "veltrixc with wrong files: all passed"

@@ -1501,6 +1501,45 @@ private slots:
         QCOMPARE(QFileInfo(path).size(), qint64(window.image().UseSize()));
     }
 
+    // The compiled file never takes the place of the script or of an include
+    // file it read, by any name; the box names both files.
+    void saveCompiledRefusesAnInput_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("script") << "a.oss" << "is the script ";
+        QTest::newRow("include file") << "lib.inc" << "is the include file ";
+        QTest::newRow("include by another name") << "sub/../lib.inc" << "is the include file ";
+    }
+    void saveCompiledRefusesAnInput()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, named);
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("sub"));
+        const QString script = dir.filePath(QStringLiteral("a.oss"));
+        const QByteArray scriptText = "#include \"lib.inc\"\r\nVar x : word;\r\nMoveWord(x, LIMIT);\r\n";
+        const QByteArray includeText = "#define LIMIT 7\r\n";
+        WriteFile(script, scriptText);
+        WriteFile(dir.filePath(QStringLiteral("lib.inc")), includeText);
+        TProfilEditor window;
+        window.setParameterHelpPage(recorder.settingsDir() + QStringLiteral("/parameters.html"));
+        window.FormActivate();
+        window.Loadfile(script);
+        window.actCompileExecute();
+        QVERIFY(window.codeActual());
+        recorder.messages.clear();
+        recorder.chosenFiles.push_back(dir.filePath(chosen));
+        window.actfileSaveCompiledExecute();
+        QCOMPARE(recorder.messages.size(), 1);
+        QVERIFY2(recorder.messages[0].text.startsWith(dir.filePath(chosen) + QLatin1Char(' ') + named),
+                 qPrintable(recorder.messages[0].text));
+        QCOMPARE(window.StateText(), QStringLiteral("File %1 not saved.").arg(dir.filePath(chosen)));
+        QCOMPARE(ReadFile(script), scriptText);
+        QCOMPARE(ReadFile(dir.filePath(QStringLiteral("lib.inc"))), includeText);
+    }
+
     // Without precompile and automatic type handling the map belongs to the
     // source: lines with code get the glyph, a margin click shows the code.
     void gutterShowsLinesWithCode()

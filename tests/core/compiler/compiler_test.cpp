@@ -54,16 +54,26 @@ TEST_F(CompilerTest, UnknownCommandEndsPassOneButEarlierLinesAreCompleted)
     EXPECT_EQ(compiler->iCode->Line2Address(3), NoAddress);
 }
 
-TEST_F(CompilerTest, ImageOverflowIsAMessageLineOfItsOwn)
+// Code takes the image's 16-bit positions up to 65,535, the byte after the
+// last command (its end mark) included: Nop takes 2 bytes after the 9 of the
+// header, so 32,763 of them fit and the 32,764th is the line the error names,
+// on a message line of its own.
+TEST_F(CompilerTest, ImageOverflowNamesTheLineOnAMessageLineOfItsOwn)
 {
     std::string script;
-    for (int i = 0; i < 33000; ++i) // 2 bytes each: beyond the 65000 bytes of the image
+    for (int i = 0; i < 32763; ++i)
+        script += "Nop\r\n";
+    compiler->run(script);
+    EXPECT_EQ(compiler->errors(), 0);
+    EXPECT_EQ(image.UseSize(), 65536);
+
+    for (int i = 32763; i < 33000; ++i)
         script += "Nop\r\n";
     compiler->run(script);
     EXPECT_EQ(compiler->errors(), 1);
     // The note of pass 3 goes in behind the error, on a line of its own.
     EXPECT_EQ(compiler->Memo1.Lines(),
-              (Lines{"[Error] TIndexStream: SetByteIdx: Index > Size ",
+              (Lines{"[Error] Line 32764: the script's code exceeds the 65,536 bytes the image can address",
                      "[Note] Pass 3: No target device information; not checking memory constraints.",
                      "Compilation not succcessful, no code generated."}));
 }

@@ -137,7 +137,7 @@ public:
     {
         if (place.rfind(FFolder, 0) == 0)
             place.erase(0, FFolder.size());
-        Text += place + ": " + kind + ": " + AsOutputText(text) + "\n";
+        Text += place + ": " + kind + ": " + OneLineText(text) + "\n";
     }
     std::string Text;
 

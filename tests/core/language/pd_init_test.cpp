@@ -135,6 +135,38 @@ TEST_F(PD_InitTest, FoldersWithoutProfilesAndPipesAreReported)
     EXPECT_FALSE(init.success);
 }
 
+// A profile file after a UTF-8 byte-order mark is read as the script reader
+// reads it: without the mark, its characters as Windows-1252. UTF-16 text is
+// refused with its encoding named, and UTF-8 that Windows-1252 cannot hold
+// with the line; the other files still load. What the scanner reports while
+// it reads a file names the file and the place.
+TEST_F(PD_InitTest, ProfileEncodingsAndUnknownSymbolsNameTheFile)
+{
+    const std::string profile = "<p><ERROR CODE=\"1\" SHORT=\"Z\xC3\xA4hler\"/></p>";
+    write("a_utf8.xml", "\xEF\xBB\xBF" + profile);
+    write("b_utf16le.xml", std::string("\xFF\xFE<\0p\0>\0", 8));
+    write("c_utf16be.xml", std::string("\xFE\xFF\0<\0p\0>", 8));
+    write("d_omega.xml", "\xEF\xBB\xBF<p>\r\n\xCE\xA9</p>");
+    write("e_symbol.xml", "<p>\r\n  \xA4<ERROR CODE=\"2\"/></p>");
+    std::vector<std::string> reported;
+    language.PrimaryScanner().onUnknownSymbol = [&](const std::string &message) { reported.push_back(message); };
+    init.Files = {config()};
+    init.ReadFilesFromDir();
+
+    EXPECT_EQ(language.ErrorList().GetError(1).Short, "Z\xE4hler");
+    EXPECT_EQ(language.ErrorList().GetError(2).number, 2);
+    EXPECT_THAT(reported, ElementsAre(config() + "e_symbol.xml:2:3: Unknown symbol in stream \"\xA4\""));
+    ASSERT_EQ(init.Problems.size(), 3u);
+    EXPECT_EQ(init.Problems[0].file, config() + "b_utf16le.xml");
+    EXPECT_EQ(init.Problems[0].message, "Cannot read file \"" + config() +
+                                            "b_utf16le.xml\": it is UTF-16 text (little-endian); a profile file is "
+                                            "Windows-1252 text, or UTF-8 text that starts with a byte-order mark");
+    EXPECT_THAT(init.Problems[1].message, HasSubstr("it is UTF-16 text (big-endian)"));
+    EXPECT_THAT(init.Problems[2].message,
+                HasSubstr("line 2 holds the character U+03A9, which Windows-1252 cannot represent"));
+    EXPECT_FALSE(init.success);
+}
+
 // Syntax groups nested without end are a problem of their file, reported with
 // the file's line, not a crash; a code template may nest its groups freely.
 TEST_F(PD_InitTest, DeeplyNestedSyntaxIsAProblemOfItsFile)

@@ -98,3 +98,23 @@ TEST_F(DiagnosticCollectorTest, HiddenMessagesAreLeftOut)
 }
 
 } // namespace
+
+// A diagnostic is one line: a message written over several lines is joined
+// with one blank where its lines meet.
+TEST(OneLineTextTest, JoinsTheLinesOfAMessage)
+{
+    const struct {
+        const char *text;
+        const char *line;
+    } cases[] = {
+        {"one line", "one line"},
+        {"\r\nhigher 2 bytes are not changed \r\nbecause of the type", "higher 2 bytes are not changed because of the type"},
+        {"first\nsecond\rthird\r\n\r\nfourth", "first second third fourth"},
+        {"indented\r\n   continued", "indented continued"},
+        {"ends with its break\r\n", "ends with its break"},
+        {"Index > Size ", "Index > Size "},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OneLineText(c.text), c.line) << c.text;
+}

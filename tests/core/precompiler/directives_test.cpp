@@ -1,9 +1,14 @@
 // Include files, // comments, defines and conditional sections.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
+
+#include <sys/stat.h>
 
 #include "precompilerfixture.h"
+#include "precompiler/textsearch.h"
 
 namespace {
 
@@ -55,6 +60,15 @@ const DirectiveCase DirectiveCases[] = {
     {"DefineWithoutValueGivesFourBlanks", "#define X\r\nX;", {}, "    \r\n    ;", {}},
     {"DefineValueWithQuotedBlank", "#define S \"a b\"\r\nS", {}, "    \r\n\"a b\"", {}},
     {"DefineNameWithSymbol", "#define A+ plus\r\nx A+ y", {}, "    \r\nx plus y", {}},
+    {"SymbolNameMatchesBetweenNonWordCharacters", "#define Q+ 1\r\nxQ+ Q+y Q+ +Q+ (Q+)", {},
+     "    \r\nxQ+ Q+y 1 +1 (1)", {}},
+    {"LaterSymbolDefineAppliesToEarlierValue", "#define A Q+\r\n#define Q+ -Q-\r\n#define -Q- 7\r\nA", {},
+     "    \r    \r    \r\n7", {}},
+    {"NamesThatOverlap", "#define AB 1\r\n#define B+ 2\r\n#define +C 3\r\nAB+C B+ +C", {},
+     "    \r    \r    \r\n1+C 2 3", {}},
+    {"DefineThatIsItsOwnValueLeavesNameForNextOne", "#define X X\r\n#define X 2\r\n#define Y+ Y+\r\n#define Y+ 3\r\nX Y+",
+     {}, "    \r    \r    \r    \r\n2 3", {}},
+    {"ValueMakesNameAgainForLaterDefineOfIt", "#define Q+ +Q+\r\n#define Q+ 5\r\nQ+", {}, "    \r    \r\n+5", {}},
     {"DefinedNameKeepsFirstSection", "#define A\r\n#ifdef A\r\nkeep1\r\n#elif B\r\nskip\r\n#endif\r\nafter", {},
      "    \r\nkeep1\r\nafter", {}},
     {"ElseTakenWhenUndefined", "#ifdef A\r\nx\r\n#else\r\ny\r\n#endif\r\nz", {}, "\ny\r\nz", {}},
@@ -176,6 +190,87 @@ TEST_F(DirectiveFailureTest, DefinesThatMultiplyAreBounded)
     EXPECT_EQ(pre.shelp.size(), 68u);
 }
 
+// The defines apply to a line one after the other in table order, each to the
+// whole-word occurrences of its name in the line as the earlier ones left it.
+// Generated defines with short names of letters, digits and symbols (names
+// that overlap, are parts of each other, values that hold names) give the
+// same lines as that rule applied define by define.
+TEST_F(DirectiveFailureTest, DefinesApplyAsOneAfterTheOther)
+{
+    auto replaceWholeWord = [](const std::string &line, const std::string &name, const std::string &value) {
+        std::string result;
+        std::size_t pos = 0;
+        for (std::size_t p = line.find(name); p != std::string::npos; p = line.find(name, p + 1)) {
+            const bool whole = (p == 0 || !IsWordChar(line[p - 1])) &&
+                               (p + name.size() >= line.size() || !IsWordChar(line[p + name.size()]));
+            if (p < pos || !whole)
+                continue;
+            result.append(line, pos, p - pos);
+            result += value;
+            pos = p + name.size();
+        }
+        return result + line.substr(pos);
+    };
+    std::mt19937 random(27);
+    auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    const std::vector<std::string> pieces = {"A", "B", "1", "+", "-", "AB", "+A", "B+", "x"};
+    auto piecesText = [&](std::size_t most) {
+        std::string text;
+        for (std::size_t n = 1 + pick(most); n > 0; --n)
+            text += pieces[pick(pieces.size())];
+        return text;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::pair<std::string, std::string>> defines;
+        std::string text;
+        for (std::size_t n = 1 + pick(8); n > 0; --n) {
+            defines.emplace_back(piecesText(2), pick(5) == 0 ? std::string() : piecesText(3));
+            if (pick(6) == 0)
+                defines.back().second = defines.back().first;
+            text += "#define " + defines.back().first + " " + defines.back().second + "\r\n";
+        }
+        std::vector<std::string> lines;
+        for (std::size_t n = 1 + pick(4); n > 0; --n) {
+            std::string line;
+            for (std::size_t words = 1 + pick(5); words > 0; --words)
+                line += piecesText(3) + (pick(2) == 0 ? " " : "(");
+            lines.push_back(line);
+            text += line + "\r\n";
+        }
+        std::string expected(defines.size() * 5, ' ');
+        for (std::size_t d = 0; d < defines.size(); ++d)
+            expected[d * 5 + 4] = '\r';
+        for (std::string line : lines) {
+            line = "\n" + line + "\r";
+            for (const auto &[name, value] : defines)
+                line = replaceWholeWord(line, name, value.empty() ? "    " : value);
+            expected += line;
+        }
+        expected += "\n";
+        SCOPED_TRACE(text);
+        pre.preErrors.clear();
+        EXPECT_EQ(directives(text), expected);
+        EXPECT_TRUE(pre.preErrors.empty());
+    }
+}
+
+// Sixteen include files, each with a line of its own and two includes of the
+// next one; the last one defines a name with a symbol in it. The name is
+// replaced in the line of the script that uses it, once, among 32,768 copies
+// of the define and 32,767 other lines.
+TEST_F(DirectiveFailureTest, IncludeChainOfOneDefine)
+{
+    for (int level = 1; level <= 16; ++level)
+        files.Files[Format("/src/f%d.h", level)] =
+            level < 16 ? Format("l%d;\r\n#include \"f%d.h\"\r\n#include \"f%d.h\"\r\n", level, level + 1, level + 1)
+                       : std::string("#define Q+ 1\r\n");
+    pre.make_include("#include \"f1.h\"\r\nMoveW(a, Q+);");
+    EXPECT_TRUE(pre.preErrors.empty());
+    ASSERT_EQ(pre.shelp.size(), 32768u + 32767u + 1u);
+    EXPECT_EQ(pre.shelp.back(), "\nMoveW(a, 1);");
+    EXPECT_EQ(std::count(pre.shelp.begin(), pre.shelp.end(), "    \r"), 32768);
+}
+
 // An include file that exists but cannot be read says so, with the reason.
 TEST_F(DirectiveFailureTest, UnreadableIncludeGivesTheReason)
 {
@@ -221,6 +316,35 @@ TEST(DiskIncludeTest, QuotedNameBesideEditedFileWins)
     pre.make_include("#include \"inc.h\"\r\n#include <inc.h>\r\n#include <none.h>");
     EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "fromsrc;\rfromlib;\r");
     EXPECT_EQ(pre.preErrors, std::vector<std::string>{"[Error] Include File <none.h> not found"});
+    fs::remove_all(root);
+}
+
+// A folder, a pipe or a device given as an include file is named as what it
+// is, not as not found, and nothing waits for the pipe; a file of the name
+// further down the include path list is still taken before them.
+TEST(DiskIncludeTest, IncludeThatIsNoRegularFileIsNamed)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "veltrix_include_not_regular";
+    fs::remove_all(root);
+    fs::create_directories(root / "folder.inc");
+    fs::create_directories(root / "lib");
+    ASSERT_EQ(::mkfifo((root / "pipe.inc").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((root / "shadowed.inc").c_str(), 0600), 0);
+    std::ofstream(root / "lib" / "shadowed.inc") << "fromlib;\r\n";
+
+    Tprecompile pre;
+    pre.Dateiname = (root / "main.oss").string();
+    pre.IncludePaths = {"/dev", (root / "lib").string()};
+    pre.make_include("#include \"folder.inc\"\r\n#include \"pipe.inc\"\r\n#include <zero>\r\n"
+                     "#include \"shadowed.inc\"\r\n");
+    EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "fromlib;\r\n");
+    EXPECT_EQ(pre.preErrors,
+              (std::vector<std::string>{
+                  "[Error] Include File \"folder.inc\" cannot be read: it is not a regular file (a directory)",
+                  "[Error] Include File \"pipe.inc\" cannot be read: it is not a regular file (a device, a pipe or "
+                  "a socket)",
+                  "[Error] Include File <zero> cannot be read: it is not a regular file (a device, a pipe or a socket)"}));
     fs::remove_all(root);
 }
 
