@@ -46,8 +46,10 @@ version=$(sed -nE 's/^project\(Veltrix VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 [ "$(dpkg-deb -f "$DEB" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$DEB" Version), expected $version"
 [ "$(dpkg-deb -f "$DEB" Section)" = devel ] || fail "section $(dpkg-deb -f "$DEB" Section)"
 depends=$(dpkg-deb -f "$DEB" Depends)
+names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
 for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6serialport6 libqscintilla2-qt6; do
-    grep -qE "(^|, )$library[ ,(]|(^|, )$library[0-9-]*( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
+    # The library packages' names may carry their ABI (libqscintilla2-qt6-15).
+    grep -qxE -e "$(sed 's/[+.]/\\&/g' <<<"$library")(-[0-9]+)?" <<<"$names" || fail "Depends lacks $library: $depends"
 done
 
 # The files' own checks: errors fail the test, warnings are shown.
@@ -99,11 +101,17 @@ SIM_PID=
 # profiles with the language file's texts) lies in the user's data folder.
 QT_QPA_PLATFORM=offscreen VELTRIX_QUIT_AFTER_START=1 timeout 120 "$USR/bin/veltrix" >ide.out 2>&1 ||
     fail "the IDE did not start and quit: $(cat ide.out)"
-settings=$(find "$XDG_CONFIG_HOME" -type f)
-grep -qF "HelpfilePathname=$DATA/help/index.html" $settings || fail "the IDE's help is not $DATA/help: $settings"
+settings=$(find "$XDG_CONFIG_HOME" -type f -name '*.conf' 2>/dev/null || true)
+[ -n "$settings" ] || fail "the IDE stored no settings below $XDG_CONFIG_HOME"
+for line in "HelpfilePathname=$DATA/help/index.html" "ScriptsDir=$DATA/Scripts/" \
+            "StartupFile=$DATA/Scripts/welcome.ost" "Files%280%29=$DATA/config/"; do
+    grep -qxF "$line" $settings || fail "the IDE's settings lack \"$line\""
+done
 [ -s "$DATA/help/index.html" ] || fail "no $DATA/help/index.html"
-helppage=$(find "$XDG_DATA_HOME" -name '*.htm*' | head -1)
-[ -n "$helppage" ] && grep -qi "counter\|<table\|<h" "$helppage" || fail "no parameter help page below $XDG_DATA_HOME"
+# The page's head comes from the language file, its rows from the profiles.
+helppage=$(find "$XDG_DATA_HOME" -name '*.html' 2>/dev/null | head -1 || true)
+[ -n "$helppage" ] && grep -qF "<title>Script command parameters</title>" "$helppage" &&
+    grep -qF ">StartMode<" "$helppage" || fail "no parameter help page from the profiles below $XDG_DATA_HOME"
 
 after=$(snapshot)
 [ "$before" = "$after" ] || fail "written below the root: $(diff <(echo "$before") <(echo "$after") | head -5)"
