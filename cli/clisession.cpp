@@ -1,6 +1,7 @@
 #include "clisession.h"
 
 #include "foundation/conversions.h"
+#include "foundation/datafolder.h"
 #include "foundation/samefile.h"
 #include "foundation/savefile.h"
 #include "foundation/textfile.h"
@@ -187,14 +188,6 @@ TCliSession::TCliSession(TCliOptions options) : FOptions(std::move(options))
 
 TCliSession::~TCliSession() = default;
 
-std::string TCliSession::programFolder()
-{
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error)
-        return self.parent_path().string();
-    return fs::current_path(error).string();
-}
 
 void TCliSession::printDiagnostic(const std::string &file, int line, int column, const char *kind,
                                   std::string text) const
@@ -208,8 +201,8 @@ void TCliSession::printDiagnostic(const std::string &file, int line, int column,
     std::fprintf(stderr, "%s: %s: %s\n", position.c_str(), kind, OneLineText(text).c_str());
 }
 
-// The profile set of the --config directories (default: config/ beside the
-// program), profile.xml or profile_n.xml chosen by the automatic type handling.
+// The profile set of the --config directories (default: config/ of the data
+// folder), profile.xml or profile_n.xml chosen by the automatic type handling.
 bool TCliSession::loadProfiles()
 {
     if (FProfilesLoaded)
@@ -218,7 +211,7 @@ bool TCliSession::loadProfiles()
     TPD_Init &loader = FContext.PD_Init();
     loader.Files = FOptions.configDirs;
     loader.NewMath = FOptions.newMath;
-    loader.ProgramDir = (fs::path(programFolder()) / "").string();
+    loader.ProgramDir = DataFolder().path;
     TCliProfilLog log;
     if (FOptions.profileLog)
         FContext.ProfilParser().setLogObserver(&log);

@@ -65,9 +65,6 @@ public:
     [[nodiscard]] const std::string &precompiledText() const { return FDebugtext; }
     // Where the lines of the precompiled text came from (after compile()).
     [[nodiscard]] const std::shared_ptr<const TSourceMap> &sourceMap() const { return FSourceMap; }
-    // Where the program's data folders are (the folder of the executable).
-    static std::string programFolder();
-
 private:
     void printDiagnostic(const std::string &file, int line, int column, const char *kind, std::string text) const;
     // outputAllowed for -o, --precompiled and --junit.

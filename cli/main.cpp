@@ -12,6 +12,7 @@
 #include "debugrun.h"
 #include "device.h"
 #include "foundation/conversions.h"
+#include "foundation/datafolder.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int run(const TCliOptions &options)
     }
     if (options.version) {
         std::printf("veltrixc (%s)\n", GetProductNameAndVersion().c_str());
+        std::printf("data folder: %s\n", DataFolder().path.c_str());
         return ExitOk;
     }
 

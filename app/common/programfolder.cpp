@@ -1,7 +1,10 @@
 #include "programfolder.h"
 
+#include "foundation/datafolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 namespace {
 QString &FolderOverride()
@@ -9,22 +12,33 @@ QString &FolderOverride()
     static QString folder;
     return folder;
 }
+
+TDataFolder FoundDataFolder()
+{
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath());
+    const QByteArray environment = qgetenv(DataFolderVariable);
+    return FindDataFolder(program.toStdString(), qEnvironmentVariableIsSet(DataFolderVariable)
+                                                     ? environment.constData()
+                                                     : nullptr);
+}
 } // namespace
 
-// Beside the executable in a build; an installed program finds its data in
-// share/veltrix below the install prefix.
+// The data folder by the rule every program follows (foundation/datafolder.h):
+// beside the executable in a build, share/veltrix below the install prefix when
+// installed, VELTRIX_DATA_DIR over both.
 QString ProgramFolder()
 {
     QString folder = FolderOverride();
-    if (folder.isEmpty()) {
-        const QDir bin(QCoreApplication::applicationDirPath());
-        folder = bin.path();
-        if (!bin.exists(QStringLiteral("lang")) && bin.exists(QStringLiteral("../share/veltrix/lang")))
-            folder = QDir::cleanPath(bin.filePath(QStringLiteral("../share/veltrix")));
-    }
+    if (folder.isEmpty())
+        folder = QFile::decodeName(QByteArray::fromStdString(FoundDataFolder().path));
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+bool ProgramFolderIsBesideProgram()
+{
+    return !FolderOverride().isEmpty() || FoundDataFolder().rule == TDataFolderRule::besideProgram;
 }
 
 void SetProgramFolder(const QString &folder)

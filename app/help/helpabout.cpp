@@ -160,6 +160,8 @@ void THelpAbout::FormActivate()
     lines << FromStd(GetLegalTrademarks()).split(QStringLiteral("\r\n")) << QString();
     lines << (language ? language->translateBlock(QStringLiteral("helpAbout")) : QString())
                  .split(QStringLiteral("\r\n"));
+    // Which data folder (profiles, language file, help, scripts) is in use.
+    lines << QString() << QStringLiteral("Data folder: ") + ProgramFolder();
     Memo2->setPlainText(lines.join(QLatin1Char('\n')));
     showFilePage(TabSheetEulatext, eulaLines, fileEulaText, translate(QStringLiteral("captionEula")));
     showFilePage(TabSheetReadMe, fileLines, fileContentFileName, translate(QStringLiteral("captionReadMe")));

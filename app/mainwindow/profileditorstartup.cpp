@@ -439,8 +439,11 @@ QString TProfilEditor::parameterHelpPlace() const
 }
 
 // The page's name comes from the translations and is relative as a rule; the
-// help viewer reads the pages beside the program, so it goes there when that
-// folder can be written, else into the current folder, else the user's data folder.
+// help viewer reads the pages beside the program, so in a build tree it goes
+// there when that folder can be written, else into the current folder, else the
+// user's data folder. An installed program never writes into its data folder
+// (nor into whatever folder it was started in): the page goes to the user's data
+// folder.
 QString TProfilEditor::parameterHelpFile() const
 {
     if (!FParameterHelpPage.isEmpty())
@@ -453,9 +456,10 @@ QString TProfilEditor::parameterHelpFile() const
         const QFileInfo folder(QFileInfo(path).absolutePath());
         return folder.isDir() && folder.isWritable();
     };
-    for (const QString &candidate : {ProgramPath(page), QDir::current().filePath(page)})
-        if (writable(candidate))
-            return candidate;
+    if (ProgramFolderIsBesideProgram())
+        for (const QString &candidate : {ProgramPath(page), QDir::current().filePath(page)})
+            if (writable(candidate))
+                return candidate;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (data.isEmpty() || !QDir().mkpath(data))
         return {};

@@ -1,6 +1,7 @@
 // The About box: translated caption, version texts and the pages of files.
 #include "apptestsupport.h"
 #include "common/languageselect.h"
+#include "common/programfolder.h"
 #include "help/helpabout.h"
 
 #include <QTabWidget>
@@ -25,6 +26,8 @@ private slots:
         QVERIFY(about.Memo1->toPlainText().startsWith(QStringLiteral("Veltrix")));
         QVERIFY(about.Memo1->toPlainText().contains(QStringLiteral(" - Script revision 7\n") + QString(102, QLatin1Char('-'))));
         QVERIFY(about.Memo2->toPlainText().contains(QStringLiteral("Copyright")));
+        // The box names the data folder in use.
+        QVERIFY(about.Memo2->toPlainText().endsWith(QStringLiteral("\nData folder: ") + ProgramFolder()));
         QVERIFY(about.PageControlVersionInfo->indexOf(about.TabSheetReadMe) >= 0);
         QVERIFY(about.PageControlVersionInfo->indexOf(about.TabSheetEulatext) >= 0);
         // Without the file (and no translation of the key) the page goes.
