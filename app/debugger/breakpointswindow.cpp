@@ -11,7 +11,7 @@
 TBreakpointsWindow::TBreakpointsWindow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QLatin1String(SettingsKey::BreakpointsPanel));
-    setWindowTitle(QStringLiteral("BreakpointsWindow"));
+    setWindowTitle(QStringLiteral("Breakpoints"));
     Breaks = new QTreeWidget(this);
     Breaks->setObjectName(QStringLiteral("Breaks"));
     Breaks->setRootIsDecorated(false);

@@ -64,7 +64,7 @@ TDebuggerUi::TDebuggerUi(TDebugController &controller, QMainWindow *mainWindow, 
     VariableDock = makeDock(Variables, QStringLiteral("Watch variables"), Qt::BottomDockWidgetArea);
     BusDataDock = makeDock(FieldbusData, QStringLiteral("Fieldbus Data"), Qt::BottomDockWidgetArea);
     ErrorsDock = makeDock(ErrorWindow, QStringLiteral("Errors"), Qt::BottomDockWidgetArea);
-    BreakpointsDock = makeDock(Breakpoints, QStringLiteral("BreakpointsWindow"), Qt::LeftDockWidgetArea);
+    BreakpointsDock = makeDock(Breakpoints, QStringLiteral("Breakpoints"), Qt::LeftDockWidgetArea);
     LabelsDock = makeDock(LabelsWindow, QStringLiteral("Labels"), Qt::LeftDockWidgetArea);
     DeviceDock = makeDock(DeviceInfos, QStringLiteral("Device infos"), Qt::LeftDockWidgetArea);
 

@@ -30,7 +30,7 @@ const char *const WarningLines[] = {
 TRestartWarning::TRestartWarning(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RestartWarning"));
-    setWindowTitle(QStringLiteral("RestartWarning"));
+    setWindowTitle(QStringLiteral("Restart warning"));
     auto *warning = new QLabel(QStringLiteral("Warning !"), this);
     QFont big = warning->font();
     big.setPointSize(18);

@@ -23,6 +23,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -454,6 +455,22 @@ private slots:
         QHelpEvent help(QEvent::ToolTip, at, compiler.Memo1->viewport()->mapToGlobal(at));
         QApplication::sendEvent(compiler.Memo1->viewport(), &help);
         QTRY_COMPARE(QToolTip::text(), block.text());
+    }
+
+    // Window and panel titles are words a user reads, not the names of classes.
+    void titlesAreNoInternalNames()
+    {
+        TStartedWindow started;
+        TProfilEditor &w = started.window;
+        QStringList titles;
+        for (const QWidget *widget : w.findChildren<QWidget *>())
+            if (widget->isWindow() || qobject_cast<const QDockWidget *>(widget))
+                titles << widget->windowTitle();
+        QVERIFY(titles.contains(QStringLiteral("Breakpoints")));
+        QVERIFY(titles.contains(QStringLiteral("Restart warning")));
+        for (const QString &title : titles)
+            QVERIFY2(!title.endsWith(QStringLiteral("Window")) && title != QStringLiteral("RestartWarning"),
+                     qPrintable(title));
     }
 
     // A text the status panel cannot hold shows an ellipsis in its middle.
