@@ -193,10 +193,11 @@ void TDialog::Helpclick()
 int TDialog::CheckValues(std::string &message) const
 {
     message.clear();
-    for (const auto &[variable, index] : ControlVariableRelation) {
+    for (const auto &[name, index] : ControlVariableRelation) {
         const TDialogControl &control = Controls[index];
         if (control.Kind != TControlKind::ckEdit && control.Kind != TControlKind::ckComboBox)
             continue;
+        const std::string &variable = name;
         const auto range = std::find_if(Ranges.begin(), Ranges.end(),
                                         [&](const TValueRange &r) { return SameText(r.Variable, variable); });
         if (range == Ranges.end())
