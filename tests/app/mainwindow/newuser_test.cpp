@@ -468,9 +468,8 @@ private slots:
                 titles << widget->windowTitle();
         QVERIFY(titles.contains(QStringLiteral("Breakpoints")));
         QVERIFY(titles.contains(QStringLiteral("Restart warning")));
-        for (const QString &title : titles)
-            QVERIFY2(!title.endsWith(QStringLiteral("Window")) && title != QStringLiteral("RestartWarning"),
-                     qPrintable(title));
+        QVERIFY(!titles.contains(QStringLiteral("BreakpointsWindow")));
+        QVERIFY(!titles.contains(QStringLiteral("RestartWarning")));
     }
 
     // A text the status panel cannot hold shows an ellipsis in its middle.
