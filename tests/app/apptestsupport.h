@@ -6,12 +6,16 @@
 #include "common/programfolder.h"
 #include "common/uiprompts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
 #include <QList>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 // The one object of that class the window owns (its settings store, Compile
@@ -22,6 +26,20 @@ template <typename T> T *Part(const QObject &owner)
     if (parts.size() != 1)
         qFatal("%s: %lld found, one expected", T::staticMetaObject.className(), static_cast<long long>(parts.size()));
     return parts.first();
+}
+
+// Runs the action on the modal window as soon as one is open.
+inline void WhenModal(std::function<void(QWidget *dialog)> action)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start(10);
 }
 
 class TPromptRecorder {

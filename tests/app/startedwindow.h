@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 // A shipped example script.
 inline QString ExamplePath(const char *name)
@@ -47,3 +48,19 @@ struct TStartedWindow {
     QTemporaryDir dir;
     TProfilEditor window;
 };
+
+// A debugging run of the loaded script, stopped at its first command.
+inline bool StartRun(TStartedWindow &started)
+{
+    started.window.action(ActionId::actStartDebugging)->trigger();
+    if (!started.debugger().active())
+        return false;
+    return QTest::qWaitFor([&] { return started.debugAction(ActionId::actStart)->isEnabled(); }, 10000);
+}
+
+// Stop debug, and the run over.
+inline bool StopRun(TStartedWindow &started)
+{
+    started.debugAction(ActionId::actStopDebugging)->trigger();
+    return QTest::qWaitFor([&] { return !started.debugger().active(); }, 10000);
+}

@@ -9,27 +9,11 @@
 
 #include <functional>
 
+#include "apptestsupport.h"
 #include "editor/editorcommands.h"
 #include "language/dialogwindow.h"
 #include "pipeline/languagecontext.h"
 
-namespace {
-
-// Runs the action on the modal dialog as soon as it is shown.
-void whenModal(std::function<void(QWidget *dialog)> action)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start(10);
-}
-
-} // namespace
 
 class DialogTest : public QObject {
     Q_OBJECT
@@ -84,7 +68,7 @@ void DialogTest::okStoresTheValuesAndInsertsTheRebuiltText()
     TCommandItem *delay = FContext->ScriptItems().FindItem("Delay");
     QVERIFY(delay);
     QString shown;
-    whenModal([&](QWidget *dialog) {
+    WhenModal([&](QWidget *dialog) {
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("DelayEdit"));
         shown = edit->text();
         edit->setText(QStringLiteral("250"));
@@ -99,7 +83,7 @@ void DialogTest::okStoresTheValuesAndInsertsTheRebuiltText()
 
 void DialogTest::escapeInsertsNothing()
 {
-    whenModal([](QWidget *dialog) {
+    WhenModal([](QWidget *dialog) {
         dialog->findChild<QLineEdit *>(QStringLiteral("DelayEdit"))->setText(QStringLiteral("7"));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
@@ -113,7 +97,7 @@ void DialogTest::choosingAParameterOffersItsValues()
 {
     QStringList parameters, values, parityValues;
     QString selectedValue;
-    whenModal([&](QWidget *dialog) {
+    WhenModal([&](QWidget *dialog) {
         auto *parameterBox = dialog->findChild<QComboBox *>(QStringLiteral("ParamBox"));
         auto *valueBox = dialog->findChild<QComboBox *>(QStringLiteral("ValueBox"));
         for (int i = 0; i < parameterBox->count(); ++i)

@@ -62,35 +62,6 @@ int MessageRow(const TCompilerWindow &compiler, const QString &text)
     return -1;
 }
 
-// Runs the action as soon as a modal window is open.
-void WhenModal(std::function<void(QWidget *dialog)> action)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start(10);
-}
-
-// A debugging run of the loaded script, stopped at its first command.
-bool StartRun(TStartedWindow &started)
-{
-    started.window.action(ActionId::actStartDebugging)->trigger();
-    if (!started.debugger().active())
-        return false;
-    return QTest::qWaitFor([&] { return started.debugAction(ActionId::actStart)->isEnabled(); }, 10000);
-}
-
-bool StopRun(TStartedWindow &started)
-{
-    started.debugAction(ActionId::actStopDebugging)->trigger();
-    return QTest::qWaitFor([&] { return !started.debugger().active(); }, 10000);
-}
-
 // The main window shown and active, at a place with room around it on the screen.
 void ShowWindow(TProfilEditor &w, const QRect &geometry = QRect(120, 120, 520, 380))
 {

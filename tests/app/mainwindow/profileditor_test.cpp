@@ -82,20 +82,6 @@ QAction *ViewEntry(const TProfilEditor &window, const QString &caption)
     return nullptr;
 }
 
-// A debugging run of the loaded script, stopped at its first command.
-bool StartRun(TStartedWindow &started)
-{
-    started.window.action(ActionId::actStartDebugging)->trigger();
-    if (!started.debugger().active())
-        return false;
-    return QTest::qWaitFor([&] { return started.debugAction(ActionId::actStart)->isEnabled(); }, 10000);
-}
-
-bool StopRun(TStartedWindow &started)
-{
-    started.debugAction(ActionId::actStopDebugging)->trigger();
-    return QTest::qWaitFor([&] { return !started.debugger().active(); }, 10000);
-}
 } // namespace
 
 class ProfilEditorTest : public QObject {
