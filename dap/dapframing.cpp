@@ -45,7 +45,7 @@ bool TDapFramer::next(TDapFrame &frame)
     // The header's lines; bytes before a line that starts a header (the rest
     // of a body whose length was given too short) are skipped.
     const std::string_view header = std::string_view(FBuffer).substr(0, end);
-    std::string_view lengthText;
+    std::string lengthText;
     bool haveLength = false;
     std::size_t at = 0;
     while (at <= header.size()) {
@@ -56,7 +56,7 @@ bool TDapFramer::next(TDapFrame &frame)
         const std::size_t field = line.find_first_of("Cc");
         for (std::size_t i = field; i != std::string_view::npos; i = line.find_first_of("Cc", i + 1))
             if (startsWithField(line.substr(i), LengthField)) {
-                lengthText = trimmed(line.substr(i + LengthField.size()));
+                lengthText = std::string(trimmed(line.substr(i + LengthField.size())));
                 haveLength = true;
                 break;
             }
@@ -72,12 +72,12 @@ bool TDapFramer::next(TDapFrame &frame)
     if (lengthText.empty() || stop != lengthText.data() + lengthText.size() ||
         (error != std::errc() && error != std::errc::result_out_of_range)) {
         FBuffer.erase(0, end + HeaderEnd.size());
-        frame = {TDapFrame::TKind::malformed, "Content-Length \"" + std::string(lengthText) + "\" is no number"};
+        frame = {TDapFrame::TKind::malformed, "Content-Length \"" + lengthText + "\" is no number"};
         return true;
     }
     if (error == std::errc::result_out_of_range || length > MaxDapBodyLength) {
         FBroken = true;
-        frame = {TDapFrame::TKind::fatal, "Content-Length " + std::string(lengthText) + " is more than " +
+        frame = {TDapFrame::TKind::fatal, "Content-Length " + lengthText + " is more than " +
                                               std::to_string(MaxDapBodyLength) + " bytes"};
         FBuffer.clear();
         return true;

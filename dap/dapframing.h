@@ -16,6 +16,7 @@ inline constexpr std::size_t MaxDapHeaderLength = 64 * 1024;
 struct TDapFrame {
     enum class TKind { body, malformed, fatal } kind = TKind::body;
     std::string text; // the body, or why the framing is malformed
+    friend bool operator==(const TDapFrame &, const TDapFrame &) = default;
 };
 
 // Cuts the stream into bodies as its bytes arrive in pieces of any size. A

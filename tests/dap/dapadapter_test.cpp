@@ -1,0 +1,228 @@
+#include "dap/dapadapter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::json;
+
+const std::string SourceDir = VELTRIX_SOURCE_DIR;
+const std::string Counter = SourceDir + "/Scripts/Examples/counter.oss";
+
+// An adapter with what it sent, driven request by request.
+class TClient {
+public:
+    TClient()
+    {
+        adapter.send = [this](const json &message) { sent.push_back(message); };
+    }
+    // Sends the request and returns its response.
+    json request(const std::string &command, json arguments = json::object())
+    {
+        const int seq = ++FSeq;
+        adapter.handle({{"seq", seq}, {"type", "request"}, {"command", command}, {"arguments", arguments}});
+        for (const json &message : sent)
+            if (message["type"] == "response" && message["request_seq"] == seq)
+                return message;
+        return {};
+    }
+    // The first event of the name since the last call, polling a running device meanwhile.
+    json waitEvent(const std::string &name)
+    {
+        for (int round = 0; round < 200000; ++round) {
+            for (; FSeen < sent.size(); ++FSeen)
+                if (sent[FSeen]["type"] == "event" && sent[FSeen]["event"] == name)
+                    return sent[FSeen++];
+            if (!adapter.poll() && FSeen == sent.size())
+                break;
+        }
+        return {};
+    }
+    // The texts of the output events so far.
+    std::string outputs() const
+    {
+        std::string text;
+        for (const json &message : sent)
+            if (message["type"] == "event" && message["event"] == "output")
+                text += message["body"]["output"].get<std::string>();
+        return text;
+    }
+    json launch(const std::string &program, json more = json::object())
+    {
+        request("initialize", {{"adapterID", "veltrix"}});
+        more["program"] = program;
+        more["config"] = SourceDir + "/config";
+        return request("launch", more);
+    }
+    TDapAdapter adapter;
+    std::vector<json> sent;
+
+private:
+    int FSeq = 0;
+    std::size_t FSeen = 0;
+};
+
+// A script in a folder of its own.
+std::string writeScript(const std::string &name, const std::string &text)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("veltrix-dap-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / name).string();
+    std::ofstream(path) << text;
+    return path;
+}
+
+struct TRequestCase {
+    const char *name;
+    bool initialize;
+    const char *command;
+    json arguments;
+    const char *message; // of the failed response
+};
+
+const TRequestCase RequestCases[] = {
+    {"BeforeInitialize", false, "threads", json::object(), "the debug adapter is not initialized"},
+    {"UnknownCommand", true, "frobnicate", json::object(), "unknown request frobnicate"},
+    {"NoScriptLaunched", true, "setBreakpoints", {{"source", {{"path", "x.oss"}}}}, "no script is launched"},
+    {"LaunchWithoutProgram", true, "launch", json::object(), "launch needs a program (the script)"},
+    {"LaunchProgramNoString", true, "launch", {{"program", 3}}, "program must be a string"},
+    {"LaunchAutoTypesNoBoolean", true, "launch", {{"program", "a.oss"}, {"autoTypes", "yes"}},
+     "autoTypes must be true or false"},
+    {"LaunchIncludePathsNoList", true, "launch", {{"program", "a.oss"}, {"includePaths", {1, 2}}},
+     "includePaths must be a list of strings"},
+    {"LaunchTimeoutZero", true, "launch", {{"program", "a.oss"}, {"timeout", 0}},
+     "timeout must be a number of seconds above 0"},
+};
+
+class DapRequestTest : public testing::TestWithParam<TRequestCase> {};
+
+TEST_P(DapRequestTest, IsRefused)
+{
+    TClient client;
+    if (GetParam().initialize)
+        client.request("initialize");
+    const json response = client.request(GetParam().command, GetParam().arguments);
+    EXPECT_EQ(response["success"], false);
+    EXPECT_EQ(response["command"], GetParam().command);
+    EXPECT_EQ(response["message"], GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, DapRequestTest, testing::ValuesIn(RequestCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DapAdapter, NoRequestIsToldAsMalformed)
+{
+    TClient client;
+    client.adapter.handle({{"seq", 1}, {"type", "event"}, {"event", "x"}});
+    client.adapter.handle(json::array());
+    EXPECT_EQ(client.sent.size(), 2u);
+    EXPECT_NE(client.outputs().find("veltrix-dap: malformed message: not a request"), std::string::npos);
+}
+
+TEST(DapAdapter, FailedCompileNamesTheFirstErrorsPlace)
+{
+    TClient client;
+    const std::string script = writeScript("broken.oss", "Var Count : byte;\nBogus(Count);\n");
+    const json response = client.launch(script);
+    EXPECT_EQ(response["success"], false);
+    EXPECT_EQ(response["message"].get<std::string>().rfind(script + ":2:6: error: ", 0), 0u) << response;
+    EXPECT_NE(client.outputs().find("error"), std::string::npos);
+}
+
+TEST(DapAdapter, BreakpointsAreVerifiedAtCodeOrTellWhyNot)
+{
+    TClient client;
+    ASSERT_EQ(client.launch(Counter)["success"], true);
+    const json response = client.request("setBreakpoints", {{"source", {{"path", Counter}}},
+                                                            {"breakpoints", {{{"line", 1}}, {{"line", 17}}}}});
+    ASSERT_EQ(response["success"], true);
+    const json &answers = response["body"]["breakpoints"];
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0]["verified"], false);
+    EXPECT_EQ(answers[0]["message"], "no code at 1");
+    EXPECT_EQ(answers[1]["verified"], true);
+    EXPECT_EQ(answers[1]["line"], 17);
+}
+
+TEST(DapAdapter, SixteenthBreakpointIsRefused)
+{
+    std::string text = "Var Count : byte;\n";
+    json lines = json::array();
+    for (int n = 0; n < 16; ++n) {
+        text += "MoveByte(Count, " + std::to_string(n) + ");\n";
+        lines.push_back({{"line", n + 2}});
+    }
+    TClient client;
+    const std::string script = writeScript("sixteen.oss", text);
+    ASSERT_EQ(client.launch(script)["success"], true) << client.outputs();
+    const json answers =
+        client.request("setBreakpoints", {{"source", {{"path", script}}}, {"breakpoints", lines}})["body"]["breakpoints"];
+    ASSERT_EQ(answers.size(), 16u);
+    for (int n = 0; n < 15; ++n)
+        EXPECT_EQ(answers[n]["verified"], true) << n;
+    EXPECT_EQ(answers[15]["verified"], false);
+    EXPECT_EQ(answers[15]["message"], "All 15 breakpoints are in use");
+    // Setting them again replaces them: the device's table does not overflow.
+    const json again =
+        client.request("setBreakpoints", {{"source", {{"path", script}}}, {"breakpoints", {{{"line", 3}}}}});
+    EXPECT_EQ(again["body"]["breakpoints"][0]["verified"], true);
+}
+
+// The session a user has: stop at the start, run to a breakpoint, step, read
+// and set a variable.
+TEST(DapAdapter, RunsToABreakpointStepsAndSetsAVariable)
+{
+    TClient client;
+    ASSERT_EQ(client.launch(Counter)["success"], true);
+    EXPECT_FALSE(client.waitEvent("initialized").empty());
+    client.request("setBreakpoints", {{"source", {{"path", Counter}}}, {"breakpoints", {{{"line", 17}}}}});
+    EXPECT_EQ(client.request("configurationDone")["success"], true);
+    EXPECT_EQ(client.waitEvent("stopped")["body"]["reason"], "entry");
+
+    EXPECT_EQ(client.request("continue", {{"threadId", 1}})["success"], true);
+    EXPECT_EQ(client.waitEvent("stopped")["body"]["reason"], "breakpoint");
+    json frame = client.request("stackTrace", {{"threadId", 1}})["body"]["stackFrames"][0];
+    EXPECT_EQ(frame["line"], 17);
+    EXPECT_EQ(frame["name"], "XCALCULATE");
+    EXPECT_EQ(frame["source"]["name"], "counter.oss");
+
+    EXPECT_EQ(client.request("next", {{"threadId", 1}})["success"], true);
+    EXPECT_EQ(client.waitEvent("stopped")["body"]["reason"], "step");
+    frame = client.request("stackTrace", {{"threadId", 1}})["body"]["stackFrames"][0];
+    EXPECT_EQ(frame["line"], 18);
+
+    EXPECT_EQ(client.request("evaluate", {{"expression", "Count"}})["body"]["result"], "01");
+    const json set = client.request("setVariable", {{"variablesReference", 1}, {"name", "Count"}, {"value", "7"}});
+    EXPECT_EQ(set["body"]["value"], "07") << set;
+    EXPECT_EQ(client.request("evaluate", {{"expression", "count hex"}})["body"]["result"], "0x07");
+    const json bad = client.request("evaluate", {{"expression", "Nothing"}});
+    EXPECT_EQ(bad["success"], false);
+    EXPECT_EQ(bad["message"], "Selected text is not a variable.");
+
+    const json variables = client.request("variables", {{"variablesReference", 1}})["body"]["variables"];
+    bool found = false;
+    for (const json &variable : variables)
+        found = found || (variable["name"] == "Count" && variable["value"] == "07");
+    EXPECT_TRUE(found) << variables;
+
+    EXPECT_EQ(client.request("disconnect")["success"], true);
+    EXPECT_TRUE(client.adapter.finished());
+}
+
+TEST(DapAdapter, PauseStopsARunningScript)
+{
+    TClient client;
+    ASSERT_EQ(client.launch(Counter, {{"stopOnEntry", false}})["success"], true);
+    client.request("configurationDone");
+    for (int n = 0; n < 50; ++n)
+        client.adapter.poll();
+    EXPECT_EQ(client.request("pause", {{"threadId", 1}})["success"], true);
+    EXPECT_EQ(client.waitEvent("stopped")["body"]["reason"], "pause");
+}
+
+} // namespace
