@@ -14,6 +14,7 @@
 #include "link/devicelink.h"
 #include "precompiler/sourcemap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -285,6 +286,11 @@ void TDapAdapter::handle(const json &message)
         {"setVariable", &TDapAdapter::setVariable},
         {"disconnect", &TDapAdapter::disconnect},
         {"terminate", &TDapAdapter::disconnect},
+        {"breakpointLocations", &TDapAdapter::breakpointLocations},
+        {"restart", &TDapAdapter::restart},
+        {"gotoTargets", &TDapAdapter::gotoTargets},
+        {"goto", &TDapAdapter::gotoLine},
+        {"exceptionInfo", &TDapAdapter::exceptionInfo},
     };
     if (command == "threads") {
         respond(normal, true, {}, {{"threads", json::array({{{"id", ThreadId}, {"name", "gateway"}}})}});
@@ -324,7 +330,12 @@ void TDapAdapter::initialize(const json &request)
             {{"supportsConfigurationDoneRequest", true},
              {"supportsEvaluateForHovers", true},
              {"supportsSetVariable", true},
-             {"supportsTerminateRequest", true}});
+             {"supportsTerminateRequest", true},
+             {"supportsLogPoints", true},
+             {"supportsRestartRequest", true},
+             {"supportsGotoTargetsRequest", true},
+             {"supportsExceptionInfoRequest", true},
+             {"supportsBreakpointLocationsRequest", true}});
 }
 
 // Compiles the script (its messages to the debug console), opens the port,
@@ -456,11 +467,17 @@ void TDapAdapter::setBreakpoints(const json &request)
     if (path.empty())
         throw std::invalid_argument("setBreakpoints needs the source's path");
     std::vector<int> lines;
+    std::vector<std::string> logMessages;
     if (const auto list = arguments.find("breakpoints"); list != arguments.end() && list->is_array())
-        for (const json &breakpoint : *list)
-            lines.push_back(breakpoint.is_object() && breakpoint.contains("line") && breakpoint["line"].is_number_integer()
+        for (const json &breakpoint : *list) {
+            const bool isObject = breakpoint.is_object();
+            lines.push_back(isObject && breakpoint.contains("line") && breakpoint["line"].is_number_integer()
                                 ? breakpoint["line"].get<int>()
                                 : 0);
+            logMessages.push_back(isObject && breakpoint.contains("logMessage") && breakpoint["logMessage"].is_string()
+                                      ? breakpoint["logMessage"].get<std::string>()
+                                      : std::string());
+        }
     const std::string file = fileKey(path);
     json answers = json::array();
     if (FDebugger->running()) {
@@ -470,11 +487,14 @@ void TDapAdapter::setBreakpoints(const json &request)
         return;
     }
     std::vector<std::uint16_t> &set = FBreakpoints[file];
-    for (const std::uint16_t address : set)
+    for (const std::uint16_t address : set) {
         if (FDebugger->GetBreakNr(address) != 0)
             FDebugger->DeleteBreak(address);
+        FLogMessages.erase(address);
+    }
     set.clear();
-    for (const int line : lines) {
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const int line = lines[n];
         TDebugPlace place;
         place.text = file.empty() ? std::to_string(line) : file + ":" + std::to_string(line);
         place.file = file;
@@ -496,6 +516,8 @@ void TDapAdapter::setBreakpoints(const json &request)
         }
         FDebugger->AddBreak(*address);
         set.push_back(*address);
+        if (!logMessages[n].empty())
+            FLogMessages[*address] = logMessages[n];
         const TSourcePlace at = FDebug->sourcePlace(*address);
         answers.push_back({{"verified", true},
                            {"id", FDebugger->GetBreakNr(*address)},
@@ -618,6 +640,18 @@ bool TDapAdapter::poll()
     }
     if (!FDebug->stopDone())
         return true;
+    // A log point writes its message and the run goes on at once.
+    if (const auto log = FLogMessages.find(static_cast<std::uint16_t>(FDebug->stopPc()));
+        log != FLogMessages.end() && !FPausing && FDebug->stopError() == 0) {
+        output(logText(log->second));
+        if (FDebug->faulted()) {
+            terminateAfterFault();
+            return false;
+        }
+        FDebug->beginWait();
+        FDebugger->actContinueExecute();
+        return true;
+    }
     FRunning = false;
     const bool atBreakpoint = FDebugger->GetBreakNr(static_cast<std::uint32_t>(FDebug->stopPc())) != 0;
     reportStop(atBreakpoint ? "breakpoint" : FPausing ? "pause" : "pause");
@@ -744,4 +778,135 @@ void TDapAdapter::disconnect(const json &request)
         FTerminated = true;
         FFinished = true;
     }
+}
+
+// --- log points, restart, goto, the device's errors
+
+std::string TDapAdapter::logText(const std::string &message)
+{
+    std::string text;
+    std::size_t at = 0;
+    while (at < message.size()) {
+        const std::size_t open = message.find('{', at);
+        const std::size_t close = open == std::string::npos ? open : message.find('}', open);
+        if (close == std::string::npos) {
+            text += message.substr(at);
+            break;
+        }
+        text += message.substr(at, open - at);
+        const std::string name(Trimmed(std::string_view(message).substr(open + 1, close - open - 1)));
+        std::optional<std::string> value;
+        const TCaught told = caught([&] { value = FDebug->readValue(name, std::nullopt); });
+        text += value ? *value : "{" + name + "}";
+        at = close + 1;
+    }
+    return text;
+}
+
+TDebugPlace TDapAdapter::placeOf(const json &source, int line) const
+{
+    const std::string file = fileKey(stringArgument(source, "path", FProgram));
+    TDebugPlace place;
+    place.text = file.empty() ? std::to_string(line) : file + ":" + std::to_string(line);
+    place.file = file;
+    place.line = line;
+    return place;
+}
+
+// The lines from line to endLine whose own code can hold a breakpoint.
+void TDapAdapter::breakpointLocations(const json &request)
+{
+    const json &arguments = request["arguments"];
+    const json source = arguments.value("source", json::object());
+    const int first = arguments.value("line", 0);
+    const int last = std::max(first, arguments.value("endLine", first));
+    json lines = json::array();
+    for (int line = first; line <= last && line - first < 100000; ++line) {
+        bool told = false;
+        std::optional<std::uint16_t> address;
+        const TCaught quiet = caught([&] { address = FDebug->address(placeOf(source, line), told); });
+        if (address && FDebug->sourcePlace(*address).Line == line)
+            lines.push_back({{"line", line}});
+    }
+    respond(request, true, {}, {{"breakpoints", lines}});
+}
+
+// Reset: the device restarts, the script is downloaded again with its
+// breakpoints, and the run stops as after its start.
+void TDapAdapter::restart(const json &request)
+{
+    if (FRunning || FDebugger->running()) {
+        respond(request, false, DeviceRunningText);
+        return;
+    }
+    TDebugCommand command;
+    command.kind = TDebugCommandKind::Reset;
+    const TCaught told = caught([&] { FDebug->execute(command); });
+    if (FDebug->faulted()) {
+        respond(request, false, FDebug->faultText());
+        terminateAfterFault();
+        return;
+    }
+    respond(request, true);
+    reportStop("entry");
+}
+
+void TDapAdapter::gotoTargets(const json &request)
+{
+    const json &arguments = request["arguments"];
+    const int line = arguments.value("line", 0);
+    const TDebugPlace place = placeOf(arguments.value("source", json::object()), line);
+    bool told = false;
+    std::optional<std::uint16_t> address;
+    const TCaught refusals = caught([&] { address = FDebug->address(place, told); });
+    if (!address) {
+        respond(request, false, "Line has no code. Can not set Line as current line.");
+        return;
+    }
+    FGotoTargets[*address] = {place.file, place.line};
+    const TSourcePlace at = FDebug->sourcePlace(*address);
+    respond(request, true, {},
+            {{"targets", json::array({{{"id", *address},
+                                       {"label", place.text},
+                                       {"line", at.known() ? at.Line : line}}})}});
+}
+
+// Moves the program counter as the IDE's "set PC" does.
+void TDapAdapter::gotoLine(const json &request)
+{
+    const auto target = FGotoTargets.find(request["arguments"].value("targetId", -1));
+    if (target == FGotoTargets.end()) {
+        respond(request, false, "no such goto target");
+        return;
+    }
+    TDebugCommand command;
+    command.kind = TDebugCommandKind::Pc;
+    command.place.file = target->second.first;
+    command.place.line = target->second.second;
+    command.place.text = std::to_string(command.place.line);
+    const TCaught told = caught([&] { FDebug->execute(command); });
+    if (FDebug->faulted()) {
+        respond(request, false, FDebug->faultText());
+        terminateAfterFault();
+        return;
+    }
+    if (told.output.empty()) {
+        respond(request, false, joined(told.errors));
+        return;
+    }
+    respond(request, true);
+    reportStop("goto");
+}
+
+// The device's error at the stop: its code and the text of the error table.
+void TDapAdapter::exceptionInfo(const json &request)
+{
+    const std::uint8_t code = FDebug->stopError();
+    if (code == 0) {
+        respond(request, false, "the device reported no error");
+        return;
+    }
+    const auto &error = FSession->context().ErrorList().GetError(code);
+    respond(request, true, {},
+            {{"exceptionId", Format("0x%2.2X", code)}, {"description", error.Short}, {"breakMode", "always"}});
 }

@@ -16,6 +16,7 @@ class TCliSession;
 class TDebugger;
 class TDebugSession;
 class TDeviceLink;
+struct TDebugPlace;
 
 class TDapAdapter {
 public:
@@ -56,6 +57,15 @@ private:
     void evaluate(const json &request);
     void setVariable(const json &request);
     void disconnect(const json &request);
+    void breakpointLocations(const json &request);
+    void restart(const json &request);
+    void gotoTargets(const json &request);
+    void gotoLine(const json &request);
+    void exceptionInfo(const json &request);
+    // The log message with each {NAME} replaced by the variable's value.
+    [[nodiscard]] std::string logText(const std::string &message);
+    // The place of a line of a source, as the session reads places.
+    [[nodiscard]] TDebugPlace placeOf(const json &source, int line) const;
 
     // Runs the session's command with its output lines caught; the lines it
     // told as output and as refusals.
@@ -87,4 +97,8 @@ private:
     TCaught *FCatching = nullptr;
     // Breakpoint addresses per source path, as set by the last setBreakpoints for it.
     std::map<std::string, std::vector<std::uint16_t>> FBreakpoints;
+    // The log points' messages by address.
+    std::map<std::uint16_t, std::string> FLogMessages;
+    // The places that goto may move the program counter to, by target id.
+    std::map<int, std::pair<std::string, int>> FGotoTargets;
 };

@@ -225,4 +225,38 @@ TEST(DapAdapter, PauseStopsARunningScript)
     EXPECT_EQ(client.waitEvent("stopped")["body"]["reason"], "pause");
 }
 
+// A log point writes its message with the values and the run goes on
+// without a stop; goto moves the program counter; restart stops at the start.
+TEST(DapAdapter, LogPointGotoAndRestart)
+{
+    TClient client;
+    ASSERT_EQ(client.launch(Counter)["success"], true);
+    const json locations = client.request("breakpointLocations", {{"source", {{"path", Counter}}}, {"line", 15}, {"endLine", 18}});
+    EXPECT_EQ(locations["body"]["breakpoints"], json::parse(R"([{"line":17},{"line":18}])"));
+    client.request("setBreakpoints",
+                   {{"source", {{"path", Counter}}},
+                    {"breakpoints", {{{"line", 17}, {"logMessage", "Count is {Count}, {Nothing} stays"}}, {{"line", 21}}}}});
+    client.request("configurationDone");
+    EXPECT_EQ(client.waitEvent("stopped")["body"]["reason"], "entry");
+    client.request("continue");
+    EXPECT_EQ(client.waitEvent("stopped")["body"]["reason"], "breakpoint");
+    EXPECT_EQ(client.request("stackTrace")["body"]["stackFrames"][0]["line"], 21);
+    const std::string outputs = client.outputs();
+    EXPECT_NE(outputs.find("Count is 00, {Nothing} stays\nCount is 01, {Nothing} stays\n"), std::string::npos) << outputs;
+    EXPECT_EQ(client.request("exceptionInfo")["message"], "the device reported no error");
+
+    const json targets = client.request("gotoTargets", {{"source", {{"path", Counter}}}, {"line", 13}});
+    ASSERT_EQ(targets["success"], true) << targets;
+    EXPECT_EQ(client.request("goto", {{"targetId", targets["body"]["targets"][0]["id"]}})["success"], true);
+    EXPECT_EQ(client.waitEvent("stopped")["body"]["reason"], "goto");
+    EXPECT_EQ(client.request("stackTrace")["body"]["stackFrames"][0]["line"], 13);
+    EXPECT_EQ(client.request("gotoTargets", {{"source", {{"path", Counter}}}, {"line", 1}})["message"],
+              "Line has no code. Can not set Line as current line.");
+
+    EXPECT_EQ(client.request("restart")["success"], true);
+    EXPECT_EQ(client.waitEvent("stopped")["body"]["reason"], "entry");
+    // The device stops where its reset left it, as veltrixc shows it.
+    EXPECT_EQ(client.request("stackTrace")["body"]["stackFrames"][0]["name"], "0x0000");
+}
+
 } // namespace

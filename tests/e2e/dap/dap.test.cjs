@@ -41,7 +41,8 @@ function stopSim(gateway) {
 }
 
 // Stops at the breakpoint on line 17, steps to 18, reads and sets Count,
-// evaluates with a style, lets it run and pauses it.
+// evaluates with a style, lets it run and pauses it, goes to a line,
+// restarts, and runs to a breakpoint over a log point.
 async function session(port) {
     const client = await startClient();
     try {
@@ -64,6 +65,17 @@ async function session(port) {
         await Promise.all([client.pauseRequest({ threadId: 1 }), client.waitForEvent('stopped')]);
         const frames = await client.stackTraceRequest({ threadId: 1 });
         assert.strictEqual(frames.body.stackFrames.length, 1);
+
+        // Goes to a line, restarts, and runs over a log point without stopping there.
+        const targets = await client.gotoTargetsRequest({ source: { path: PROGRAM }, line: 13 });
+        await Promise.all([client.gotoRequest({ threadId: 1, targetId: targets.body.targets[0].id }),
+                           client.assertStoppedLocation('goto', { line: 13 })]);
+        await Promise.all([client.restartRequest({}), client.waitForEvent('stopped')]);
+        await client.setBreakpointsRequest({ source: { path: PROGRAM },
+                                             breakpoints: [{ line: 17, logMessage: 'Count={Count}' }, { line: 21 }] });
+        const logged = client.assertOutput('console', 'Count=00\nCount=01\n');
+        await Promise.all([client.continueRequest({ threadId: 1 }), logged,
+                           client.assertStoppedLocation('breakpoint', { line: 21 })]);
     } finally {
         await client.stop();
     }
