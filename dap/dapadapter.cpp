@@ -11,11 +11,14 @@
 #include "foundation/conversions.h"
 #include "language/devicemanager.h"
 #include "language/errorlist.h"
+#include "language/symboltable.h"
+#include "debugger/dbgmemory.h"
 #include "link/devicelink.h"
 #include "precompiler/sourcemap.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -170,6 +173,44 @@ std::vector<std::string> stringsArgument(const json &arguments, const char *name
     return values;
 }
 
+constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string toBase64(const std::vector<std::uint8_t> &bytes)
+{
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t group = (bytes[i] << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                                    (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        text += Base64Digits[(group >> 18) & 63];
+        text += Base64Digits[(group >> 12) & 63];
+        text += i + 1 < bytes.size() ? Base64Digits[(group >> 6) & 63] : '=';
+        text += i + 2 < bytes.size() ? Base64Digits[group & 63] : '=';
+    }
+    return text;
+}
+
+// The bytes of a base64 text; nothing when it is none.
+std::optional<std::vector<std::uint8_t>> fromBase64(std::string_view text)
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t group = 0;
+    int bits = 0;
+    for (const char c : text) {
+        if (c == '=')
+            break;
+        const char *digit = std::strchr(Base64Digits, c);
+        if (!digit || c == 0)
+            return std::nullopt;
+        group = (group << 6) | static_cast<std::uint32_t>(digit - Base64Digits);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<std::uint8_t>((group >> bits) & 0xFF));
+        }
+    }
+    return bytes;
+}
+
 std::string joined(const std::vector<std::string> &lines)
 {
     std::string text;
@@ -291,6 +332,8 @@ void TDapAdapter::handle(const json &message)
         {"gotoTargets", &TDapAdapter::gotoTargets},
         {"goto", &TDapAdapter::gotoLine},
         {"exceptionInfo", &TDapAdapter::exceptionInfo},
+        {"readMemory", &TDapAdapter::readMemory},
+        {"writeMemory", &TDapAdapter::writeMemory},
     };
     if (command == "threads") {
         respond(normal, true, {}, {{"threads", json::array({{{"id", ThreadId}, {"name", "gateway"}}})}});
@@ -335,7 +378,10 @@ void TDapAdapter::initialize(const json &request)
              {"supportsRestartRequest", true},
              {"supportsGotoTargetsRequest", true},
              {"supportsExceptionInfoRequest", true},
-             {"supportsBreakpointLocationsRequest", true}});
+             {"supportsBreakpointLocationsRequest", true},
+             {"supportsReadMemoryRequest", true},
+             {"supportsWriteMemoryRequest", true},
+             {"supportsMemoryReferences", true}});
 }
 
 // Compiles the script (its messages to the debug console), opens the port,
@@ -678,7 +724,11 @@ void TDapAdapter::variables(const json &request)
                 terminateAfterFault();
                 return;
             }
-            list.push_back({{"name", name}, {"value", value ? *value : joined(told.errors)}, {"variablesReference", 0}});
+            json variable = {{"name", name}, {"value", value ? *value : joined(told.errors)}, {"variablesReference", 0}};
+            if (const auto *symbol =
+                    dynamic_cast<const TVariableSymbol *>(FSession->context().SymbolTable().lookup(name, true)))
+                variable["memoryReference"] = Format("0x%4.4X", static_cast<unsigned>(symbol->Value));
+            list.push_back(std::move(variable));
         }
     } else if (reference == FieldbusScope) {
         TDebugCommand command;
@@ -909,4 +959,94 @@ void TDapAdapter::exceptionInfo(const json &request)
     const auto &error = FSession->context().ErrorList().GetError(code);
     respond(request, true, {},
             {{"exceptionId", Format("0x%2.2X", code)}, {"description", error.Short}, {"breakMode", "always"}});
+}
+
+// --- the device's memory
+
+std::optional<std::int64_t> TDapAdapter::memoryStart(const json &request)
+{
+    const json &arguments = request["arguments"];
+    const std::string reference = stringArgument(arguments, "memoryReference", "");
+    std::int64_t address = -1;
+    try {
+        std::size_t used = 0;
+        address = std::stoll(reference, &used, 0);
+        if (used != reference.size())
+            address = -1;
+    } catch (const std::exception &) {
+        address = -1;
+    }
+    if (address < 0) {
+        respond(request, false, "no memory reference: " + reference);
+        return std::nullopt;
+    }
+    if (FRunning || FDebugger->running()) {
+        respond(request, false, DeviceRunningText);
+        return std::nullopt;
+    }
+    return address + arguments.value("offset", 0);
+}
+
+// Reads the bytes from the device in pieces of 32, as the memory refresh does;
+// the bytes beyond the device's memory are unreadable.
+void TDapAdapter::readMemory(const json &request)
+{
+    const auto start = memoryStart(request);
+    if (!start)
+        return;
+    const std::int64_t wanted = std::max<std::int64_t>(0, request["arguments"].value("count", 0));
+    const std::int64_t from = std::clamp<std::int64_t>(*start, 0, TDbgMemory::MemorySize);
+    const std::int64_t end = std::clamp<std::int64_t>(*start + wanted, from, TDbgMemory::MemorySize);
+    std::vector<std::uint8_t> bytes;
+    for (std::int64_t at = from; at < end; at += 32) {
+        const auto count = static_cast<std::uint16_t>(std::min<std::int64_t>(32, end - at));
+        if (!FDebugger->ReadMemory(static_cast<std::uint16_t>(at), count)) {
+            respond(request, false, TDebugger::MemoryReadErrorText(at, count));
+            return;
+        }
+        for (std::int64_t i = 0; i < count; ++i)
+            bytes.push_back(FDebugger->Memory().GetByte(at + i));
+    }
+    json body = {{"address", Format("0x%4.4X", static_cast<unsigned>(from))}, {"data", toBase64(bytes)}};
+    if (const std::int64_t unreadable = wanted - static_cast<std::int64_t>(bytes.size()); unreadable > 0)
+        body["unreadableBytes"] = unreadable;
+    respond(request, true, {}, body);
+}
+
+// Writes the bytes into the memory mirror and to the device, in pieces of 32.
+void TDapAdapter::writeMemory(const json &request)
+{
+    const auto start = memoryStart(request);
+    if (!start)
+        return;
+    const auto bytes = fromBase64(stringArgument(request["arguments"], "data", ""));
+    if (!bytes) {
+        respond(request, false, "data is no base64 text");
+        return;
+    }
+    const std::int64_t size = static_cast<std::int64_t>(bytes->size());
+    if (*start < 0 || *start + size > TDbgMemory::MemorySize) {
+        respond(request, false, Format("the device's memory ends at 0x%4.4X", static_cast<unsigned>(TDbgMemory::MemorySize)));
+        return;
+    }
+    for (std::int64_t i = 0; i < size; ++i)
+        FDebugger->Memory().SetByte(*start + i, (*bytes)[i]);
+    for (std::int64_t at = *start; at < *start + size; at += 32) {
+        const auto count = static_cast<std::uint16_t>(std::min<std::int64_t>(32, *start + size - at));
+        FDebugger->WriteMemoryBlock(static_cast<std::uint16_t>(at), count);
+    }
+    // The device answers the writes with the memory refresh that follows them.
+    IEventPump &pump = FLink->pump();
+    const std::int64_t begun = pump.nowMs();
+    while (pump.nowMs() - begun < 50 || !FDebugger->AsyncOperations().empty()) {
+        if (FDebugger->ConnectionLost() || FDebug->faulted() || pump.nowMs() - begun > 60000)
+            break;
+        pump.pump();
+    }
+    if (FDebug->faulted() || FDebugger->ConnectionLost()) {
+        respond(request, false, FDebug->faultText());
+        terminateAfterFault();
+        return;
+    }
+    respond(request, true, {}, {{"bytesWritten", size}});
 }

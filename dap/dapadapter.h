@@ -62,6 +62,10 @@ private:
     void gotoTargets(const json &request);
     void gotoLine(const json &request);
     void exceptionInfo(const json &request);
+    void readMemory(const json &request);
+    void writeMemory(const json &request);
+    // The device memory's range of a request: its start, or nothing (answered).
+    [[nodiscard]] std::optional<std::int64_t> memoryStart(const json &request);
     // The log message with each {NAME} replaced by the variable's value.
     [[nodiscard]] std::string logText(const std::string &message);
     // The place of a line of a source, as the session reads places.

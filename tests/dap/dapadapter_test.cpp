@@ -210,6 +210,21 @@ TEST(DapAdapter, RunsToABreakpointStepsAndSetsAVariable)
         found = found || (variable["name"] == "Count" && variable["value"] == "07");
     EXPECT_TRUE(found) << variables;
 
+    // The variable's bytes through the memory view.
+    json count;
+    for (const json &variable : variables)
+        if (variable["name"] == "Count")
+            count = variable;
+    ASSERT_TRUE(count.contains("memoryReference"));
+    EXPECT_EQ(client.request("writeMemory", {{"memoryReference", count["memoryReference"]}, {"data", "Kg=="}})["success"], true);
+    EXPECT_EQ(client.request("evaluate", {{"expression", "Count dez"}})["body"]["result"], "42");
+    const json memory = client.request("readMemory", {{"memoryReference", count["memoryReference"]}, {"count", 1}});
+    EXPECT_EQ(memory["body"]["data"], "Kg==") << memory;
+    const json edge = client.request("readMemory", {{"memoryReference", "0x7FFF"}, {"count", 3}});
+    EXPECT_EQ(edge["body"]["unreadableBytes"], 2) << edge;
+    EXPECT_EQ(client.request("writeMemory", {{"memoryReference", "0x7FFF"}, {"data", "AAA="}})["message"],
+              "the device's memory ends at 0x8000");
+
     EXPECT_EQ(client.request("disconnect")["success"], true);
     EXPECT_TRUE(client.adapter.finished());
 }
