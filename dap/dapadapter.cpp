@@ -12,6 +12,7 @@
 #include "language/devicemanager.h"
 #include "language/errorlist.h"
 #include "language/symboltable.h"
+#include "language/typecodes.h"
 #include "debugger/dbgmemory.h"
 #include "link/devicelink.h"
 #include "precompiler/sourcemap.h"
@@ -32,6 +33,8 @@ constexpr int ThreadId = 1;
 constexpr int FrameId = 1;
 constexpr int VariablesScope = 1;
 constexpr int FieldbusScope = 2;
+// A buffer's bytes: this plus the buffer's address.
+constexpr int BufferBytes = 0x10000;
 
 const char *const UploadFailed = "Binary upload (read from device) was not successful!";
 const char *const DownloadFailed = "Binary download (write to device) was not successful!";
@@ -726,9 +729,37 @@ void TDapAdapter::variables(const json &request)
             }
             json variable = {{"name", name}, {"value", value ? *value : joined(told.errors)}, {"variablesReference", 0}};
             if (const auto *symbol =
-                    dynamic_cast<const TVariableSymbol *>(FSession->context().SymbolTable().lookup(name, true)))
+                    dynamic_cast<const TVariableSymbol *>(FSession->context().SymbolTable().lookup(name, true))) {
                 variable["memoryReference"] = Format("0x%4.4X", static_cast<unsigned>(symbol->Value));
+                // A buffer opens to its bytes.
+                if (symbol->iTypeHashCode == tcBUFFER && symbol->Size > 0) {
+                    variable["variablesReference"] = BufferBytes + symbol->Value;
+                    variable["indexedVariables"] = symbol->Size;
+                }
+            }
             list.push_back(std::move(variable));
+        }
+    } else if (reference >= BufferBytes) {
+        // The bytes of the buffer at the address, read with the buffer.
+        const std::int64_t address = reference - BufferBytes;
+        for (const std::string &name : FSession->context().SymbolTable().Variables()) {
+            const auto *symbol =
+                dynamic_cast<const TVariableSymbol *>(FSession->context().SymbolTable().lookup(name, true));
+            if (!symbol || symbol->Value != address || symbol->iTypeHashCode != tcBUFFER)
+                continue;
+            std::optional<std::string> value;
+            const TCaught told = caught([&] { value = FDebug->readValue(name, std::nullopt); });
+            if (!value) {
+                respond(request, false, told.errors.empty() ? FDebug->faultText() : joined(told.errors));
+                if (FDebug->faulted())
+                    terminateAfterFault();
+                return;
+            }
+            for (std::int64_t i = 0; i < symbol->Size && address + i < TDbgMemory::MemorySize; ++i)
+                list.push_back({{"name", Format("[%d]", static_cast<int>(i))},
+                                {"value", Format("%2.2X", FDebugger->Memory().GetByte(address + i))},
+                                {"variablesReference", 0}});
+            break;
         }
     } else if (reference == FieldbusScope) {
         TDebugCommand command;

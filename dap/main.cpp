@@ -64,11 +64,9 @@ int main(int argc, char **argv)
     bool inputEnded = false;
     while (!adapter.finished() && !clientGone) {
         const bool busy = adapter.poll();
-        if (inputEnded) {
-            if (!busy)
-                break;
-            continue;
-        }
+        // A client that is gone ends the debugging run (the adapter's end does).
+        if (inputEnded)
+            break;
         pollfd input{STDIN_FILENO, POLLIN, 0};
         const int ready = ::poll(&input, 1, busy ? 1 : 100);
         if (ready <= 0)

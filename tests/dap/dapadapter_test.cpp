@@ -229,6 +229,28 @@ TEST(DapAdapter, RunsToABreakpointStepsAndSetsAVariable)
     EXPECT_TRUE(client.adapter.finished());
 }
 
+TEST(DapAdapter, BufferOpensToItsBytes)
+{
+    TClient client;
+    const std::string script = writeScript("buffer.oss", "Var Data : buffer[3];\nVar Count : byte;\nMoveByte(Count, 1);\n");
+    ASSERT_EQ(client.launch(script)["success"], true) << client.outputs();
+    client.request("configurationDone");
+    client.waitEvent("stopped");
+    const json variables = client.request("variables", {{"variablesReference", 1}})["body"]["variables"];
+    json data;
+    for (const json &variable : variables)
+        if (variable["name"] == "Data")
+            data = variable;
+    ASSERT_FALSE(data.empty()) << variables;
+    ASSERT_NE(data["variablesReference"], 0);
+    EXPECT_EQ(client.request("writeMemory", {{"memoryReference", data["memoryReference"]}, {"data", "AQID"}})["success"],
+              true);
+    const json bytes = client.request("variables", {{"variablesReference", data["variablesReference"]}})["body"]["variables"];
+    EXPECT_EQ(bytes, json::parse(R"([{"name":"[0]","value":"01","variablesReference":0},
+                                     {"name":"[1]","value":"02","variablesReference":0},
+                                     {"name":"[2]","value":"03","variablesReference":0}])"));
+}
+
 TEST(DapAdapter, PauseStopsARunningScript)
 {
     TClient client;
