@@ -251,6 +251,23 @@ TEST(DapAdapter, BufferOpensToItsBytes)
                                      {"name":"[2]","value":"03","variablesReference":0}])"));
 }
 
+// A device error at a stop is an exception with the text of the error table.
+TEST(DapAdapter, DeviceErrorStopsAsException)
+{
+    TClient client;
+    const std::string script = writeScript("zero.oss", "Var Middle : word;\nVar Zero : word;\nMoveWord(Middle, 300);\n"
+                                                       "MoveWord(Zero, 0);\nXCALCULATE(Middle, Zero, div, Middle);\n");
+    ASSERT_EQ(client.launch(script, {{"stopOnEntry", false}})["success"], true) << client.outputs();
+    client.request("configurationDone");
+    const json stopped = client.waitEvent("stopped");
+    EXPECT_EQ(stopped["body"]["reason"], "exception");
+    EXPECT_EQ(stopped["body"]["description"], "error 0x01: Division by zero");
+    const json info = client.request("exceptionInfo", {{"threadId", 1}});
+    EXPECT_EQ(info["body"]["exceptionId"], "0x01");
+    EXPECT_EQ(info["body"]["description"], "Division by zero");
+    EXPECT_EQ(client.request("stackTrace")["body"]["stackFrames"][0]["line"], 5);
+}
+
 TEST(DapAdapter, PauseStopsARunningScript)
 {
     TClient client;
