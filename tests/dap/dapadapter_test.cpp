@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using json = nlohmann::json;
@@ -67,10 +69,22 @@ private:
     std::size_t FSeen = 0;
 };
 
-// A script in a folder of its own.
+// The folder of the test's scripts, removed at the end.
+struct TScriptFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("veltrix-dap-test-" + std::to_string(getpid()));
+    ~TScriptFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+const TScriptFolder ScriptFolder;
+
+// A script in the test's folder.
 std::string writeScript(const std::string &name, const std::string &text)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("veltrix-dap-test-" + std::to_string(getpid()));
+    const auto &folder = ScriptFolder.path;
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
     std::ofstream(path) << text;
@@ -249,6 +263,28 @@ TEST(DapAdapter, BufferOpensToItsBytes)
     EXPECT_EQ(bytes, json::parse(R"([{"name":"[0]","value":"01","variablesReference":0},
                                      {"name":"[1]","value":"02","variablesReference":0},
                                      {"name":"[2]","value":"03","variablesReference":0}])"));
+}
+
+// A breakpoint in an include file holds there, and the stop names the file.
+TEST(DapAdapter, BreakpointInAnIncludeFile)
+{
+    const std::string include = writeScript("part.inc", "{ a part }\nMoveByte(Count, 2);\n");
+    const std::string script =
+        writeScript("main.oss", "Var Count : byte;\nMoveByte(Count, 1);\n#include \"part.inc\"\nMoveByte(Count, 3);\n");
+    TClient client;
+    ASSERT_EQ(client.launch(script, {{"stopOnEntry", false}})["success"], true) << client.outputs();
+    const json answers = client.request("setBreakpoints", {{"source", {{"path", include}}},
+                                                           {"breakpoints", {{{"line", 1}}, {{"line", 2}}}}})["body"]["breakpoints"];
+    EXPECT_EQ(answers[0]["verified"], false);
+    EXPECT_EQ(answers[0]["message"], "no code at 1");
+    EXPECT_EQ(answers[1]["verified"], true);
+    EXPECT_EQ(answers[1]["source"]["path"], include);
+    client.request("configurationDone");
+    EXPECT_EQ(client.waitEvent("stopped")["body"]["reason"], "breakpoint");
+    const json frame = client.request("stackTrace")["body"]["stackFrames"][0];
+    EXPECT_EQ(frame["line"], 2);
+    EXPECT_EQ(frame["source"]["path"], include);
+    EXPECT_EQ(frame["name"], "MoveByte");
 }
 
 // A device error at a stop is an exception with the text of the error table.
