@@ -11,10 +11,7 @@
 #include "debugger/debuggerevents.h"
 #include "debugger/hintmessages.h"
 #include "language/devicemanager.h"
-#include "link/qteventpump.h"
-#include "link/qtserialport.h"
-#include "sim/simdevice.h"
-#include "sim/simport.h"
+#include "link/devicelink.h"
 
 #include <QCoreApplication>
 
@@ -33,7 +30,6 @@
 
 namespace {
 
-constexpr const char *SimulatorPort = "simulator";
 constexpr const char *UploadFailed = "Binary upload (read from device) was not successful!";
 constexpr const char *DownloadFailed = "Binary download (write to device) was not successful!";
 
@@ -131,36 +127,6 @@ private:
     bool FShown = false;
     bool FPrinted = false;
     std::chrono::steady_clock::time_point FLastPrint{};
-};
-
-// The port and pump the debugger runs on: the built-in gateway on a virtual
-// clock, or Qt SerialPort on the real one.
-struct TDeviceLink {
-    virtual ~TDeviceLink() = default;
-    virtual ISerialPort &port() = 0;
-    virtual IEventPump &pump() = 0;
-    virtual std::int64_t bytesSent() const = 0;
-};
-
-struct TSimulatorLink final : TDeviceLink {
-    TSimulatorLink() { simPump.attach(simPort); }
-    ISerialPort &port() override { return simPort; }
-    IEventPump &pump() override { return simPump; }
-    std::int64_t bytesSent() const override { return static_cast<std::int64_t>(simPort.written().size()); }
-
-    TSimDevice device;
-    TSimPump simPump;
-    TSimPort simPort{device, simPump};
-};
-
-struct TSerialLink final : TDeviceLink {
-    TSerialLink() { serialPump.attach(serialPort); }
-    ISerialPort &port() override { return serialPort; }
-    IEventPump &pump() override { return serialPump; }
-    std::int64_t bytesSent() const override { return serialPort.bytesWritten(); }
-
-    TQtSerialPort serialPort;
-    TQtEventPump serialPump;
 };
 
 // The device exchange after the port is open; returns the exit status.
@@ -284,14 +250,9 @@ int RunDeviceCommand(TCliSession &session)
     static char name[] = "veltrixc";
     static char *argv[] = {name, nullptr};
     std::unique_ptr<QCoreApplication> application;
-    std::unique_ptr<TDeviceLink> link;
-    if (options.port == SimulatorPort) {
-        link = std::make_unique<TSimulatorLink>();
-    } else {
-        if (!QCoreApplication::instance())
-            application = std::make_unique<QCoreApplication>(argc, argv);
-        link = std::make_unique<TSerialLink>();
-    }
+    if (options.port != SimulatorPortName && !QCoreApplication::instance())
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<TDeviceLink> link = MakeDeviceLink(options.port);
     TCliDebuggerEvents events;
     events.bytesSent = [&link] { return link->bytesSent(); };
     try {

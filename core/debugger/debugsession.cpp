@@ -245,12 +245,14 @@ bool TDebugSession::waitFor(const std::function<bool()> &done, std::int64_t time
     return !FFaulted;
 }
 
+bool TDebugSession::stopDone() const
+{
+    return FStopSeen && FDebugger->AsyncOperations().empty() && !FDebugger->running() && !FDebugger->resetRequest();
+}
+
 TDebugSession::TWait TDebugSession::waitForStop(std::int64_t timeoutMs)
 {
-    const auto stoppedAndRead = [this] {
-        return FStopSeen && FDebugger->AsyncOperations().empty() && !FDebugger->running() &&
-               !FDebugger->resetRequest();
-    };
+    const auto stoppedAndRead = [this] { return stopDone(); };
     if (waitFor([this] { return FStopSeen; }, timeoutMs) &&
         waitFor(stoppedAndRead, timeoutMs + ReadsAfterStopMs))
         return TWait::stopped;

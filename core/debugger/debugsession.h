@@ -94,6 +94,25 @@ public:
     void variablesRefresh() override { FRefreshed = true; }
     bool restartWarning() override;
 
+    // For a front end that waits for stops itself (the debug adapter): the
+    // wait begins before the command that makes the device run; the stop has
+    // come once stopSeen, and is complete (the reads after it done) once stopDone.
+    void beginWait();
+    [[nodiscard]] bool stopSeen() const { return FStopSeen; }
+    [[nodiscard]] bool stopDone() const;
+    // The program counter of the last stop (0xFFFF for a stop command) and the
+    // device's error code there (0: none).
+    [[nodiscard]] std::int64_t stopPc() const { return FStopPc; }
+    [[nodiscard]] std::uint8_t stopError() const { return FStopError; }
+    // A place as a code address; told says whether a refusal was reported (an
+    // unknown label or file) when it has none.
+    [[nodiscard]] std::optional<std::uint16_t> address(const TDebugPlace &place, bool &told);
+    // The line of the script or include file whose code starts at the address.
+    [[nodiscard]] TSourcePlace sourcePlace(std::int64_t address) const;
+    // A variable's value text as the variables window shows it, read from the
+    // device first; nothing (reported) when there is no such variable.
+    [[nodiscard]] std::optional<std::string> readValue(const std::string &name, std::optional<TDisplayStyle> style);
+
 private:
     enum class TWait { stopped, timeout, fault };
 
@@ -116,21 +135,15 @@ private:
     // Reports the stop of a command the device must answer with one: a
     // time-out is a fault of the device.
     void reportAnsweredStop(TWait result);
-    void beginWait();
     [[nodiscard]] bool refusedWhileRunning(const char *message);
 
     // Places: a command's place as a code address (none when it has none;
     // told says whether a message was given then: an unknown label or file),
     // an address as the text of its line.
-    [[nodiscard]] std::optional<std::uint16_t> address(const TDebugPlace &place, bool &told);
     [[nodiscard]] std::optional<std::uint16_t> breakAddress(const TDebugPlace &place);
-    [[nodiscard]] TSourcePlace sourcePlace(std::int64_t address) const;
     [[nodiscard]] std::string lineText(std::int64_t address) const;
     [[nodiscard]] std::string placeText(std::int64_t address) const;
 
-    // A variable's value text as the variables window shows it, read from the
-    // device first; nothing (reported) when there is no such variable.
-    [[nodiscard]] std::optional<std::string> readValue(const std::string &name, std::optional<TDisplayStyle> style);
     [[nodiscard]] std::shared_ptr<TDbgVariable> watched(const std::string &name);
     [[nodiscard]] bool readBeyondRefresh(const TVariableSymbol &symbol);
 
