@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (clang and its
 # runtime libraries for the fuzz targets, python3 for the scripted gateways of
-# the end-to-end tests; pandoc for the man pages; dpkg-dev, lintian,
+# the end-to-end tests; nlohmann-json3-dev for the language server's JSON and
+# neovim as the real client of its end-to-end test; pandoc for the man pages; dpkg-dev, lintian,
 # appstream and desktop-file-utils to build and check the Debian package), only
 # those that are missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libqscintilla2-qt6-dev libgl-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          clang libclang-rt-dev python3
+          clang libclang-rt-dev python3 nlohmann-json3-dev neovim
           pandoc dpkg-dev lintian appstream desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do

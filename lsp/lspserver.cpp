@@ -1,0 +1,692 @@
+#include "lspserver.h"
+
+#include "compiler/eerom.h"
+#include "foundation/textfile.h"
+#include "pipeline/diagnostics.h"
+#include "pipeline/languagecontext.h"
+#include "pipeline/profileset.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// JSON-RPC error codes.
+constexpr int ParseError = -32700;
+constexpr int InvalidRequest = -32600;
+constexpr int MethodNotFound = -32601;
+constexpr int InvalidParams = -32602;
+constexpr int InternalError = -32603;
+constexpr int ServerNotInitialized = -32002;
+
+// A message body larger than this is read and dropped, not kept.
+constexpr std::size_t MaxBody = 64u << 20;
+// The pause after a change before the document is compiled.
+constexpr auto CompilePause = std::chrono::milliseconds(150);
+
+void logLine(const std::string &text)
+{
+    std::fprintf(stderr, "veltrix-lsp: %s\n", text.c_str());
+}
+
+bool isWordChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The lines of a text (CR LF, LF or CR line ends), without their line ends.
+std::vector<std::string> splitLines(const std::string &text)
+{
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
+
+// The range of a place: the token at its column, or the whole line without one.
+// The lines are Windows-1252, one character a byte and a UTF-16 unit.
+json rangeOf(const std::vector<std::string> &lines, const TSourcePlace &place)
+{
+    const int line = place.Line > 0 ? place.Line - 1 : 0;
+    const std::string text = line < static_cast<int>(lines.size()) ? lines[line] : std::string();
+    std::size_t start = 0;
+    std::size_t end = text.size();
+    if (place.Column > 0) {
+        start = std::min(static_cast<std::size_t>(place.Column - 1), text.size());
+        end = start;
+        while (end < text.size() && isWordChar(text[end]))
+            ++end;
+        if (end == start && end < text.size())
+            ++end;
+    }
+    return {{"start", {{"line", line}, {"character", start}}}, {"end", {{"line", line}, {"character", end}}}};
+}
+
+int severityOf(TCompilerMessageKind kind)
+{
+    switch (kind) {
+    case TCompilerMessageKind::Error:
+        return 1;
+    case TCompilerMessageKind::Warning:
+        return 2;
+    case TCompilerMessageKind::Note:
+        break;
+    }
+    return 3;
+}
+
+// The Windows-1252 text the compiler reads of the client's UTF-8 text; throws
+// std::runtime_error (with the reason) for what the code page cannot hold.
+std::string scriptTextOf(const std::string &utf8)
+{
+    return DecodeScriptText("\xEF\xBB\xBF" + utf8).text;
+}
+
+std::vector<std::string> stringList(const json &value)
+{
+    std::vector<std::string> list;
+    if (value.is_string())
+        list.push_back(value.get<std::string>());
+    else if (value.is_array())
+        for (const json &item : value)
+            if (item.is_string())
+                list.push_back(item.get<std::string>());
+    return list;
+}
+
+} // namespace
+
+std::size_t OffsetOfPosition(const std::string &text, std::int64_t line, std::int64_t character)
+{
+    std::size_t offset = 0;
+    for (std::int64_t l = 0; l < line; ++l) {
+        const std::size_t lf = text.find('\n', offset);
+        if (lf == std::string::npos)
+            return text.size();
+        offset = lf + 1;
+    }
+    std::int64_t units = 0;
+    while (offset < text.size() && units < character && text[offset] != '\n' && text[offset] != '\r') {
+        const auto byte = static_cast<unsigned char>(text[offset]);
+        std::size_t length = 1;
+        if (byte >= 0xF0)
+            length = 4;
+        else if (byte >= 0xE0)
+            length = 3;
+        else if (byte >= 0xC0)
+            length = 2;
+        units += length == 4 ? 2 : 1;
+        offset = std::min(offset + length, text.size());
+    }
+    return offset;
+}
+
+std::string PathOfUri(const std::string &uri)
+{
+    std::string rest = uri;
+    if (rest.rfind("file://", 0) == 0)
+        rest = rest.substr(7);
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+            path += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += rest[i];
+        }
+    }
+    return path;
+}
+
+std::string UriOfPath(const std::string &path)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isWordChar(c) || c == '/' || c == '-' || c == '.' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 0x0F];
+        }
+    }
+    return uri;
+}
+
+TLspServer::TLspServer(int input, int output, TLspSettings settings)
+    : FInput(input), FOutput(output), FSettings(std::move(settings)),
+      FContext(std::make_unique<TLanguageContext>()), FImage(std::make_unique<TEEROM>())
+{
+    FContext->Compiler().setImage(FImage.get());
+    FWorker = std::thread([this] { work(); });
+}
+
+TLspServer::~TLspServer()
+{
+    {
+        std::lock_guard lock(FLock);
+        FStop = true;
+    }
+    FWake.notify_all();
+    FWorker.join();
+}
+
+// ---- Input and output ----
+
+bool TLspServer::fillBuffer()
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(FInput, chunk, sizeof chunk);
+        if (got > 0) {
+            FBuffer.append(chunk, static_cast<std::size_t>(got));
+            return true;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        FEnd = true;
+        return false;
+    }
+}
+
+// One message's body; false at the end of the input. A header block without
+// a usable Content-Length is logged and skipped.
+bool TLspServer::readMessage(std::string &body)
+{
+    for (;;) {
+        std::size_t headerEnd;
+        while ((headerEnd = FBuffer.find("\r\n\r\n")) == std::string::npos) {
+            if (FBuffer.size() > 65536) { // no header is this long: drop what came
+                logLine("dropped input without a message header");
+                FBuffer.clear();
+            }
+            if (!fillBuffer())
+                return false;
+        }
+        const std::string headers = FBuffer.substr(0, headerEnd);
+        FBuffer.erase(0, headerEnd + 4);
+        std::optional<std::size_t> length;
+        std::size_t at = 0;
+        while (at <= headers.size()) {
+            std::size_t lineEnd = headers.find("\r\n", at);
+            if (lineEnd == std::string::npos)
+                lineEnd = headers.size();
+            const std::string line = headers.substr(at, lineEnd - at);
+            at = lineEnd + 2;
+            const std::size_t colon = line.find(':');
+            if (colon == std::string::npos)
+                continue;
+            std::string name = line.substr(0, colon);
+            for (char &c : name)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (name != "content-length")
+                continue;
+            const std::string value = line.substr(colon + 1);
+            std::size_t pos = value.find_first_not_of(' ');
+            std::size_t number = 0;
+            bool digits = false;
+            while (pos < value.size() && std::isdigit(static_cast<unsigned char>(value[pos])) &&
+                   number <= MaxBody * 2) {
+                number = number * 10 + static_cast<std::size_t>(value[pos++] - '0');
+                digits = true;
+            }
+            if (digits)
+                length = number;
+        }
+        if (!length) {
+            logLine("a message header without Content-Length was skipped");
+            continue;
+        }
+        if (*length > MaxBody) {
+            logLine("a message of " + std::to_string(*length) + " bytes is too large; dropped");
+            std::size_t left = *length;
+            while (left > 0) {
+                if (FBuffer.empty() && !fillBuffer())
+                    return false;
+                const std::size_t take = std::min(left, FBuffer.size());
+                FBuffer.erase(0, take);
+                left -= take;
+            }
+            continue;
+        }
+        while (FBuffer.size() < *length)
+            if (!fillBuffer())
+                return false;
+        body = FBuffer.substr(0, *length);
+        FBuffer.erase(0, *length);
+        return true;
+    }
+}
+
+void TLspServer::send(const json &message)
+{
+    const std::string body = message.dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string data = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::lock_guard lock(FOutputLock);
+    if (FOutputGone)
+        return;
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t put = ::write(FOutput, data.data() + done, data.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            // The client is gone: nothing more is written.
+            FOutputGone = true;
+            return;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void TLspServer::respond(const json &id, json result)
+{
+    send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+void TLspServer::respondError(const json &id, int code, const std::string &message)
+{
+    send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+void TLspServer::notify(const std::string &method, json params)
+{
+    send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+}
+
+void TLspServer::showMessage(int type, const std::string &text)
+{
+    notify("window/showMessage", {{"type", type}, {"message", text}});
+}
+
+// ---- Messages ----
+
+int TLspServer::run()
+{
+    std::string body;
+    while (!FOutputGone && readMessage(body)) {
+        handle(body);
+        if (FEnd)
+            break;
+    }
+    return FShutdown ? 0 : 1;
+}
+
+void TLspServer::handle(const std::string &body)
+{
+    const json message = json::parse(body, nullptr, false);
+    if (message.is_discarded()) {
+        respondError(nullptr, ParseError, "Parse error: the message is no JSON");
+        return;
+    }
+    if (!message.is_object() || !message.contains("method") || !message["method"].is_string()) {
+        // A response to a request of ours is no error.
+        if (message.is_object() && message.contains("id") && (message.contains("result") || message.contains("error")))
+            return;
+        respondError(message.is_object() && message.contains("id") ? message["id"] : json(nullptr), InvalidRequest,
+                     "Invalid request: no method");
+        return;
+    }
+    const std::string method = message["method"].get<std::string>();
+    const bool isRequest = message.contains("id");
+    const json id = isRequest ? message["id"] : json(nullptr);
+    if (isRequest && !id.is_string() && !id.is_number_integer()) {
+        respondError(nullptr, InvalidRequest, "Invalid request: the id is neither a number nor a string");
+        return;
+    }
+    const json params = message.contains("params") ? message["params"] : json::object();
+
+    if (method == "exit") {
+        FEnd = true;
+        return;
+    }
+    if (!FInitialized && method != "initialize") {
+        if (isRequest)
+            respondError(id, ServerNotInitialized, "The server is not initialized");
+        return;
+    }
+    if (FShutdown && isRequest) {
+        respondError(id, InvalidRequest, "The server is shut down");
+        return;
+    }
+    try {
+        bool answered = false;
+        json result = dispatch(method, params, answered);
+        if (!answered && isRequest)
+            respond(id, std::move(result));
+    } catch (const json::exception &error) {
+        if (isRequest)
+            respondError(id, InvalidParams, std::string("Invalid params: ") + error.what());
+        else
+            logLine(method + ": invalid params: " + error.what());
+    } catch (const std::out_of_range &error) {
+        if (isRequest)
+            respondError(id, MethodNotFound, "Method not found: " + method);
+    } catch (const std::exception &error) {
+        if (isRequest)
+            respondError(id, InternalError, error.what());
+        else
+            logLine(method + ": " + error.what());
+    }
+    if (FLoadPending) {
+        FLoadPending = false;
+        loadProfiles();
+    }
+}
+
+json TLspServer::dispatch(const std::string &method, const json &params, bool &answered)
+{
+    if (method == "initialize") {
+        if (FInitialized)
+            throw std::runtime_error("The server is initialized already");
+        initialize(params);
+        return {{"capabilities",
+                 {{"textDocumentSync",
+                   {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}}}},
+                {"serverInfo", {{"name", "veltrix-lsp"}}}};
+    }
+    if (method == "initialized")
+        return nullptr;
+    if (method == "shutdown") {
+        FShutdown = true;
+        return nullptr;
+    }
+    if (method == "textDocument/didOpen") {
+        didOpen(params);
+        return nullptr;
+    }
+    if (method == "textDocument/didChange") {
+        didChange(params);
+        return nullptr;
+    }
+    if (method == "textDocument/didSave") {
+        const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+        std::lock_guard lock(FLock);
+        if (FDocuments.count(uri))
+            schedule(uri, true);
+        return nullptr;
+    }
+    if (method == "textDocument/didClose") {
+        didClose(params);
+        return nullptr;
+    }
+    if (method == "workspace/didChangeConfiguration" || method.rfind("$/", 0) == 0)
+        return nullptr;
+    throw std::out_of_range(method);
+}
+
+void TLspServer::initialize(const json &params)
+{
+    if (params.contains("initializationOptions") && params["initializationOptions"].is_object()) {
+        const json &options = params["initializationOptions"];
+        if (options.contains("config")) {
+            const auto folders = stringList(options["config"]);
+            if (!folders.empty())
+                FSettings.config = folders;
+        }
+        if (options.contains("includePaths"))
+            FSettings.includePaths = stringList(options["includePaths"]);
+        if (options.contains("autoTypes") && options["autoTypes"].is_boolean())
+            FSettings.autoTypes = options["autoTypes"].get<bool>();
+    }
+    FInitialized = true;
+    FLoadPending = true;
+}
+
+// Loads the profile set once, after the answer to initialize; a set that fails
+// is told once, and the server goes on without diagnostics.
+void TLspServer::loadProfiles()
+{
+    std::lock_guard lock(FLock);
+    const TProfileSetLoad load = LoadProfileSet(*FContext, FSettings.config, FSettings.autoTypes);
+    FProfilesOk = load.ok;
+    if (load.ok)
+        return;
+    std::string text = "The profile set failed to load";
+    for (const TProfilProblem &problem : load.problems) {
+        text += "\n" + problem.file;
+        if (problem.line > 0)
+            text += ":" + std::to_string(problem.line);
+        if (problem.column > 0)
+            text += ":" + std::to_string(problem.column);
+        text += ": " + OneLineText(problem.message);
+    }
+    for (const std::string &folder : load.emptyDirectories)
+        text += "\n" + folder + " holds no profile file";
+    logLine(text);
+    showMessage(1, text);
+}
+
+// ---- Documents ----
+
+void TLspServer::didOpen(const json &params)
+{
+    const json &document = params.at("textDocument");
+    const std::string uri = document.at("uri").get<std::string>();
+    std::lock_guard lock(FLock);
+    TLspDocument &open = FDocuments[uri];
+    open.text = document.at("text").get<std::string>();
+    open.version = document.value("version", 0);
+    ++open.generation;
+    schedule(uri, false);
+}
+
+void TLspServer::didChange(const json &params)
+{
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const json &changes = params.at("contentChanges");
+    std::lock_guard lock(FLock);
+    const auto found = FDocuments.find(uri);
+    if (found == FDocuments.end())
+        throw std::runtime_error("didChange of a document that is not open: " + uri);
+    TLspDocument &document = found->second;
+    // Checked first, so that a bad change leaves the document as it was.
+    std::string text = document.text;
+    for (const json &change : changes) {
+        const std::string newText = change.at("text").get<std::string>();
+        if (!change.contains("range")) {
+            text = newText;
+            continue;
+        }
+        const json &range = change["range"];
+        const std::size_t start = OffsetOfPosition(text, range.at("start").at("line").get<std::int64_t>(),
+                                                   range.at("start").at("character").get<std::int64_t>());
+        const std::size_t end = std::max(start, OffsetOfPosition(text, range.at("end").at("line").get<std::int64_t>(),
+                                                                 range.at("end").at("character").get<std::int64_t>()));
+        text.replace(start, end - start, newText);
+    }
+    document.text = std::move(text);
+    if (params["textDocument"].contains("version") && params["textDocument"]["version"].is_number_integer())
+        document.version = params["textDocument"]["version"].get<std::int64_t>();
+    ++document.generation;
+    schedule(uri, false);
+}
+
+void TLspServer::didClose(const json &params)
+{
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    std::set<std::string> published;
+    {
+        std::lock_guard lock(FLock);
+        FDocuments.erase(uri);
+        FDue.erase(uri);
+        published = FPublished[uri];
+        FPublished.erase(uri);
+    }
+    notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
+    for (const std::string &include : published)
+        notify("textDocument/publishDiagnostics", {{"uri", include}, {"diagnostics", json::array()}});
+}
+
+// Called with FLock held.
+void TLspServer::schedule(const std::string &uri, bool now)
+{
+    FDue[uri] = std::chrono::steady_clock::now() + (now ? std::chrono::milliseconds(0) : CompilePause);
+    FWake.notify_all();
+}
+
+// ---- The compile worker ----
+
+void TLspServer::work()
+{
+    std::unique_lock lock(FLock);
+    for (;;) {
+        if (FStop)
+            return;
+        if (FDue.empty()) {
+            FWake.wait(lock);
+            continue;
+        }
+        auto next = FDue.begin();
+        for (auto it = FDue.begin(); it != FDue.end(); ++it)
+            if (it->second < next->second)
+                next = it;
+        if (std::chrono::steady_clock::now() < next->second) {
+            FWake.wait_until(lock, next->second);
+            continue;
+        }
+        const std::string uri = next->first;
+        FDue.erase(next);
+        const auto document = FDocuments.find(uri);
+        if (document == FDocuments.end() || !FProfilesOk)
+            continue;
+        const std::string text = document->second.text;
+        const std::uint64_t generation = document->second.generation;
+        compile(uri, text, generation);
+    }
+}
+
+// Compiles a document (FLock held, as the context is shared) and publishes
+// its diagnostics, unless the document changed or closed meanwhile.
+void TLspServer::compile(const std::string &uri, const std::string &text, std::uint64_t generation)
+{
+    const std::string path = PathOfUri(uri);
+    // The document's diagnostics and those of each include file, by URI.
+    std::map<std::string, json> byUri;
+    byUri[uri] = json::array();
+    std::string script;
+    try {
+        script = scriptTextOf(text);
+    } catch (const std::exception &error) {
+        byUri[uri].push_back({{"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 0}}}}},
+                              {"severity", 1},
+                              {"source", "veltrix"},
+                              {"message", std::string("cannot compile the text: ") + error.what()}});
+    }
+    std::shared_ptr<const TSourceMap> map;
+    std::vector<TDiagnostic> diagnostics;
+    if (byUri[uri].empty()) {
+        TLanguageContext &context = *FContext;
+        TCompiler &compiler = context.Compiler();
+        compiler.ShowNotes = true;
+        compiler.ShowWarnings = true;
+        compiler.EnablePrecompile = true;
+        compiler.NewMath = FSettings.autoTypes;
+        compiler.IncludePaths = FSettings.includePaths;
+        compiler.active = true;
+        TDiagnosticCollector collector(compiler, context.Precompiler());
+        compiler.setObserver(&collector);
+        // The compile runs without the lock: the documents may change meanwhile.
+        FLock.unlock();
+        TCompileOutcome outcome;
+        try {
+            outcome = CompileScript(context, WithCarriageReturns(script), path);
+        } catch (const std::exception &error) {
+            outcome.precompileFailure = error.what();
+        }
+        FLock.lock();
+        compiler.setObserver(nullptr);
+        map = outcome.SourceMap;
+        diagnostics = collector.diagnostics();
+        if (!outcome.compilerRan) {
+            TDiagnostic failure;
+            failure.kind = TCompilerMessageKind::Error;
+            failure.place = outcome.precompileFailurePlace;
+            failure.text = outcome.precompileFailure;
+            diagnostics.push_back(failure);
+        }
+    }
+    const auto document = FDocuments.find(uri);
+    if (document == FDocuments.end() || document->second.generation != generation || FDue.count(uri))
+        return; // overtaken by a change or a close
+
+    if (map) {
+        // The lines of each file the messages are in, as the compiler read them.
+        std::map<int, std::vector<std::string>> lines;
+        lines[TSourceMap::ScriptFile] = splitLines(script);
+        const std::vector<std::string> &scriptLines = lines[TSourceMap::ScriptFile];
+        for (const TDiagnostic &diagnostic : diagnostics) {
+            const TSourcePlace place = diagnostic.place.known() ? diagnostic.place : TSourcePlace{0, 1, 0};
+            if (!lines.count(place.File)) {
+                try {
+                    lines[place.File] = splitLines(ReadScriptFile(map->FileName(place.File)).text);
+                } catch (const std::exception &) {
+                    lines[place.File] = {};
+                }
+            }
+            const std::string message = OneLineText(diagnostic.text);
+            json entry = {{"range", rangeOf(lines[place.File], place)},
+                          {"severity", severityOf(diagnostic.kind)},
+                          {"source", "veltrix"},
+                          {"message", message}};
+            if (place.File == TSourceMap::ScriptFile) {
+                byUri[uri].push_back(entry);
+                continue;
+            }
+            std::error_code error;
+            const std::string includePath = fs::absolute(map->FileName(place.File), error).lexically_normal().string();
+            const std::string includeUri = UriOfPath(includePath);
+            byUri[includeUri].push_back(entry);
+            // Also on the #include line of the document that names the file.
+            const std::string name = fs::path(includePath).filename().string();
+            for (std::size_t line = 0; line < scriptLines.size(); ++line) {
+                const std::string &source = scriptLines[line];
+                const std::size_t directive = source.find("#include");
+                if (directive == std::string::npos || source.find(name, directive) == std::string::npos)
+                    continue;
+                byUri[uri].push_back(
+                    {{"range", {{"start", {{"line", line}, {"character", directive}}},
+                                {"end", {{"line", line}, {"character", source.size()}}}}},
+                     {"severity", severityOf(diagnostic.kind)},
+                     {"source", "veltrix"},
+                     {"message", message},
+                     {"relatedInformation",
+                      json::array({{{"location", {{"uri", includeUri}, {"range", entry["range"]}}},
+                                    {"message", message}}})}});
+                break;
+            }
+        }
+    }
+    // Include files that had diagnostics of this document and have none now are cleared.
+    std::set<std::string> &published = FPublished[uri];
+    for (const std::string &include : published)
+        if (!byUri.count(include))
+            byUri[include] = json::array();
+    published.clear();
+    for (const auto &[target, list] : byUri)
+        if (target != uri && !list.empty())
+            published.insert(target);
+    const std::int64_t version = document->second.version;
+    for (auto &[target, list] : byUri) {
+        json params = {{"uri", target}, {"diagnostics", std::move(list)}};
+        if (target == uri)
+            params["version"] = version;
+        notify("textDocument/publishDiagnostics", std::move(params));
+    }
+}
