@@ -361,6 +361,11 @@ void TLspServer::handle(const std::string &body)
             respondError(id, ServerNotInitialized, "The server is not initialized");
         return;
     }
+    if (method == "initialize" && FInitialized) {
+        if (isRequest)
+            respondError(id, InvalidRequest, "The server is initialized already");
+        return;
+    }
     if (FShutdown && isRequest) {
         respondError(id, InvalidRequest, "The server is shut down");
         return;
@@ -393,8 +398,6 @@ void TLspServer::handle(const std::string &body)
 json TLspServer::dispatch(const std::string &method, const json &params, bool &answered)
 {
     if (method == "initialize") {
-        if (FInitialized)
-            throw std::runtime_error("The server is initialized already");
         initialize(params);
         return {{"capabilities",
                  {{"textDocumentSync",
