@@ -2,10 +2,13 @@
 
 #include "compiler/eerom.h"
 #include "foundation/textfile.h"
+#include "language/scriptitemlist.h"
+#include "scriptindex.h"
 #include "pipeline/diagnostics.h"
 #include "pipeline/languagecontext.h"
 #include "pipeline/profileset.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -401,7 +404,12 @@ json TLspServer::dispatch(const std::string &method, const json &params, bool &a
         initialize(params);
         return {{"capabilities",
                  {{"textDocumentSync",
-                   {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}}}},
+                   {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
+                  {"hoverProvider", true},
+                  {"definitionProvider", true},
+                  {"referencesProvider", true},
+                  {"documentSymbolProvider", true},
+                  {"completionProvider", {{"triggerCharacters", json::array({":"})}}}}},
                 {"serverInfo", {{"name", "veltrix-lsp"}}}};
     }
     if (method == "initialized")
@@ -429,6 +437,16 @@ json TLspServer::dispatch(const std::string &method, const json &params, bool &a
         didClose(params);
         return nullptr;
     }
+    if (method == "textDocument/hover")
+        return hover(params);
+    if (method == "textDocument/definition")
+        return definition(params);
+    if (method == "textDocument/references")
+        return references(params);
+    if (method == "textDocument/documentSymbol")
+        return documentSymbol(params);
+    if (method == "textDocument/completion")
+        return completion(params);
     if (method == "workspace/didChangeConfiguration" || method.rfind("$/", 0) == 0)
         return nullptr;
     throw std::out_of_range(method);
@@ -459,8 +477,24 @@ void TLspServer::loadProfiles()
     std::lock_guard lock(FLock);
     const TProfileSetLoad load = LoadProfileSet(*FContext, FSettings.config, FSettings.autoTypes);
     FProfilesOk = load.ok;
-    if (load.ok)
+    if (load.ok) {
+        // The commands of the catalogue, with the text the IDE inserts for each.
+        TScriptItemList &items = FContext->ScriptItems();
+        for (int i = 0; i < items.Count(); ++i) {
+            auto *item = dynamic_cast<TCommandItem *>(items.GetItems(i));
+            if (!item || item->Keyword().empty() || !std::isalpha(static_cast<unsigned char>(item->Keyword()[0])))
+                continue;
+            TLspCommand command{item->Keyword(), item->Keyword(), item->SyntaxString(), item->sShortDescription};
+            try {
+                command.text = item->DefaultText(FContext->Language());
+            } catch (const std::exception &) {
+            }
+            if (command.text.empty())
+                command.text = command.keyword;
+            FCommands.push_back(std::move(command));
+        }
         return;
+    }
     std::string text = "The profile set failed to load";
     for (const TProfilProblem &problem : load.problems) {
         text += "\n" + problem.file;
@@ -692,4 +726,281 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
             params["version"] = version;
         notify("textDocument/publishDiagnostics", std::move(params));
     }
+}
+
+// ---- Language features ----
+
+namespace {
+
+json positionJson(int line, int character)
+{
+    return {{"line", line}, {"character", character}};
+}
+
+json wordRange(const TWordAt &word)
+{
+    return {{"start", positionJson(word.line, word.start)}, {"end", positionJson(word.line, word.end)}};
+}
+
+json symbolRange(const TScriptSymbol &symbol)
+{
+    return {{"start", positionJson(symbol.line, symbol.column)},
+            {"end", positionJson(symbol.line, symbol.column + static_cast<int>(symbol.name.size()))}};
+}
+
+// How a declaration reads in a hover.
+std::string declarationText(const TScriptSymbol &symbol)
+{
+    switch (symbol.kind) {
+    case TScriptSymbolKind::variable:
+        return "Var " + symbol.name + " : " + symbol.detail;
+    case TScriptSymbolKind::label:
+        return ":" + symbol.name;
+    case TScriptSymbolKind::define:
+        return "#define " + symbol.name + " " + symbol.detail;
+    case TScriptSymbolKind::include:
+        break;
+    }
+    return "#include " + symbol.name;
+}
+
+int symbolKind(TScriptSymbolKind kind)
+{
+    switch (kind) {
+    case TScriptSymbolKind::variable:
+        return 13; // Variable
+    case TScriptSymbolKind::label:
+        return 20; // Key
+    case TScriptSymbolKind::define:
+        return 14; // Constant
+    case TScriptSymbolKind::include:
+        break;
+    }
+    return 2; // Module
+}
+
+std::string fileName(const std::string &uri)
+{
+    return fs::path(PathOfUri(uri)).filename().string();
+}
+
+} // namespace
+
+// An open document's text, else the file's from disk (empty when it cannot be read).
+std::string TLspServer::textOf(const std::string &uri)
+{
+    {
+        std::lock_guard lock(FLock);
+        const auto found = FDocuments.find(uri);
+        if (found != FDocuments.end())
+            return found->second.text;
+    }
+    try {
+        return ReadRegularFile(PathOfUri(uri));
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+// Where an include file is: a quoted name beside the including file first, then
+// along the include paths; a name in angle brackets along the include paths first.
+std::optional<std::string> TLspServer::includeUri(const std::string &uri, const std::string &name, bool quoted)
+{
+    std::vector<fs::path> folders;
+    const fs::path beside = fs::path(PathOfUri(uri)).parent_path();
+    if (quoted)
+        folders.push_back(beside);
+    for (const std::string &folder : FSettings.includePaths)
+        folders.emplace_back(folder);
+    if (!quoted)
+        folders.push_back(beside);
+    for (const fs::path &folder : folders) {
+        std::error_code error;
+        const fs::path candidate = fs::absolute(folder / name, error).lexically_normal();
+        if (!error && fs::is_regular_file(candidate, error))
+            return UriOfPath(candidate.string());
+    }
+    return std::nullopt;
+}
+
+// The document and the files it includes, also through include files, each once.
+std::vector<TLspServer::TFile> TLspServer::filesOf(const std::string &uri)
+{
+    std::vector<TFile> files{{uri, textOf(uri)}};
+    std::set<std::string> seen{uri};
+    for (std::size_t i = 0; i < files.size() && files.size() < 256; ++i) {
+        for (const TScriptSymbol &symbol : ScanSymbols(files[i].text)) {
+            if (symbol.kind != TScriptSymbolKind::include)
+                continue;
+            const auto include = includeUri(files[i].uri, symbol.name, symbol.detail == "\"");
+            if (include && seen.insert(*include).second)
+                files.push_back({*include, textOf(*include)});
+        }
+    }
+    return files;
+}
+
+// filesOf the document, and of every open document that includes it, so that
+// an include file finds what the scripts that include it declare.
+std::vector<TLspServer::TFile> TLspServer::scopeOf(const std::string &uri)
+{
+    std::vector<TFile> files = filesOf(uri);
+    std::vector<std::string> open;
+    {
+        std::lock_guard lock(FLock);
+        for (const auto &[document, state] : FDocuments)
+            if (document != uri)
+                open.push_back(document);
+    }
+    for (const std::string &document : open) {
+        std::vector<TFile> more = filesOf(document);
+        const bool includes = std::any_of(more.begin(), more.end(), [&](const TFile &f) { return f.uri == uri; });
+        if (!includes)
+            continue;
+        for (TFile &file : more)
+            if (std::none_of(files.begin(), files.end(), [&](const TFile &f) { return f.uri == file.uri; }))
+                files.push_back(std::move(file));
+    }
+    return files;
+}
+
+const TLspCommand *TLspServer::command(const std::string &keyword) const
+{
+    for (const TLspCommand &command : FCommands)
+        if (SameName(command.keyword, keyword))
+            return &command;
+    return nullptr;
+}
+
+json TLspServer::hover(const json &params)
+{
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const int line = params.at("position").at("line").get<int>();
+    const int character = params.at("position").at("character").get<int>();
+    const auto word = WordAt(textOf(uri), line, character);
+    if (!word)
+        return nullptr;
+    for (const TFile &file : scopeOf(uri)) {
+        for (const TScriptSymbol &symbol : ScanSymbols(file.text)) {
+            if (symbol.kind == TScriptSymbolKind::include || !SameName(symbol.name, word->word))
+                continue;
+            std::string text = "```veltrix\n" + declarationText(symbol) + "\n```\n";
+            text += fileName(file.uri) + ":" + std::to_string(symbol.line + 1);
+            return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", wordRange(*word)}};
+        }
+    }
+    if (const TLspCommand *found = command(word->word)) {
+        std::string text = "```veltrix\n" + (found->syntax.empty() ? found->text : found->syntax) + "\n```";
+        if (!found->description.empty())
+            text += "\n" + found->description;
+        return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", wordRange(*word)}};
+    }
+    return nullptr;
+}
+
+json TLspServer::definition(const json &params)
+{
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const int line = params.at("position").at("line").get<int>();
+    const int character = params.at("position").at("character").get<int>();
+    const std::string text = textOf(uri);
+    // On an #include line: the file.
+    for (const TScriptSymbol &symbol : ScanSymbols(text)) {
+        if (symbol.kind == TScriptSymbolKind::include && symbol.line == line) {
+            const auto include = includeUri(uri, symbol.name, symbol.detail == "\"");
+            if (!include)
+                return nullptr;
+            return {{"uri", *include}, {"range", {{"start", positionJson(0, 0)}, {"end", positionJson(0, 0)}}}};
+        }
+    }
+    const auto word = WordAt(text, line, character);
+    if (!word)
+        return nullptr;
+    for (const TFile &file : scopeOf(uri))
+        for (const TScriptSymbol &symbol : ScanSymbols(file.text))
+            if (symbol.kind != TScriptSymbolKind::include && SameName(symbol.name, word->word))
+                return {{"uri", file.uri}, {"range", symbolRange(symbol)}};
+    return nullptr;
+}
+
+json TLspServer::references(const json &params)
+{
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const int line = params.at("position").at("line").get<int>();
+    const int character = params.at("position").at("character").get<int>();
+    const auto word = WordAt(textOf(uri), line, character);
+    json result = json::array();
+    if (!word)
+        return result;
+    const std::vector<TFile> files = scopeOf(uri);
+    // Only declared names have references.
+    bool declared = false;
+    for (const TFile &file : files)
+        for (const TScriptSymbol &symbol : ScanSymbols(file.text))
+            declared = declared || (symbol.kind != TScriptSymbolKind::include && SameName(symbol.name, word->word));
+    if (!declared)
+        return result;
+    for (const TFile &file : files)
+        for (const TWordAt &place : WordPlaces(file.text, word->word))
+            result.push_back({{"uri", file.uri}, {"range", wordRange(place)}});
+    return result;
+}
+
+json TLspServer::documentSymbol(const json &params)
+{
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    json result = json::array();
+    for (const TScriptSymbol &symbol : ScanSymbols(textOf(uri))) {
+        json entry = {{"name", symbol.name},
+                      {"kind", symbolKind(symbol.kind)},
+                      {"range", symbolRange(symbol)},
+                      {"selectionRange", symbolRange(symbol)}};
+        if (!symbol.detail.empty() && symbol.kind != TScriptSymbolKind::include)
+            entry["detail"] = symbol.detail;
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
+
+// After a ':' the labels; elsewhere the commands, variables and defines.
+json TLspServer::completion(const json &params)
+{
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const int line = params.at("position").at("line").get<int>();
+    const int character = params.at("position").at("character").get<int>();
+    const std::vector<std::string> lines = TextLines(textOf(uri));
+    std::string before;
+    if (line >= 0 && line < static_cast<int>(lines.size()))
+        before = lines[line].substr(0, std::min<std::size_t>(std::max(character, 0), lines[line].size()));
+    std::size_t start = before.size();
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(before[start - 1])) || before[start - 1] == '_'))
+        --start;
+    const bool label = start > 0 && before[start - 1] == ':';
+    json items = json::array();
+    std::set<std::string> names;
+    for (const TFile &file : scopeOf(uri)) {
+        for (const TScriptSymbol &symbol : ScanSymbols(file.text)) {
+            if (symbol.kind == TScriptSymbolKind::include || (symbol.kind == TScriptSymbolKind::label) != label ||
+                !names.insert(symbol.name).second)
+                continue;
+            json item = {{"label", symbol.name},
+                         {"kind", symbol.kind == TScriptSymbolKind::variable ? 6
+                                  : symbol.kind == TScriptSymbolKind::define ? 21
+                                                                              : 18},
+                         {"detail", declarationText(symbol)}};
+            items.push_back(std::move(item));
+        }
+    }
+    if (!label)
+        for (const TLspCommand &command : FCommands) {
+            json item = {{"label", command.keyword},
+                         {"kind", 3}, // Function
+                         {"detail", command.syntax.empty() ? command.text : command.syntax},
+                         {"insertText", command.text},
+                         {"insertTextFormat", 1}};
+            if (!command.description.empty())
+                item["documentation"] = command.description;
+            items.push_back(std::move(item));
+        }
+    return {{"isIncomplete", false}, {"items", std::move(items)}};
 }

@@ -33,6 +33,14 @@ struct TLspDocument {
     std::uint64_t generation = 0; // counts the changes; a compile of an older one is dropped
 };
 
+// A command of the catalogue as completion and hover show it.
+struct TLspCommand {
+    std::string keyword;     // its first word
+    std::string text;        // the text the IDE inserts, from the command's defaults
+    std::string syntax;      // its syntax rule
+    std::string description; // its short description
+};
+
 class TLspServer {
 public:
     TLspServer(int input, int output, TLspSettings settings);
@@ -66,6 +74,22 @@ private:
     void didClose(const nlohmann::json &params);
     void schedule(const std::string &uri, bool now);
 
+    // Language features, from the texts of the document and its include files.
+    struct TFile {
+        std::string uri;
+        std::string text;
+    };
+    std::vector<TFile> filesOf(const std::string &uri);
+    std::vector<TFile> scopeOf(const std::string &uri);
+    std::string textOf(const std::string &uri);
+    std::optional<std::string> includeUri(const std::string &uri, const std::string &name, bool quoted);
+    nlohmann::json hover(const nlohmann::json &params);
+    nlohmann::json definition(const nlohmann::json &params);
+    nlohmann::json references(const nlohmann::json &params);
+    nlohmann::json documentSymbol(const nlohmann::json &params);
+    nlohmann::json completion(const nlohmann::json &params);
+    const TLspCommand *command(const std::string &keyword) const;
+
     // The compile worker.
     void work();
     void compile(const std::string &uri, const std::string &text, std::uint64_t generation);
@@ -89,6 +113,7 @@ private:
     std::map<std::string, std::set<std::string>> FPublished; // document: include files it published on
     bool FStop = false;
     bool FProfilesOk = false;
+    std::vector<TLspCommand> FCommands; // filled with the profile set, read-only after it
 
     std::unique_ptr<TLanguageContext> FContext; // used by the worker only once loaded
     std::unique_ptr<TEEROM> FImage;

@@ -342,6 +342,60 @@ TEST_F(LspProject, ADocumentWithAZeroByteGetsADiagnostic)
     EXPECT_NE(diagnostics[0]["message"].get<std::string>().find("cannot compile the text"), std::string::npos);
 }
 
+// Hover, definition, references, symbols and completion over the script, its
+// include files and the catalogue: each answer holds the fragments of its row
+// and none of its "absent" ones.
+TEST_F(LspProject, LanguageFeaturesAnswerFromTheScriptItsIncludesAndTheCatalogue)
+{
+    std::ofstream(FFolder / "defs.inc") << "Var count : byte; { a counter }\n:Again\n";
+    const std::string defs = "file://" + (FFolder / "defs.inc").string();
+    TServer server;
+    server.initialize({{"includePaths", json::array({(FFolder / "lib").string()})}});
+    // main.oss: 0 ScriptName, 1 #define LIMIT, 2 Var w, 3 #include <parts.inc>, 4 CopyWord(w, LIMIT), 5 Stop,
+    // then 6 #include "defs.inc", 7 MoveWord(count, 1), 8 XIF w < 5 THEN :Again;
+    open(server, FMain + "#include \"defs.inc\"\nMoveWord(count, 1);\nXIF w < 5 THEN :Ag\n");
+    struct Case {
+        const char *what;
+        const char *method;
+        std::string uri;
+        int line;
+        int character;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::string main = FScript;
+    const std::vector<Case> cases = {
+        {"hover on a define", "textDocument/hover", main, 4, 13, {"#define LIMIT 300", "main.oss:2"}, {}},
+        {"hover on a variable", "textDocument/hover", main, 4, 9, {"Var w : word"}, {}},
+        {"hover on a variable of an include file", "textDocument/hover", main, 7, 11, {"Var count : byte", "defs.inc:1"}, {"counter"}},
+        {"hover on a command", "textDocument/hover", main, 4, 2, {"CopyWord ( _dest , _src )", "Copies the low word"}, {}},
+        {"hover on nothing", "textDocument/hover", main, 5, 5, {"null"}, {}},
+        {"hover in an include file on the script's variable", "textDocument/hover", FInclude, 0, 9, {"Var w : word"}, {}},
+        {"definition of a variable", "textDocument/definition", main, 4, 9, {main, "\"line\":2", "\"character\":4"}, {}},
+        {"definition across an include file", "textDocument/definition", main, 7, 11, {defs, "\"line\":0", "\"character\":4"}, {}},
+        {"definition of an unknown label", "textDocument/definition", main, 8, 17, {"null"}, {}},
+        {"definition on an #include", "textDocument/definition", main, 3, 2, {FInclude, "\"line\":0"}, {}},
+        {"definition from an include file", "textDocument/definition", FInclude, 2, 8, {main, "\"line\":2"}, {}},
+        {"references of a variable", "textDocument/references", main, 2, 4, {"\"start\":{\"character\":9,\"line\":4}", FInclude, "\"line\":8"}, {defs}},
+        {"references of a command", "textDocument/references", main, 4, 2, {"[]"}, {}},
+        {"symbols", "textDocument/documentSymbol", main, 0, 0, {"\"name\":\"LIMIT\"", "\"name\":\"w\"", "\"name\":\"parts.inc\"", "\"name\":\"defs.inc\""}, {"count"}},
+        {"completion of an operand", "textDocument/completion", main, 5, 0, {"\"label\":\"w\"", "\"label\":\"LIMIT\"", "\"label\":\"count\"", "\"insertText\":\"CopyWord ( _dest , _src ) ; \""}, {"\"label\":\"Again\""}},
+        {"completion after a colon", "textDocument/completion", main, 8, 18, {"\"label\":\"Again\""}, {"\"label\":\"w\"", "CopyWord"}},
+    };
+    int id = 10;
+    for (const Case &c : cases) {
+        json params = {{"textDocument", {{"uri", c.uri}}}, {"position", {{"line", c.line}, {"character", c.character}}}};
+        server.request(++id, c.method, params);
+        const json reply = server.answer();
+        ASSERT_TRUE(reply.contains("result")) << c.what << ": " << reply.dump();
+        const std::string result = reply["result"].dump();
+        for (const std::string &fragment : c.present)
+            EXPECT_NE(result.find(fragment), std::string::npos) << c.what << ": no " << fragment << " in " << result;
+        for (const std::string &fragment : c.absent)
+            EXPECT_EQ(result.find(fragment), std::string::npos) << c.what << ": " << fragment << " in " << result;
+    }
+}
+
 // Positions count UTF-16 units of the line; beyond a line or the text they are clamped.
 TEST(LspPositions, PositionsBecomeByteOffsets)
 {
