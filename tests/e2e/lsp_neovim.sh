@@ -1,7 +1,8 @@
 #!/bin/bash
 # veltrix-lsp with a real client: Neovim, headless, opens a script whose
 # include file holds an unknown command and gets the compiler's diagnostics
-# on the include file and on the script's #include line.
+# on the include file and on the script's #include line; hover, definition
+# and completion find a variable of another include file.
 # Arguments: the bin folder and the source folder.
 set -u
 BIN=$1
@@ -13,7 +14,8 @@ if ! command -v nvim >/dev/null; then
     finish "veltrix-lsp with Neovim: all passed"
 fi
 mkdir -p "$WORK/lib"
-printf 'ScriptName "Map";\n#define LIMIT 300\nVar w : word;\n#include <parts.inc>\nCopyWord(w, LIMIT);\nStop;\n' >"$WORK/main.oss"
+printf 'ScriptName "Map";\n#define LIMIT 300\nVar w : word;\n#include <parts.inc>\nCopyWord(w, LIMIT);\nStop;\n#include "defs.inc"\nMoveWord(count, 1);\n' >"$WORK/main.oss"
+printf 'Var count : byte;\n' >"$WORK/defs.inc"
 printf 'MoveWord(w, 1);\n\n  Bogus w;\n' >"$WORK/lib/parts.inc"
 
 # Neovim's own files (its LSP log too) stay in the scratch folder.
@@ -25,8 +27,12 @@ STATUS=$?
 [ $STATUS -eq 0 ] || fail "nvim ended with status $STATUS: $(cat "$WORK/diagnostics.txt" "$WORK/err" 2>/dev/null | head -5)"
 for want in \
     'parts.inc:3:8: 1: Pass 1 - Line 7, column 6: Unknown command "Bogus"' \
-    'main.oss:4:1: 1: Pass 1 - Line 7, column 6: Unknown command "Bogus"'; do
+    'main.oss:4:1: 1: Pass 1 - Line 7, column 6: Unknown command "Bogus"' \
+    'hover: ```veltrix Var count : byte ``` defs.inc:1' \
+    'definition: defs.inc:1:5' \
+    'completion: count = count' \
+    'completion: CopyWord = CopyWord ( _dest , _src ) ; '; do
     grep -qxF "$want" "$WORK/diagnostics.txt" 2>/dev/null ||
-        fail "diagnostic missing: $want; got: $(cat "$WORK/diagnostics.txt" 2>/dev/null)"
+        fail "answer missing: $want; got: $(cat "$WORK/diagnostics.txt" 2>/dev/null)"
 done
 finish "veltrix-lsp with Neovim: all passed"
