@@ -19,7 +19,10 @@ int main(int argc, char **argv)
             // The transport editors name; it is the only one.
         } else if (argument == "--help" || argument == "-h") {
             std::printf("Usage: veltrix-lsp [--config DIR]\n"
-                        "The language server of Veltrix scripts, on standard input and output.\n");
+                        "The language server of Veltrix scripts, on standard input and output.\n"
+                        "  --config DIR   load the profile set from DIR\n"
+                        "  --stdio        talk on standard input and output (the only transport)\n"
+                        "  -h, --help     print this help\n");
             return 0;
         } else {
             std::fprintf(stderr, "veltrix-lsp: unknown argument %s\nUsage: veltrix-lsp [--config DIR]\n", argv[i]);
