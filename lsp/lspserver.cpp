@@ -409,7 +409,13 @@ json TLspServer::dispatch(const std::string &method, const json &params, bool &a
                   {"definitionProvider", true},
                   {"referencesProvider", true},
                   {"documentSymbolProvider", true},
-                  {"completionProvider", {{"triggerCharacters", json::array({":"})}}}}},
+                  {"completionProvider", {{"triggerCharacters", json::array({":"})}}},
+                  {"signatureHelpProvider", {{"triggerCharacters", json::array({"(", ","})}}},
+                  {"semanticTokensProvider",
+                   {{"legend", {{"tokenTypes", json::array({"function", "keyword", "variable", "enumMember",
+                                                            "number", "string", "comment", "macro"})},
+                                {"tokenModifiers", json::array()}}},
+                    {"full", true}}}}},
                 {"serverInfo", {{"name", "veltrix-lsp"}}}};
     }
     if (method == "initialized")
@@ -447,6 +453,10 @@ json TLspServer::dispatch(const std::string &method, const json &params, bool &a
         return documentSymbol(params);
     if (method == "textDocument/completion")
         return completion(params);
+    if (method == "textDocument/signatureHelp")
+        return signatureHelp(params);
+    if (method == "textDocument/semanticTokens/full")
+        return semanticTokens(params);
     if (method == "workspace/didChangeConfiguration" || method.rfind("$/", 0) == 0)
         return nullptr;
     throw std::out_of_range(method);
@@ -492,6 +502,24 @@ void TLspServer::loadProfiles()
             if (command.text.empty())
                 command.text = command.keyword;
             FCommands.push_back(std::move(command));
+        }
+        for (const TLspCommand &command : FCommands) {
+            std::string word;
+            for (const char c : command.text + " ") {
+                if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+                    word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    continue;
+                }
+                if (!word.empty() && std::isalpha(static_cast<unsigned char>(word[0])))
+                    FKeywords.insert(word);
+                word.clear();
+            }
+        }
+        for (const TLspCommand &command : FCommands) {
+            std::string lower = command.keyword;
+            for (char &c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            FKeywords.erase(lower);
         }
         return;
     }
@@ -1003,4 +1031,165 @@ json TLspServer::completion(const json &params)
             items.push_back(std::move(item));
         }
     return {{"isIncomplete", false}, {"items", std::move(items)}};
+}
+
+// The parameters of the command whose parentheses hold the position, from the
+// command's text, the one the position is in active.
+json TLspServer::signatureHelp(const json &params)
+{
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const int line = params.at("position").at("line").get<int>();
+    const int character = params.at("position").at("character").get<int>();
+    const std::vector<std::string> lines = TextLines(BlankComments(textOf(uri)));
+    if (line < 0 || line >= static_cast<int>(lines.size()))
+        return nullptr;
+    const std::string before = lines[line].substr(0, std::min<std::size_t>(std::max(character, 0), lines[line].size()));
+    // The innermost open parenthesis before the position, outside strings.
+    std::vector<std::size_t> open;
+    std::vector<int> commas;
+    bool string = false;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const char c = before[i];
+        if (c == '"')
+            string = !string;
+        else if (string)
+            continue;
+        else if (c == '(') {
+            open.push_back(i);
+            commas.push_back(0);
+        } else if (c == ')' && !open.empty()) {
+            open.pop_back();
+            commas.pop_back();
+        } else if (c == ',' && !commas.empty())
+            ++commas.back();
+    }
+    if (open.empty())
+        return nullptr;
+    std::size_t end = open.back();
+    while (end > 0 && before[end - 1] == ' ')
+        --end;
+    std::size_t start = end;
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(before[start - 1])) || before[start - 1] == '_'))
+        --start;
+    const TLspCommand *found = command(before.substr(start, end - start));
+    if (!found)
+        return nullptr;
+    const std::size_t paren = found->text.find('(');
+    const std::size_t close = found->text.rfind(')');
+    if (paren == std::string::npos || close == std::string::npos || close < paren)
+        return nullptr;
+    const std::string label = found->text.substr(0, close + 1);
+    json parameters = json::array();
+    std::size_t from = paren + 1;
+    for (;;) {
+        std::size_t to = label.find(',', from);
+        if (to == std::string::npos || to > close)
+            to = close;
+        std::size_t a = from;
+        std::size_t b = to;
+        while (a < b && label[a] == ' ')
+            ++a;
+        while (b > a && label[b - 1] == ' ')
+            --b;
+        if (b > a)
+            parameters.push_back({{"label", json::array({a, b})}});
+        if (to == close)
+            break;
+        from = to + 1;
+    }
+    json signature = {{"label", label}, {"parameters", parameters}};
+    if (!found->description.empty())
+        signature["documentation"] = found->description;
+    const int active = std::min(commas.back(), std::max(0, static_cast<int>(parameters.size()) - 1));
+    return {{"signatures", json::array({signature})}, {"activeSignature", 0}, {"activeParameter", active}};
+}
+
+// Commands, keywords, variables, labels, numbers, strings, comments and
+// directives, by the loaded profiles and the declarations in scope.
+json TLspServer::semanticTokens(const json &params)
+{
+    enum { Command, Keyword, Variable, Label, Number, String, Comment, Directive };
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const std::string text = textOf(uri);
+    std::set<std::string> variables;
+    for (const TFile &file : scopeOf(uri))
+        for (const TScriptSymbol &symbol : ScanSymbols(file.text))
+            if (symbol.kind == TScriptSymbolKind::variable || symbol.kind == TScriptSymbolKind::define) {
+                std::string lower = symbol.name;
+                for (char &c : lower)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                variables.insert(lower);
+            }
+    json data = json::array();
+    int lastLine = 0;
+    int lastStart = 0;
+    const auto emit = [&](int line, std::size_t start, std::size_t length, int type) {
+        if (length == 0)
+            return;
+        data.push_back(line - lastLine);
+        data.push_back(static_cast<int>(start) - (line == lastLine ? lastStart : 0));
+        data.push_back(static_cast<int>(length));
+        data.push_back(type);
+        data.push_back(0);
+        lastLine = line;
+        lastStart = static_cast<int>(start);
+    };
+    const std::vector<std::string> lines = TextLines(text);
+    bool brace = false; // inside a brace comment from an earlier line
+    for (std::size_t number = 0; number < lines.size(); ++number) {
+        const std::string &source = lines[number];
+        const int line = static_cast<int>(number);
+        std::size_t i = 0;
+        while (i < source.size()) {
+            const char c = source[i];
+            const auto isWord = [&](std::size_t at) {
+                return at < source.size() && (std::isalnum(static_cast<unsigned char>(source[at])) || source[at] == '_');
+            };
+            if (brace || c == '{') {
+                const std::size_t close = source.find('}', i);
+                const std::size_t end = close == std::string::npos ? source.size() : close + 1;
+                emit(line, i, end - i, Comment);
+                brace = close == std::string::npos;
+                i = end;
+            } else if (c == '/' && i + 1 < source.size() && source[i + 1] == '/') {
+                emit(line, i, source.size() - i, Comment);
+                i = source.size();
+            } else if (c == '"') {
+                const std::size_t close = source.find('"', i + 1);
+                const std::size_t end = close == std::string::npos ? source.size() : close + 1;
+                emit(line, i, end - i, String);
+                i = end;
+            } else if (c == '#' || (c == ':' && isWord(i + 1))) {
+                std::size_t end = i + 1;
+                while (isWord(end))
+                    ++end;
+                emit(line, i, end - i, c == '#' ? Directive : Label);
+                i = end;
+            } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '$' && std::isxdigit(static_cast<unsigned char>(i + 1 < source.size() ? source[i + 1] : ' ')))) {
+                std::size_t end = i + 1;
+                while (isWord(end))
+                    ++end;
+                emit(line, i, end - i, Number);
+                i = end;
+            } else if (isWord(i)) {
+                std::size_t end = i;
+                while (isWord(end))
+                    ++end;
+                const std::string word = source.substr(i, end - i);
+                std::string lower = word;
+                for (char &ch : lower)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                if (command(word))
+                    emit(line, i, end - i, Command);
+                else if (variables.count(lower))
+                    emit(line, i, end - i, Variable);
+                else if (FKeywords.count(lower))
+                    emit(line, i, end - i, Keyword);
+                i = end;
+            } else {
+                ++i;
+            }
+        }
+    }
+    return {{"data", std::move(data)}};
 }

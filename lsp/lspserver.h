@@ -88,6 +88,8 @@ private:
     nlohmann::json references(const nlohmann::json &params);
     nlohmann::json documentSymbol(const nlohmann::json &params);
     nlohmann::json completion(const nlohmann::json &params);
+    nlohmann::json signatureHelp(const nlohmann::json &params);
+    nlohmann::json semanticTokens(const nlohmann::json &params);
     const TLspCommand *command(const std::string &keyword) const;
 
     // The compile worker.
@@ -114,6 +116,7 @@ private:
     bool FStop = false;
     bool FProfilesOk = false;
     std::vector<TLspCommand> FCommands; // filled with the profile set, read-only after it
+    std::set<std::string> FKeywords;    // the other words of the commands' texts (THEN, Automatic), lower case
 
     std::unique_ptr<TLanguageContext> FContext; // used by the worker only once loaded
     std::unique_ptr<TEEROM> FImage;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -394,6 +395,71 @@ TEST_F(LspProject, LanguageFeaturesAnswerFromTheScriptItsIncludesAndTheCatalogue
         for (const std::string &fragment : c.absent)
             EXPECT_EQ(result.find(fragment), std::string::npos) << c.what << ": " << fragment << " in " << result;
     }
+}
+
+// Signature help inside a command's parentheses: its parameters from the
+// command's text, the one the position is in active.
+TEST_F(LspProject, SignatureHelpHighlightsTheParameterAtThePosition)
+{
+    TServer server;
+    server.initialize();
+    open(server, "Var w : word;\nCopyWord(w, \nCopyWord (\"a,b\", \nStop;\nNoSuch(a, b\n");
+    struct Case {
+        const char *what;
+        int line;
+        int character;
+        int active; // -1: no signature
+    };
+    const std::vector<Case> cases = {
+        {"first parameter", 1, 9, 0},  {"second parameter", 1, 12, 1}, {"a comma in a string", 2, 17, 1},
+        {"outside parentheses", 3, 2, -1}, {"before the parenthesis", 1, 3, -1}, {"an unknown command", 4, 10, -1},
+    };
+    int id = 10;
+    for (const Case &c : cases) {
+        server.request(++id, "textDocument/signatureHelp",
+                       {{"textDocument", {{"uri", FScript}}}, {"position", {{"line", c.line}, {"character", c.character}}}});
+        const json result = server.answer()["result"];
+        if (c.active < 0) {
+            EXPECT_TRUE(result.is_null()) << c.what << ": " << result.dump();
+            continue;
+        }
+        ASSERT_TRUE(result.is_object()) << c.what;
+        const json &signature = result["signatures"][0];
+        EXPECT_EQ(signature["label"], "CopyWord ( _dest , _src )") << c.what;
+        EXPECT_EQ(signature["parameters"], (json::array({{{"label", {11, 16}}}, {{"label", {19, 23}}}}))) << c.what;
+        EXPECT_EQ(result["activeParameter"], c.active) << c.what;
+    }
+}
+
+// Semantic tokens, decoded: line, column, length and type of each.
+TEST_F(LspProject, SemanticTokensFollowTheProfilesAndTheDeclarations)
+{
+    TServer server;
+    server.initialize();
+    open(server, "#define LIMIT 300 { a {\ncomment }\nVar w : word; // note\n:Loop\nXIF w < LIMIT THEN :Loop;\n"
+                 "ScriptName \"x\";\n");
+    server.request(2, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", FScript}}}});
+    const json data = server.answer()["result"]["data"];
+    ASSERT_EQ(data.size() % 5, 0u);
+    enum { Command, Keyword, Variable, Label, Number, String, Comment, Directive };
+    std::vector<std::array<int, 4>> tokens;
+    int line = 0;
+    int start = 0;
+    for (std::size_t i = 0; i < data.size(); i += 5) {
+        const int deltaLine = data[i];
+        start = deltaLine > 0 ? data[i + 1].get<int>() : start + data[i + 1].get<int>();
+        line += deltaLine;
+        tokens.push_back({line, start, data[i + 2].get<int>(), data[i + 3].get<int>()});
+    }
+    const std::vector<std::array<int, 4>> expected = {
+        {0, 0, 7, Directive}, {0, 8, 5, Variable}, {0, 14, 3, Number}, {0, 18, 5, Comment},
+        {1, 0, 9, Comment},
+        {2, 0, 3, Command},   {2, 4, 1, Variable}, {2, 8, 4, Keyword}, {2, 14, 7, Comment},
+        {3, 0, 5, Label},
+        {4, 0, 3, Command},   {4, 4, 1, Variable}, {4, 8, 5, Variable}, {4, 14, 4, Keyword}, {4, 19, 5, Label},
+        {5, 0, 10, Command},  {5, 11, 3, String},
+    };
+    EXPECT_EQ(tokens, expected) << data.dump();
 }
 
 // Positions count UTF-16 units of the line; beyond a line or the text they are clamped.
