@@ -453,6 +453,8 @@ json TLspServer::dispatch(const std::string &method, const json &params, bool &a
         return documentSymbol(params);
     if (method == "textDocument/completion")
         return completion(params);
+    if (method == "completionItem/resolve")
+        return params; // the items carry their description already
     if (method == "textDocument/signatureHelp")
         return signatureHelp(params);
     if (method == "textDocument/semanticTokens/full")
@@ -807,6 +809,48 @@ int symbolKind(TScriptSymbolKind kind)
     return 2; // Module
 }
 
+// A command's text as a snippet: each parameter between its parentheses a tab
+// stop with the default as its placeholder.
+std::string snippetOf(const std::string &text)
+{
+    const auto escaped = [](const std::string &part) {
+        std::string out;
+        for (const char c : part) {
+            if (c == '$' || c == '}' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        return out;
+    };
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return escaped(text);
+    std::string out = escaped(text.substr(0, open + 1));
+    int stop = 0;
+    std::size_t from = open + 1;
+    for (;;) {
+        std::size_t to = text.find(',', from);
+        if (to == std::string::npos || to > close)
+            to = close;
+        std::size_t a = from;
+        std::size_t b = to;
+        while (a < b && text[a] == ' ')
+            ++a;
+        while (b > a && text[b - 1] == ' ')
+            --b;
+        out += text.substr(from, a - from);
+        if (b > a)
+            out += "${" + std::to_string(++stop) + ":" + escaped(text.substr(a, b - a)) + "}";
+        out += text.substr(b, to - b);
+        if (to == close)
+            break;
+        out += ',';
+        from = to + 1;
+    }
+    return out + escaped(text.substr(close));
+}
+
 std::string fileName(const std::string &uri)
 {
     return fs::path(PathOfUri(uri)).filename().string();
@@ -1024,8 +1068,8 @@ json TLspServer::completion(const json &params)
             json item = {{"label", command.keyword},
                          {"kind", 3}, // Function
                          {"detail", command.syntax.empty() ? command.text : command.syntax},
-                         {"insertText", command.text},
-                         {"insertTextFormat", 1}};
+                         {"insertText", snippetOf(command.text)},
+                         {"insertTextFormat", 2}};
             if (!command.description.empty())
                 item["documentation"] = command.description;
             items.push_back(std::move(item));

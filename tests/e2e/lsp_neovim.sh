@@ -31,7 +31,7 @@ for want in \
     'hover: ```veltrix Var count : byte ``` defs.inc:1' \
     'definition: defs.inc:1:5' \
     'completion: count = count' \
-    'completion: CopyWord = CopyWord ( _dest , _src ) ; '; do
+    'completion: CopyWord = CopyWord ( ${1:_dest} , ${2:_src} ) ; '; do
     grep -qxF "$want" "$WORK/diagnostics.txt" 2>/dev/null ||
         fail "answer missing: $want; got: $(cat "$WORK/diagnostics.txt" 2>/dev/null)"
 done

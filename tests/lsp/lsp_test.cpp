@@ -380,7 +380,7 @@ TEST_F(LspProject, LanguageFeaturesAnswerFromTheScriptItsIncludesAndTheCatalogue
         {"references of a variable", "textDocument/references", main, 2, 4, {"\"start\":{\"character\":9,\"line\":4}", FInclude, "\"line\":8"}, {defs}},
         {"references of a command", "textDocument/references", main, 4, 2, {"[]"}, {}},
         {"symbols", "textDocument/documentSymbol", main, 0, 0, {"\"name\":\"LIMIT\"", "\"name\":\"w\"", "\"name\":\"parts.inc\"", "\"name\":\"defs.inc\""}, {"count"}},
-        {"completion of an operand", "textDocument/completion", main, 5, 0, {"\"label\":\"w\"", "\"label\":\"LIMIT\"", "\"label\":\"count\"", "\"insertText\":\"CopyWord ( _dest , _src ) ; \""}, {"\"label\":\"Again\""}},
+        {"completion of an operand", "textDocument/completion", main, 5, 0, {"\"label\":\"w\"", "\"label\":\"LIMIT\"", "\"label\":\"count\"", "\"insertText\":\"CopyWord ( ${1:_dest} , ${2:_src} ) ; \""}, {"\"label\":\"Again\""}},
         {"completion after a colon", "textDocument/completion", main, 8, 18, {"\"label\":\"Again\""}, {"\"label\":\"w\"", "CopyWord"}},
     };
     int id = 10;
@@ -460,6 +460,24 @@ TEST_F(LspProject, SemanticTokensFollowTheProfilesAndTheDeclarations)
         {5, 0, 10, Command},  {5, 11, 3, String},
     };
     EXPECT_EQ(tokens, expected) << data.dump();
+}
+
+// A document of 100,000 lines is compiled and its diagnostics published; the
+// server answers on.
+TEST_F(LspProject, AHundredThousandLineDocumentIsCompiled)
+{
+    TServer server;
+    server.initialize();
+    std::string text = "Var w : word;\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "MoveWord(w, 1);\n";
+    open(server, text);
+    const json diagnostics = server.diagnosticsOf(FScript);
+    ASSERT_FALSE(diagnostics.empty());
+    EXPECT_EQ(diagnostics[0]["message"], "Line 10923: the script's code exceeds the 65,536 bytes the image can address");
+    EXPECT_EQ(diagnostics[0]["range"]["start"]["line"], 10922);
+    server.request(2, "shutdown");
+    EXPECT_EQ(server.answer()["id"], 2);
 }
 
 // Positions count UTF-16 units of the line; beyond a line or the text they are clamped.
