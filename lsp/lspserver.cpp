@@ -110,6 +110,32 @@ std::vector<std::string> stringList(const json &value)
     return list;
 }
 
+// Whether arrays and objects nest deeper than the parser and the values'
+// recursion may safely go (no message of the protocol comes near).
+bool nestsTooDeep(const std::string &body)
+{
+    constexpr int MaxDepth = 256;
+    int depth = 0;
+    bool string = false;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                string = false;
+        } else if (c == '"') {
+            string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxDepth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::size_t OffsetOfPosition(const std::string &text, std::int64_t line, std::int64_t character)
@@ -333,6 +359,10 @@ int TLspServer::run()
 
 void TLspServer::handle(const std::string &body)
 {
+    if (nestsTooDeep(body)) {
+        respondError(nullptr, ParseError, "Parse error: the message nests too deeply");
+        return;
+    }
     const json message = json::parse(body, nullptr, false);
     if (message.is_discarded()) {
         respondError(nullptr, ParseError, "Parse error: the message is no JSON");
@@ -453,8 +483,14 @@ json TLspServer::dispatch(const std::string &method, const json &params, bool &a
         return documentSymbol(params);
     if (method == "textDocument/completion")
         return completion(params);
-    if (method == "completionItem/resolve")
-        return params; // the items carry their description already
+    if (method == "completionItem/resolve") {
+        // The items carry their description already: given back as they came.
+        json item = json::object();
+        for (const char *field : {"label", "kind", "detail", "documentation", "insertText", "insertTextFormat"})
+            if (params.contains(field) && (params[field].is_string() || params[field].is_number_integer()))
+                item[field] = params[field];
+        return item;
+    }
     if (method == "textDocument/signatureHelp")
         return signatureHelp(params);
     if (method == "textDocument/semanticTokens/full")

@@ -202,6 +202,7 @@ TEST(LspProtocol, BadMessagesGetErrorsAndTheServerAnswersOn)
     };
     const std::vector<Case> afterInitialize = {
         {"malformed JSON", "{\"jsonrpc\":\"2.0\",\"id\":", -32700},
+        {"arrays nested 100,000 deep", std::string(100000, '[') + std::string(100000, ']'), -32700},
         {"no object", "[1,2]", -32600},
         {"no method", R"({"jsonrpc":"2.0","id":7})", -32600},
         {"an id that is an object", R"({"jsonrpc":"2.0","id":{},"method":"shutdown"})", -32600},
