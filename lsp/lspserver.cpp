@@ -369,9 +369,13 @@ void TLspServer::handle(const std::string &body)
         return;
     }
     if (!message.is_object() || !message.contains("method") || !message["method"].is_string()) {
-        // A response to a request of ours is no error.
-        if (message.is_object() && message.contains("id") && (message.contains("result") || message.contains("error")))
+        // A response to a request of ours is no error; the configuration is applied.
+        if (message.is_object() && message.contains("id") && (message.contains("result") || message.contains("error"))) {
+            if (message["id"] == "veltrix-configuration" && message.contains("result") &&
+                message["result"].is_array() && !message["result"].empty() && message["result"][0].is_object())
+                applySettings(message["result"][0], true);
             return;
+        }
         respondError(message.is_object() && message.contains("id") ? message["id"] : json(nullptr), InvalidRequest,
                      "Invalid request: no method");
         return;
@@ -448,8 +452,18 @@ json TLspServer::dispatch(const std::string &method, const json &params, bool &a
                     {"full", true}}}}},
                 {"serverInfo", {{"name", "veltrix-lsp"}}}};
     }
-    if (method == "initialized")
+    if (method == "initialized" || method == "workspace/didChangeConfiguration") {
+        // Settings sent along are taken; otherwise they are asked for where the client can tell.
+        if (params.is_object() && params.contains("settings") && params["settings"].is_object() &&
+            params["settings"].contains("veltrix") && params["settings"]["veltrix"].is_object())
+            applySettings(params["settings"]["veltrix"], true);
+        else if (FAskConfiguration)
+            send({{"jsonrpc", "2.0"},
+                  {"id", "veltrix-configuration"},
+                  {"method", "workspace/configuration"},
+                  {"params", {{"items", json::array({{{"section", "veltrix"}}})}}}});
         return nullptr;
+    }
     if (method == "shutdown") {
         FShutdown = true;
         return nullptr;
@@ -495,34 +509,60 @@ json TLspServer::dispatch(const std::string &method, const json &params, bool &a
         return signatureHelp(params);
     if (method == "textDocument/semanticTokens/full")
         return semanticTokens(params);
-    if (method == "workspace/didChangeConfiguration" || method.rfind("$/", 0) == 0)
+    if (method.rfind("$/", 0) == 0)
         return nullptr;
     throw std::out_of_range(method);
 }
 
 void TLspServer::initialize(const json &params)
 {
-    if (params.contains("initializationOptions") && params["initializationOptions"].is_object()) {
-        const json &options = params["initializationOptions"];
-        if (options.contains("config")) {
-            const auto folders = stringList(options["config"]);
-            if (!folders.empty())
-                FSettings.config = folders;
-        }
-        if (options.contains("includePaths"))
-            FSettings.includePaths = stringList(options["includePaths"]);
-        if (options.contains("autoTypes") && options["autoTypes"].is_boolean())
-            FSettings.autoTypes = options["autoTypes"].get<bool>();
-    }
+    if (params.contains("initializationOptions") && params["initializationOptions"].is_object())
+        applySettings(params["initializationOptions"], false);
+    const json capabilities = params.value("capabilities", json::object());
+    FAskConfiguration = capabilities.is_object() && capabilities.contains("workspace") &&
+                        capabilities["workspace"].is_object() &&
+                        capabilities["workspace"].value("configuration", false) == true;
     FInitialized = true;
     FLoadPending = true;
+}
+
+// config, includePaths and autoTypes; with reload, a changed profile folder or
+// type handling loads the profile set anew, and the open documents are compiled again.
+void TLspServer::applySettings(const json &options, bool reload)
+{
+    TLspSettings settings = FSettings;
+    if (options.contains("config")) {
+        const auto folders = stringList(options["config"]);
+        if (!folders.empty())
+            settings.config = folders;
+    }
+    if (options.contains("includePaths"))
+        settings.includePaths = stringList(options["includePaths"]);
+    if (options.contains("autoTypes") && options["autoTypes"].is_boolean())
+        settings.autoTypes = options["autoTypes"].get<bool>();
+    const bool profilesChanged = settings.config != FSettings.config || settings.autoTypes != FSettings.autoTypes;
+    {
+        std::lock_guard lock(FLock);
+        FSettings = settings;
+    }
+    if (!reload)
+        return;
+    if (profilesChanged)
+        loadProfiles();
+    std::lock_guard lock(FLock);
+    for (const auto &[uri, document] : FDocuments)
+        schedule(uri, false);
 }
 
 // Loads the profile set once, after the answer to initialize; a set that fails
 // is told once, and the server goes on without diagnostics.
 void TLspServer::loadProfiles()
 {
+    std::lock_guard contextLock(FContextLock);
     std::lock_guard lock(FLock);
+    FContext->ClearLanguage();
+    FCommands.clear();
+    FKeywords.clear();
     const TProfileSetLoad load = LoadProfileSet(*FContext, FSettings.config, FSettings.autoTypes);
     FProfilesOk = load.ok;
     if (load.ok) {
@@ -708,10 +748,13 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
         // The compile runs without the lock: the documents may change meanwhile.
         FLock.unlock();
         TCompileOutcome outcome;
-        try {
-            outcome = CompileScript(context, WithCarriageReturns(script), path);
-        } catch (const std::exception &error) {
-            outcome.precompileFailure = error.what();
+        {
+            std::lock_guard contextLock(FContextLock);
+            try {
+                outcome = CompileScript(context, WithCarriageReturns(script), path);
+            } catch (const std::exception &error) {
+                outcome.precompileFailure = error.what();
+            }
         }
         FLock.lock();
         compiler.setObserver(nullptr);

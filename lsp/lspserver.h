@@ -67,6 +67,8 @@ private:
     nlohmann::json dispatch(const std::string &method, const nlohmann::json &params, bool &answered);
     void initialize(const nlohmann::json &params);
     void loadProfiles();
+    // Settings of workspace/configuration (section "veltrix") or initializationOptions.
+    void applySettings(const nlohmann::json &options, bool reload);
 
     // Documents.
     void didOpen(const nlohmann::json &params);
@@ -103,6 +105,7 @@ private:
     bool FEnd = false;
     bool FInitialized = false;
     bool FLoadPending = false; // the profile set is loaded after the answer to initialize
+    bool FAskConfiguration = false; // the client offers workspace/configuration
     bool FShutdown = false;
     bool FOutputGone = false;
     std::mutex FOutputLock;
@@ -118,6 +121,7 @@ private:
     std::vector<TLspCommand> FCommands; // filled with the profile set, read-only after it
     std::set<std::string> FKeywords;    // the other words of the commands' texts (THEN, Automatic), lower case
 
+    std::mutex FContextLock; // held by a compile and by a load of the profile set
     std::unique_ptr<TLanguageContext> FContext; // used by the worker only once loaded
     std::unique_ptr<TEEROM> FImage;
     std::thread FWorker;

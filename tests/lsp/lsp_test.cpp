@@ -296,6 +296,33 @@ TEST_F(LspProject, AnErrorOfAnIncludeFileIsPublishedThereAndOnTheIncludeLine)
     EXPECT_EQ(server.diagnosticsOf(FInclude), json::array());
 }
 
+// A client that offers workspace/configuration is asked for the section
+// "veltrix"; its include paths are used for the next compiles. Settings sent
+// with didChangeConfiguration are taken too.
+TEST_F(LspProject, TheWorkspaceConfigurationSetsTheIncludePaths)
+{
+    TServer server;
+    server.request(1, "initialize", {{"capabilities", {{"workspace", {{"configuration", true}}}}}});
+    ASSERT_TRUE(server.answer().contains("result"));
+    server.notify("initialized");
+    const json ask = server.next();
+    ASSERT_EQ(ask.value("method", ""), "workspace/configuration") << ask.dump();
+    EXPECT_EQ(ask["params"]["items"][0]["section"], "veltrix");
+    server.send({{"jsonrpc", "2.0"},
+                 {"id", ask["id"]},
+                 {"result", json::array({{{"includePaths", json::array({(FFolder / "lib").string()})}}})}});
+    open(server, FMain);
+    const json include = server.diagnosticsOf(FInclude);
+    ASSERT_EQ(include.size(), 1u) << include.dump();
+    EXPECT_EQ(include[0]["range"], range(2, 7, 8));
+    // A changed type handling loads the profile set anew and compiles again.
+    server.notify("workspace/didChangeConfiguration", {{"settings", {{"veltrix", {{"autoTypes", false}}}}}});
+    EXPECT_EQ(server.diagnosticsOf(FInclude).size(), 1u);
+    server.request(2, "textDocument/hover",
+                   {{"textDocument", {{"uri", FScript}}}, {"position", {{"line", 4}, {"character", 2}}}});
+    EXPECT_NE(server.answer()["result"].dump().find("CopyWord"), std::string::npos);
+}
+
 // Incremental and full changes edit the kept text: an error typed into the
 // script is found at its place, and gone once the text is whole again.
 TEST_F(LspProject, ChangesAreAppliedBeforeTheNextCompile)
