@@ -7,6 +7,7 @@
 #include "foundation/textfile.h"
 #include "pipeline/compilepipeline.h"
 #include "pipeline/diagnostics.h"
+#include "pipeline/profileset.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,20 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Script files written with LF line ends get CR LF, the line end the scanner
-// and the precompiler count lines by; CR LF and lone CR stay as they are.
-std::string withCarriageReturns(const std::string &text)
-{
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            result.push_back('\r');
-        result.push_back(text[i]);
-    }
-    return result;
-}
 
 // The text with CR LF pairs (and lone CRs) as plain line breaks.
 std::string withPlainLineBreaks(const std::string &text)
@@ -208,23 +195,17 @@ bool TCliSession::loadProfiles()
     if (FProfilesLoaded)
         return FProfilesOk;
     FProfilesLoaded = true;
-    TPD_Init &loader = FContext.PD_Init();
-    loader.Files = FOptions.configDirs;
-    loader.NewMath = FOptions.newMath;
-    loader.ProgramDir = DataFolder().path;
     TCliProfilLog log;
-    if (FOptions.profileLog)
-        FContext.ProfilParser().setLogObserver(&log);
-    loader.ReadFilesFromDir();
-    FContext.ProfilParser().setLogObserver(nullptr);
-    FProblems = loader.Problems;
-    FProfileFiles = loader.FoundFiles;
+    const TProfileSetLoad load =
+        LoadProfileSet(FContext, FOptions.configDirs, FOptions.newMath, FOptions.profileLog ? &log : nullptr);
+    FProblems = load.problems;
+    FProfileFiles = load.foundFiles;
     // A folder given by mistake (misspelt, empty, unreadable) is named; without
     // any profile file there is no language to compile with.
-    for (const std::string &directory : loader.EmptyDirectories)
+    for (const std::string &directory : load.emptyDirectories)
         std::fprintf(stderr, "veltrixc: %s holds no profile file\n", directory.c_str());
-    FProfilesEmpty = loader.CurrentConfigFiles.empty();
-    FProfilesOk = loader.success && !FProfilesEmpty;
+    FProfilesEmpty = load.empty;
+    FProfilesOk = load.ok;
     return FProfilesOk;
 }
 
@@ -360,7 +341,7 @@ int TCliSession::compile()
     // The script by the name it was given: quoted includes are looked for beside
     // it all the same, and messages name it and its include files as a user
     // wrote them.
-    const TCompileOutcome outcome = CompileScript(FContext.Precompiler(), withCarriageReturns(source.text),
+    const TCompileOutcome outcome = CompileScript(FContext.Precompiler(), WithCarriageReturns(source.text),
                                                   FOptions.script, pipelineOptions, adapter);
     compiler.setObserver(nullptr);
     FStderr.release();

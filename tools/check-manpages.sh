@@ -3,14 +3,14 @@
 # `PROGRAM --help` prints is named in man1/PROGRAM.1.gz, and the IDE (which has
 # no --help) has its page. One line per missing option; non-zero when any is.
 # Usage: check-manpages.sh BIN_DIR MAN1_DIR [PROGRAM...]
-#   default programs: veltrixc veltrix-sim veltrix-dap, and veltrix when BIN_DIR holds it.
+#   default programs: veltrixc veltrix-sim veltrix-dap veltrix-lsp, and veltrix when BIN_DIR holds it.
 set -uo pipefail
 bin=${1:?bin folder}
 man1=${2:?man1 folder}
 shift 2
 programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
-    programs=(veltrixc veltrix-sim veltrix-dap)
+    programs=(veltrixc veltrix-sim veltrix-dap veltrix-lsp)
     [ -x "$bin/veltrix" ] && programs+=(veltrix)
 fi
 

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (clang and its
-# runtime libraries for the fuzz targets, nlohmann-json for the debug adapter,
-# nodejs (and npm) for its end-to-end test, python3 for the scripted gateways of
-# the end-to-end tests; pandoc for the man pages; dpkg-dev, lintian,
+# runtime libraries for the fuzz targets, nlohmann-json for the debug adapter
+# and the language server, nodejs (and npm) for the adapter's end-to-end test,
+# neovim as the language server's real client, python3 for the scripted gateways
+# of the end-to-end tests; pandoc for the man pages; dpkg-dev, lintian,
 # appstream and desktop-file-utils to build and check the Debian package), only
 # those that are missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libqscintilla2-qt6-dev libgl-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
           clang libclang-rt-dev python3
-          nlohmann-json3-dev nodejs
+          nlohmann-json3-dev nodejs neovim
           pandoc dpkg-dev lintian appstream desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do

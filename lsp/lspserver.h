@@ -1,0 +1,136 @@
+#pragma once
+// The language server: JSON-RPC messages with Content-Length framing on two
+// file descriptors, documents kept as the client sends them, and diagnostics
+// from compiles of the open documents, placed by the source map. Nothing but
+// protocol messages goes to the output; logs go to standard error.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class TLanguageContext;
+class TEEROM;
+
+struct TLspSettings {
+    std::vector<std::string> config;       // profile folders ("config"; none: the data folder's)
+    std::vector<std::string> includePaths; // "includePaths"
+    bool autoTypes = true;                 // "autoTypes": "Automatic type handling"
+};
+
+// One open document.
+struct TLspDocument {
+    std::string text; // UTF-8, as the client has it
+    std::int64_t version = 0;
+    std::uint64_t generation = 0; // counts the changes; a compile of an older one is dropped
+};
+
+// A command of the catalogue as completion and hover show it.
+struct TLspCommand {
+    std::string keyword;     // its first word
+    std::string text;        // the text the IDE inserts, from the command's defaults
+    std::string syntax;      // its syntax rule
+    std::string description; // its short description
+};
+
+class TLspServer {
+public:
+    TLspServer(int input, int output, TLspSettings settings);
+    ~TLspServer();
+    TLspServer(const TLspServer &) = delete;
+    TLspServer &operator=(const TLspServer &) = delete;
+
+    // Reads and answers messages until exit or the end of the input; returns
+    // the exit status (0 after shutdown, 1 otherwise).
+    int run();
+
+private:
+    // Input.
+    bool readMessage(std::string &body);
+    bool fillBuffer();
+    // Output (from both threads).
+    void send(const nlohmann::json &message);
+    void respond(const nlohmann::json &id, nlohmann::json result);
+    void respondError(const nlohmann::json &id, int code, const std::string &message);
+    void notify(const std::string &method, nlohmann::json params);
+    void showMessage(int type, const std::string &text);
+
+    void handle(const std::string &body);
+    nlohmann::json dispatch(const std::string &method, const nlohmann::json &params, bool &answered);
+    void initialize(const nlohmann::json &params);
+    void loadProfiles();
+    // Settings of workspace/configuration (section "veltrix") or initializationOptions.
+    void applySettings(const nlohmann::json &options, bool reload);
+
+    // Documents.
+    void didOpen(const nlohmann::json &params);
+    void didChange(const nlohmann::json &params);
+    void didClose(const nlohmann::json &params);
+    void schedule(const std::string &uri, bool now);
+
+    // Language features, from the texts of the document and its include files.
+    struct TFile {
+        std::string uri;
+        std::string text;
+    };
+    std::vector<TFile> filesOf(const std::string &uri);
+    std::vector<TFile> scopeOf(const std::string &uri);
+    std::string textOf(const std::string &uri);
+    std::optional<std::string> includeUri(const std::string &uri, const std::string &name, bool quoted);
+    nlohmann::json hover(const nlohmann::json &params);
+    nlohmann::json definition(const nlohmann::json &params);
+    nlohmann::json references(const nlohmann::json &params);
+    nlohmann::json documentSymbol(const nlohmann::json &params);
+    nlohmann::json completion(const nlohmann::json &params);
+    nlohmann::json signatureHelp(const nlohmann::json &params);
+    nlohmann::json semanticTokens(const nlohmann::json &params);
+    const TLspCommand *command(const std::string &keyword) const;
+
+    // The compile worker.
+    void work();
+    void compile(const std::string &uri, const std::string &text, std::uint64_t generation);
+
+    int FInput;
+    int FOutput;
+    TLspSettings FSettings;
+    std::string FBuffer;
+    bool FEnd = false;
+    bool FInitialized = false;
+    bool FLoadPending = false; // the profile set is loaded after the answer to initialize
+    bool FAskConfiguration = false; // the client offers workspace/configuration
+    bool FShutdown = false;
+    bool FOutputGone = false;
+    std::mutex FOutputLock;
+
+    // Shared with the worker under FLock.
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::map<std::string, TLspDocument> FDocuments;
+    std::map<std::string, std::chrono::steady_clock::time_point> FDue; // documents waiting for a compile
+    std::map<std::string, std::set<std::string>> FPublished; // document: include files it published on
+    bool FStop = false;
+    bool FProfilesOk = false;
+    std::vector<TLspCommand> FCommands; // filled with the profile set, read-only after it
+    std::set<std::string> FKeywords;    // the other words of the commands' texts (THEN, Automatic), lower case
+
+    std::mutex FContextLock; // held by a compile and by a load of the profile set
+    std::unique_ptr<TLanguageContext> FContext; // used by the worker only once loaded
+    std::unique_ptr<TEEROM> FImage;
+    std::thread FWorker;
+};
+
+// Helpers, public for the tests.
+// The byte offset in UTF-8 text of an LSP position (line, UTF-16 units);
+// positions past a line's end or the text's end are clamped.
+[[nodiscard]] std::size_t OffsetOfPosition(const std::string &text, std::int64_t line, std::int64_t character);
+// file:// URIs and paths.
+[[nodiscard]] std::string PathOfUri(const std::string &uri);
+[[nodiscard]] std::string UriOfPath(const std::string &path);
