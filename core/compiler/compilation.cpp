@@ -2,6 +2,7 @@
 #include "compiler/compilation.h"
 
 #include "language/language.h"
+#include "language/rule.h"
 
 TScriptItemList &TCompilation::ScriptItems() const
 {
@@ -33,4 +34,12 @@ void TCompilation::CompilerWarning(const std::string &text) const
 {
     if (ICompilerMessages *sink = FCompileState.Messages)
         sink->Warning(text);
+}
+
+TRuleResults &TCompilation::RuleResults(const TRule &element)
+{
+    auto [it, inserted] = FRuleResults.try_emplace(&element);
+    if (inserted)
+        it->second.ParamName = element.ParamName;
+    return it->second;
 }

@@ -6,6 +6,7 @@
 // compiled, the note/warning sink and the code addresses.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "compiler/vartable.h"
 #include "language/compileerrors.h"
@@ -13,6 +14,7 @@
 class TDeviceManager;
 class TLanguage;
 class TProfilFile;
+class TRule;
 class TScriptItemList;
 class TSymbolTable;
 
@@ -43,6 +45,21 @@ struct TCodingState {
     void clear() { *this = TCodingState(); }
 };
 
+// What matching the script's lines gave one element of a syntax rule chain in
+// this compilation. The chain itself belongs to the language and stays as it
+// was loaded; a result lasts until the element is matched again or the
+// compilation starts anew.
+struct TRuleResults {
+    const TRule *Root = nullptr;       // head of the chain the element was last matched in
+    std::string ResultValue;           // last token seen by Check; root: variable name
+    std::string LabelName;             // root: label defined by a LABEL element
+    std::string ParamName;             // the element's qualifier until a match sets it; root: matched parameter
+    std::uint32_t TypeHashCode = 0;    // root: type read by a TYPE element
+    std::int32_t iBufferSize = 0;      // root: size of a BUFFER declaration
+    bool OptionalCodeScanned = false;  // root: the last optional group matched at least once
+    std::int32_t optionalcount = 0;    // root: optional chains matched
+};
+
 class TCompilation final : public IScriptErrorPlace {
 public:
     explicit TCompilation(TLanguage &language) : FLanguage(language) {}
@@ -61,6 +78,12 @@ public:
     [[nodiscard]] const TCompileState &CompileState() const { return FCompileState; }
     [[nodiscard]] TCodingState &CodingState() { return FCodingState; }
 
+    // The results of an element of the language's syntax rules; the first
+    // look-up starts them from the element as loaded.
+    [[nodiscard]] TRuleResults &RuleResults(const TRule &element);
+    // Forgets every rule result (a new compilation begins).
+    void ClearRuleResults() { FRuleResults.clear(); }
+
     // Forward a note or a warning to the compile state's sink; nothing happens if none is set.
     void CompilerNote(const std::string &text) const;
     void CompilerWarning(const std::string &text) const;
@@ -74,4 +97,5 @@ private:
     TVarTable FVarTable;
     TCompileState FCompileState;
     TCodingState FCodingState;
+    std::unordered_map<const TRule *, TRuleResults> FRuleResults;
 };

@@ -81,7 +81,7 @@ protected:
                 TCommandItem *cmd = language.ScriptItems().FindItem(language.PrimaryScanner().Token().Value);
                 if (!cmd)
                     return "unknown command " + language.PrimaryScanner().Token().Value;
-                cmd->SyntaxRule->optionalcount = 0;
+                compilation.RuleResults(*cmd->SyntaxRule).optionalcount = 0;
                 TRuleMatcher(compilation).Parse(*cmd->SyntaxRule);
             }
         } catch (const std::exception &e) {
@@ -221,7 +221,7 @@ TEST_F(ElementTest, NumberWithoutRangeMayBeLeftOut)
     ASSERT_EQ(compile("M 7"), "");
     ASSERT_EQ(compile("M N 1"), "");
     EXPECT_EQ(symbol("m").Value, 7);
-    EXPECT_EQ(language.ScriptItems().FindItem("M")->SyntaxRule->NextRule->ResultValue, "7");
+    EXPECT_EQ(compilation.RuleResults(*language.ScriptItems().FindItem("M")->SyntaxRule->NextRule).ResultValue, "7");
 }
 
 TEST_F(ElementTest, StringsKeepWrittenAndDecodedText)
@@ -235,7 +235,7 @@ TEST_F(ElementTest, LabelsAndReferences)
 {
     ASSERT_EQ(compile("Goto :Later Lbl Later"), "");
     EXPECT_EQ(symbol("dest").ReferenceValue, ":Later");
-    EXPECT_EQ(language.ScriptItems().FindItem("Lbl")->SyntaxRule->LabelName, "Later");
+    EXPECT_EQ(compilation.RuleResults(*language.ScriptItems().FindItem("Lbl")->SyntaxRule).LabelName, "Later");
     ASSERT_NE(dynamic_cast<TLabelSymbol *>(&symbol(":later")), nullptr);
 
     symbol(":Later").Value = 0x20;
@@ -257,7 +257,7 @@ TEST_F(ElementTest, ParameterAndValueKeywords)
     EXPECT_EQ(p.cmdToParam, "Set");
     EXPECT_EQ(p.iTypeHashCode, tcWORD);
     EXPECT_EQ(p.iValueSize, 2);
-    EXPECT_EQ(language.ScriptItems().FindItem("SET")->SyntaxRule->ParamName, "MODE");
+    EXPECT_EQ(compilation.RuleResults(*language.ScriptItems().FindItem("SET")->SyntaxRule).ParamName, "MODE");
     const TSymbol &v = symbol("v");
     EXPECT_EQ(v.ReferenceValue, "FAST");
     EXPECT_EQ(v.Value, 1);

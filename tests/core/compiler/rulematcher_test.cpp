@@ -19,6 +19,7 @@ protected:
     // Matches the line against the syntax; the error text, or empty on success.
     std::string match(const char *syntax, const char *line)
     {
+        compilation.ClearRuleResults();
         rule = TRule::FromSyntax(syntax);
         language.PrimaryScanner().SetText(line);
         try {
@@ -55,8 +56,8 @@ TEST_P(OptionalGroupTest, MatchesAnyNumberOfTimes)
 {
     const GroupCase &c = GetParam();
     ASSERT_EQ(match(c.syntax, c.line), "");
-    EXPECT_EQ(rule->optionalcount, c.count);
-    EXPECT_EQ(rule->OptionalCodeScanned, c.scanned);
+    EXPECT_EQ(compilation.RuleResults(*rule).optionalcount, c.count);
+    EXPECT_EQ(compilation.RuleResults(*rule).OptionalCodeScanned, c.scanned);
     EXPECT_EQ(language.PrimaryScanner().Token().Value, c.next);
 }
 INSTANTIATE_TEST_SUITE_P(Groups, OptionalGroupTest, testing::ValuesIn(GroupCases));
@@ -64,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Groups, OptionalGroupTest, testing::ValuesIn(GroupCases
 TEST_F(MatchTest, ResultsInsideAGroupGoToTheChainHead)
 {
     ASSERT_EQ(match("'Jump' { 'at' l:LABEL }", "Jump at Here"), "");
-    EXPECT_EQ(rule->LabelName, "");
-    EXPECT_EQ(rule->NextRule->OptionalItems[0]->LabelName, "Here");
+    EXPECT_EQ(compilation.RuleResults(*rule).LabelName, "");
+    EXPECT_EQ(compilation.RuleResults(*rule->NextRule->OptionalItems[0]).LabelName, "Here");
 }
 
 TEST_F(MatchTest, EmptyGroupAndUnknownKindFail)
@@ -124,7 +125,7 @@ TEST_F(MatchTest, CheckConsumesNothing)
     TRuleMatcher matcher(compilation);
     language.PrimaryScanner().SetText("goto");
     EXPECT_TRUE(matcher.Check(*keyword));
-    EXPECT_EQ(keyword->ResultValue, "goto");
+    EXPECT_EQ(compilation.RuleResults(*keyword).ResultValue, "goto");
     EXPECT_FALSE(matcher.Check(*number));
     EXPECT_EQ(language.PrimaryScanner().Token().Value, "goto"); // nothing consumed
 }
