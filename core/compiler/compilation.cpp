@@ -19,9 +19,9 @@ TDeviceManager &TCompilation::DeviceManager() const
     return FLanguage.DeviceManager();
 }
 
-TProfilFile &TCompilation::PrimaryScanner() const
+void TCompilation::TakeScannerEvents()
 {
-    return FLanguage.PrimaryScanner();
+    FScanner.onUnknownSymbol = FLanguage.PrimaryScanner().onUnknownSymbol;
 }
 
 void TCompilation::CompilerNote(const std::string &text) const

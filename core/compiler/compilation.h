@@ -10,10 +10,10 @@
 
 #include "compiler/vartable.h"
 #include "language/compileerrors.h"
+#include "language/profilfile.h"
 
 class TDeviceManager;
 class TLanguage;
-class TProfilFile;
 class TRule;
 class TScriptItemList;
 class TSymbolTable;
@@ -70,8 +70,14 @@ public:
     [[nodiscard]] TScriptItemList &ScriptItems() const;
     [[nodiscard]] TSymbolTable &SymbolTable() const;
     [[nodiscard]] TDeviceManager &DeviceManager() const;
-    // The scanner that reads the script being compiled.
-    [[nodiscard]] TProfilFile &PrimaryScanner() const;
+    // The scanner that reads the script being compiled; it is the
+    // compilation's own and tells of unknown characters where the language's
+    // scanner does (see TakeScannerEvents).
+    [[nodiscard]] TProfilFile &PrimaryScanner() { return FScanner; }
+    [[nodiscard]] const TProfilFile &PrimaryScanner() const { return FScanner; }
+    // The scanner reports unknown characters where the language's primary
+    // scanner does (the compiler calls it as a compilation starts).
+    void TakeScannerEvents();
 
     [[nodiscard]] TVarTable &VarTable() { return FVarTable; }
     [[nodiscard]] TCompileState &CompileState() { return FCompileState; }
@@ -98,4 +104,5 @@ private:
     TCompileState FCompileState;
     TCodingState FCodingState;
     std::unordered_map<const TRule *, TRuleResults> FRuleResults;
+    TProfilFile FScanner;
 };

@@ -175,6 +175,7 @@ void TCompiler::reportError(const std::exception &error, int line, int column)
 
 void TCompiler::prepareCompile()
 {
+    FCompilation.TakeScannerEvents();
     FCompilation.PrimaryScanner().SetFileName("");
     FCompilation.SymbolTable().clear();
     ShowProgress = true;
@@ -185,6 +186,7 @@ bool TCompiler::run(std::string_view text)
 {
     fCompilerStop = false;
     fText.assign(text);
+    FCompilation.TakeScannerEvents();
     FCompilation.SymbolTable().clear();
     FCompilation.VarTable().clear();
     FCompilation.ClearRuleResults();

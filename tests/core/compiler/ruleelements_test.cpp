@@ -75,12 +75,12 @@ protected:
     // text, or empty when every line matched.
     std::string compile(std::string_view script)
     {
-        language.PrimaryScanner().SetText(script);
+        compilation.PrimaryScanner().SetText(script);
         try {
-            while (language.PrimaryScanner().Token().Typ != ttEndOfFile) {
-                TCommandItem *cmd = language.ScriptItems().FindItem(language.PrimaryScanner().Token().Value);
+            while (compilation.PrimaryScanner().Token().Typ != ttEndOfFile) {
+                TCommandItem *cmd = language.ScriptItems().FindItem(compilation.PrimaryScanner().Token().Value);
                 if (!cmd)
-                    return "unknown command " + language.PrimaryScanner().Token().Value;
+                    return "unknown command " + compilation.PrimaryScanner().Token().Value;
                 compilation.RuleResults(*cmd->SyntaxRule).optionalcount = 0;
                 TRuleMatcher(compilation).Parse(*cmd->SyntaxRule);
             }
@@ -133,7 +133,7 @@ const ErrorCase ErrorCases[] = {
 class ElementErrorTest : public ElementTest, public testing::WithParamInterface<ErrorCase> {};
 TEST_P(ElementErrorTest, RaisesTheMessage)
 {
-    language.PrimaryScanner().SetFileName("");
+    compilation.PrimaryScanner().SetFileName("");
     EXPECT_EQ(compile(GetParam().script), GetParam().message);
 }
 INSTANTIATE_TEST_SUITE_P(Lines, ElementErrorTest, testing::ValuesIn(ErrorCases));
