@@ -9,11 +9,6 @@ TScriptItemList &TCompilation::ScriptItems() const
     return FLanguage.ScriptItems();
 }
 
-TSymbolTable &TCompilation::SymbolTable() const
-{
-    return FLanguage.SymbolTable();
-}
-
 TDeviceManager &TCompilation::DeviceManager() const
 {
     return FLanguage.DeviceManager();

@@ -1,7 +1,7 @@
 #pragma once
 // What one compilation works on: the language it compiles against (catalogue,
-// symbol table, devices and the scanner that reads the script), the variable
-// use counts, and the state that the parser, the code items and the driver
+// devices), its own symbol table and the scanner that reads the script, what
+// matching gave the syntax rules, the variable use counts, and the state that the parser, the code items and the driver
 // share: current pass, whether variables must be declared, the line being
 // compiled, the note/warning sink and the code addresses.
 #include <cstdint>
@@ -11,12 +11,12 @@
 #include "compiler/vartable.h"
 #include "language/compileerrors.h"
 #include "language/profilfile.h"
+#include "language/symboltable.h"
 
 class TDeviceManager;
 class TLanguage;
 class TRule;
 class TScriptItemList;
-class TSymbolTable;
 
 // Receives the compiler's notes and warnings (the driver counts and lists them).
 class ICompilerMessages {
@@ -68,7 +68,10 @@ public:
 
     [[nodiscard]] TLanguage &Language() const { return FLanguage; }
     [[nodiscard]] TScriptItemList &ScriptItems() const;
-    [[nodiscard]] TSymbolTable &SymbolTable() const;
+    // The script's symbols: types, variables, labels, constants and the
+    // elements' symbols; the compilation's own.
+    [[nodiscard]] TSymbolTable &SymbolTable() { return FSymbolTable; }
+    [[nodiscard]] const TSymbolTable &SymbolTable() const { return FSymbolTable; }
     [[nodiscard]] TDeviceManager &DeviceManager() const;
     // The scanner that reads the script being compiled; it is the
     // compilation's own and tells of unknown characters where the language's
@@ -105,4 +108,5 @@ private:
     TCodingState FCodingState;
     std::unordered_map<const TRule *, TRuleResults> FRuleResults;
     TProfilFile FScanner;
+    TSymbolTable FSymbolTable;
 };

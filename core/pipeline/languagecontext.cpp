@@ -1,16 +1,19 @@
 #include "pipeline/languagecontext.h"
 
 // The parts are tied together: the command text's script errors name the
-// compilation's pass, and the precompiler reads the loaded catalogue.
+// compilation's pass, the dialogs, the command text and the debugger see the
+// compilation's symbols, and the precompiler reads the loaded catalogue.
 TLanguageContext::TLanguageContext()
 {
     FLanguage.setErrorPlace(&FCompilation);
+    FLanguage.attachSymbolTable(&FCompilation.SymbolTable());
     FPrecompiler.setCatalogue(&FCatalogue);
 }
 
 TLanguageContext::~TLanguageContext()
 {
     FLanguage.setErrorPlace(nullptr);
+    FLanguage.attachSymbolTable(nullptr);
 }
 
 TCompileOutcome CompileScript(TLanguageContext &context, std::string_view EditText, const std::string &fileName)

@@ -35,7 +35,7 @@ public:
     [[nodiscard]] TDeviceManager &DeviceManager() { return FLanguage.DeviceManager(); }
     [[nodiscard]] TErrorList &ErrorList() { return FLanguage.ErrorList(); }
     [[nodiscard]] TKeywordList &KeywordList() { return FLanguage.KeywordList(); }
-    [[nodiscard]] TSymbolTable &SymbolTable() { return FLanguage.SymbolTable(); }
+    [[nodiscard]] TSymbolTable &SymbolTable() { return FCompilation.SymbolTable(); }
     [[nodiscard]] TProfilFile &PrimaryScanner() { return FLanguage.PrimaryScanner(); }
     [[nodiscard]] TProfilFile &RuleScanner() { return FLanguage.RuleScanner(); }
     [[nodiscard]] TProfilParser &ProfilParser() { return FLanguage.ProfilParser(); }

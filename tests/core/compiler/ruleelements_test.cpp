@@ -92,7 +92,7 @@ protected:
 
     TSymbol &symbol(const char *name)
     {
-        TSymbol *found = language.SymbolTable().lookup(name, true);
+        TSymbol *found = compilation.SymbolTable().lookup(name, true);
         if (!found)
             throw std::runtime_error(std::string("no symbol ") + name);
         return *found;
@@ -147,8 +147,8 @@ TEST_F(ElementTest, VarDeclaresOnlyUnderItsKeyword)
     EXPECT_EQ(x->iTypeHashCode, tcBYTE);
     EXPECT_EQ(buf->iTypeHashCode, tcBUFFER);
     EXPECT_EQ(buf->Size, 16);
-    EXPECT_EQ(language.SymbolTable().lookup("y", true), nullptr);
-    EXPECT_EQ(language.SymbolTable().Variables(), (std::vector<std::string>{"x", "buf"}));
+    EXPECT_EQ(compilation.SymbolTable().lookup("y", true), nullptr);
+    EXPECT_EQ(compilation.SymbolTable().Variables(), (std::vector<std::string>{"x", "buf"}));
     EXPECT_EQ(symbol("name").ReferenceValue, "y");
 }
 
@@ -158,7 +158,7 @@ TEST_F(ElementTest, BufferSizeIsLimitedByTheSelectedDevice)
     device.MaxBufferSize = 100;
     language.DeviceManager().SelectDevice(&device);
     EXPECT_EQ(compile("Var b : BUFFER[100]"), "");
-    language.SymbolTable().clear();
+    compilation.SymbolTable().clear();
     EXPECT_EQ(compile("Var b : BUFFER[101]"), "Size of buffer variable (b[101]) out of possible range ( v2[100]) !\r\n");
     EXPECT_EQ(compile("Var c : BUFFER[0]"), "Size of buffer variable (c[0]) out of possible range ( v2[100]) !\r\n");
     device.MaxBufferSize = -1;
