@@ -4,12 +4,12 @@
 #include "language/language.h"
 #include "language/rule.h"
 
-TScriptItemList &TCompilation::ScriptItems() const
+const TScriptItemList &TCompilation::ScriptItems() const
 {
     return FLanguage.ScriptItems();
 }
 
-TDeviceManager &TCompilation::DeviceManager() const
+const TDeviceManager &TCompilation::DeviceManager() const
 {
     return FLanguage.DeviceManager();
 }

@@ -62,17 +62,20 @@ struct TRuleResults {
 
 class TCompilation final : public IScriptErrorPlace {
 public:
-    explicit TCompilation(TLanguage &language) : FLanguage(language) {}
+    // The compilation only reads the language: any number of compilations may
+    // use one loaded language at once, on as many threads, as long as nobody
+    // loads into it or changes it meanwhile.
+    explicit TCompilation(const TLanguage &language) : FLanguage(language) {}
     TCompilation(const TCompilation &) = delete;
     TCompilation &operator=(const TCompilation &) = delete;
 
-    [[nodiscard]] TLanguage &Language() const { return FLanguage; }
-    [[nodiscard]] TScriptItemList &ScriptItems() const;
+    [[nodiscard]] const TLanguage &Language() const { return FLanguage; }
+    [[nodiscard]] const TScriptItemList &ScriptItems() const;
     // The script's symbols: types, variables, labels, constants and the
     // elements' symbols; the compilation's own.
     [[nodiscard]] TSymbolTable &SymbolTable() { return FSymbolTable; }
     [[nodiscard]] const TSymbolTable &SymbolTable() const { return FSymbolTable; }
-    [[nodiscard]] TDeviceManager &DeviceManager() const;
+    [[nodiscard]] const TDeviceManager &DeviceManager() const;
     // The scanner that reads the script being compiled; it is the
     // compilation's own and tells of unknown characters where the language's
     // scanner does (see TakeScannerEvents).
@@ -102,7 +105,7 @@ public:
     [[nodiscard]] const TProfilFile &Scanner() const override { return PrimaryScanner(); }
 
 private:
-    TLanguage &FLanguage;
+    const TLanguage &FLanguage;
     TVarTable FVarTable;
     TCompileState FCompileState;
     TCodingState FCodingState;

@@ -29,9 +29,12 @@ public:
     TLanguage &operator=(const TLanguage &) = delete;
 
     [[nodiscard]] TScriptItemList &ScriptItems() { return FScriptItems; }
+    [[nodiscard]] const TScriptItemList &ScriptItems() const { return FScriptItems; }
     [[nodiscard]] TDialogList &DialogList() { return FDialogList; }
     [[nodiscard]] TDeviceManager &DeviceManager() { return FDeviceManager; }
+    [[nodiscard]] const TDeviceManager &DeviceManager() const { return FDeviceManager; }
     [[nodiscard]] TErrorList &ErrorList() { return FErrorList; }
+    [[nodiscard]] const TErrorList &ErrorList() const { return FErrorList; }
     [[nodiscard]] TKeywordList &KeywordList() { return FKeywordList; }
     // The symbols of the dialogs, the command text and the debugger: the
     // attached compilation's, or the language's own without one.
@@ -39,6 +42,7 @@ public:
     void attachSymbolTable(TSymbolTable *symbols) { FAttachedSymbols = symbols; }
     // The scanner of the profile loader, the profile parser and the compiler.
     [[nodiscard]] TProfilFile &PrimaryScanner() { return FPrimaryScanner; }
+    [[nodiscard]] const TProfilFile &PrimaryScanner() const { return FPrimaryScanner; }
     // The scanner that reads the catalogue items' syntax strings and code templates.
     [[nodiscard]] TProfilFile &RuleScanner() { return FRuleScanner; }
     [[nodiscard]] TProfilParser &ProfilParser() { return FProfilParser; }

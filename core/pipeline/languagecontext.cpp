@@ -20,3 +20,15 @@ TCompileOutcome CompileScript(TLanguageContext &context, std::string_view EditTe
 {
     return CompileScript(context.Precompiler(), context.Compiler(), EditText, fileName);
 }
+
+TScriptCompilation::TScriptCompilation(const TLanguage &language) : FCompilation(language), FCatalogue(language)
+{
+    FPrecompiler.setCatalogue(&FCatalogue);
+}
+
+TScriptCompilation::~TScriptCompilation() = default;
+
+TCompileOutcome CompileScript(TScriptCompilation &compilation, std::string_view EditText, const std::string &fileName)
+{
+    return CompileScript(compilation.Precompiler(), compilation.Compiler(), EditText, fileName);
+}
