@@ -16,7 +16,8 @@ const TDeviceManager &TCompilation::DeviceManager() const
 
 void TCompilation::TakeScannerEvents()
 {
-    FScanner.onUnknownSymbol = FLanguage.PrimaryScanner().onUnknownSymbol;
+    if (FLanguageScannerEvents)
+        FScanner.onUnknownSymbol = FLanguage.PrimaryScanner().onUnknownSymbol;
 }
 
 void TCompilation::CompilerNote(const std::string &text) const

@@ -82,8 +82,10 @@ public:
     [[nodiscard]] TProfilFile &PrimaryScanner() { return FScanner; }
     [[nodiscard]] const TProfilFile &PrimaryScanner() const { return FScanner; }
     // The scanner reports unknown characters where the language's primary
-    // scanner does (the compiler calls it as a compilation starts).
+    // scanner does (the compiler calls it as a compilation starts), unless
+    // switched off: then it keeps what was set on it.
     void TakeScannerEvents();
+    void setLanguageScannerEvents(bool on) { FLanguageScannerEvents = on; }
 
     [[nodiscard]] TVarTable &VarTable() { return FVarTable; }
     [[nodiscard]] TCompileState &CompileState() { return FCompileState; }
@@ -112,4 +114,5 @@ private:
     std::unordered_map<const TRule *, TRuleResults> FRuleResults;
     TProfilFile FScanner;
     TSymbolTable FSymbolTable;
+    bool FLanguageScannerEvents = true;
 };

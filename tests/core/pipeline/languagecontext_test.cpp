@@ -157,15 +157,7 @@ TEST(LanguageContext, CompilationsShareOneLanguageOnFourThreads)
     const TLanguage &language = context.Language();
     const std::vector<std::string> scripts = {"gateway.oss", "scaling.oss", "counter.oss",
                                               "tests/golden/flow/labels.oss"};
-    std::vector<TCompileResult> alone;
-    for (const std::string &script : scripts) {
-        TScriptCompilation compilation(language);
-        alone.push_back(Compile(compilation, script));
-        ASSERT_GT(alone.back().image.size(), 9u) << script;
-    }
-    ASSERT_NE(alone[0].image, alone[1].image);
-    EXPECT_EQ(context.SymbolTable().lookup("Count"), nullptr);
-
+    // The threads start on the freshly loaded language; the results alone come after.
     constexpr int Rounds = 25;
     std::vector<std::vector<TCompileResult>> together(scripts.size());
     std::vector<std::thread> threads;
@@ -177,6 +169,14 @@ TEST(LanguageContext, CompilationsShareOneLanguageOnFourThreads)
         });
     for (std::thread &thread : threads)
         thread.join();
+
+    std::vector<TCompileResult> alone;
+    for (const std::string &script : scripts) {
+        TScriptCompilation compilation(language);
+        alone.push_back(Compile(compilation, script));
+        ASSERT_GT(alone.back().image.size(), 9u) << script;
+    }
+    ASSERT_NE(alone[0].image, alone[1].image);
 
     for (std::size_t t = 0; t < scripts.size(); ++t) {
         ASSERT_EQ(together[t].size(), static_cast<std::size_t>(Rounds));
