@@ -8,30 +8,27 @@
 
 #include <memory>
 
-// The worker thread's side: its own language context, loaded on the first run
+// The worker thread's side: a compilation of its own against the shared
+// language; without one, its own language context, loaded on the first run
 // and again whenever the profile set to use changes. It reports through no
 // observer: no message box, no profile log, no settings.
 class TLiveCheckWorker : public QObject {
 public:
     // Compiles the text as the Compile command would and returns its listed
     // messages (a precompiler failure as the one error).
-    std::vector<TDiagnostic> check(const QString &text, const QString &fileName, const TLiveCheckSettings &settings)
+    std::vector<TDiagnostic> check(const QString &text, const QString &fileName, const TLiveCheckSettings &settings,
+                                   const TLanguage *shared)
     {
+        if (shared) {
+            if (!FShared || &FShared->Language() != shared) {
+                FShared = std::make_unique<TScriptCompilation>(*shared);
+                // Unknown characters are not told of on this thread.
+                FShared->Compilation().setLanguageScannerEvents(false);
+            }
+            return check(*FShared, text, fileName, settings);
+        }
         prepare(settings);
-        TCompiler &compiler = FContext->Compiler();
-        compiler.ShowNotes = settings.ShowNotes;
-        compiler.ShowWarnings = settings.ShowWarnings;
-        compiler.EnablePrecompile = settings.EnablePrecompile;
-        compiler.NewMath = settings.NewMath;
-        compiler.IncludePaths = settings.IncludePaths;
-        TDiagnosticCollector collector(compiler, FContext->Precompiler());
-        compiler.setObserver(&collector);
-        const TCompileOutcome outcome =
-            CompileScript(*FContext, UnicodeToCp1252(text), UnicodeToCp1252(fileName));
-        compiler.setObserver(nullptr);
-        if (!outcome.compilerRan)
-            return {{TCompilerMessageKind::Error, outcome.precompileFailurePlace, outcome.precompileFailure}};
-        return collector.diagnostics();
+        return check(*FContext, text, fileName, settings);
     }
 
     // Loads the profile set unless it is the one loaded.
@@ -43,6 +40,26 @@ public:
     }
 
 private:
+    template <class TContext>
+    std::vector<TDiagnostic> check(TContext &context, const QString &text, const QString &fileName,
+                                   const TLiveCheckSettings &settings)
+    {
+        TCompiler &compiler = context.Compiler();
+        compiler.ShowNotes = settings.ShowNotes;
+        compiler.ShowWarnings = settings.ShowWarnings;
+        compiler.EnablePrecompile = settings.EnablePrecompile;
+        compiler.NewMath = settings.NewMath;
+        compiler.IncludePaths = settings.IncludePaths;
+        TDiagnosticCollector collector(compiler, context.Precompiler());
+        compiler.setObserver(&collector);
+        const TCompileOutcome outcome =
+            CompileScript(context, UnicodeToCp1252(text), UnicodeToCp1252(fileName));
+        compiler.setObserver(nullptr);
+        if (!outcome.compilerRan)
+            return {{TCompilerMessageKind::Error, outcome.precompileFailurePlace, outcome.precompileFailure}};
+        return collector.diagnostics();
+    }
+
     // A new context with the profile set read into it.
     void load(const TLiveCheckSettings &settings)
     {
@@ -57,6 +74,7 @@ private:
         FProgramDir = settings.ProgramDir;
     }
 
+    std::unique_ptr<TScriptCompilation> FShared;
     std::unique_ptr<TLanguageContext> FContext;
     std::vector<std::string> FDirectories;
     bool FNewMath = true;
@@ -93,12 +111,19 @@ void TLiveCheck::setPause(int ms)
     FPause->setInterval(ms);
 }
 
-// The first change also has the worker load its profile set, within the pause.
+void TLiveCheck::waitForWorker()
+{
+    cancel();
+    QMetaObject::invokeMethod(FWorker, [] {}, Qt::BlockingQueuedConnection);
+}
+
+// The first change also has the worker load its profile set, within the pause
+// (unless it shares a language).
 void TLiveCheck::textChanged()
 {
     ++FGeneration;
     FPause->start();
-    if (FPrepared || !settings || (mayCheck && !mayCheck()))
+    if (FPrepared || !settings || (mayCheck && !mayCheck()) || (language && language()))
         return;
     FPrepared = true;
     TLiveCheckWorker *worker = FWorker;
@@ -131,12 +156,13 @@ void TLiveCheck::run()
     const QString source = text();
     const QString name = fileName ? fileName() : QString();
     const TLiveCheckSettings current = settings();
+    const TLanguage *shared = language ? language() : nullptr;
     emit started();
     TLiveCheckWorker *worker = FWorker;
     QMetaObject::invokeMethod(
         FWorker,
-        [this, worker, generation, source, name, current] {
-            std::vector<TDiagnostic> found = worker->check(source, name, current);
+        [this, worker, generation, source, name, current, shared] {
+            std::vector<TDiagnostic> found = worker->check(source, name, current, shared);
             QMetaObject::invokeMethod(
                 this, [this, generation, found = std::move(found), source] { finished(generation, found, source); },
                 Qt::QueuedConnection);

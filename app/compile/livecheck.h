@@ -1,7 +1,8 @@
 #pragma once
 // Checks the editor's text while the user types: once typing pauses, the text
-// is compiled in the background, in a language context of its own on a worker
-// thread, and the messages of a run are handed on only when the text has not
+// is compiled in the background on a worker thread, in a compilation of its
+// own against the window's loaded language (which it only reads; without one
+// it loads the settings' profile set into a context of its own), and the messages of a run are handed on only when the text has not
 // changed since the run took it. The editor never waits for the worker: text
 // that arrives while it is busy waits, and only the newest is checked next.
 // Nothing of the IDE's own compilation (image, message list, symbols) is touched.
@@ -16,10 +17,11 @@
 
 class QThread;
 class QTimer;
+class TLanguage;
 class TLiveCheckWorker;
 
-// What a run needs: the profile set to load (as the IDE loaded its own) and
-// the compiler's options, all in the core's 8-bit text.
+// What a run needs: the profile set to load when no language is shared (as
+// the IDE loaded its own) and the compiler's options, all in the core's 8-bit text.
 struct TLiveCheckSettings {
     std::vector<std::string> ProfileDirectories; // the profile set's search folders, in order
     bool ProfileNewMath = true;                  // the set was loaded with profile_n.xml
@@ -51,6 +53,9 @@ public:
     [[nodiscard]] bool idle() const;
     // The pause in milliseconds (PauseMs unless set).
     void setPause(int ms);
+    // Forgets the pause and waits until a run in progress has ended, so that
+    // the shared language may be loaded anew or changed.
+    void waitForWorker();
 
     // Asked when the pause ends: whether to check now (on, and not while
     // debugging), the text and its file name, and the settings.
@@ -58,6 +63,10 @@ public:
     std::function<QString()> text;
     std::function<QString()> fileName;
     std::function<TLiveCheckSettings()> settings;
+    // The loaded language to check against, shared with the window; nothing
+    // (or unset) makes each run use a profile set loaded from the settings.
+    // Whoever loads into it or changes it calls waitForWorker first.
+    std::function<const TLanguage *()> language;
 
 signals:
     // A run has taken the text.

@@ -24,6 +24,7 @@
 #include "help/helpabout.h"
 #include "help/helpviewer.h"
 #include "compile/editorcompiler.h"
+#include "compile/livecheck.h"
 #include "pipeline/languagecontext.h"
 #include "settings/baudratenrechner.h"
 #include "settings/com.h"
@@ -154,6 +155,9 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
 
 TProfilEditor::~TProfilEditor()
 {
+    // The live check compiles against the context's language: it ends before the context goes.
+    delete FLiveCheck;
+    FLiveCheck = nullptr;
     // The debugger lets go of the port before the port owner's ports go.
     if (Debugger) {
         Debugger->stopDebugging();

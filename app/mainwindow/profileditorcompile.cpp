@@ -182,6 +182,8 @@ void TProfilEditor::createLiveCheck()
     };
     FLiveCheck->text = [this] { return TextEditor->text(); };
     FLiveCheck->fileName = [this] { return sFileName; };
+    // The window's loaded language, shared: loadProfiles waits for a run first.
+    FLiveCheck->language = [this] { return &FCurrentContext->Language(); };
     FLiveCheck->settings = [this] {
         const TPD_Init &loader = FCurrentContext->PD_Init();
         TLiveCheckSettings settings;
@@ -198,6 +200,8 @@ void TProfilEditor::createLiveCheck()
     // The marks show only on the text that was checked, while it is edited.
     connect(FLiveCheck, &TLiveCheck::checked, this, &TProfilEditor::showDiagnostics);
     connect(Compiler->CheckWhileTyping, &QCheckBox::toggled, this, [this](bool on) {
+        if (!FLiveCheck)
+            return;
         if (on)
             FLiveCheck->textChanged();
         else

@@ -6,6 +6,7 @@
 #include "common/programfolder.h"
 #include "common/wincolor.h"
 #include "compile/compilerwindow.h"
+#include "compile/livecheck.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
@@ -404,7 +405,10 @@ void TProfilEditor::actSettingsExecute()
 // config folder when the list is empty) are read by the profile loader.
 void TProfilEditor::loadProfiles()
 {
-    // The profiles are read into empty tables of the current context.
+    // The profiles are read into empty tables of the current context, which
+    // the live check shares: a run of it ends first.
+    if (FLiveCheck)
+        FLiveCheck->waitForWorker();
     FCurrentContext->ClearLanguage();
     FCurrentContext->ProfilParser().setLogObserver(ProfilParser);
     TPD_Init &loader = FCurrentContext->PD_Init();

@@ -2,25 +2,22 @@
 #include "compiler/compilation.h"
 
 #include "language/language.h"
+#include "language/rule.h"
 
-TScriptItemList &TCompilation::ScriptItems() const
+const TScriptItemList &TCompilation::ScriptItems() const
 {
     return FLanguage.ScriptItems();
 }
 
-TSymbolTable &TCompilation::SymbolTable() const
-{
-    return FLanguage.SymbolTable();
-}
-
-TDeviceManager &TCompilation::DeviceManager() const
+const TDeviceManager &TCompilation::DeviceManager() const
 {
     return FLanguage.DeviceManager();
 }
 
-TProfilFile &TCompilation::PrimaryScanner() const
+void TCompilation::TakeScannerEvents()
 {
-    return FLanguage.PrimaryScanner();
+    if (FLanguageScannerEvents)
+        FScanner.onUnknownSymbol = FLanguage.PrimaryScanner().onUnknownSymbol;
 }
 
 void TCompilation::CompilerNote(const std::string &text) const
@@ -33,4 +30,12 @@ void TCompilation::CompilerWarning(const std::string &text) const
 {
     if (ICompilerMessages *sink = FCompileState.Messages)
         sink->Warning(text);
+}
+
+TRuleResults &TCompilation::RuleResults(const TRule &element)
+{
+    auto [it, inserted] = FRuleResults.try_emplace(&element);
+    if (inserted)
+        it->second.ParamName = element.ParamName;
+    return it->second;
 }

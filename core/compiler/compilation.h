@@ -1,20 +1,22 @@
 #pragma once
 // What one compilation works on: the language it compiles against (catalogue,
-// symbol table, devices and the scanner that reads the script), the variable
-// use counts, and the state that the parser, the code items and the driver
+// devices), its own symbol table and the scanner that reads the script, what
+// matching gave the syntax rules, the variable use counts, and the state that the parser, the code items and the driver
 // share: current pass, whether variables must be declared, the line being
 // compiled, the note/warning sink and the code addresses.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "compiler/vartable.h"
 #include "language/compileerrors.h"
+#include "language/profilfile.h"
+#include "language/symboltable.h"
 
 class TDeviceManager;
 class TLanguage;
-class TProfilFile;
+class TRule;
 class TScriptItemList;
-class TSymbolTable;
 
 // Receives the compiler's notes and warnings (the driver counts and lists them).
 class ICompilerMessages {
@@ -43,23 +45,58 @@ struct TCodingState {
     void clear() { *this = TCodingState(); }
 };
 
+// What matching the script's lines gave one element of a syntax rule chain in
+// this compilation. The chain itself belongs to the language and stays as it
+// was loaded; a result lasts until the element is matched again or the
+// compilation starts anew.
+struct TRuleResults {
+    const TRule *Root = nullptr;       // head of the chain the element was last matched in
+    std::string ResultValue;           // last token seen by Check; root: variable name
+    std::string LabelName;             // root: label defined by a LABEL element
+    std::string ParamName;             // the element's qualifier until a match sets it; root: matched parameter
+    std::uint32_t TypeHashCode = 0;    // root: type read by a TYPE element
+    std::int32_t iBufferSize = 0;      // root: size of a BUFFER declaration
+    bool OptionalCodeScanned = false;  // root: the last optional group matched at least once
+    std::int32_t optionalcount = 0;    // root: optional chains matched
+};
+
 class TCompilation final : public IScriptErrorPlace {
 public:
-    explicit TCompilation(TLanguage &language) : FLanguage(language) {}
+    // The compilation only reads the language: any number of compilations may
+    // use one loaded language at once, on as many threads, as long as nobody
+    // loads into it or changes it meanwhile.
+    explicit TCompilation(const TLanguage &language) : FLanguage(language) {}
     TCompilation(const TCompilation &) = delete;
     TCompilation &operator=(const TCompilation &) = delete;
 
-    [[nodiscard]] TLanguage &Language() const { return FLanguage; }
-    [[nodiscard]] TScriptItemList &ScriptItems() const;
-    [[nodiscard]] TSymbolTable &SymbolTable() const;
-    [[nodiscard]] TDeviceManager &DeviceManager() const;
-    // The scanner that reads the script being compiled.
-    [[nodiscard]] TProfilFile &PrimaryScanner() const;
+    [[nodiscard]] const TLanguage &Language() const { return FLanguage; }
+    [[nodiscard]] const TScriptItemList &ScriptItems() const;
+    // The script's symbols: types, variables, labels, constants and the
+    // elements' symbols; the compilation's own.
+    [[nodiscard]] TSymbolTable &SymbolTable() { return FSymbolTable; }
+    [[nodiscard]] const TSymbolTable &SymbolTable() const { return FSymbolTable; }
+    [[nodiscard]] const TDeviceManager &DeviceManager() const;
+    // The scanner that reads the script being compiled; it is the
+    // compilation's own and tells of unknown characters where the language's
+    // scanner does (see TakeScannerEvents).
+    [[nodiscard]] TProfilFile &PrimaryScanner() { return FScanner; }
+    [[nodiscard]] const TProfilFile &PrimaryScanner() const { return FScanner; }
+    // The scanner reports unknown characters where the language's primary
+    // scanner does (the compiler calls it as a compilation starts), unless
+    // switched off: then it keeps what was set on it.
+    void TakeScannerEvents();
+    void setLanguageScannerEvents(bool on) { FLanguageScannerEvents = on; }
 
     [[nodiscard]] TVarTable &VarTable() { return FVarTable; }
     [[nodiscard]] TCompileState &CompileState() { return FCompileState; }
     [[nodiscard]] const TCompileState &CompileState() const { return FCompileState; }
     [[nodiscard]] TCodingState &CodingState() { return FCodingState; }
+
+    // The results of an element of the language's syntax rules; the first
+    // look-up starts them from the element as loaded.
+    [[nodiscard]] TRuleResults &RuleResults(const TRule &element);
+    // Forgets every rule result (a new compilation begins).
+    void ClearRuleResults() { FRuleResults.clear(); }
 
     // Forward a note or a warning to the compile state's sink; nothing happens if none is set.
     void CompilerNote(const std::string &text) const;
@@ -70,8 +107,12 @@ public:
     [[nodiscard]] const TProfilFile &Scanner() const override { return PrimaryScanner(); }
 
 private:
-    TLanguage &FLanguage;
+    const TLanguage &FLanguage;
     TVarTable FVarTable;
     TCompileState FCompileState;
     TCodingState FCodingState;
+    std::unordered_map<const TRule *, TRuleResults> FRuleResults;
+    TProfilFile FScanner;
+    TSymbolTable FSymbolTable;
+    bool FLanguageScannerEvents = true;
 };

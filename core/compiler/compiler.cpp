@@ -175,6 +175,7 @@ void TCompiler::reportError(const std::exception &error, int line, int column)
 
 void TCompiler::prepareCompile()
 {
+    FCompilation.TakeScannerEvents();
     FCompilation.PrimaryScanner().SetFileName("");
     FCompilation.SymbolTable().clear();
     ShowProgress = true;
@@ -185,8 +186,10 @@ bool TCompiler::run(std::string_view text)
 {
     fCompilerStop = false;
     fText.assign(text);
+    FCompilation.TakeScannerEvents();
     FCompilation.SymbolTable().clear();
     FCompilation.VarTable().clear();
+    FCompilation.ClearRuleResults();
     fStarttick = std::chrono::steady_clock::now();
     FCompilation.CompileState().Messages = this;
     SetPass(0);
@@ -273,16 +276,18 @@ void TCompiler::Pass1()
             TCommandItem *command = FCompilation.ScriptItems().FindItem(scanner.FToken.Value);
             if (!command || !command->SyntaxRule)
                 throw EScriptError::CreateFmt(FCompilation, "Unknown command \"%s\"", scanner.FToken.Value);
-            TRule &rule = *command->SyntaxRule;
-            rule.optionalcount = 0;
+            const TRule &rule = *command->SyntaxRule;
+            TRuleMatcher matcher(FCompilation);
+            matcher.Results(rule).optionalcount = 0;
             const int line = scanner.FToken.Line;
             FCompilation.CompileState().SourceLine = line;
-            TRuleMatcher(FCompilation).Parse(rule);
+            matcher.Parse(rule);
             if (command->hasCode()) {
                 std::unique_ptr<TCodeItem> item = GetCodeItem(FCompilation, *command);
                 item->LineNumber = line;
-                item->LabelName = rule.Root().LabelName;
-                item->OptionalCodeCreation = rule.Root().OptionalCodeScanned;
+                const TRuleResults &results = matcher.Results(matcher.Root(rule));
+                item->LabelName = results.LabelName;
+                item->OptionalCodeCreation = results.OptionalCodeScanned;
                 iCode->AddAndLayOut(std::move(item));
             }
             if (FObserver)

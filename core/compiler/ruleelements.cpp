@@ -111,20 +111,20 @@ bool TakeKeyword(TRuleMatcher &m, const TBaseScriptItem &item)
 // ---- the element kinds ----
 
 // A variable name; counts its use.
-bool ParseVariable(TRuleMatcher &m, TRule &element)
+bool ParseVariable(TRuleMatcher &m, const TRule &element)
 {
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
     const std::string name = scanner.Token().Value;
     ElementSymbol(c, element).ReferenceValue = name;
-    element.Root().ResultValue = name;
+    m.Results(m.Root(element)).ResultValue = name;
     Skip(scanner);
     c.VarTable().AddVariable(name);
     return true;
 }
 
 // The size in brackets after BUFFER; the device, if one is selected, limits it.
-void ParseBufferSize(TCompilation &c, TRule &root, TProfilFile &scanner)
+void ParseBufferSize(TCompilation &c, TRuleResults &root, TProfilFile &scanner)
 {
     if (scanner.Token().Typ != ttBracketOpen)
         throw ECompile::CreateFmt("Declaration of a buffer variable \"%s\" without a size is not allowed!",
@@ -150,11 +150,12 @@ void ParseBufferSize(TCompilation &c, TRule &root, TProfilFile &scanner)
 
 // The type of a declaration; under the keyword VAR it declares the variable
 // that a VARIABLE element named before.
-bool ParseType(TRuleMatcher &m, TRule &element)
+bool ParseType(TRuleMatcher &m, const TRule &element)
 {
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
-    TRule &root = element.Root();
+    const TRule &rootRule = m.Root(element);
+    TRuleResults &root = m.Results(rootRule);
     const TToken &token = scanner.Token();
     root.TypeHashCode = token.HashCode();
     root.iBufferSize = 0;
@@ -163,7 +164,7 @@ bool ParseType(TRuleMatcher &m, TRule &element)
     Skip(scanner);
     if (root.TypeHashCode == tcBUFFER)
         ParseBufferSize(c, root, scanner);
-    if (UpperCase(root.FValue) != "VAR")
+    if (UpperCase(rootRule.FValue) != "VAR")
         return true;
 
     const std::string &name = root.ResultValue;
@@ -198,7 +199,7 @@ void ParseBufferIndex(TCompilation &c, TProfilFile &scanner, TSymbol &element, T
 }
 
 // BPTR, WPTR, LPTR, SPTR, XPTR: a declared variable whose address the code holds.
-bool ParsePointer(TRuleMatcher &m, TRule &element)
+bool ParsePointer(TRuleMatcher &m, const TRule &element)
 {
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
@@ -228,14 +229,14 @@ bool ParsePointer(TRuleMatcher &m, TRule &element)
 }
 
 // An integer or float constant; a NUMBER without a range may be left out.
-std::int64_t ParseNumberValue(TRuleMatcher &m, TRule &element)
+std::int64_t ParseNumberValue(TRuleMatcher &m, const TRule &element)
 {
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
     const TToken &token = scanner.Token();
     if (token.Typ == ttNumber) {
         const std::int64_t value = NumberToInt64(token.Value);
-        element.ResultValue = token.Value[0] == '$' ? "0x" + token.Value.substr(1) : token.Value;
+        m.Results(element).ResultValue = token.Value[0] == '$' ? "0x" + token.Value.substr(1) : token.Value;
         TSymbol &symbol = ElementSymbol(c, element);
         symbol.ReferenceValue = token.Value;
         symbol.Value = value;
@@ -265,14 +266,14 @@ std::int64_t ParseNumberValue(TRuleMatcher &m, TRule &element)
     return NoNumber;
 }
 
-bool ParseNumber(TRuleMatcher &m, TRule &element)
+bool ParseNumber(TRuleMatcher &m, const TRule &element)
 {
     ParseNumberValue(m, element);
     return true;
 }
 
 // A string constant, or a number handled as NUMBER with this element's range.
-bool ParseString(TRuleMatcher &m, TRule &element)
+bool ParseString(TRuleMatcher &m, const TRule &element)
 {
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
@@ -304,11 +305,11 @@ bool ParseString(TRuleMatcher &m, TRule &element)
 }
 
 // A label definition; its address is filled in when the code is laid out.
-bool ParseLabel(TRuleMatcher &m, TRule &element)
+bool ParseLabel(TRuleMatcher &m, const TRule &element)
 {
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
-    element.Root().LabelName = scanner.Token().Value;
+    m.Results(m.Root(element)).LabelName = scanner.Token().Value;
     const std::string name = ":" + scanner.Token().Value;
     if (TSymbol *existing = c.SymbolTable().lookup(name, true)) {
         if (c.CompileState().FPass == 1)
@@ -321,7 +322,7 @@ bool ParseLabel(TRuleMatcher &m, TRule &element)
 }
 
 // A label reference ":name"; a backward reference takes the address now.
-bool ParseAddress(TRuleMatcher &m, TRule &element)
+bool ParseAddress(TRuleMatcher &m, const TRule &element)
 {
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
@@ -339,11 +340,11 @@ bool ParseAddress(TRuleMatcher &m, TRule &element)
 }
 
 // One of the command's parameter keywords, or a parameter number.
-bool ParseParameter(TRuleMatcher &m, TRule &element)
+bool ParseParameter(TRuleMatcher &m, const TRule &element)
 {
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
-    TRule &root = element.Root();
+    const TRule &root = m.Root(element);
     const std::vector<TParameterItem *> &params = c.ScriptItems().ParametersOfCommand(root.FValue);
     if (params.empty())
         throw EScriptError::CreateFmt(c, "No parameters for command \"%s\" available!", root.FValue);
@@ -365,34 +366,35 @@ bool ParseParameter(TRuleMatcher &m, TRule &element)
         const std::uint8_t size = VariableSizeFromTypeHashcode(param->iValueType);
         symbol.iValueSize = size != 0 && param->iValueType != tcFLOAT ? size
                                                                       : static_cast<std::uint8_t>(param->iValueType);
-        root.ParamName = param->Keyword();
+        m.Results(root).ParamName = param->Keyword();
         return true;
     }
     throw EScriptError::Create(c, "One of the following parameters is expected:\r\n" + KeywordLines(params));
 }
 
 // A value keyword of the parameter named in the syntax rule, or a number.
-bool ParseParamValue(TRuleMatcher &m, TRule &element)
+bool ParseParamValue(TRuleMatcher &m, const TRule &element)
 {
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
     const TScriptItemList &catalogue = c.ScriptItems();
+    const std::string &paramName = m.Results(element).ParamName;
     if (catalogue.ValueItemCount() == 0)
-        throw EScriptError::CreateFmt(c, "No values for parameter \"%s\" available !", element.ParamName);
+        throw EScriptError::CreateFmt(c, "No values for parameter \"%s\" available !", paramName);
     TSymbol *symbol = c.SymbolTable().lookup(element.FValue, true);
     if (!symbol)
         symbol = c.SymbolTable().add(std::make_unique<TParameterSymbol>(element.FValue));
     symbol->isParameter = true;
     symbol->isValue = true;
-    symbol->ReferenceValue = element.ParamName;
-    const std::vector<TValueItem *> &values = catalogue.ValuesOfParameter(element.ParamName);
+    symbol->ReferenceValue = paramName;
+    const std::vector<TValueItem *> &values = catalogue.ValuesOfParameter(paramName);
     for (TValueItem *value : values) {
         if (!TakeKeyword(m, *value))
             continue;
         symbol->Value = value->Value;
         symbol->ReferenceValue = value->Keyword();
-        symbol->ParamName = element.ParamName;
-        symbol->cmdToParam = element.Root().FValue;
+        symbol->ParamName = paramName;
+        symbol->cmdToParam = m.Root(element).FValue;
         symbol->iTypeHashCode = value->iTypeHashCode;
         return true;
     }
@@ -402,11 +404,11 @@ bool ParseParamValue(TRuleMatcher &m, TRule &element)
 }
 
 // A value of the parameter chosen before or a number, without a cast.
-void ParseUncastValue(TRuleMatcher &m, TRule &element, TSymbol &symbol)
+void ParseUncastValue(TRuleMatcher &m, const TRule &element, TSymbol &symbol)
 {
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
-    TRule &root = element.Root();
+    const TRuleResults &root = m.Results(m.Root(element));
     const std::vector<TValueItem *> &values = c.ScriptItems().ValuesOfParameter(root.ParamName);
     symbol.isValue = true;
     for (TValueItem *value : values) {
@@ -416,7 +418,7 @@ void ParseUncastValue(TRuleMatcher &m, TRule &element, TSymbol &symbol)
         symbol.ReferenceValue = value->Keyword();
         symbol.Value = value->Value;
         symbol.iTypeHashCode = value->iTypeHashCode;
-        element.ParamName = value->Parameter;
+        m.Results(element).ParamName = value->Parameter;
         TSymbol &parameter = NamedSymbol(c, value->Parameter);
         parameter.ReferenceValue = value->Keyword();
         parameter.Value = value->Value;
@@ -434,7 +436,7 @@ void ParseUncastValue(TRuleMatcher &m, TRule &element, TSymbol &symbol)
 // closing parenthesis gives the destination type back to the cast it closes.
 // The casts are kept in a list, so a line with very many of them needs no
 // deeper stack.
-bool ParseValue(TRuleMatcher &m, TRule &element)
+bool ParseValue(TRuleMatcher &m, const TRule &element)
 {
     TProfilFile &scanner = m.Scanner();
     TSymbol &symbol = ElementSymbol(m.Compilation(), element);

@@ -6,7 +6,7 @@ class TRule;
 class TRuleMatcher;
 
 // Matches one named element against the matcher's current token.
-using TElementParser = bool (*)(TRuleMatcher &matcher, TRule &element);
+using TElementParser = bool (*)(TRuleMatcher &matcher, const TRule &element);
 
 // The parser of an element kind; nullptr for a kind the table does not know.
 [[nodiscard]] TElementParser ElementParser(std::uint32_t kind);

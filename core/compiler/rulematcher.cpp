@@ -13,11 +13,22 @@ TProfilFile &TRuleMatcher::Scanner() const
     return FCompilation.PrimaryScanner();
 }
 
-// Every element of the chain records its results on the chain's head.
-bool TRuleMatcher::Parse(TRule &head)
+TRuleResults &TRuleMatcher::Results(const TRule &element) const
 {
-    for (TRule *element = &head; element; element = element->NextRule.get()) {
-        element->iRootItem = &head;
+    return FCompilation.RuleResults(element);
+}
+
+const TRule &TRuleMatcher::Root(const TRule &element) const
+{
+    const TRule *root = Results(element).Root;
+    return root ? *root : element;
+}
+
+// Every element of the chain records its results on the chain's head.
+bool TRuleMatcher::Parse(const TRule &head)
+{
+    for (const TRule *element = &head; element; element = element->NextRule.get()) {
+        Results(*element).Root = &head;
         if (!ParseSingle(*element))
             throw EScriptError::CreateFmt(FCompilation, "\"%s\" expected but actual token \"%s\" found.",
                                           element->FValue, Scanner().Token().Value);
@@ -25,7 +36,7 @@ bool TRuleMatcher::Parse(TRule &head)
     return true;
 }
 
-bool TRuleMatcher::ParseSingle(TRule &element)
+bool TRuleMatcher::ParseSingle(const TRule &element)
 {
     TProfilFile &scanner = Scanner();
     if (element.Kind == TRule::kKeyword) {
@@ -43,11 +54,11 @@ bool TRuleMatcher::ParseSingle(TRule &element)
 
 // Matches the group's chains again and again while the current token starts
 // one of them; zero matches is a success.
-bool TRuleMatcher::parseOptionalGroup(TRule &group)
+bool TRuleMatcher::parseOptionalGroup(const TRule &group)
 {
     if (group.OptionalItems.empty())
         return false;
-    TRule &root = group.Root();
+    TRuleResults &root = Results(Root(group));
     root.OptionalCodeScanned = false;
     bool matched = true;
     while (matched) {
@@ -64,9 +75,9 @@ bool TRuleMatcher::parseOptionalGroup(TRule &group)
     return true;
 }
 
-bool TRuleMatcher::Check(TRule &element)
+bool TRuleMatcher::Check(const TRule &element)
 {
     const TToken &token = Scanner().Token();
-    element.ResultValue = token.Value;
+    Results(element).ResultValue = token.Value;
     return element.Kind == TRule::kKeyword && SameText(token.Value, element.FValue);
 }

@@ -1,29 +1,37 @@
 #pragma once
 // Matches the current line of a compilation's primary scanner against a
 // command's syntax rule chain; what the line gives the elements goes to the
-// rules (root results) and to the compilation's symbol table.
+// compilation: its rule results (most on the chain's head, the root) and its
+// symbol table. The chain is only read.
 class TCompilation;
 class TProfilFile;
 class TRule;
+struct TRuleResults;
 
 class TRuleMatcher {
 public:
     explicit TRuleMatcher(TCompilation &compilation) : FCompilation(compilation) {}
 
     // Matches the whole chain headed by the rule; throws on the first mismatch.
-    bool Parse(TRule &head);
+    bool Parse(const TRule &head);
     // Matches this one element.
-    bool ParseSingle(TRule &element);
+    bool ParseSingle(const TRule &element);
     // Whether the current token starts the element as a keyword (consumes
     // nothing; the token's text becomes the element's ResultValue).
-    bool Check(TRule &element);
+    bool Check(const TRule &element);
+
+    // What the compilation's matching gave the element so far.
+    [[nodiscard]] TRuleResults &Results(const TRule &element) const;
+    // The head of the chain the element was last matched in; the element
+    // itself before any match.
+    [[nodiscard]] const TRule &Root(const TRule &element) const;
 
     [[nodiscard]] TCompilation &Compilation() const { return FCompilation; }
     // The scanner whose tokens are matched.
     [[nodiscard]] TProfilFile &Scanner() const;
 
 private:
-    bool parseOptionalGroup(TRule &group);
+    bool parseOptionalGroup(const TRule &group);
 
     TCompilation &FCompilation;
 };

@@ -31,5 +31,5 @@ void TLanguage::ClearLanguage()
     FCommandSyntax.clear();
     FCommandCode.clear();
     FProfilParser.clearLog();
-    FSymbolTable.clear();
+    SymbolTable().clear();
 }

@@ -2,8 +2,10 @@
 // The language part of a language context: everything a loaded profile set
 // consists of (catalogue, dialogs, devices, error codes, highlighter keywords,
 // the commands' SYNTAX and CODE texts), the scanners and the profile log that
-// loading uses, and the symbol table that compiling, the parameter dialogs and
-// the command text share. Each loaded profile set has its own.
+// loading uses. Compiling changes nothing in it: each compilation has its own
+// symbol table and scanner. The parameter dialogs, the command text and the
+// debugger work on the symbol table of the compilation the language context
+// attaches (the window's), else on one of the language's own.
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,13 +29,20 @@ public:
     TLanguage &operator=(const TLanguage &) = delete;
 
     [[nodiscard]] TScriptItemList &ScriptItems() { return FScriptItems; }
+    [[nodiscard]] const TScriptItemList &ScriptItems() const { return FScriptItems; }
     [[nodiscard]] TDialogList &DialogList() { return FDialogList; }
     [[nodiscard]] TDeviceManager &DeviceManager() { return FDeviceManager; }
+    [[nodiscard]] const TDeviceManager &DeviceManager() const { return FDeviceManager; }
     [[nodiscard]] TErrorList &ErrorList() { return FErrorList; }
+    [[nodiscard]] const TErrorList &ErrorList() const { return FErrorList; }
     [[nodiscard]] TKeywordList &KeywordList() { return FKeywordList; }
-    [[nodiscard]] TSymbolTable &SymbolTable() { return FSymbolTable; }
+    // The symbols of the dialogs, the command text and the debugger: the
+    // attached compilation's, or the language's own without one.
+    [[nodiscard]] TSymbolTable &SymbolTable() { return FAttachedSymbols ? *FAttachedSymbols : FSymbolTable; }
+    void attachSymbolTable(TSymbolTable *symbols) { FAttachedSymbols = symbols; }
     // The scanner of the profile loader, the profile parser and the compiler.
     [[nodiscard]] TProfilFile &PrimaryScanner() { return FPrimaryScanner; }
+    [[nodiscard]] const TProfilFile &PrimaryScanner() const { return FPrimaryScanner; }
     // The scanner that reads the catalogue items' syntax strings and code templates.
     [[nodiscard]] TProfilFile &RuleScanner() { return FRuleScanner; }
     [[nodiscard]] TProfilParser &ProfilParser() { return FProfilParser; }
@@ -54,7 +63,7 @@ public:
 
     // Empties every table the profile files fill (catalogue, dialogs, devices
     // and list values, error codes, highlighter keywords, the command texts),
-    // the parser's log and the symbol table, so a profile set can be loaded anew.
+    // the parser's log and the symbol table in use, so a profile set can be loaded anew.
     void ClearLanguage();
 
 private:
@@ -66,6 +75,7 @@ private:
     TErrorList FErrorList;
     TKeywordList FKeywordList;
     TSymbolTable FSymbolTable;
+    TSymbolTable *FAttachedSymbols = nullptr;
     TProfilFile FPrimaryScanner;
     TProfilFile FRuleScanner;
     TProfilParser FProfilParser{*this};

@@ -1,7 +1,7 @@
 #pragma once
 // One element of a command's syntax rule chain, built from a syntax string.
-// The compiler's matcher records what a line gave the elements on the chain's
-// head (the root) and on the elements themselves.
+// A chain is part of the loaded language and does not change after loading:
+// what a compilation's matcher reads from a line goes to that compilation.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -37,23 +37,14 @@ public:
     [[nodiscard]] bool HasFirstToken(std::string_view word) const;
 
     [[nodiscard]] bool IsKeyword() const { return Kind == kKeyword; }
-    // The root results are recorded on: iRootItem, or this rule before any match.
-    [[nodiscard]] TRule &Root() { return iRootItem ? *iRootItem : *this; }
 
-    TRule *iRootItem = nullptr;          // head of the chain being matched
     std::string iTypedependencyItem;     // XPTR: the dependency name
     std::string FValue;                  // element name, or the keyword text
-    std::uint32_t TypeHashCode = 0;      // root: type read by a TYPE element
     std::uint32_t ihashDestinationType = 0;
     std::int64_t iMinValue = std::numeric_limits<std::int64_t>::min();
     std::int64_t iMaxValue = std::numeric_limits<std::int64_t>::max();
-    std::string ParamName;               // qualifier; PARAMVALUE parameter; root: matched parameter
-    std::string LabelName;               // root: label defined by a LABEL element
-    std::string ResultValue;             // last token seen by Check; root: variable name
-    std::int32_t iBufferSize = 0;        // root: size of a BUFFER declaration
+    std::string ParamName;               // qualifier; PARAMVALUE parameter
     std::uint32_t Kind = 0;              // type code, kOptionalGroup or kKeyword
     std::vector<std::unique_ptr<TRule>> OptionalItems; // optional group: heads of its chains
     std::unique_ptr<TRule> NextRule;     // next element of the chain
-    bool OptionalCodeScanned = false;    // root: the last optional group matched at least once
-    std::int32_t optionalcount = 0;      // root: optional chains matched
 };

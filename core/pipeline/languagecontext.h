@@ -35,7 +35,7 @@ public:
     [[nodiscard]] TDeviceManager &DeviceManager() { return FLanguage.DeviceManager(); }
     [[nodiscard]] TErrorList &ErrorList() { return FLanguage.ErrorList(); }
     [[nodiscard]] TKeywordList &KeywordList() { return FLanguage.KeywordList(); }
-    [[nodiscard]] TSymbolTable &SymbolTable() { return FLanguage.SymbolTable(); }
+    [[nodiscard]] TSymbolTable &SymbolTable() { return FCompilation.SymbolTable(); }
     [[nodiscard]] TProfilFile &PrimaryScanner() { return FLanguage.PrimaryScanner(); }
     [[nodiscard]] TProfilFile &RuleScanner() { return FLanguage.RuleScanner(); }
     [[nodiscard]] TProfilParser &ProfilParser() { return FLanguage.ProfilParser(); }
@@ -59,4 +59,32 @@ private:
 // The Compile command on the context: its precompiler, then its compiler with
 // the compiler's options (see the CompileScript of the pipeline).
 [[nodiscard]] TCompileOutcome CompileScript(TLanguageContext &context, std::string_view EditText,
+                                            const std::string &fileName);
+
+// A compilation of its own against a loaded language that it only reads: its
+// compilation (symbols, scanner, rule results, variable counts), precompiler
+// and compiler. Any number of them may compile against one language at once,
+// on as many threads, while nobody loads into the language or changes it;
+// the language must outlive them.
+class TScriptCompilation {
+public:
+    explicit TScriptCompilation(const TLanguage &language);
+    ~TScriptCompilation();
+    TScriptCompilation(const TScriptCompilation &) = delete;
+    TScriptCompilation &operator=(const TScriptCompilation &) = delete;
+
+    [[nodiscard]] const TLanguage &Language() const { return FCompilation.Language(); }
+    [[nodiscard]] TCompilation &Compilation() { return FCompilation; }
+    [[nodiscard]] Tprecompile &Precompiler() { return FPrecompiler; }
+    [[nodiscard]] TCompiler &Compiler() { return FCompiler; }
+
+private:
+    TCompilation FCompilation;
+    TLoadedCatalogue FCatalogue;
+    Tprecompile FPrecompiler;
+    TCompiler FCompiler{FCompilation};
+};
+
+// The Compile command on a compilation of its own, as on a context.
+[[nodiscard]] TCompileOutcome CompileScript(TScriptCompilation &compilation, std::string_view EditText,
                                             const std::string &fileName);

@@ -7,7 +7,7 @@ class TLanguage;
 
 class TLoadedCatalogue final : public IPrecompilerCatalogue {
 public:
-    explicit TLoadedCatalogue(TLanguage &language) : FLanguage(language) {}
+    explicit TLoadedCatalogue(const TLanguage &language) : FLanguage(language) {}
 
     [[nodiscard]] bool IsCommand(std::string_view keyword) const override;
     [[nodiscard]] std::optional<std::uint32_t> ParamValueType(std::string_view text) const override;
@@ -15,5 +15,5 @@ public:
     [[nodiscard]] const std::vector<std::string> &CommandCodeTexts() const override;
 
 private:
-    TLanguage &FLanguage;
+    const TLanguage &FLanguage;
 };

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "compile/livecheck.h"
+#include "pipeline/languagecontext.h"
 
 namespace {
 // One finished run as the checker handed it on.
@@ -33,6 +34,7 @@ private slots:
     void overtakenRunIsDropped();
     void nothingRunsWhileItMayNot();
     void settingsOfEachRun();
+    void sharesTheWindowsLanguage();
 
 private:
     TLiveCheck *FCheck = nullptr;
@@ -163,6 +165,56 @@ void LiveCheckTest::settingsOfEachRun()
     QCOMPARE(FChecked[1].errorsOnLine(1), 0);
     for (const TDiagnostic &d : FChecked[1].diagnostics)
         QVERIFY(d.kind != TCompilerMessageKind::Note);
+}
+
+// With the window's language shared, the runs load nothing: the profile set
+// is loaded once, as for the Compile command, and several checks and the
+// window's own compile use it (the settings name no profile folder that
+// exists, so a run that loaded would not know the commands). A new load into
+// the shared language waits for a run in progress, and later runs see it.
+void LiveCheckTest::sharesTheWindowsLanguage()
+{
+    TLanguageContext window;
+    TPD_Init &loader = window.PD_Init();
+    loader.Files = {VELTRIX_SOURCE_DIR "/config"};
+    loader.ReadFilesFromDir();
+    QVERIFY(loader.success);
+    FSettings.ProfileDirectories = {VELTRIX_SOURCE_DIR "/no-such-folder"};
+    int asked = 0;
+    FCheck->language = [&] {
+        ++asked;
+        return &window.Language();
+    };
+
+    const QString texts[] = {QStringLiteral("Var x : word;\r\nMoveWord(x, 1);\r\n"),
+                             QStringLiteral("Var x : word;\r\nBogus(x);\r\n"),
+                             QStringLiteral("Var y : byte;\r\nMoveByte(y, 2);\r\n")};
+    for (int i = 0; i < 3; ++i) {
+        FText = texts[i];
+        FCheck->textChanged();
+        QTRY_COMPARE(FChecked.size(), i + 1);
+        QCOMPARE(FChecked[i].errorsOnLine(2), i == 1 ? 1 : 0);
+        QTRY_VERIFY(FCheck->idle());
+    }
+    QVERIFY(asked >= 3);
+    // The window compiles with the same language meanwhile; its symbols are its own.
+    window.Compiler().ShowNotes = false;
+    (void)CompileScript(window, "Var z : long;\r\nMoveLong(z, 3);\r\n", "window.oss");
+    QVERIFY(window.SymbolTable().lookup("z", true) != nullptr);
+    QVERIFY(window.SymbolTable().lookup("y", true) == nullptr);
+
+    // Emptied for a new load: the worker is waited for, and the next run
+    // knows no command.
+    FText = texts[0];
+    FCheck->textChanged();
+    FCheck->waitForWorker();
+    window.ClearLanguage();
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 4);
+    bool error = false;
+    for (const TDiagnostic &d : FChecked[3].diagnostics)
+        error = error || d.kind == TCompilerMessageKind::Error;
+    QVERIFY(error);
 }
 
 QTEST_MAIN(LiveCheckTest)

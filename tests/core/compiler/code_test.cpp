@@ -158,7 +158,7 @@ protected:
 
     TSymbol &element(const char *name, std::int64_t value, const char *reference = "x")
     {
-        TSymbol *symbol = language.SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
+        TSymbol *symbol = compilation.SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
         symbol->Value = value;
         symbol->ReferenceValue = reference;
         return *symbol;
@@ -189,7 +189,7 @@ TEST_F(CodeTest, LaysOutAValueCommandAndStartsTheNextBehindIt)
 
 TEST_F(CodeTest, LabelOnlyCommandHasNoCodeAndNamesTheNextAddress)
 {
-    language.SymbolTable().add(std::make_unique<TLabelSymbol>(":Start"));
+    compilation.SymbolTable().add(std::make_unique<TLabelSymbol>(":Start"));
     layOut("0x01", 1);
     const TCodeItem &labelled = layOut(":LABEL", 2, false, "Start");
     const TCodeItem &next = layOut("0x02", 3);
@@ -197,7 +197,7 @@ TEST_F(CodeTest, LabelOnlyCommandHasNoCodeAndNamesTheNextAddress)
     code.FinishCoding();
     EXPECT_EQ(labelled.CodeLength, 0);
     EXPECT_EQ(labelled.BinCodeString(image), "");
-    EXPECT_EQ(language.SymbolTable().lookup(":Start")->Value, next.Address);
+    EXPECT_EQ(compilation.SymbolTable().lookup(":Start")->Value, next.Address);
     EXPECT_EQ(bytes(9, 14), "01 01 01 02 FF ");
     EXPECT_EQ(code.Line2Address(2), NoAddress);
 }

@@ -236,7 +236,7 @@ protected:
         symbol->StringValue = s.string;
         symbol->Index = s.index;
         symbol->ParamName = s.paramName;
-        language.SymbolTable().add(std::move(symbol));
+        compilation.SymbolTable().add(std::move(symbol));
     }
 
     // The command's bytes, or "error: " and the message.
@@ -293,7 +293,7 @@ TEST_F(CodeItemTest, LengthByteLimit)
     EXPECT_EQ(compile(fits, code).substr(0, 6), "FF 78 ");
     EXPECT_EQ(code.Items(0).CodeLength, 256);
 
-    language.SymbolTable().clear();
+    compilation.SymbolTable().clear();
     TCode other(compilation);
     const KindCase tooLong{"300 bytes", "s:STRING", {elem("s", text299.c_str(), 0, "\"x\"")}, "", ""};
     EXPECT_EQ(compile(tooLong, other),
@@ -310,7 +310,7 @@ TEST_F(CodeItemTest, ForwardLabelIsResolvedInCompletion)
     compilation.CompileState().FPass = 1;
     auto jump = CodeItemFromTemplate(compilation, ReadCodeTemplate("0x07 t:ADDRESS", "JUMP"));
     TCodeItem &first = code.AddAndLayOut(std::move(jump));
-    language.SymbolTable().add(std::make_unique<TLabelSymbol>(":Later")); // the parser adds it on its line
+    compilation.SymbolTable().add(std::make_unique<TLabelSymbol>(":Later")); // the parser adds it on its line
     auto target = CodeItemFromTemplate(compilation, ReadCodeTemplate(":LABEL 0x01", "NOP"));
     target->LabelName = "Later";
     TCodeItem &second = code.AddAndLayOut(std::move(target));
@@ -327,7 +327,7 @@ TEST_F(CodeItemTest, MessagesCarryThePass)
     TCode code(compilation);
     const KindCase byteCase{"byte", "b:BYTE", {elem("b", "256", 256)}, "", ""};
     EXPECT_THAT(compile(byteCase, code), HasSubstr("error: Pass 1 - Line "));
-    language.SymbolTable().clear();
+    compilation.SymbolTable().clear();
     TCode other(compilation);
     const KindCase labelCase{"label", "t:ADDRESS", {elem("t", ":None")}, "", ""};
     EXPECT_EQ(compile(labelCase, other), "error: Pass 2 - Label \":None\" was not defined.");

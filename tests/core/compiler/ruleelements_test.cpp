@@ -75,13 +75,13 @@ protected:
     // text, or empty when every line matched.
     std::string compile(std::string_view script)
     {
-        language.PrimaryScanner().SetText(script);
+        compilation.PrimaryScanner().SetText(script);
         try {
-            while (language.PrimaryScanner().Token().Typ != ttEndOfFile) {
-                TCommandItem *cmd = language.ScriptItems().FindItem(language.PrimaryScanner().Token().Value);
+            while (compilation.PrimaryScanner().Token().Typ != ttEndOfFile) {
+                TCommandItem *cmd = language.ScriptItems().FindItem(compilation.PrimaryScanner().Token().Value);
                 if (!cmd)
-                    return "unknown command " + language.PrimaryScanner().Token().Value;
-                cmd->SyntaxRule->optionalcount = 0;
+                    return "unknown command " + compilation.PrimaryScanner().Token().Value;
+                compilation.RuleResults(*cmd->SyntaxRule).optionalcount = 0;
                 TRuleMatcher(compilation).Parse(*cmd->SyntaxRule);
             }
         } catch (const std::exception &e) {
@@ -92,7 +92,7 @@ protected:
 
     TSymbol &symbol(const char *name)
     {
-        TSymbol *found = language.SymbolTable().lookup(name, true);
+        TSymbol *found = compilation.SymbolTable().lookup(name, true);
         if (!found)
             throw std::runtime_error(std::string("no symbol ") + name);
         return *found;
@@ -133,7 +133,7 @@ const ErrorCase ErrorCases[] = {
 class ElementErrorTest : public ElementTest, public testing::WithParamInterface<ErrorCase> {};
 TEST_P(ElementErrorTest, RaisesTheMessage)
 {
-    language.PrimaryScanner().SetFileName("");
+    compilation.PrimaryScanner().SetFileName("");
     EXPECT_EQ(compile(GetParam().script), GetParam().message);
 }
 INSTANTIATE_TEST_SUITE_P(Lines, ElementErrorTest, testing::ValuesIn(ErrorCases));
@@ -147,8 +147,8 @@ TEST_F(ElementTest, VarDeclaresOnlyUnderItsKeyword)
     EXPECT_EQ(x->iTypeHashCode, tcBYTE);
     EXPECT_EQ(buf->iTypeHashCode, tcBUFFER);
     EXPECT_EQ(buf->Size, 16);
-    EXPECT_EQ(language.SymbolTable().lookup("y", true), nullptr);
-    EXPECT_EQ(language.SymbolTable().Variables(), (std::vector<std::string>{"x", "buf"}));
+    EXPECT_EQ(compilation.SymbolTable().lookup("y", true), nullptr);
+    EXPECT_EQ(compilation.SymbolTable().Variables(), (std::vector<std::string>{"x", "buf"}));
     EXPECT_EQ(symbol("name").ReferenceValue, "y");
 }
 
@@ -158,7 +158,7 @@ TEST_F(ElementTest, BufferSizeIsLimitedByTheSelectedDevice)
     device.MaxBufferSize = 100;
     language.DeviceManager().SelectDevice(&device);
     EXPECT_EQ(compile("Var b : BUFFER[100]"), "");
-    language.SymbolTable().clear();
+    compilation.SymbolTable().clear();
     EXPECT_EQ(compile("Var b : BUFFER[101]"), "Size of buffer variable (b[101]) out of possible range ( v2[100]) !\r\n");
     EXPECT_EQ(compile("Var c : BUFFER[0]"), "Size of buffer variable (c[0]) out of possible range ( v2[100]) !\r\n");
     device.MaxBufferSize = -1;
@@ -221,7 +221,7 @@ TEST_F(ElementTest, NumberWithoutRangeMayBeLeftOut)
     ASSERT_EQ(compile("M 7"), "");
     ASSERT_EQ(compile("M N 1"), "");
     EXPECT_EQ(symbol("m").Value, 7);
-    EXPECT_EQ(language.ScriptItems().FindItem("M")->SyntaxRule->NextRule->ResultValue, "7");
+    EXPECT_EQ(compilation.RuleResults(*language.ScriptItems().FindItem("M")->SyntaxRule->NextRule).ResultValue, "7");
 }
 
 TEST_F(ElementTest, StringsKeepWrittenAndDecodedText)
@@ -235,7 +235,7 @@ TEST_F(ElementTest, LabelsAndReferences)
 {
     ASSERT_EQ(compile("Goto :Later Lbl Later"), "");
     EXPECT_EQ(symbol("dest").ReferenceValue, ":Later");
-    EXPECT_EQ(language.ScriptItems().FindItem("Lbl")->SyntaxRule->LabelName, "Later");
+    EXPECT_EQ(compilation.RuleResults(*language.ScriptItems().FindItem("Lbl")->SyntaxRule).LabelName, "Later");
     ASSERT_NE(dynamic_cast<TLabelSymbol *>(&symbol(":later")), nullptr);
 
     symbol(":Later").Value = 0x20;
@@ -257,7 +257,7 @@ TEST_F(ElementTest, ParameterAndValueKeywords)
     EXPECT_EQ(p.cmdToParam, "Set");
     EXPECT_EQ(p.iTypeHashCode, tcWORD);
     EXPECT_EQ(p.iValueSize, 2);
-    EXPECT_EQ(language.ScriptItems().FindItem("SET")->SyntaxRule->ParamName, "MODE");
+    EXPECT_EQ(compilation.RuleResults(*language.ScriptItems().FindItem("SET")->SyntaxRule).ParamName, "MODE");
     const TSymbol &v = symbol("v");
     EXPECT_EQ(v.ReferenceValue, "FAST");
     EXPECT_EQ(v.Value, 1);

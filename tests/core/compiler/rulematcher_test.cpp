@@ -19,8 +19,9 @@ protected:
     // Matches the line against the syntax; the error text, or empty on success.
     std::string match(const char *syntax, const char *line)
     {
+        compilation.ClearRuleResults();
         rule = TRule::FromSyntax(syntax);
-        language.PrimaryScanner().SetText(line);
+        compilation.PrimaryScanner().SetText(line);
         try {
             EXPECT_TRUE(TRuleMatcher(compilation).Parse(*rule));
         } catch (const std::exception &e) {
@@ -37,7 +38,7 @@ protected:
 TEST_F(MatchTest, KeywordsIgnoreCaseAndLeaveTheRestOfTheLine)
 {
     EXPECT_EQ(match("'Goto' 'Now'", "goto NOW later"), "");
-    EXPECT_EQ(language.PrimaryScanner().Token().Value, "later");
+    EXPECT_EQ(compilation.PrimaryScanner().Token().Value, "later");
     EXPECT_EQ(match("'A' 'B'", "A C"), "Pass 1 - Line 1, column 4: \"B\" expected but actual token \"C\" found.\r\n");
 }
 
@@ -55,17 +56,17 @@ TEST_P(OptionalGroupTest, MatchesAnyNumberOfTimes)
 {
     const GroupCase &c = GetParam();
     ASSERT_EQ(match(c.syntax, c.line), "");
-    EXPECT_EQ(rule->optionalcount, c.count);
-    EXPECT_EQ(rule->OptionalCodeScanned, c.scanned);
-    EXPECT_EQ(language.PrimaryScanner().Token().Value, c.next);
+    EXPECT_EQ(compilation.RuleResults(*rule).optionalcount, c.count);
+    EXPECT_EQ(compilation.RuleResults(*rule).OptionalCodeScanned, c.scanned);
+    EXPECT_EQ(compilation.PrimaryScanner().Token().Value, c.next);
 }
 INSTANTIATE_TEST_SUITE_P(Groups, OptionalGroupTest, testing::ValuesIn(GroupCases));
 
 TEST_F(MatchTest, ResultsInsideAGroupGoToTheChainHead)
 {
     ASSERT_EQ(match("'Jump' { 'at' l:LABEL }", "Jump at Here"), "");
-    EXPECT_EQ(rule->LabelName, "");
-    EXPECT_EQ(rule->NextRule->OptionalItems[0]->LabelName, "Here");
+    EXPECT_EQ(compilation.RuleResults(*rule).LabelName, "");
+    EXPECT_EQ(compilation.RuleResults(*rule->NextRule->OptionalItems[0]).LabelName, "Here");
 }
 
 TEST_F(MatchTest, EmptyGroupAndUnknownKindFail)
@@ -89,7 +90,7 @@ TEST_F(MatchTest, GroupsNestUpToTheBound)
     for (int i = 0; i < TRule::kMaxGroupNesting; ++i)
         line += " a";
     EXPECT_EQ(match(nested(TRule::kMaxGroupNesting).c_str(), (line + " ;").c_str()), "");
-    EXPECT_EQ(language.PrimaryScanner().Token().Typ, ttEndOfFile);
+    EXPECT_EQ(compilation.PrimaryScanner().Token().Typ, ttEndOfFile);
 
     for (int depth : {TRule::kMaxGroupNesting + 1, 100000}) {
         SCOPED_TRACE(depth);
@@ -113,7 +114,7 @@ TEST_F(MatchTest, LongChain)
         line += " a";
     }
     EXPECT_EQ(match(syntax.c_str(), line.c_str()), "");
-    EXPECT_EQ(language.PrimaryScanner().Token().Typ, ttEndOfFile);
+    EXPECT_EQ(compilation.PrimaryScanner().Token().Typ, ttEndOfFile);
     rule.reset();
 }
 
@@ -122,11 +123,11 @@ TEST_F(MatchTest, CheckConsumesNothing)
     std::unique_ptr<TRule> keyword = TRule::FromSyntax("'Goto'");
     std::unique_ptr<TRule> number = TRule::FromSyntax("n:NUMBER");
     TRuleMatcher matcher(compilation);
-    language.PrimaryScanner().SetText("goto");
+    compilation.PrimaryScanner().SetText("goto");
     EXPECT_TRUE(matcher.Check(*keyword));
-    EXPECT_EQ(keyword->ResultValue, "goto");
+    EXPECT_EQ(compilation.RuleResults(*keyword).ResultValue, "goto");
     EXPECT_FALSE(matcher.Check(*number));
-    EXPECT_EQ(language.PrimaryScanner().Token().Value, "goto"); // nothing consumed
+    EXPECT_EQ(compilation.PrimaryScanner().Token().Value, "goto"); // nothing consumed
 }
 
 } // namespace

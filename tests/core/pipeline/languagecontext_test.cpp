@@ -1,6 +1,7 @@
 // The language context: each context owns its profile set and its compilation,
 // so two of them load and compile side by side, on two threads too, with the
-// results each gives alone.
+// results each gives alone. Compilations of their own share one loaded
+// language, on several threads as well.
 #include "pipeline/languagecontext.h"
 #include "../shippedprofiles.h"
 
@@ -27,8 +28,11 @@ struct TCompileResult {
     bool operator==(const TCompileResult &) const = default;
 };
 
+// An example's path; a name with a folder is taken from the source tree.
 std::string ExamplePath(const std::string &file)
 {
+    if (file.find('/') != std::string::npos)
+        return VELTRIX_SOURCE_DIR "/" + file;
     return VELTRIX_SOURCE_DIR "/Scripts/Examples/" + file;
 }
 
@@ -46,8 +50,10 @@ std::string ReadScript(const std::string &path)
     return result;
 }
 
-// Compiles an example script as the Compile command does, on a fixed date.
-TCompileResult Compile(TLanguageContext &context, const std::string &file)
+// Compiles an example script as the Compile command does, on a fixed date,
+// with a context or with a compilation of its own.
+template <class TContext>
+TCompileResult Compile(TContext &context, const std::string &file)
 {
     TCompileResult result;
     const std::string path = ExamplePath(file);
@@ -139,6 +145,62 @@ TEST(LanguageContext, CommandTextErrorsNameTheCompilationsPass)
     } catch (const EScriptError &error) {
         EXPECT_STREQ(error.what(), "Pass 2 - BaseScriptItem.GetText, not implemented");
     }
+}
+
+// Four threads compile different scripts against one loaded language, each
+// with a compilation of its own, again and again; every result is the one the
+// script gives alone, and the context's own symbols stay untouched.
+TEST(LanguageContext, CompilationsShareOneLanguageOnFourThreads)
+{
+    TLanguageContext context;
+    ASSERT_TRUE(LoadShippedProfiles(context));
+    const TLanguage &language = context.Language();
+    const std::vector<std::string> scripts = {"gateway.oss", "scaling.oss", "counter.oss",
+                                              "tests/golden/flow/labels.oss"};
+    // The threads start on the freshly loaded language; the results alone come after.
+    constexpr int Rounds = 25;
+    std::vector<std::vector<TCompileResult>> together(scripts.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < scripts.size(); ++t)
+        threads.emplace_back([&, t] {
+            TScriptCompilation compilation(language);
+            for (int i = 0; i < Rounds; ++i)
+                together[t].push_back(Compile(compilation, scripts[t]));
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+
+    std::vector<TCompileResult> alone;
+    for (const std::string &script : scripts) {
+        TScriptCompilation compilation(language);
+        alone.push_back(Compile(compilation, script));
+        ASSERT_GT(alone.back().image.size(), 9u) << script;
+    }
+    ASSERT_NE(alone[0].image, alone[1].image);
+
+    for (std::size_t t = 0; t < scripts.size(); ++t) {
+        ASSERT_EQ(together[t].size(), static_cast<std::size_t>(Rounds));
+        for (int i = 0; i < Rounds; ++i)
+            EXPECT_EQ(together[t][i], alone[t]) << scripts[t] << " round " << i;
+    }
+    EXPECT_EQ(context.SymbolTable().lookup("Count"), nullptr);
+    EXPECT_EQ(context.Compiler().Memo1.Lines().size(), 0u);
+}
+
+// A compilation starts from nothing that an earlier one left behind: the
+// same script gives the same result after another script, in the same
+// compilation and in the language context.
+TEST(LanguageContext, ACompilationForgetsTheOneBefore)
+{
+    TLanguageContext context;
+    ASSERT_TRUE(LoadShippedProfiles(context));
+    TScriptCompilation fresh(context.Language());
+    const TCompileResult labels = Compile(fresh, "tests/golden/flow/labels.oss");
+    TScriptCompilation reused(context.Language());
+    (void)Compile(reused, "gateway.oss");
+    EXPECT_EQ(Compile(reused, "tests/golden/flow/labels.oss"), labels);
+    (void)Compile(context, "gateway.oss");
+    EXPECT_EQ(Compile(context, "tests/golden/flow/labels.oss"), labels);
 }
 
 } // namespace
