@@ -187,7 +187,15 @@ private slots:
         TStartedWindow started(path);
         TProfilEditor &w = started.window;
         QCOMPARE(w.statusPanel(3)->text(), path);
-        w.Loadfile(ExamplePath("counter.oss"));
+        // A script that never reaches a stop, so that the run is still going
+        // when the gateway goes, however busy the machine is.
+        const QString script = links.filePath(QStringLiteral("loop.oss"));
+        {
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Var Count : byte;\r\n:Loop\r\nXCALCULATE(Count, 1, add, Count);\r\nGoto :Loop;\r\n");
+        }
+        w.Loadfile(script);
         const QString source = w.editor()->text();
         w.action(ActionId::actStartDebugging)->trigger();
         QVERIFY2(started.debugger().active(), qPrintable(w.StateText()));
