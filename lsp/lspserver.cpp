@@ -43,22 +43,6 @@ bool isWordChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The lines of a text (CR LF, LF or CR line ends), without their line ends.
-std::vector<std::string> splitLines(const std::string &text)
-{
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            lines.emplace_back();
-        } else {
-            lines.back() += text[i];
-        }
-    }
-    return lines;
-}
-
 // The range of a place: the token at its column, or the whole line without one.
 // The lines are Windows-1252, one character a byte and a UTF-16 unit.
 json rangeOf(const std::vector<std::string> &lines, const TSourcePlace &place)
@@ -775,13 +759,13 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
     if (map) {
         // The lines of each file the messages are in, as the compiler read them.
         std::map<int, std::vector<std::string>> lines;
-        lines[TSourceMap::ScriptFile] = splitLines(script);
+        lines[TSourceMap::ScriptFile] = TextLines(script);
         const std::vector<std::string> &scriptLines = lines[TSourceMap::ScriptFile];
         for (const TDiagnostic &diagnostic : diagnostics) {
             const TSourcePlace place = diagnostic.place.known() ? diagnostic.place : TSourcePlace{0, 1, 0};
             if (!lines.count(place.File)) {
                 try {
-                    lines[place.File] = splitLines(ReadScriptFile(map->FileName(place.File)).text);
+                    lines[place.File] = TextLines(ReadScriptFile(map->FileName(place.File)).text);
                 } catch (const std::exception &) {
                     lines[place.File] = {};
                 }
