@@ -354,6 +354,9 @@ void TProfilEditor::dropFiles(const QStringList &paths)
     const QString lower = path.toLower();
     if (!lower.endsWith(QLatin1String("oss")) && !lower.endsWith(QLatin1String("ost")))
         return;
+    // A dropped file replaces the text as Open does: unsaved work is offered for saving first.
+    if (!askToSave())
+        return;
     SetStateText(QStringLiteral("Loading file ... "));
     try {
         Loadfile(path);

@@ -1307,6 +1307,37 @@ private slots:
         QCOMPARE(window.editor()->text(), QStringLiteral("A"));
     }
 
+    // A file dropped on a modified text asks to save first, as Open does:
+    // Cancel keeps the text, No lets the dropped file replace it.
+    void dropOnModifiedTextAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << QStringLiteral("A typed");
+        QTest::newRow("no") << int(QMessageBox::No) << QStringLiteral("B");
+    }
+    void dropOnModifiedTextAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, shown);
+        TPromptRecorder recorder;
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a.oss"));
+        const QString b = dir.filePath(QStringLiteral("b.oss"));
+        WriteFile(a, "A");
+        WriteFile(b, "B");
+        TProfilEditor window;
+        window.dropFiles({a});
+        window.editor()->append(QStringLiteral(" typed"));
+        QVERIFY(window.Modified());
+        recorder.answers.push_back(QMessageBox::StandardButton(answer));
+        window.dropFiles({b});
+        QCOMPARE(recorder.questions.size(), 1);
+        QCOMPARE(recorder.questions[0].text, QStringLiteral("File is not saved. Save now ?"));
+        QCOMPARE(window.editor()->text(), shown);
+        QCOMPARE(ReadFile(a), QByteArray("A"));
+    }
+
     void closeAsksForModifiedText()
     {
         TPromptRecorder recorder;
