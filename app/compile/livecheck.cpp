@@ -123,7 +123,7 @@ void TLiveCheck::textChanged()
 {
     ++FGeneration;
     FPause->start();
-    if (FPrepared || !settings || (mayCheck && !mayCheck()) || (language && language()))
+    if (FPrepared || !settings || (mayCheck && !mayCheck()) || FLanguage)
         return;
     FPrepared = true;
     TLiveCheckWorker *worker = FWorker;
@@ -156,7 +156,7 @@ void TLiveCheck::run()
     const QString source = text();
     const QString name = fileName ? fileName() : QString();
     const TLiveCheckSettings current = settings();
-    const TLanguage *shared = language ? language() : nullptr;
+    const TLanguage *shared = FLanguage;
     emit started();
     TLiveCheckWorker *worker = FWorker;
     QMetaObject::invokeMethod(

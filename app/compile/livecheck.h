@@ -63,10 +63,10 @@ public:
     std::function<QString()> text;
     std::function<QString()> fileName;
     std::function<TLiveCheckSettings()> settings;
-    // The loaded language to check against, shared with the window; nothing
-    // (or unset) makes each run use a profile set loaded from the settings.
-    // Whoever loads into it or changes it calls waitForWorker first.
-    std::function<const TLanguage *()> language;
+    // The loaded language to check against, shared with the window; null
+    // makes each run use a profile set loaded from the settings. Whoever
+    // loads into it or changes it calls waitForWorker first.
+    void shareLanguage(const TLanguage *language) { FLanguage = language; }
 
 signals:
     // A run has taken the text.
@@ -85,6 +85,7 @@ private:
     QThread *FThread;
     TLiveCheckWorker *FWorker;
     quint64 FGeneration = 0; // counts the changes of the text
+    const TLanguage *FLanguage = nullptr; // the window's language, when shared
     bool FBusy = false;
     bool FWaiting = false; // the pause ended while the worker was busy
     bool FPrepared = false; // the worker was asked to load its profile set

@@ -2,6 +2,8 @@
 // The editor's side of a debugging run: the precompiled text with its
 // "Initialization" row, read-only, a gutter that counts from 0, glyphs and
 // line colours for the device's state, and the editor's debug commands.
+#include "editor/linenumbering.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QStringList>
@@ -13,7 +15,7 @@ class QsciScintilla;
 class TDebugController;
 class THintWindow;
 
-class TDebugView : public QObject {
+class TDebugView : public QObject, public ILineNumbering {
     Q_OBJECT
 public:
     // Flags of GetLineInfos.
@@ -52,6 +54,7 @@ public:
     // view counts from 0 ("Initialization" is line 0), the editor from 1.
     [[nodiscard]] int shownLineOfRow(int row) const { return FInDebugView ? row : row + 1; }
     [[nodiscard]] int rowOfShownLine(int line) const { return FInDebugView ? line : line - 1; }
+    [[nodiscard]] int rowOfLine(int line) const override { return rowOfShownLine(line); }
 
     // The flags of a line of the address map (line 0 is the initialization).
     [[nodiscard]] int GetLineInfos(int line) const;

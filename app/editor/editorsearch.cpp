@@ -1,5 +1,6 @@
 // Search, replace and goto line on the script editor.
 #include "editorsearch.h"
+#include "linenumbering.h"
 
 #include <QAction>
 
@@ -233,7 +234,7 @@ void TEditorSearch::actGotoLineExecute(QWidget *mainWindow)
 
 void TEditorSearch::gotoLine(int line)
 {
-    const int row = rowOfLine ? rowOfLine(line) : line - 1;
+    const int row = FNumbering ? FNumbering->rowOfLine(line) : line - 1;
     if (row < 0)
         return;
     FEditor->setCursorPosition(row, 0);

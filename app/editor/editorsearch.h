@@ -14,6 +14,7 @@ class QDialog;
 class QWidget;
 class QsciScintilla;
 class TTextSearchDialog;
+class ILineNumbering;
 
 // What the dialogs leave for the next search.
 struct TSearchState {
@@ -51,11 +52,10 @@ public:
     void actSearchPrevExecute() { DoSearchReplaceText(false, true); }
     // Goto line: the form 150 pixels right of and below the window's corner.
     void actGotoLineExecute(QWidget *mainWindow);
-    // Puts the caret at the start of a line as the user counts it (rowOfLine).
+    // Puts the caret at the start of a line as the user counts it.
     void gotoLine(int line);
-    // The editor row (from 0) of a line number the user typed; unset, lines
-    // count from 1.
-    std::function<int(int line)> rowOfLine;
+    // The view whose numbering the user's line numbers follow; none: lines count from 1.
+    void setLineNumbering(const ILineNumbering *numbering) { FNumbering = numbering; }
 
     // A one-line selection, else the word at the caret.
     [[nodiscard]] QString proposedSearchText() const;
@@ -75,6 +75,7 @@ public:
     std::function<int(QDialog &form)> runGotoForm;
 
 private:
+    const ILineNumbering *FNumbering = nullptr;
     // The next match in [from, to) (backwards when from > to); -1 when none.
     int find(const QByteArray &text, int from, int to, int &matchEnd) const;
     int askReplace(int start, int end);

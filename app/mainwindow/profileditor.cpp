@@ -475,7 +475,6 @@ void TProfilEditor::createWindows()
     FCurrentContext->DialogList().setErrorSink(FDialogErrors.get());
     Search = new TEditorSearch(TextEditor, this, this);
     Search->stateText = [this](const QString &t) { SetStateText(t); };
-    Search->rowOfLine = [this](int line) { return DebugView ? DebugView->rowOfShownLine(line) : line - 1; };
     Search->setActions(action(ActionId::actSearchNext), action(ActionId::actSearchPrev), action(ActionId::actSearchReplace));
     Printing = new TEditorPrinting(FCurrentContext->KeywordList(), TextEditor, this, this);
     DockLayout = new TDockLayout(this, [this] { return Options->Reg(); }, this);

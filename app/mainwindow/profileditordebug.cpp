@@ -11,6 +11,7 @@
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
+#include "editor/editorsearch.h"
 #include "debugger/serialport.h"
 #include "pipeline/languagecontext.h"
 #include "docklayout.h"
@@ -57,6 +58,7 @@ void TProfilEditor::createDebugger()
     DebuggerUi = new TDebuggerUi(*Debugger, this, this);
     DebugView = new TDebugView(TextEditor, *Debugger, this);
     DebuggerUi->setView(DebugView);
+    Search->setLineNumbering(DebugView);
 
     DebugView->enableEditActions = [this](bool on) { enableEditActions(on); };
     DebugView->hintWindow = HintWindow;

@@ -180,11 +180,7 @@ void LiveCheckTest::sharesTheWindowsLanguage()
     loader.ReadFilesFromDir();
     QVERIFY(loader.success);
     FSettings.ProfileDirectories = {VELTRIX_SOURCE_DIR "/no-such-folder"};
-    int asked = 0;
-    FCheck->language = [&] {
-        ++asked;
-        return &window.Language();
-    };
+    FCheck->shareLanguage(&window.Language());
 
     const QString texts[] = {QStringLiteral("Var x : word;\r\nMoveWord(x, 1);\r\n"),
                              QStringLiteral("Var x : word;\r\nBogus(x);\r\n"),
@@ -196,7 +192,6 @@ void LiveCheckTest::sharesTheWindowsLanguage()
         QCOMPARE(FChecked[i].errorsOnLine(2), i == 1 ? 1 : 0);
         QTRY_VERIFY(FCheck->idle());
     }
-    QVERIFY(asked >= 3);
     // The window compiles with the same language meanwhile; its symbols are its own.
     window.Compiler().ShowNotes = false;
     (void)CompileScript(window, "Var z : long;\r\nMoveLong(z, 3);\r\n", "window.oss");
