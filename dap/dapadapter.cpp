@@ -654,12 +654,19 @@ void TDapAdapter::resume(const json &request)
     respond(request, true, {}, {{"allThreadsContinued", true}});
 }
 
+// A request that needs the device stopped is answered with a refusal while it runs.
+bool TDapAdapter::refusedWhileRunning(const json &request)
+{
+    if (!FRunning && !FDebugger->running())
+        return false;
+    respond(request, false, DeviceRunningText);
+    return true;
+}
+
 void TDapAdapter::step(const json &request)
 {
-    if (FRunning || FDebugger->running()) {
-        respond(request, false, DeviceRunningText);
+    if (refusedWhileRunning(request))
         return;
-    }
     TDebugCommand command;
     command.kind = TDebugCommandKind::Step;
     const TCaught told = caught([&] { FDebug->execute(command); });
@@ -712,10 +719,8 @@ bool TDapAdapter::poll()
 // fieldbus data window's row.
 void TDapAdapter::variables(const json &request)
 {
-    if (FRunning || FDebugger->running()) {
-        respond(request, false, DeviceRunningText);
+    if (refusedWhileRunning(request))
         return;
-    }
     const int reference = request["arguments"].value("variablesReference", 0);
     json list = json::array();
     if (reference == VariablesScope) {
@@ -799,10 +804,8 @@ void TDapAdapter::evaluate(const json &request)
         respond(request, false, "Selected text is not a variable.");
         return;
     }
-    if (FRunning || FDebugger->running()) {
-        respond(request, false, DeviceRunningText);
+    if (refusedWhileRunning(request))
         return;
-    }
     std::optional<std::string> value;
     const TCaught told = caught([&] { value = FDebug->readValue(command->name, command->style); });
     if (!value) {
@@ -822,10 +825,8 @@ void TDapAdapter::setVariable(const json &request)
     command.kind = TDebugCommandKind::Set;
     command.name = stringArgument(arguments, "name", "");
     command.value = std::string(Trimmed(stringArgument(arguments, "value", "")));
-    if (FRunning || FDebugger->running()) {
-        respond(request, false, DeviceRunningText);
+    if (refusedWhileRunning(request))
         return;
-    }
     const TCaught told = caught([&] { FDebug->execute(command); });
     const std::string prefix = command.name + " = ";
     if (told.output.empty() || told.output.back().rfind(prefix, 0) != 0) {
@@ -916,10 +917,8 @@ void TDapAdapter::breakpointLocations(const json &request)
 // breakpoints, and the run stops as after its start.
 void TDapAdapter::restart(const json &request)
 {
-    if (FRunning || FDebugger->running()) {
-        respond(request, false, DeviceRunningText);
+    if (refusedWhileRunning(request))
         return;
-    }
     TDebugCommand command;
     command.kind = TDebugCommandKind::Reset;
     const TCaught told = caught([&] { FDebug->execute(command); });
@@ -1011,10 +1010,8 @@ std::optional<std::int64_t> TDapAdapter::memoryStart(const json &request)
         respond(request, false, "no memory reference: " + reference);
         return std::nullopt;
     }
-    if (FRunning || FDebugger->running()) {
-        respond(request, false, DeviceRunningText);
+    if (refusedWhileRunning(request))
         return std::nullopt;
-    }
     return address + arguments.value("offset", 0);
 }
 

@@ -37,6 +37,7 @@ public:
     [[nodiscard]] bool finished() const { return FFinished; }
 
 private:
+    [[nodiscard]] bool refusedWhileRunning(const nlohmann::json &request);
     using json = nlohmann::json;
 
     void respond(const json &request, bool success, const std::string &message = {}, json body = json::object());

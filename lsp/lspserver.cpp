@@ -9,6 +9,7 @@
 #include "pipeline/profileset.h"
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -872,6 +873,39 @@ int symbolKind(TScriptSymbolKind kind)
     return 2; // Module
 }
 
+// One parameter of a command's text: the stretch between its separators
+// [from, to) and, inside it, the parameter without its blanks [first, last).
+struct TParameterSpan {
+    std::size_t from, first, last, to;
+};
+
+// The parameters between a command text's first "(" and last ")", in order;
+// nothing when the text has no such pair.
+std::optional<std::vector<TParameterSpan>> ParameterSpans(const std::string &text)
+{
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return std::nullopt;
+    std::vector<TParameterSpan> spans;
+    std::size_t from = open + 1;
+    for (;;) {
+        std::size_t to = text.find(',', from);
+        if (to == std::string::npos || to > close)
+            to = close;
+        std::size_t first = from;
+        std::size_t last = to;
+        while (first < last && text[first] == ' ')
+            ++first;
+        while (last > first && text[last - 1] == ' ')
+            --last;
+        spans.push_back({from, first, last, to});
+        if (to == close)
+            return spans;
+        from = to + 1;
+    }
+}
+
 // A command's text as a snippet: each parameter between its parentheses a tab
 // stop with the default as its placeholder.
 std::string snippetOf(const std::string &text)
@@ -885,33 +919,20 @@ std::string snippetOf(const std::string &text)
         }
         return out;
     };
-    const std::size_t open = text.find('(');
-    const std::size_t close = text.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open)
+    const auto spans = ParameterSpans(text);
+    if (!spans)
         return escaped(text);
-    std::string out = escaped(text.substr(0, open + 1));
+    std::string out = escaped(text.substr(0, spans->front().from));
     int stop = 0;
-    std::size_t from = open + 1;
-    for (;;) {
-        std::size_t to = text.find(',', from);
-        if (to == std::string::npos || to > close)
-            to = close;
-        std::size_t a = from;
-        std::size_t b = to;
-        while (a < b && text[a] == ' ')
-            ++a;
-        while (b > a && text[b - 1] == ' ')
-            --b;
-        out += text.substr(from, a - from);
-        if (b > a)
-            out += "${" + std::to_string(++stop) + ":" + escaped(text.substr(a, b - a)) + "}";
-        out += text.substr(b, to - b);
-        if (to == close)
-            break;
-        out += ',';
-        from = to + 1;
+    for (const TParameterSpan &span : *spans) {
+        if (span.from != spans->front().from)
+            out += ',';
+        out += text.substr(span.from, span.first - span.from);
+        if (span.last > span.first)
+            out += "${" + std::to_string(++stop) + ":" + escaped(text.substr(span.first, span.last - span.first)) + "}";
+        out += text.substr(span.last, span.to - span.last);
     }
-    return out + escaped(text.substr(close));
+    return out + escaped(text.substr(spans->back().to));
 }
 
 std::string fileName(const std::string &uri)
@@ -1181,29 +1202,14 @@ json TLspServer::signatureHelp(const json &params)
     const TLspCommand *found = command(before.substr(start, end - start));
     if (!found)
         return nullptr;
-    const std::size_t paren = found->text.find('(');
-    const std::size_t close = found->text.rfind(')');
-    if (paren == std::string::npos || close == std::string::npos || close < paren)
+    const auto spans = ParameterSpans(found->text);
+    if (!spans)
         return nullptr;
-    const std::string label = found->text.substr(0, close + 1);
+    const std::string label = found->text.substr(0, spans->back().to + 1);
     json parameters = json::array();
-    std::size_t from = paren + 1;
-    for (;;) {
-        std::size_t to = label.find(',', from);
-        if (to == std::string::npos || to > close)
-            to = close;
-        std::size_t a = from;
-        std::size_t b = to;
-        while (a < b && label[a] == ' ')
-            ++a;
-        while (b > a && label[b - 1] == ' ')
-            --b;
-        if (b > a)
-            parameters.push_back({{"label", json::array({a, b})}});
-        if (to == close)
-            break;
-        from = to + 1;
-    }
+    for (const TParameterSpan &span : *spans)
+        if (span.last > span.first)
+            parameters.push_back({{"label", json::array({span.first, span.last})}});
     json signature = {{"label", label}, {"parameters", parameters}};
     if (!found->description.empty())
         signature["documentation"] = found->description;
