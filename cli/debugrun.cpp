@@ -1,4 +1,5 @@
 #include "debugrun.h"
+#include "foundation/samefile.h"
 
 #include "clioptions.h"
 #include "clisession.h"
@@ -111,15 +112,12 @@ int ReportSessionNotRun(const TCliOptions &options, int status, const std::strin
 {
     if (!options.debug || options.junitFile.empty())
         return status;
-    const std::pair<const char *, const std::string *> inputs[] = {{"script", &options.script},
-                                                                  {"commands file", &options.commandsFile}};
-    for (const auto &[kind, path] : inputs) {
-        std::error_code error;
-        if (!path->empty() && std::filesystem::equivalent(*path, options.junitFile, error)) {
-            std::fprintf(stderr, "veltrixc: the report %s is the %s %s; it is not overwritten\n",
-                         options.junitFile.c_str(), kind, path->c_str());
-            return status;
-        }
+    const char *const kinds[] = {"script", "commands file"};
+    const std::vector<std::string> inputs = {options.script, options.commandsFile};
+    if (const std::optional<std::size_t> input = FindSameFile(options.junitFile, inputs)) {
+        std::fprintf(stderr, "veltrixc: the report %s is the %s %s; it is not overwritten\n",
+                     options.junitFile.c_str(), kinds[*input], inputs[*input].c_str());
+        return status;
     }
     if (session && !session->outputAllowed(options.junitFile))
         return status;
