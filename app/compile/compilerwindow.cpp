@@ -101,14 +101,10 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, [this] {
         fCompilerStop = true;
         selectedErrorLine = 0;
-        if (onStop)
-            onStop();
+        emit stopRequested();
         hide();
     });
-    connect(buttonViewCompiledSource, &QPushButton::clicked, this, [this] {
-        if (onViewCompiledSource)
-            onViewCompiledSource();
-    });
+    connect(buttonViewCompiledSource, &QPushButton::clicked, this, &TCompilerWindow::viewCompiledSourceRequested);
     auto *labels = new QGridLayout;
     labels->addWidget(FileLabel, 0, 0, 1, 2);
     labels->addWidget(LPass, 1, 0);
@@ -147,8 +143,8 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
     });
     connect(Button3, &QPushButton::clicked, this, [this] { qDeleteAll(ListBox1->selectedItems()); });
     connect(NewMath, &QCheckBox::toggled, this, [this](bool checked) {
-        if (CompilerOptions->isVisible() && onNewMathChanged)
-            onNewMathChanged(checked);
+        if (CompilerOptions->isVisible())
+            emit newMathChanged(checked);
     });
     auto *page = new QGridLayout(CompilerOptions);
     page->addWidget(ShowNotes, 0, 0);
@@ -210,9 +206,9 @@ void TCompilerWindow::stopProgress()
 
 void TCompilerWindow::refreshLabels()
 {
-    if (!progress)
+    if (!FDriver)
         return;
-    const TCompileProgress p = progress();
+    const TCompileProgress p = FDriver->progressTexts();
     FileLabel->setText(p.file);
     LPass->setText(p.pass);
     Label5->setText(p.line);
@@ -255,19 +251,18 @@ void TCompilerWindow::jumpToMessage(int row)
     QString text = Memo1->document()->findBlockByNumber(row).text();
     if (FPlaceTexts.contains(row) && text.endsWith(FPlaceTexts.value(row)))
         text.chop(FPlaceTexts.value(row).size());
-    const TMessagePosition pos = messageReader ? messageReader(text) : messagePosition(text);
+    const TMessagePosition pos = FDriver ? FDriver->messagePosition(text) : messagePosition(text);
     const bool namesLine = text.contains(QLatin1String("Line")) && pos.line >= 0;
-    if (namesLine && onShowCompiledSource)
-        onShowCompiledSource();
-    else if (onViewCompiledSource)
-        onViewCompiledSource();
+    if (namesLine)
+        emit showCompiledSourceRequested();
+    else
+        emit viewCompiledSourceRequested();
     if (!pos.type.isEmpty())
         selectedErrorType = pos.type;
     if (!namesLine)
         return;
     selectedErrorLine = pos.line;
-    if (onGotoLine)
-        onGotoLine(pos.line, pos.column);
+    emit gotoLineRequested(pos.line, pos.column);
 }
 
 bool TCompilerWindow::eventFilter(QObject *watched, QEvent *event)
@@ -293,13 +288,11 @@ void TCompilerWindow::hideEvent(QHideEvent *event)
 {
     stopProgress();
     QDialog::hideEvent(event);
-    if (onVisibilityChanged)
-        onVisibilityChanged();
+    emit visibilityChanged();
 }
 
 void TCompilerWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (onVisibilityChanged)
-        onVisibilityChanged();
+    emit visibilityChanged();
 }

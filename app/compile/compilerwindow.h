@@ -5,7 +5,6 @@
 
 #include <QMap>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,16 @@ struct TMessagePosition {
     QString type; // "error", "warn", "note" or empty when the line names none
     int line = -1; // -1 when the message has no line number
     int column = 0;
+};
+
+// What the window reads from the compile driver: the progress labels' texts
+// and where a message line points.
+class ICompileDriver {
+public:
+    virtual ~ICompileDriver() = default;
+    [[nodiscard]] virtual TCompileProgress progressTexts() = 0;
+    // Reads a message line's kind and position by the driver's rule.
+    [[nodiscard]] virtual TMessagePosition messagePosition(const QString &line) = 0;
 };
 
 class TCompilerWindow : public QDialog {
@@ -53,22 +62,9 @@ public:
     // that names a line shows it in the precompiled text, where its number
     // counts; any other toggles the precompiled view.
     void jumpToMessage(int row);
-    // Reads a message line's kind and position (the compile driver's rule); the
-    // window's own reading when unset.
-    std::function<TMessagePosition(const QString &line)> messageReader;
-
-    // The compile driver's progress, read by the 100 ms timer.
-    std::function<TCompileProgress()> progress;
-    // The editor's View precompiled source command (it toggles the view).
-    std::function<void()> onViewCompiledSource;
-    // Shows the precompiled text in the editor when it is not shown yet.
-    std::function<void()> onShowCompiledSource;
-    // Moves the editor's caret to a row (from 1) and column and brings the main window forward.
-    std::function<void(int line, int column)> onGotoLine;
-    // Called when the window is shown or hidden (the editor's error-line colours follow it).
-    std::function<void()> onVisibilityChanged;
-    // Called when Close stops a running pass 1.
-    std::function<void()> onStop;
+    // The driver whose progress the labels show and whose rule reads a
+    // message line; without one the labels stay and the window reads lines itself.
+    void setDriver(ICompileDriver *driver) { FDriver = driver; }
 
     bool fCompilerStop = false;
     int selectedErrorLine = 0;
@@ -93,8 +89,20 @@ public:
     QListWidget *ListBox1 = nullptr;
     QPushButton *Button2 = nullptr;
     QPushButton *Button3 = nullptr;
-    // Shows the restart hint when "Automatic type handling" changes on the visible page.
-    std::function<void(bool checked)> onNewMathChanged;
+
+signals:
+    // The editor's View precompiled source command (it toggles the view).
+    void viewCompiledSourceRequested();
+    // The precompiled text is to be shown in the editor when it is not shown yet.
+    void showCompiledSourceRequested();
+    // The editor's caret goes to a row (from 1) and column, the main window forward.
+    void gotoLineRequested(int line, int column);
+    // The window was shown or hidden (the editor's error-line colours follow it).
+    void visibilityChanged();
+    // Close stops a running pass 1.
+    void stopRequested();
+    // "Automatic type handling" changed on the visible page (a restart makes it count).
+    void newMathChanged(bool checked);
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -105,4 +113,5 @@ private:
     // The text shown after a row's message, by row: kept out of the message
     // line that a double click reads.
     QMap<int, QString> FPlaceTexts;
+    ICompileDriver *FDriver = nullptr;
 };

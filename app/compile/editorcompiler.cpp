@@ -16,27 +16,31 @@ TEditorCompiler::TEditorCompiler(TLanguageContext &context, TCompilerWindow *win
 {
     FCompiler->setImage(&image);
     FCompiler->setObserver(this);
-    FWindow->progress = [this] {
-        FCompiler->RefreshLabels();
-        QString file = Cp1252ToUnicode(FCompiler->FileLabel());
-        if (!FFileName.isEmpty() && file == QStringLiteral("File:\tEditor"))
-            file = QStringLiteral("File:\t") + FFileName;
-        return TCompileProgress{file, Cp1252ToUnicode(FCompiler->PassLabel()),
-                                Cp1252ToUnicode(FCompiler->LineLabel()), Cp1252ToUnicode(FCompiler->ErrCountLabel()),
-                                Cp1252ToUnicode(FCompiler->TimeLabel())};
-    };
-    FWindow->onStop = [this] { FCompiler->Stop(); };
-    FWindow->messageReader = [this](const QString &line) {
-        TMessagePosition pos;
-        int row = -1, column = 0;
-        const bool hasLine = FCompiler->JumpToMessage(UnicodeToCp1252(line), row, column);
-        pos.type = QString::fromStdString(FCompiler->selectedErrorType);
-        if (hasLine) {
-            pos.line = row;
-            pos.column = column;
-        }
-        return pos;
-    };
+    FWindow->setDriver(this);
+    connect(FWindow, &TCompilerWindow::stopRequested, this, [this] { FCompiler->Stop(); });
+}
+
+TCompileProgress TEditorCompiler::progressTexts()
+{
+    FCompiler->RefreshLabels();
+    QString file = Cp1252ToUnicode(FCompiler->FileLabel());
+    if (!FFileName.isEmpty() && file == QStringLiteral("File:\tEditor"))
+        file = QStringLiteral("File:\t") + FFileName;
+    return TCompileProgress{file, Cp1252ToUnicode(FCompiler->PassLabel()), Cp1252ToUnicode(FCompiler->LineLabel()),
+                            Cp1252ToUnicode(FCompiler->ErrCountLabel()), Cp1252ToUnicode(FCompiler->TimeLabel())};
+}
+
+TMessagePosition TEditorCompiler::messagePosition(const QString &line)
+{
+    TMessagePosition pos;
+    int row = -1, column = 0;
+    const bool hasLine = FCompiler->JumpToMessage(UnicodeToCp1252(line), row, column);
+    pos.type = QString::fromStdString(FCompiler->selectedErrorType);
+    if (hasLine) {
+        pos.line = row;
+        pos.column = column;
+    }
+    return pos;
 }
 
 TEditorCompiler::~TEditorCompiler()

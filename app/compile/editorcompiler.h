@@ -1,6 +1,7 @@
 #pragma once
 // The editor's compiler: runs the compile pipeline of the language context
 // for the editor text and shows the driver's progress in the Compile window.
+#include "compilerwindow.h"
 #include "compiler/compiler.h"
 #include "pipeline/compilepipeline.h"
 #include "pipeline/diagnostics.h"
@@ -11,11 +12,10 @@
 
 #include <memory>
 
-class TCompilerWindow;
 class TEEROM;
 class TLanguageContext;
 
-class TEditorCompiler : public QObject, public IScriptCompiler, public ICompilerObserver {
+class TEditorCompiler : public QObject, public IScriptCompiler, public ICompilerObserver, public ICompileDriver {
     Q_OBJECT
 public:
     // Compiles with the context's precompiler and compiler into the image.
@@ -37,6 +37,9 @@ public:
     void processMessages() override;
     void message(const TCompilerMessage &message) override;
     void compileFinished() override;
+    // ICompileDriver
+    [[nodiscard]] TCompileProgress progressTexts() override;
+    [[nodiscard]] TMessagePosition messagePosition(const QString &line) override;
 
     // Puts the compiler's message list into the window; once the compilation
     // has ended, a message from an include file names its file and line after its text.

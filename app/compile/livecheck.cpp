@@ -123,12 +123,12 @@ void TLiveCheck::textChanged()
 {
     ++FGeneration;
     FPause->start();
-    if (FPrepared || !settings || (mayCheck && !mayCheck()) || FLanguage)
+    if (FPrepared || !FSource || !FSource->mayCheck() || FLanguage)
         return;
     FPrepared = true;
     TLiveCheckWorker *worker = FWorker;
     QMetaObject::invokeMethod(
-        FWorker, [worker, current = settings()] { worker->prepare(current); }, Qt::QueuedConnection);
+        FWorker, [worker, current = FSource->settings()] { worker->prepare(current); }, Qt::QueuedConnection);
 }
 
 void TLiveCheck::cancel()
@@ -142,20 +142,18 @@ void TLiveCheck::cancel()
 // the conversion and the compilation happen on the worker's.
 void TLiveCheck::run()
 {
-    if (mayCheck && !mayCheck())
+    if (!FSource || !FSource->mayCheck())
         return;
     if (FBusy) {
         FWaiting = true;
         return;
     }
-    if (!text || !settings)
-        return;
     FWaiting = false;
     FBusy = true;
     const quint64 generation = FGeneration;
-    const QString source = text();
-    const QString name = fileName ? fileName() : QString();
-    const TLiveCheckSettings current = settings();
+    const QString source = FSource->text();
+    const QString name = FSource->fileName();
+    const TLiveCheckSettings current = FSource->settings();
     const TLanguage *shared = FLanguage;
     emit started();
     TLiveCheckWorker *worker = FWorker;

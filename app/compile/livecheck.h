@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,18 @@ struct TLiveCheckSettings {
     bool ShowNotes = true;
     bool ShowWarnings = true;
     std::vector<std::string> IncludePaths;
+};
+
+// What a run reads from the window whose text is checked, on the editor's thread.
+class ILiveCheckSource {
+public:
+    virtual ~ILiveCheckSource() = default;
+    // Whether to check now (on, and not while debugging).
+    [[nodiscard]] virtual bool mayCheck() const = 0;
+    // The text and its file name.
+    [[nodiscard]] virtual QString text() const = 0;
+    [[nodiscard]] virtual QString fileName() const = 0;
+    [[nodiscard]] virtual TLiveCheckSettings settings() const = 0;
 };
 
 class TLiveCheck : public QObject {
@@ -57,12 +68,8 @@ public:
     // the shared language may be loaded anew or changed.
     void waitForWorker();
 
-    // Asked when the pause ends: whether to check now (on, and not while
-    // debugging), the text and its file name, and the settings.
-    std::function<bool()> mayCheck;
-    std::function<QString()> text;
-    std::function<QString()> fileName;
-    std::function<TLiveCheckSettings()> settings;
+    // Asked when the pause ends; without one nothing is checked.
+    void setSource(const ILiveCheckSource *source) { FSource = source; }
     // The loaded language to check against, shared with the window; null
     // makes each run use a profile set loaded from the settings. Whoever
     // loads into it or changes it calls waitForWorker first.
@@ -85,6 +92,7 @@ private:
     QThread *FThread;
     TLiveCheckWorker *FWorker;
     quint64 FGeneration = 0; // counts the changes of the text
+    const ILiveCheckSource *FSource = nullptr;
     const TLanguage *FLanguage = nullptr; // the window's language, when shared
     bool FBusy = false;
     bool FWaiting = false; // the pause ended while the worker was busy

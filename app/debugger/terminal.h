@@ -18,5 +18,4 @@ public:
     void ShowChar(char key);
 
     TMyMemo *MyMemo1 = nullptr;
-    bool start = false;
 };

@@ -27,18 +27,19 @@ bool TEditorCommands::InsertCommand(const std::string &commandText)
         FEditor->replaceSelectedText(Cp1252ToUnicode(commandText) + QStringLiteral("\r\n"));
         return true;
     }
-    if (compileCommand) {
-        compileCommand(commandText);
-    } else {
-        TCompiler compiler(FContext.Compilation());
-        compiler.ShowProgress = false;
-        compiler.SetVariablesMustExist(false);
-        compiler.run(commandText);
-    }
+    compileCommand(commandText);
     if (!item->executeDialog(FContext.Language()))
         return false;
     FEditor->replaceSelectedText(Cp1252ToUnicode(item->GetText(FContext.Language())) + QStringLiteral("\r\n"));
     return true;
+}
+
+void TEditorCommands::compileCommand(const std::string &commandText)
+{
+    TCompiler compiler(FContext.Compilation());
+    compiler.ShowProgress = false;
+    compiler.SetVariablesMustExist(false);
+    compiler.run(commandText);
 }
 
 void TEditorCommands::insertItem(TBaseScriptItem *item)
@@ -48,8 +49,7 @@ void TEditorCommands::insertItem(TBaseScriptItem *item)
     try {
         InsertCommand(defaultTextOf(FContext.Language(), *item));
     } catch (const std::exception &error) {
-        if (stateText)
-            stateText(QString::fromUtf8(error.what()));
+        emit stateText(QString::fromUtf8(error.what()));
     }
 }
 
@@ -97,14 +97,13 @@ void TEditorCommands::TextEditorClick()
     } else {
         FEditor->setCursorPosition(row, column);
     }
-    if (closeHint)
-        closeHint();
+    emit hintCloseRequested();
 }
 
 void TEditorCommands::TextEditorDblClick()
 {
     clickCount += 2;
-    if (!debuggerActive || !debuggerActive())
+    if (!FDebugging)
         return;
     int row = 0, column = 0;
     FEditor->getCursorPosition(&row, &column);
@@ -112,8 +111,7 @@ void TEditorCommands::TextEditorDblClick()
     const int x = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
     const int y = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
     const QPoint screen = FEditor->viewport()->mapToGlobal(QPoint(x, y)) + QPoint(10, 16);
-    if (onlineVariable)
-        onlineVariable(FEditor->wordAtLineIndex(row, column), screen);
+    emit onlineVariableRequested(FEditor->wordAtLineIndex(row, column), screen);
 }
 
 // A press and a release at the same point of the text make a click; the

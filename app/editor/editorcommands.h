@@ -6,7 +6,6 @@
 #include <QPoint>
 #include <QString>
 
-#include <functional>
 #include <string>
 
 class QsciScintilla;
@@ -45,24 +44,26 @@ public:
     void TextEditorClick();
     void TextEditorDblClick();
 
+    // Whether a debugging run is active (a double click then asks for the word's value).
+    void setDebugging(bool active) { FDebugging = active; }
+
     int clickCount = 0;
     int oldCaretY = -1;
 
-    // Compiles one command line with undeclared variables allowed and no
-    // progress window; a compiler of its own on the context's compilation when unset.
-    std::function<void(const std::string &text)> compileCommand;
-    // Status text of the main window (StateText).
-    std::function<void(const QString &text)> stateText;
-    // Tells whether the debugger runs.
-    std::function<bool()> debuggerActive;
-    // Closes the small hint form when it is visible.
-    std::function<void()> closeHint;
-    // While debugging, a double click shows the online variable for the word under
-    // the caret at this screen point.
-    std::function<void(const QString &word, const QPoint &screenPos)> onlineVariable;
+signals:
+    // A status text for the main window (a command that could not be inserted).
+    void stateText(const QString &text);
+    // A click into the text: the small hint form goes when it is visible.
+    void hintCloseRequested();
+    // While debugging, a double click asks for the value of the word under the
+    // caret, shown at this screen point.
+    void onlineVariableRequested(const QString &word, const QPoint &screenPos);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Compiles one command line with undeclared variables allowed and no
+    // progress window, in a compiler of its own on the context's compilation.
+    virtual void compileCommand(const std::string &commandText);
 
 private:
     TLanguageContext &FContext;
@@ -70,4 +71,5 @@ private:
     QObject *FViewport = nullptr; // compared only, never dereferenced: the editor may be going away
     QPoint FPressPos;
     bool FPressed = false;
+    bool FDebugging = false;
 };

@@ -77,7 +77,7 @@ void TEditorSearch::ShowSearchReplaceDialog(bool replace)
     const QString proposed = proposedSearchText();
     if (!proposed.isEmpty())
         dialog->SetSearchText(proposed);
-    const int result = runDialog ? runDialog(*dialog) : dialog->exec();
+    const int result = FDialogs ? FDialogs->runSearchDialog(*dialog) : dialog->exec();
     if (result == QDialog::Accepted) {
         state.backwards = dialog->SearchBackwards();
         state.caseSensitive = dialog->SearchCaseSensitive();
@@ -135,8 +135,8 @@ int TEditorSearch::askReplace(int start, int end)
     const int height = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
     const int endX = static_cast<int>(FEditor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, end));
     const QRect match(FEditor->viewport()->mapToGlobal(QPoint(x, y)), QSize(std::max(1, endX - x), height));
-    if (confirmReplace)
-        return confirmReplace(state.searchText, match);
+    if (FDialogs)
+        return FDialogs->confirmReplace(state.searchText, match);
     TConfirmReplaceDialog dialog(FDialogParent);
     dialog.setSearchText(state.searchText);
     dialog.adjustSize();
@@ -211,8 +211,7 @@ int TEditorSearch::DoSearchReplaceText(bool replace, bool backwards)
     FEditor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
     if (found == 0) {
         QApplication::beep();
-        if (stateText)
-            stateText(QStringLiteral("%1 not found in file.").arg(state.searchText));
+        emit stateText(QStringLiteral("%1 not found in file.").arg(state.searchText));
         const int point = backwards ? selStart : selEnd;
         FEditor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, point);
     } else {
@@ -227,7 +226,7 @@ void TEditorSearch::actGotoLineExecute(QWidget *mainWindow)
     if (mainWindow)
         form.move(mainWindow->pos() + QPoint(150, 150));
     form.lineNumber->setFocus();
-    const int result = runGotoForm ? runGotoForm(form) : form.exec();
+    const int result = FDialogs ? FDialogs->runGotoForm(form) : form.exec();
     if (result == QDialog::Accepted)
         gotoLine(form.line());
 }

@@ -6,7 +6,6 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QAction;
@@ -28,6 +27,20 @@ struct TSearchState {
     QString searchHistory;     // up to 10 texts joined by CR LF
     QString replaceText;
     QString replaceHistory;
+};
+
+// How the search runs its dialogs: modally by itself when none is given; a
+// test answers them instead.
+class ISearchDialogs {
+public:
+    virtual ~ISearchDialogs() = default;
+    // Runs a search or replace dialog; returns its result.
+    virtual int runSearchDialog(TTextSearchDialog &dialog) = 0;
+    // Asks before a replacement (the match in screen coordinates); returns a
+    // TConfirmReplaceDialog result.
+    virtual int confirmReplace(const QString &searchText, const QRect &match) = 0;
+    // Runs the goto line form; returns its result.
+    virtual int runGotoForm(QDialog &form) = 0;
 };
 
 class TEditorSearch : public QObject {
@@ -64,18 +77,16 @@ public:
     // The next search continues from the caret (the main window's fSearchFromCaret).
     bool fSearchFromCaret = false;
 
-    // The main window's status text.
-    std::function<void(const QString &text)> stateText;
-    // Runs a search or replace dialog; exec() when unset.
-    std::function<int(TTextSearchDialog &dialog)> runDialog;
-    // Asks before a replacement (match rectangle in screen coordinates); returns a
-    // TConfirmReplaceDialog result. The confirmation dialog when unset.
-    std::function<int(const QString &searchText, const QRect &match)> confirmReplace;
-    // Runs the goto line form; exec() when unset.
-    std::function<int(QDialog &form)> runGotoForm;
+    // Who runs the dialogs; none: they run modally here.
+    void setDialogs(ISearchDialogs *dialogs) { FDialogs = dialogs; }
+
+signals:
+    // A status text for the main window ("... not found in file.").
+    void stateText(const QString &text);
 
 private:
     const ILineNumbering *FNumbering = nullptr;
+    ISearchDialogs *FDialogs = nullptr;
     // The next match in [from, to) (backwards when from > to); -1 when none.
     int find(const QByteArray &text, int from, int to, int &matchEnd) const;
     int askReplace(int start, int end);

@@ -158,7 +158,7 @@ QString TCmdTreeForm::GetHelpURL() const
 
 void TCmdTreeForm::CmdTreeDblClick()
 {
-    if (debuggerActive && debuggerActive())
+    if (FDebugging)
         return;
     if (TBaseScriptItem *item = itemOf(CmdTree->currentItem()))
         emit commandActivated(item);
@@ -170,7 +170,7 @@ bool TCmdTreeForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == CmdTree->viewport() && (event->type() == QEvent::MouseMove || event->type() == QEvent::ToolTip)) {
         if (event->type() == QEvent::ToolTip)
             return true; // the tree shows no tool tips of its own
-        if (syntaxHints) {
+        if (FSyntaxHints) {
             const auto *move = static_cast<QMouseEvent *>(event);
             const QTreeWidgetItem *node = CmdTree->itemAt(move->position().toPoint());
             if (node)

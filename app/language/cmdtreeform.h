@@ -4,8 +4,6 @@
 #include <QDockWidget>
 #include <QStringList>
 
-#include <functional>
-
 #include "language/parameterhelp.h"
 
 class QTreeWidget;
@@ -39,14 +37,13 @@ public:
     // The double click on the selected node (ignored while debugging).
     void CmdTreeDblClick();
 
+    // Hints over the tree follow the main window's syntax hints setting.
+    void setSyntaxHints(bool on) { FSyntaxHints = on; }
+    // Whether a debugging run is active; double clicks do nothing then.
+    void setDebugging(bool active) { FDebugging = active; }
+
     QTreeWidget *CmdTree = nullptr;
     TParameterHelp ParameterHelp;
-    bool clss = false;
-    bool start = false;
-    // Hints over the tree follow the main window's bSyntaxHints.
-    bool syntaxHints = false;
-    // Tells whether the debugger runs; double clicks do nothing then.
-    std::function<bool()> debuggerActive;
 
 signals:
     // A command node was double-clicked: insert the item's DefaultText.
@@ -59,4 +56,6 @@ private:
     [[nodiscard]] QTreeWidgetItem *findNode(const QString &text) const;
 
     TLanguage &FLanguage;
+    bool FSyntaxHints = false;
+    bool FDebugging = false;
 };

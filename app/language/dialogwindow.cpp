@@ -157,8 +157,7 @@ void TDialogWindow::acceptChecked()
 
 void TDialogWindow::showHelp(const std::string &topic)
 {
-    if (onHelp)
-        onHelp(Cp1252ToUnicode(topic));
+    emit helpRequested(Cp1252ToUnicode(topic));
 }
 
 // Escape without Alt closes with Cancel.

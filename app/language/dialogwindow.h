@@ -4,8 +4,6 @@
 #include <QDialog>
 #include <QList>
 
-#include <functional>
-
 #include "language/dialogmodel.h"
 
 class TDialogWindow : public QDialog, public IDialogView {
@@ -22,8 +20,9 @@ public:
     // The widget of the control at that index of the dialog being shown.
     [[nodiscard]] QWidget *controlWidget(int index) const { return FWidgets.value(index); }
 
-    // Shows a help topic (the help viewer's display-topic call).
-    std::function<void(const QString &topic)> onHelp;
+signals:
+    // The dialog's Help asks for a help topic to be shown.
+    void helpRequested(const QString &topic);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -491,7 +491,7 @@ void TDockLayout::actTerminalExecute()
         return;
     if (!FTerminal->isHidden()) {
         FTerminal->hide();
-    } else if (terminalStart) {
+    } else if (FTerminalShown) {
         FTerminal->show();
     } else {
         if (FWindow->dockWidgetArea(FTerminal) == Qt::NoDockWidgetArea && !FTerminal->isFloating())
@@ -500,7 +500,7 @@ void TDockLayout::actTerminalExecute()
         const QSize size(300, 200);
         place(FTerminal, QRect(NewWindowPlace(FWindow, size, true), size));
         FTerminal->show();
-        terminalStart = true;
+        FTerminalShown = true;
     }
     CheckControlVisibility();
 }
@@ -546,8 +546,8 @@ void TDockLayout::saveWindowProps()
         nearest = FWindow->screen();
     reg->setValue(SettingsKey::DefaultMonitor, std::max<qsizetype>(0, screens.indexOf(nearest)));
     reg->sync();
-    if (reg->status() != QSettings::NoError && showMessage)
-        showMessage(QStringLiteral("Can not store window position and size in registry!"));
+    if (reg->status() != QSettings::NoError)
+        emit storeFailed(QStringLiteral("Can not store window position and size in registry!"));
 }
 
 // A maximized window maximizes on its stored monitor (monitor 0 when that one is

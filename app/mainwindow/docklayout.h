@@ -110,10 +110,6 @@ public:
     [[nodiscard]] static QByteArray encodeBounds(const QRect &bounds);
     [[nodiscard]] static std::optional<QRect> decodeBounds(const QByteArray &bytes);
 
-    // Shows "Can not store window position and size in registry!".
-    std::function<void(const QString &message)> showMessage;
-    // The terminal has been shown before (its floating default applies once).
-    bool terminalStart = false;
     // The panel's sizes kept between docking states.
     struct TDockSizes {
         int lrDockWidth = 0;
@@ -124,10 +120,16 @@ public:
     };
     [[nodiscard]] TDockSizes sizesOf(QDockWidget *panel) const { return FSizes.value(panel); }
 
+signals:
+    // The window's bounds could not be stored: the text for the user.
+    void storeFailed(const QString &message);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The terminal has been shown before (its floating default applies once).
+    bool FTerminalShown = false;
     // The panel takes the next free slot of the cascade.
     void placeCascaded(QDockWidget *panel);
     void dockInto(Qt::DockWidgetArea site, QDockWidget *panel, std::uint8_t orientation);

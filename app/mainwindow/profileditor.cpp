@@ -25,6 +25,7 @@
 #include "help/helpviewer.h"
 #include "compile/editorcompiler.h"
 #include "compile/livecheck.h"
+#include "typedtext.h"
 #include "pipeline/languagecontext.h"
 #include "settings/baudratenrechner.h"
 #include "settings/com.h"
@@ -39,6 +40,7 @@
 #include "language/profilparserwindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -436,14 +438,15 @@ void TProfilEditor::createWindows()
     Form1 = new TForm1(this);
     StatusFenster = new TStatusFensterWindow(this);
     HelpAbout = new THelpAbout(this);
-    Compiler->onViewCompiledSource = [this] { action(ActionId::actViewCompiledSource)->trigger(); };
-    Compiler->onShowCompiledSource = [this] {
+    connect(Compiler, &TCompilerWindow::viewCompiledSourceRequested, this,
+            [this] { action(ActionId::actViewCompiledSource)->trigger(); });
+    connect(Compiler, &TCompilerWindow::showCompiledSourceRequested, this, [this] {
         QAction *view = action(ActionId::actViewCompiledSource);
         if (view->isEnabled() && !view->isChecked())
             view->trigger();
-    };
+    });
     // The message's line gets the caret and its colour, out from under the Compile window.
-    Compiler->onGotoLine = [this](int line, int column) {
+    connect(Compiler, &TCompilerWindow::gotoLineRequested, this, [this](int line, int column) {
         raise();
         activateWindow();
         // The debug view shows the precompiled text below its "Initialization" row.
@@ -451,44 +454,42 @@ void TProfilEditor::createWindows()
         TextEditor->setCursorPosition(row, qMax(0, column - 1));
         showRowBeside(row, Compiler);
         updateLineColors();
-    };
+    });
 
     // The command tree, command insertion, completion, help, parameter dialogs, search, printing and layout.
     CmdTreeForm = new TCmdTreeForm(FCurrentContext->Language(), this);
     addDockWidget(Qt::LeftDockWidgetArea, CmdTreeForm);
-    CmdTreeForm->debuggerActive = [this] { return FDebuggerActive; };
     EditorCmds = new TEditorCommands(*FCurrentContext, TextEditor, this);
-    EditorCmds->stateText = [this](const QString &t) { SetStateText(t); };
-    EditorCmds->debuggerActive = [this] { return FDebuggerActive; };
-    EditorCmds->closeHint = [this] {
+    connect(EditorCmds, &TEditorCommands::stateText, this, &TProfilEditor::SetStateText);
+    connect(EditorCmds, &TEditorCommands::hintCloseRequested, this, [this] {
         if (HintWindow->isVisible())
             HintWindow->close();
-    };
+    });
     // The debug view answers the double click with the variable's value itself.
     connect(CmdTreeForm, &TCmdTreeForm::commandActivated, EditorCmds, &TEditorCommands::insertItem);
     Completion = new TCompletionList(FCurrentContext->Language(), TextEditor, this);
     HelpViewer = new THelpViewer(this);
     DialogWindow = new TDialogWindow(this);
-    DialogWindow->onHelp = [this](const QString &t) { HelpViewer->showTopic(t); };
+    connect(DialogWindow, &TDialogWindow::helpRequested, HelpViewer, &THelpViewer::showTopic);
     FCurrentContext->DialogList().setView(DialogWindow);
     FDialogErrors = std::make_unique<TStopWindowErrors>(this);
     FCurrentContext->DialogList().setErrorSink(FDialogErrors.get());
     Search = new TEditorSearch(TextEditor, this, this);
-    Search->stateText = [this](const QString &t) { SetStateText(t); };
+    connect(Search, &TEditorSearch::stateText, this, &TProfilEditor::SetStateText);
     Search->setActions(action(ActionId::actSearchNext), action(ActionId::actSearchPrev), action(ActionId::actSearchReplace));
     Printing = new TEditorPrinting(FCurrentContext->KeywordList(), TextEditor, this, this);
     DockLayout = new TDockLayout(this, [this] { return Options->Reg(); }, this);
-    DockLayout->showMessage = [this](const QString &text) {
+    connect(DockLayout, &TDockLayout::storeFailed, this, [this](const QString &text) {
         TUiPrompts::message(this, QMessageBox::Warning, appTitle(), text);
-    };
+    });
 
     createDebugger();
     connectViewMenu();
     // "Automatic type handling" selects the profile set, so a change on the page takes effect at the next start.
-    Compiler->onNewMathChanged = [this](bool checked) {
+    connect(Compiler, &TCompilerWindow::newMathChanged, this, [this](bool checked) {
         DebuggerUi->StopWindow->executeOverDialog(
             Options, checked ? THintMessages::hmRestartRequiredx : THintMessages::hmRestartRequired);
-    };
+    });
 
     auto on = [this](const char *id, auto handler) { connect(action(id), &QAction::triggered, this, handler); };
     on(ActionId::actSearch, [this] { Search->ShowSearchReplaceDialog(false); });

@@ -162,6 +162,7 @@ protected:
 
 private:
     class TStopWindowErrors;
+    class TTypedText;
 
     void createEditor();
     void createActions();
@@ -177,6 +178,8 @@ private:
     // The picker's choices when its list opens.
     [[nodiscard]] QStringList pickablePorts() const;
     void connectViewMenu();
+    // A debugging run starts or ends: the windows that behave otherwise meanwhile are told.
+    void setDebugging(bool active);
     void addDebugPanelEntries(QMenu *view);
 
     // The steps of the start-up sequence, in the order FormActivate runs them.
@@ -334,6 +337,7 @@ private:
     TRecentFiles FRecentFiles;
     std::unique_ptr<IDialogErrors> FDialogErrors;
     std::unique_ptr<IPrecompilerEvents> FPrecompilerMessages;
+    std::unique_ptr<TTypedText> FTypedText;
     // Goes before the windows (Qt deletes them after the members); no window
     // uses it when it is deleted.
     std::unique_ptr<TLanguageContext> FCurrentContext;

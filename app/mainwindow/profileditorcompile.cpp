@@ -16,6 +16,7 @@
 #include "settings/com.h"
 #include "settings/options.h"
 #include "statuspanel.h"
+#include "typedtext.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debugview.h"
 
@@ -113,7 +114,7 @@ void TProfilEditor::actCompileExecute()
         TextEditor->setMarkerBackgroundColor(QColor(0, 128, 0), MarkerNoteLine);
         TextEditor->indicatorDefine(QsciScintilla::TextColorIndicator, IndicatorWhiteText);
         TextEditor->setIndicatorForegroundColor(Qt::white, IndicatorWhiteText);
-        Compiler->onVisibilityChanged = [this] { updateLineColors(); };
+        connect(Compiler, &TCompilerWindow::visibilityChanged, this, &TProfilEditor::updateLineColors);
     }
     TCompiler &compiler = FCompile->compiler();
     if (compiler.active)
@@ -177,26 +178,10 @@ void TProfilEditor::clearDiagnostics()
 void TProfilEditor::createLiveCheck()
 {
     FLiveCheck = new TLiveCheck(this);
-    FLiveCheck->mayCheck = [this] {
-        return Compiler->CheckWhileTyping->isChecked() && editingSource() && !TextEditor->isReadOnly();
-    };
-    FLiveCheck->text = [this] { return TextEditor->text(); };
-    FLiveCheck->fileName = [this] { return sFileName; };
+    FTypedText = std::make_unique<TTypedText>(*this);
+    FLiveCheck->setSource(FTypedText.get());
     // The window's loaded language, shared: loadProfiles waits for a run first.
     FLiveCheck->shareLanguage(&FCurrentContext->Language());
-    FLiveCheck->settings = [this] {
-        const TPD_Init &loader = FCurrentContext->PD_Init();
-        TLiveCheckSettings settings;
-        settings.ProfileDirectories = loader.Files;
-        settings.ProfileNewMath = loader.NewMath;
-        settings.ProgramDir = loader.ProgramDir;
-        settings.EnablePrecompile = Compiler->EnablePrecompile->isChecked();
-        settings.NewMath = Compiler->NewMath->isChecked();
-        settings.ShowNotes = Compiler->ShowNotes->isChecked();
-        settings.ShowWarnings = Compiler->ShowWarnings->isChecked();
-        settings.IncludePaths = Compiler->includePaths();
-        return settings;
-    };
     // The marks show only on the text that was checked, while it is edited.
     connect(FLiveCheck, &TLiveCheck::checked, this, &TProfilEditor::showDiagnostics);
     connect(Compiler->CheckWhileTyping, &QCheckBox::toggled, this, [this](bool on) {

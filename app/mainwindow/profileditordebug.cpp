@@ -2,6 +2,8 @@
 // editor view wired to the window, Start debugging, and the panels shown and
 // stored as a run starts and ends.
 #include "profileditor.h"
+#include "editor/editorcommands.h"
+#include "language/cmdtreeform.h"
 
 #include "common/constants.h"
 #include "compile/compilerwindow.h"
@@ -103,7 +105,7 @@ void TProfilEditor::createDebugger()
     action(ActionId::actToggleBreak)->setEnabled(false);
     action(ActionId::actSetProgramCounter)->setEnabled(false);
     connect(Debugger, &TDebugController::runStarting, this, [this] {
-        FDebuggerActive = true;
+        setDebugging(true);
         // Ctrl+P belongs to Program Script while a run is active.
         action(ActionId::actPrint)->setEnabled(false);
         action(ActionId::actViewCompiledSource)->setEnabled(false);
@@ -116,7 +118,7 @@ void TProfilEditor::createDebugger()
         clearDiagnostics();
     });
     connect(Debugger, &TDebugController::stopped, this, [this] {
-        FDebuggerActive = false;
+        setDebugging(false);
         action(ActionId::actPrint)->setEnabled(true);
         action(ActionId::actDockDebugPanels)->setEnabled(false);
         action(ActionId::actToggleBreak)->setEnabled(false);
@@ -257,4 +259,11 @@ void TProfilEditor::actStartDebuggingExecute()
         updateGutterMarkers();
         viewCompiled->setEnabled(fCodeActual);
     }
+}
+
+void TProfilEditor::setDebugging(bool active)
+{
+    FDebuggerActive = active;
+    EditorCmds->setDebugging(active);
+    CmdTreeForm->setDebugging(active);
 }

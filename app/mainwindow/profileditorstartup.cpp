@@ -97,13 +97,9 @@ void TProfilEditor::FormActivate()
 void TProfilEditor::restoreWindowLayout()
 {
     DockLayout->restoreWindowProps();
-    CmdTreeForm->clss = true;
     const QList<QDockWidget *> clients{CmdTreeForm,           DebuggerUi->VariableDock, DebuggerUi->BreakpointsDock,
                                        DebuggerUi->DeviceDock, DebuggerUi->LabelsDock,   DebuggerUi->BusDataDock,
                                        DebuggerUi->ErrorsDock};
-    CmdTreeForm->start = true;
-    Terminal->start = false;
-    DockLayout->terminalStart = false;
     statusPanel(1)->setFixedWidth(statusPanel(1)->fontMetrics().horizontalAdvance(QStringLiteral(" 0000:0000 * ")) + 8);
     statusBar()->repaint();
     DockLayout->setDockingClients(clients);
@@ -258,8 +254,7 @@ void TProfilEditor::buildCommandLists()
             ProfilParser->log(line);
         ProfilParser->showInFront();
     }
-    CmdTreeForm->clss = CmdTreeForm->start = true;
-    CmdTreeForm->syntaxHints = bSyntaxHints;
+    CmdTreeForm->setSyntaxHints(bSyntaxHints);
 
     QStringList words;
     for (const std::string &w : FCurrentContext->KeywordList().words())
@@ -385,7 +380,7 @@ void TProfilEditor::applyOptions()
     DebuggerUi->Tools->DebuggerTools->setToolButtonStyle(ToolBar1->toolButtonStyle());
     DebuggerUi->Tools->WindowTools->setToolButtonStyle(asList ? Qt::ToolButtonTextBesideIcon
                                                               : Qt::ToolButtonTextUnderIcon);
-    CmdTreeForm->syntaxHints = bSyntaxHints;
+    CmdTreeForm->setSyntaxHints(bSyntaxHints);
 }
 
 void TProfilEditor::actSettingsExecute()
@@ -398,7 +393,7 @@ void TProfilEditor::actSettingsExecute()
             DebuggerUi->StopWindow->execute(this, THintMessages::hmRestartRequired);
     }
     bSyntaxHints = Options->GetBoolProp(QLatin1String(SettingsKey::CmdHints));
-    CmdTreeForm->syntaxHints = bSyntaxHints;
+    CmdTreeForm->setSyntaxHints(bSyntaxHints);
 }
 
 // Profile loading: the folders of the "Config files" page (the program's
@@ -525,7 +520,6 @@ void TProfilEditor::closeEvent(QCloseEvent *event)
     const bool layoutRead = !DockLayout->DockingClients().isEmpty();
     if (layoutRead)
         DockLayout->writeLayout(false);
-    CmdTreeForm->clss = false;
     if (Form1->CheckBox1->isChecked())
         hinton = 0;
     QSettings().setValue(SettingsKey::Hinton, hinton);

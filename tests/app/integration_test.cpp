@@ -15,6 +15,7 @@
 #include "debugger/terminal.h"
 #include "editor/completionlist.h"
 #include "editor/editorsearch.h"
+#include "searchanswers.h"
 #include "editor/textsearchdialog.h"
 #include "help/helpviewer.h"
 #include "language/cmdtreeform.h"
@@ -625,7 +626,9 @@ private slots:
         w.editor()->setText(QStringLiteral("Var a : word;\r\nVar b : word;"));
         QAction *next = w.action(ActionId::actSearchNext);
         QVERIFY(!next->isEnabled());
-        Part<TEditorSearch>(w)->runDialog = [](TTextSearchDialog &dialog) {
+        TSearchAnswers answers;
+        Part<TEditorSearch>(w)->setDialogs(&answers);
+        answers.search = [](TTextSearchDialog &dialog) {
             dialog.SetSearchText(QStringLiteral("word"));
             return int(QDialog::Accepted);
         };
@@ -672,7 +675,6 @@ private slots:
         TStartedWindow started;
         TProfilEditor &w = started.window;
         QVERIFY(w.close());
-        QVERIFY(!started.commandTree().clss);
         QSettings reg;
         QVERIFY(reg.value(QStringLiteral("DockInfo/LeftDockArea")).toString().contains(QStringLiteral("CmdTreePanel")));
         const auto record = TDockRecord::decode(reg.value(QStringLiteral("DockInfo/CmdTreePanel")).toByteArray());

@@ -6,6 +6,19 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+namespace {
+// A driver that notes the lines it is asked to read and reads them as the window would.
+struct TReadingDriver : ICompileDriver {
+    QStringList read;
+    TCompileProgress progressTexts() override { return {}; }
+    TMessagePosition messagePosition(const QString &line) override
+    {
+        read << line;
+        return TCompilerWindow::messagePosition(line);
+    }
+};
+} // namespace
+
 class CompilerWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -37,14 +50,12 @@ private slots:
     void placeIsShownButNotRead()
     {
         TCompilerWindow window;
-        QStringList read;
+        TReadingDriver driver;
+        window.setDriver(&driver);
+        const QStringList &read = driver.read;
         int jumps = 0, toggles = 0;
-        window.messageReader = [&](const QString &line) {
-            read << line;
-            return TCompilerWindow::messagePosition(line);
-        };
-        window.onGotoLine = [&](int, int) { ++jumps; };
-        window.onViewCompiledSource = [&] { ++toggles; };
+        connect(&window, &TCompilerWindow::gotoLineRequested, this, [&](int, int) { ++jumps; });
+        connect(&window, &TCompilerWindow::viewCompiledSourceRequested, this, [&] { ++toggles; });
         const QStringList lines{QStringLiteral("[Error] Include File <none.h> not found"),
                                 QStringLiteral("Compilation not succcessful, no code generated.")};
         window.setMessages(lines, {{0, QStringLiteral("/src/Line 7/parts.inc:2")}});

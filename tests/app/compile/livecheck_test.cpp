@@ -24,7 +24,7 @@ struct TChecked {
 };
 } // namespace
 
-class LiveCheckTest : public QObject {
+class LiveCheckTest : public QObject, public ILiveCheckSource {
     Q_OBJECT
 private slots:
     void init();
@@ -37,10 +37,20 @@ private slots:
     void sharesTheWindowsLanguage();
 
 private:
+    // What the window would give the check.
+    [[nodiscard]] bool mayCheck() const override
+    {
+        ++FAsked;
+        return FMay;
+    }
+    [[nodiscard]] QString text() const override { return FText; }
+    [[nodiscard]] QString fileName() const override { return QStringLiteral("typed.oss"); }
+    [[nodiscard]] TLiveCheckSettings settings() const override { return FSettings; }
+
     TLiveCheck *FCheck = nullptr;
     QString FText;
     bool FMay = true;
-    int FAsked = 0;
+    mutable int FAsked = 0; // how often mayCheck was asked
     TLiveCheckSettings FSettings;
     QList<TChecked> FChecked;
 };
@@ -55,13 +65,7 @@ void LiveCheckTest::init()
     FSettings = {};
     FSettings.ProfileDirectories = {VELTRIX_SOURCE_DIR "/config"};
     FSettings.ProgramDir = VELTRIX_SOURCE_DIR "/";
-    FCheck->mayCheck = [this] {
-        ++FAsked;
-        return FMay;
-    };
-    FCheck->text = [this] { return FText; };
-    FCheck->fileName = [] { return QStringLiteral("typed.oss"); };
-    FCheck->settings = [this] { return FSettings; };
+    FCheck->setSource(this);
     connect(FCheck, &TLiveCheck::checked, this, [this](const std::vector<TDiagnostic> &d, const QString &text) {
         FChecked.append({text, d});
     });

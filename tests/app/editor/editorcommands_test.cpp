@@ -4,9 +4,22 @@
 #include "editor/editorcommands.h"
 #include "language/cmdtreeform.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 #include <Qsci/qsciscintilla.h>
+
+namespace {
+// Commands that note what they would compile instead of compiling it.
+class TWatchedCommands : public TEditorCommands {
+public:
+    using TEditorCommands::TEditorCommands;
+    QStringList compiled;
+
+protected:
+    void compileCommand(const std::string &text) override { compiled.append(QString::fromStdString(text)); }
+};
+} // namespace
 
 class EditorCommandsTest : public QObject {
     Q_OBJECT
@@ -30,12 +43,10 @@ void EditorCommandsTest::insertCommandWithoutDialog()
     QsciScintilla editor;
     editor.setText(QStringLiteral("first\nlast"));
     editor.setSelection(0, 0, 0, 5);
-    TEditorCommands commands(*context, &editor);
-    QStringList compiled;
-    commands.compileCommand = [&](const std::string &text) { compiled.append(QString::fromStdString(text)); };
+    TWatchedCommands commands(*context, &editor);
     QVERIFY(!commands.InsertCommand("Unknown ;"));
     QVERIFY(commands.InsertCommand("Alpha ; "));
-    QVERIFY(compiled.isEmpty());
+    QVERIFY(commands.compiled.isEmpty());
     QCOMPARE(editor.text(), QStringLiteral("Alpha ; \r\n\nlast"));
 }
 
@@ -79,8 +90,7 @@ void EditorCommandsTest::thirdClickOnALineSelectsIt()
     QsciScintilla editor;
     editor.setText(QStringLiteral("one\nsecond line\n"));
     TEditorCommands commands(*context, &editor);
-    int hintsClosed = 0;
-    commands.closeHint = [&] { ++hintsClosed; };
+    QSignalSpy hintsClosed(&commands, &TEditorCommands::hintCloseRequested);
     editor.setCursorPosition(1, 2);
     commands.TextEditorClick(); // another row: counting starts again
     QCOMPARE(commands.clickCount, 0);
@@ -91,7 +101,7 @@ void EditorCommandsTest::thirdClickOnALineSelectsIt()
     QCOMPARE(commands.clickCount, -1);
     commands.TextEditorDblClick();
     QCOMPARE(commands.clickCount, 1);
-    QCOMPARE(hintsClosed, 3);
+    QCOMPARE(hintsClosed.count(), 3);
 }
 
 QTEST_MAIN(EditorCommandsTest)

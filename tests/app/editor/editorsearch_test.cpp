@@ -12,6 +12,7 @@
 #include "editor/editorsearch.h"
 #include "editor/gotolineform.h"
 #include "editor/textsearchdialog.h"
+#include "searchanswers.h"
 
 class EditorSearchTest : public QObject {
     Q_OBJECT
@@ -30,6 +31,7 @@ private slots:
 private:
     QsciScintilla *FEditor = nullptr;
     TEditorSearch *FSearch = nullptr;
+    TSearchAnswers FAnswers;
     QStringList FStatus;
 };
 
@@ -39,7 +41,9 @@ void EditorSearchTest::init()
     FEditor->setUtf8(true);
     FSearch = new TEditorSearch(FEditor, nullptr);
     FStatus.clear();
-    FSearch->stateText = [this](const QString &text) { FStatus.append(text); };
+    FAnswers = TSearchAnswers();
+    FSearch->setDialogs(&FAnswers);
+    connect(FSearch, &TEditorSearch::stateText, this, [this](const QString &text) { FStatus.append(text); });
 }
 
 void EditorSearchTest::cleanup()
@@ -83,7 +87,7 @@ void EditorSearchTest::findNextIsEnabledOnceATextWasEntered()
     FSearch->setActions(&next, &prev, &replace);
     QVERIFY(!next.isEnabled() && !prev.isEnabled());
     QVERIFY(replace.isEnabled());
-    FSearch->runDialog = [](TTextSearchDialog &dialog) {
+    FAnswers.search = [](TTextSearchDialog &dialog) {
         dialog.SetSearchText(QStringLiteral("one"));
         dialog.accept();
         return int(QDialog::Accepted);
@@ -134,7 +138,7 @@ void EditorSearchTest::replaceAsksForEachMatch()
     QList<int> answers = {TConfirmReplaceDialog::mrNo, TConfirmReplaceDialog::mrYes, TConfirmReplaceDialog::mrYesToAll};
     FEditor->setText(QStringLiteral("a x a x a x a x a"));
     int asked = 0;
-    FSearch->confirmReplace = [&](const QString &text, const QRect &) {
+    FAnswers.confirm = [&](const QString &text, const QRect &) {
         ++asked;
         return text == QStringLiteral("x") ? answers.takeFirst() : 0;
     };
@@ -143,11 +147,11 @@ void EditorSearchTest::replaceAsksForEachMatch()
     QCOMPARE(asked, 3); // not after "Yes to all"
     // Cancel stops at once
     FEditor->setText(QStringLiteral("x x"));
-    FSearch->confirmReplace = [](const QString &, const QRect &) { return int(TConfirmReplaceDialog::mrCancel); };
+    FAnswers.confirm = [](const QString &, const QRect &) { return int(TConfirmReplaceDialog::mrCancel); };
     FSearch->DoSearchReplaceText(true, false);
     QCOMPARE(FEditor->text(), QStringLiteral("x x"));
     // backwards from the end, all at once
-    FSearch->confirmReplace = [](const QString &, const QRect &) { return int(TConfirmReplaceDialog::mrYesToAll); };
+    FAnswers.confirm = [](const QString &, const QRect &) { return int(TConfirmReplaceDialog::mrYesToAll); };
     QCOMPARE(FSearch->DoSearchReplaceText(true, true), 2);
     QCOMPARE(FEditor->text(), QStringLiteral("yy yy"));
 }
@@ -158,7 +162,7 @@ void EditorSearchTest::replaceWithEqualTextsAsksNothing()
     FSearch->state.searchText = QStringLiteral("x");
     FSearch->state.replaceText = QStringLiteral("x");
     bool asked = false;
-    FSearch->confirmReplace = [&](const QString &, const QRect &) {
+    FAnswers.confirm = [&](const QString &, const QRect &) {
         asked = true;
         return int(TConfirmReplaceDialog::mrYes);
     };
@@ -171,7 +175,7 @@ void EditorSearchTest::replaceWithEqualTextsAsksNothing()
 void EditorSearchTest::dialogReturnsWhereItWasClosed()
 {
     QPoint shownAt(-1, -1);
-    FSearch->runDialog = [&](TTextSearchDialog &dialog) {
+    FAnswers.search = [&](TTextSearchDialog &dialog) {
         shownAt = dialog.pos();
         dialog.move(120, 130);
         return int(QDialog::Rejected);
@@ -190,7 +194,7 @@ void EditorSearchTest::gotoLine()
 {
     FEditor->setText(QStringLiteral("a\nbb\ncc\n"));
     FEditor->setCursorPosition(0, 1);
-    FSearch->runGotoForm = [](QDialog &form) {
+    FAnswers.gotoForm = [](QDialog &form) {
         auto &gotoForm = static_cast<TGotoLineForm &>(form);
         QTest::keyClicks(gotoForm.lineNumber, QStringLiteral("x3"));
         gotoForm.accept();

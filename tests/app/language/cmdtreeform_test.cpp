@@ -104,12 +104,11 @@ void CmdTreeFormTest::doubleClickAsksForInsertionUnlessDebugging()
     TCmdTreeForm form(context->Language());
     form.buildCommandTree();
     QSignalSpy spy(&form, &TCmdTreeForm::commandActivated);
-    bool debugging = true;
-    form.debuggerActive = [&] { return debugging; };
+    form.setDebugging(true);
     form.CmdTree->setCurrentItem(form.CmdTree->topLevelItem(0)->child(0));
     form.CmdTreeDblClick();
     QCOMPARE(spy.count(), 0);
-    debugging = false;
+    form.setDebugging(false);
     form.CmdTreeDblClick();
     QCOMPARE(spy.count(), 1);
     form.CmdTree->setCurrentItem(form.CmdTree->topLevelItem(0)); // a group inserts nothing

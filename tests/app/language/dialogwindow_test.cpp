@@ -43,7 +43,7 @@ void DialogTest::initTestCase()
     QVERIFY(loader.success);
     QVERIFY(FContext->DialogList().count() > 0);
     FWindow = new TDialogWindow;
-    FWindow->onHelp = [this](const QString &topic) { FHelp.append(topic); };
+    connect(FWindow, &TDialogWindow::helpRequested, this, [this](const QString &topic) { FHelp.append(topic); });
     FContext->DialogList().setView(FWindow);
 }
 

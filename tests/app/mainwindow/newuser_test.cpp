@@ -13,6 +13,7 @@
 #include "editor/completionlist.h"
 #include "editor/editorcommands.h"
 #include "editor/editorsearch.h"
+#include "searchanswers.h"
 #include "editor/gotolineform.h"
 #include "editor/hintwindow.h"
 #include "editor/textsearchdialog.h"
@@ -90,12 +91,14 @@ int CaretRow(QsciScintilla *editor)
 void GotoLine(TProfilEditor &w, int line)
 {
     TEditorSearch &search = *Part<TEditorSearch>(w);
-    search.runGotoForm = [line](QDialog &form) {
+    TSearchAnswers answers;
+    answers.gotoForm = [line](QDialog &form) {
         static_cast<TGotoLineForm &>(form).lineNumber->setText(QString::number(line));
         return int(QDialog::Accepted);
     };
+    search.setDialogs(&answers);
     w.action(ActionId::actGotoLine)->trigger();
-    search.runGotoForm = nullptr;
+    search.setDialogs(nullptr);
 }
 } // namespace
 
@@ -298,8 +301,10 @@ private slots:
         TProfilEditor &w = started.window;
         ShowWindow(w);
         TEditorSearch &search = *Part<TEditorSearch>(w);
+        TSearchAnswers answers;
+        search.setDialogs(&answers);
         QRect shown;
-        search.runDialog = [&](TTextSearchDialog &dialog) {
+        answers.search = [&](TTextSearchDialog &dialog) {
             dialog.show();
             shown = dialog.frameGeometry();
             dialog.hide();

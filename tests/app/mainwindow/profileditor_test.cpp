@@ -12,6 +12,7 @@
 #include "debugger/gwstopwindow.h"
 #include "editor/diagnosticmarks.h"
 #include "editor/editorsearch.h"
+#include "searchanswers.h"
 #include "editor/hintwindow.h"
 #include "editor/textsearchdialog.h"
 #include "language/cmdtreeform.h"
@@ -414,7 +415,9 @@ private slots:
         w.actCompileExecute();
         QVERIFY(w.codeActual());
         int dialogs = 0;
-        Part<TEditorSearch>(w)->runDialog = [&](TTextSearchDialog &) {
+        TSearchAnswers answers;
+        Part<TEditorSearch>(w)->setDialogs(&answers);
+        answers.search = [&](TTextSearchDialog &) {
             ++dialogs;
             return int(QDialog::Rejected);
         };
