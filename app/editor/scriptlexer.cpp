@@ -100,97 +100,106 @@ void TScriptLexer::styleText(int start, int end)
         return;
     const long line = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
     start = static_cast<int>(ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
-    int state = sDefault;
-    if (start > 0) {
-        const int prev = static_cast<int>(
-            ed->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1)));
-        if (prev == sBraceComment || prev == sParenComment || prev == sSlashComment) {
-            // Still inside unless the comment closed exactly before the line start.
-            char closing[3] = {0, 0, 0};
-            ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, start - (prev == sBraceComment ? 1 : 2), start,
-                              closing);
-            const QByteArray tail(closing);
-            const bool closed = (prev == sBraceComment && tail == "}") ||
-                                (prev == sParenComment && tail == "*)") || (prev == sSlashComment && tail == "*/");
-            if (!closed)
-                state = prev;
-        }
-    }
+    const int state = commentOpenAt(start);
     QByteArray text(end - start + 1, '\0');
     ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, start, end, text.data());
     text.resize(end - start);
     startStyling(start);
+    styleBytes(text, state);
+}
 
+// The block comment that the character before position goes on with, unless
+// it closed exactly there; sDefault when none.
+int TScriptLexer::commentOpenAt(int position) const
+{
+    if (position <= 0)
+        return sDefault;
+    QsciScintilla *ed = editor();
+    const int prev =
+        static_cast<int>(ed->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(position - 1)));
+    if (prev != sBraceComment && prev != sParenComment && prev != sSlashComment)
+        return sDefault;
+    char closing[3] = {0, 0, 0};
+    ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, position - (prev == sBraceComment ? 1 : 2), position, closing);
+    const QByteArray tail(closing);
+    const bool closed = (prev == sBraceComment && tail == "}") || (prev == sParenComment && tail == "*)") ||
+                        (prev == sSlashComment && tail == "*/");
+    return closed ? int(sDefault) : prev;
+}
+
+// Styles text token by token; state is the block comment it starts in (sDefault: none).
+void TScriptLexer::styleBytes(const QByteArray &text, int state)
+{
     const int n = static_cast<int>(text.size());
     int i = 0;
     int openLength = 0; // length of the opening mark of a comment that starts here
-    auto put = [this](int length, int style) {
-        if (length > 0)
-            setStyling(length, style);
-    };
     while (i < n) {
-        const char c = text[i];
+        if (state == sDefault)
+            state = commentOpening(text, i, openLength);
         if (state != sDefault) {
             // Continue a block comment to its end mark.
             const char *close = state == sBraceComment ? "}" : state == sParenComment ? "*)" : "*/";
             const int pos = text.indexOf(close, i + openLength);
             const int stop = pos < 0 ? n : pos + static_cast<int>(qstrlen(close));
-            put(stop - i, state);
+            setStyling(stop - i, state);
             i = stop;
             state = sDefault;
             openLength = 0;
             continue;
         }
-        const char next = i + 1 < n ? text[i + 1] : '\0';
-        if (c == '{') {
-            state = sBraceComment;
-            openLength = 1;
-        } else if (c == '(' && next == '*') {
-            state = sParenComment;
-            openLength = 2;
-        } else if (c == '/' && next == '*') {
-            state = sSlashComment;
-            openLength = 2;
-        } else if (c == '/' && next == '/') {
-            int j = i;
-            while (j < n && text[j] != '\r' && text[j] != '\n')
-                ++j;
-            put(j - i, sLineComment);
-            i = j;
-            continue;
-        } else if (c == '"' || c == '\'') {
-            int j = i + 1;
-            while (j < n && text[j] != c && text[j] != '\r' && text[j] != '\n')
-                ++j;
-            if (j < n && text[j] == c)
-                ++j;
-            put(j - i, sString);
-            i = j;
-            continue;
-        } else if (IsDigit(c) || (c == '$' && i + 1 < n && std::isxdigit(static_cast<unsigned char>(next)))) {
-            int j = i + 1;
-            while (j < n && (IsIdentChar(text[j])))
-                ++j;
-            put(j - i, sNumber);
-            i = j;
-            continue;
-        } else if (IsIdentStart(c)) {
-            int j = i + 1;
-            while (j < n && IsIdentChar(text[j]))
-                ++j;
-            // A word right after "#" names a directive and one right after ":" a
-            // label; neither is a command, whatever its spelling.
-            const bool named = i > 0 && (text[i - 1] == '#' || text[i - 1] == ':');
-            const QString word = QString::fromLatin1(text.mid(i, j - i));
-            put(j - i, !named && isKeyword(word) ? sKeyword : sIdentifier);
-            i = j;
-            continue;
-        } else {
-            put(1, sDefault);
-            ++i;
-            continue;
-        }
-        // A block comment begins here; it is styled by the loop's first branch.
-        continue;
+        int style = sDefault;
+        const int length = tokenAt(text, i, style);
+        setStyling(length, style);
+        i += length;
     }
+}
+
+// The block comment that begins at i ({, (* or /*) and the length of its mark; sDefault when none begins there.
+int TScriptLexer::commentOpening(const QByteArray &text, int i, int &openLength)
+{
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    openLength = c == '{' ? 1 : 2;
+    if (c == '{')
+        return sBraceComment;
+    if (c == '(' && next == '*')
+        return sParenComment;
+    if (c == '/' && next == '*')
+        return sSlashComment;
+    openLength = 0;
+    return sDefault;
+}
+
+// The length (at least 1) and the style of the token at i, which is no block comment.
+int TScriptLexer::tokenAt(const QByteArray &text, int i, int &style) const
+{
+    const int n = static_cast<int>(text.size());
+    const char c = text[i];
+    const char next = i + 1 < n ? text[i + 1] : '\0';
+    int j = i + 1;
+    if (c == '/' && next == '/') {
+        while (j < n && text[j] != '\r' && text[j] != '\n')
+            ++j;
+        style = sLineComment;
+    } else if (c == '"' || c == '\'') {
+        while (j < n && text[j] != c && text[j] != '\r' && text[j] != '\n')
+            ++j;
+        if (j < n && text[j] == c)
+            ++j;
+        style = sString;
+    } else if (IsDigit(c) || (c == '$' && i + 1 < n && std::isxdigit(static_cast<unsigned char>(next)))) {
+        while (j < n && IsIdentChar(text[j]))
+            ++j;
+        style = sNumber;
+    } else if (IsIdentStart(c)) {
+        while (j < n && IsIdentChar(text[j]))
+            ++j;
+        // A word right after "#" names a directive and one right after ":" a
+        // label; neither is a command, whatever its spelling.
+        const bool named = i > 0 && (text[i - 1] == '#' || text[i - 1] == ':');
+        style = !named && isKeyword(QString::fromLatin1(text.mid(i, j - i))) ? sKeyword : sIdentifier;
+    } else {
+        style = sDefault;
+    }
+    return j - i;
 }

@@ -45,5 +45,11 @@ public:
     void setEditorFont(const QFont &font);
 
 private:
+    // The steps of styleText.
+    [[nodiscard]] int commentOpenAt(int position) const;
+    void styleBytes(const QByteArray &text, int state);
+    [[nodiscard]] static int commentOpening(const QByteArray &text, int i, int &openLength);
+    [[nodiscard]] int tokenAt(const QByteArray &text, int i, int &style) const;
+
     QSet<QString> FKeywords;
 };
