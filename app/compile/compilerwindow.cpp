@@ -95,9 +95,9 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
     buttonViewCompiledSource = new QPushButton(QStringLiteral("View compiled source"), this);
     buttonViewCompiledSource->setToolTip(QStringLiteral("The code to be compiled may be composed of several files, "
                                                         "here the code can be seen, which is actually compiled"));
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TCompilerWindow::refreshLabels);
+    RefreshTimer = new QTimer(this);
+    RefreshTimer->setInterval(100);
+    connect(RefreshTimer, &QTimer::timeout, this, &TCompilerWindow::refreshLabels);
     connect(Button1, &QPushButton::clicked, this, [this] {
         fCompilerStop = true;
         selectedErrorLine = 0;
@@ -195,12 +195,12 @@ void TCompilerWindow::startProgress()
     FPlaceTexts.clear();
     Memo1->clear();
     refreshLabels();
-    Timer1->start();
+    RefreshTimer->start();
 }
 
 void TCompilerWindow::stopProgress()
 {
-    Timer1->stop();
+    RefreshTimer->stop();
     refreshLabels();
 }
 

@@ -78,7 +78,7 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *buttonViewCompiledSource = nullptr;
-    QTimer *Timer1 = nullptr;
+    QTimer *RefreshTimer = nullptr;
 
     QWidget *CompilerOptions = nullptr;
     QCheckBox *ShowNotes = nullptr;
