@@ -14,7 +14,8 @@ int main(int argc, char **argv)
     // No display name: the platform would append it to every window title, and
     // the main window's title already begins with the program's name.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/veltrix/veltrix.svg")));
-    TProfilEditor window(QApplication::arguments().mid(1));
+    TMessageBoxPrompts prompts;
+    TProfilEditor window(prompts, QApplication::arguments().mid(1));
     window.show();
     // For start-up measurements: quit once the first activation (queued by show) has run.
     if (qEnvironmentVariableIsSet("VELTRIX_QUIT_AFTER_START"))

@@ -31,7 +31,7 @@ namespace {
 
 // Settings in a temporary folder and every question answered with No, so no
 // box waits for a person.
-struct TQuietIde {
+struct TQuietIde : IUiPrompts {
     QTemporaryDir settings;
     TQuietIde()
     {
@@ -39,10 +39,10 @@ struct TQuietIde {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         SetProgramFolder(QStringLiteral(VELTRIX_BIN_DIR));
-        TUiPrompts::onMessage = [](const TPromptRecord &) {};
-        TUiPrompts::onQuestion = [](const TPromptRecord &) { return QMessageBox::No; };
-        TUiPrompts::onFileDialog = [](TFileDialog &) { return false; };
     }
+    void message(QWidget *, const TPromptRecord &) override {}
+    QMessageBox::StandardButton question(QWidget *, const TPromptRecord &) override { return QMessageBox::No; }
+    bool execute(QWidget *, TFileDialog &) override { return false; }
 };
 
 // A fresh veltrix process that quits as soon as its first activation is done.
@@ -88,7 +88,7 @@ struct TIdeWithScript {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(QByteArray::fromStdString(GenerateScript(options)));
-        window = std::make_unique<TProfilEditor>();
+        window = std::make_unique<TProfilEditor>(quiet);
         window->show();
         window->FormActivate();
         QCoreApplication::processEvents();

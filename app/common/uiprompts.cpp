@@ -2,33 +2,60 @@
 
 #include <QFileDialog>
 #include <QStringList>
+#include <QVariant>
 
-std::function<void(const TPromptRecord &)> TUiPrompts::onMessage;
-std::function<QMessageBox::StandardButton(const TPromptRecord &)> TUiPrompts::onQuestion;
-std::function<bool(TFileDialog &)> TUiPrompts::onFileDialog;
+namespace {
+// The property of an object that was handed prompts.
+constexpr char PromptsProperty[] = "uiPrompts";
+} // namespace
+
+void TUiPrompts::handTo(QObject &owner, IUiPrompts *prompts)
+{
+    owner.setProperty(PromptsProperty, prompts ? QVariant::fromValue(static_cast<void *>(prompts)) : QVariant());
+}
+
+IUiPrompts &TUiPrompts::of(const QObject *owner)
+{
+    for (const QObject *o = owner; o; o = o->parent()) {
+        const QVariant handed = o->property(PromptsProperty);
+        if (handed.isValid())
+            return *static_cast<IUiPrompts *>(handed.value<void *>());
+    }
+    static TMessageBoxPrompts boxes; // holds no state: the same boxes for every window
+    return boxes;
+}
 
 void TUiPrompts::message(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
                          const QString &detail)
 {
-    if (onMessage) {
-        onMessage({icon, caption, text, detail});
-        return;
-    }
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
-    if (!detail.isEmpty())
-        box.setInformativeText(detail);
-    box.exec();
+    of(parent).message(parent, {icon, caption, text, detail});
 }
 
 QMessageBox::StandardButton TUiPrompts::question(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
                                                  const QString &text, QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton)
 {
-    if (onQuestion)
-        return onQuestion({icon, caption, text, QString(), buttons, defaultButton});
-    QMessageBox box(icon, caption, text, buttons, parent);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
+    return of(parent).question(parent, {icon, caption, text, QString(), buttons, defaultButton});
+}
+
+bool TUiPrompts::execute(QWidget *parent, TFileDialog &dialog)
+{
+    return of(parent).execute(parent, dialog);
+}
+
+void TMessageBoxPrompts::message(QWidget *parent, const TPromptRecord &record)
+{
+    QMessageBox box(record.icon, record.caption, record.text, QMessageBox::Ok, parent);
+    if (!record.detail.isEmpty())
+        box.setInformativeText(record.detail);
+    box.exec();
+}
+
+QMessageBox::StandardButton TMessageBoxPrompts::question(QWidget *parent, const TPromptRecord &record)
+{
+    QMessageBox box(record.icon, record.caption, record.text, record.buttons, parent);
+    if (record.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(record.defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -53,11 +80,9 @@ QString TUiPrompts::qtFilter(const QString &filter)
     return result.join(QStringLiteral(";;"));
 }
 
-bool TUiPrompts::execute(QWidget *parent, TFileDialog &dialog)
+bool TMessageBoxPrompts::execute(QWidget *parent, TFileDialog &dialog)
 {
-    if (onFileDialog)
-        return onFileDialog(dialog);
-    QFileDialog box(parent, dialog.title, dialog.initialDir, qtFilter(dialog.filter));
+    QFileDialog box(parent, dialog.title, dialog.initialDir, TUiPrompts::qtFilter(dialog.filter));
     box.setObjectName(dialog.name);
     if (dialog.save) {
         box.setAcceptMode(QFileDialog::AcceptSave);

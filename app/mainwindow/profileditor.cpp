@@ -19,7 +19,7 @@
 #include "editor/editorsearch.h"
 #include "editor/hintwindow.h"
 #include "editor/scriptlexer.h"
-#include "form1.h"
+#include "startuphint.h"
 #include "foundation/conversions.h"
 #include "help/helpabout.h"
 #include "help/helpviewer.h"
@@ -75,33 +75,39 @@ private:
 };
 
 namespace {
-// The message boxes the scanners and the precompiler ask for while they go on working.
-void ShowCoreMessage(const std::string &text)
+// The message boxes the scanners and the precompiler ask for while they go on
+// working, through the window's prompts, over the active window.
+void ShowCoreMessage(const QObject &window, const std::string &text)
 {
-    TUiPrompts::message(QApplication::activeWindow(), QMessageBox::Information, QStringLiteral("Veltrix"),
-                        Cp1252ToUnicode(text));
+    TUiPrompts::of(&window).message(QApplication::activeWindow(),
+                                    {QMessageBox::Information, QStringLiteral("Veltrix"), Cp1252ToUnicode(text)});
 }
 
 class TPrecompilerMessages final : public IPrecompilerEvents {
 public:
-    void ShowMessage(const std::string &text) override { ShowCoreMessage(text); }
+    explicit TPrecompilerMessages(const QObject &window) : FWindow(window) {}
+    void ShowMessage(const std::string &text) override { ShowCoreMessage(FWindow, text); }
+
+private:
+    const QObject &FWindow;
 };
 } // namespace
 
-TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
+TProfilEditor::TProfilEditor(IUiPrompts &prompts, const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), FActions(TActionOwner::MainWindow, this),
       FRecentFiles([this] { return Options->Reg(); }),
-      FPrecompilerMessages(std::make_unique<TPrecompilerMessages>()),
+      FPrecompilerMessages(std::make_unique<TPrecompilerMessages>(*this)),
       FCurrentContext(std::make_unique<TLanguageContext>())
 {
+    TUiPrompts::handTo(*this, &prompts);
     setObjectName(QStringLiteral("ProfilEditor"));
     setWindowTitle(QStringLiteral("1"));
     setMinimumSize(600, 400);
     resize(1000, 700);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
-    FCurrentContext->PrimaryScanner().onUnknownSymbol = ShowCoreMessage;
-    FCurrentContext->RuleScanner().onUnknownSymbol = ShowCoreMessage;
+    FCurrentContext->PrimaryScanner().onUnknownSymbol = [this](const std::string &text) { ShowCoreMessage(*this, text); };
+    FCurrentContext->RuleScanner().onUnknownSymbol = [this](const std::string &text) { ShowCoreMessage(*this, text); };
     FCurrentContext->Precompiler().setEvents(FPrecompilerMessages.get());
     for (const QString &a : arguments) {
         if (a == QLatin1String("/A"))
@@ -137,11 +143,11 @@ TProfilEditor::TProfilEditor(const QStringList &arguments, QWidget *parent)
     FirstActivation = true;
 
     // The start-up hint comes once, 1.5 s after the window was created.
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1500);
-    connect(Timer1, &QTimer::timeout, this, &TProfilEditor::showStartupHint);
-    Timer1->start();
+    StartupHintTimer = new QTimer(this);
+    StartupHintTimer->setSingleShot(true);
+    StartupHintTimer->setInterval(1500);
+    connect(StartupHintTimer, &QTimer::timeout, this, &TProfilEditor::showStartupHint);
+    StartupHintTimer->start();
 
     auto *terminalKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), this);
     connect(terminalKey, &QShortcut::activated, this, &TProfilEditor::showTerminalWindow);
@@ -226,9 +232,9 @@ void TProfilEditor::createEditor()
     TextEditor->setBackspaceUnindents(true);
     TextEditor->setCaretLineVisible(false);
     FMarks = new TDiagnosticMarks(TextEditor, this);
-    SynGeneralSyn1 = new TScriptLexer(TextEditor);
-    SynGeneralSyn1->setEditorFont(font);
-    TextEditor->setLexer(SynGeneralSyn1);
+    Lexer = new TScriptLexer(TextEditor);
+    Lexer->setEditorFont(font);
+    TextEditor->setLexer(Lexer);
     TextEditor->setContextMenuPolicy(Qt::CustomContextMenu);
     TextEditor->viewport()->installEventFilter(this);
     connect(TextEditor, &QsciScintilla::cursorPositionChanged, this, [this] { updateCaretPanel(); });
@@ -273,7 +279,21 @@ void TProfilEditor::createActions()
     on(ActionId::actCompiledCode, [this] { actCompiledCodeExecute(); });
 }
 
+// The menu bar in its order, the tool bar and the editor's two context menus.
 void TProfilEditor::createMenus()
+{
+    createFileMenu();
+    createEditMenu();
+    createProjectMenus();
+    createViewMenu();
+    createToolsAndHelpMenus();
+    createToolBar();
+    createPopupMenus();
+    // Every action works by its short-cut even without a menu entry.
+    QMainWindow::addActions(FActions.actions());
+}
+
+void TProfilEditor::createFileMenu()
 {
     using namespace ActionId;
     auto a = [this](const char *id) { return action(id); };
@@ -298,7 +318,12 @@ void TProfilEditor::createMenus()
     file->addAction(a(actPrint));
     file->addAction(a(actPrinterOptions));
     file->addAction(a(actFileExit));
+}
 
+void TProfilEditor::createEditMenu()
+{
+    using namespace ActionId;
+    auto a = [this](const char *id) { return action(id); };
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
     edit->addAction(a(actUndo));
@@ -309,7 +334,13 @@ void TProfilEditor::createMenus()
     edit->addSeparator();
     for (const char *n : {actSearch, actSearchNext, actSearchPrev, actSearchReplace})
         edit->addAction(a(n));
+}
 
+// Options, Project and Run/Debug.
+void TProfilEditor::createProjectMenus()
+{
+    using namespace ActionId;
+    auto a = [this](const char *id) { return action(id); };
     OptionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
     OptionsMenu->addAction(a(actSettings));
     QMenu *project = menuBar()->addMenu(QStringLiteral("&Project"));
@@ -322,7 +353,13 @@ void TProfilEditor::createMenus()
     run->addSeparator();
     run->addAction(a(actToggleBreak));
     run->addAction(a(actSetProgramCounter));
+}
 
+// The panels' entries are connected once the panels exist (connectViewMenu).
+void TProfilEditor::createViewMenu()
+{
+    using namespace ActionId;
+    auto a = [this](const char *id) { return action(id); };
     QMenu *view = menuBar()->addMenu(a(actionCheckControlVisibility)->text());
     view->setObjectName(QLatin1String(MenuId::ViewMenu));
     QAction *errors = view->addAction(QStringLiteral("Error list "));
@@ -339,7 +376,12 @@ void TProfilEditor::createMenus()
     view->addAction(a(actViewCompiledSource));
     view->addSeparator();
     view->addAction(a(actDockDebugPanels));
+}
 
+void TProfilEditor::createToolsAndHelpMenus()
+{
+    using namespace ActionId;
+    auto a = [this](const char *id) { return action(id); };
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     QAction *baud = tools->addAction(QStringLiteral("&Baudrate calculator"));
     connect(baud, &QAction::triggered, this, [this] {
@@ -357,11 +399,16 @@ void TProfilEditor::createMenus()
         HelpAbout->show();
         HelpAbout->raise();
     });
+}
 
-    ToolBar1 = addToolBar(QStringLiteral("Toolbar"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->setMovable(false);
+void TProfilEditor::createToolBar()
+{
+    using namespace ActionId;
+    auto a = [this](const char *id) { return action(id); };
+    MainToolBar = addToolBar(QStringLiteral("Toolbar"));
+    MainToolBar->setObjectName(QStringLiteral("ToolBar1"));
+    MainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    MainToolBar->setMovable(false);
     // The tool bar's images come from the style (the image list's order is not used here).
     const std::pair<const char *, QStyle::StandardPixmap> buttons[] = {
         {actFileNew, QStyle::SP_FileIcon},          {actFileOpen, QStyle::SP_DialogOpenButton},
@@ -370,13 +417,19 @@ void TProfilEditor::createMenus()
     };
     for (const auto &[n, icon] : buttons) {
         a(n)->setIcon(style()->standardIcon(icon));
-        ToolBar1->addAction(a(n));
+        MainToolBar->addAction(a(n));
     }
-    for (QAction *act : ToolBar1->actions()) {
-        if (QWidget *button = ToolBar1->widgetForAction(act))
+    for (QAction *act : MainToolBar->actions()) {
+        if (QWidget *button = MainToolBar->widgetForAction(act))
             button->setMinimumSize(65, 36);
     }
+}
 
+// The editor's context menu while editing and while debugging.
+void TProfilEditor::createPopupMenus()
+{
+    using namespace ActionId;
+    auto a = [this](const char *id) { return action(id); };
     TextEditPopup = new QMenu(this);
     TextEditPopup->setObjectName(QStringLiteral("TextEditPopup"));
     for (const char *n : {actCut, actCopy, actPaste, actDelete, actMarkAll, actGotoLine, actSearch, actSearchNext,
@@ -387,8 +440,6 @@ void TProfilEditor::createMenus()
     for (const char *n : {actGotoLine, actSearch, actSearchNext, actSearchPrev, actContextSensitiveHelp, actToggleBreak,
                           actSetProgramCounter})
         DebugPopup->addAction(a(n));
-    // Every action works by its short-cut even without a menu entry.
-    QMainWindow::addActions(FActions.actions());
 }
 
 // Five panels: status text (owner-drawn), caret, version, port, code / return code (owner-drawn).
@@ -416,11 +467,24 @@ void TProfilEditor::createStatusBar()
     updateCaretPanel();
 }
 
+// The windows the main window owns, wired to it and to each other.
 void TProfilEditor::createWindows()
+{
+    createToolWindows();
+    connectCompileWindow();
+    createEditorHelpers();
+    createDebugger();
+    connectViewMenu();
+    connectRestartHint();
+    connectWindowActions();
+}
+
+// The settings pages, dialogs and tool windows.
+void TProfilEditor::createToolWindows()
 {
     ProfilOptions = new TProfilOptions(this);
     ProfilOptions->hide();
-    ProfilOptions->setEditor(TextEditor, SynGeneralSyn1);
+    ProfilOptions->setEditor(TextEditor, Lexer);
     Baudratenrechner = new TBaudratenrechner(this);
     HintWindow = new THintWindow(this);
     HintWindow->closeOnLeaving(TextEditor->viewport());
@@ -435,9 +499,14 @@ void TProfilEditor::createWindows()
     Terminal = new TTerminal(this);
     addDockWidget(Qt::BottomDockWidgetArea, Terminal);
     Terminal->hide();
-    Form1 = new TForm1(this);
+    StartupHint = new TStartupHintDialog(this);
     StatusFenster = new TStatusFensterWindow(this);
     HelpAbout = new THelpAbout(this);
+}
+
+// The Compile window's requests: the precompiled view and the jump to a message's line.
+void TProfilEditor::connectCompileWindow()
+{
     connect(Compiler, &TCompilerWindow::viewCompiledSourceRequested, this,
             [this] { action(ActionId::actViewCompiledSource)->trigger(); });
     connect(Compiler, &TCompilerWindow::showCompiledSourceRequested, this, [this] {
@@ -455,8 +524,11 @@ void TProfilEditor::createWindows()
         showRowBeside(row, Compiler);
         updateLineColors();
     });
+}
 
-    // The command tree, command insertion, completion, help, parameter dialogs, search, printing and layout.
+// The command tree, command insertion, completion, help, parameter dialogs, search, printing and layout.
+void TProfilEditor::createEditorHelpers()
+{
     CmdTreeForm = new TCmdTreeForm(FCurrentContext->Language(), this);
     addDockWidget(Qt::LeftDockWidgetArea, CmdTreeForm);
     EditorCmds = new TEditorCommands(*FCurrentContext, TextEditor, this);
@@ -482,15 +554,20 @@ void TProfilEditor::createWindows()
     connect(DockLayout, &TDockLayout::storeFailed, this, [this](const QString &text) {
         TUiPrompts::message(this, QMessageBox::Warning, appTitle(), text);
     });
+}
 
-    createDebugger();
-    connectViewMenu();
-    // "Automatic type handling" selects the profile set, so a change on the page takes effect at the next start.
+// "Automatic type handling" selects the profile set, so a change on the page takes effect at the next start.
+void TProfilEditor::connectRestartHint()
+{
     connect(Compiler, &TCompilerWindow::newMathChanged, this, [this](bool checked) {
         DebuggerUi->StopWindow->executeOverDialog(
             Options, checked ? THintMessages::hmRestartRequiredx : THintMessages::hmRestartRequired);
     });
+}
 
+// The actions that the windows carry out.
+void TProfilEditor::connectWindowActions()
+{
     auto on = [this](const char *id, auto handler) { connect(action(id), &QAction::triggered, this, handler); };
     on(ActionId::actSearch, [this] { Search->ShowSearchReplaceDialog(false); });
     on(ActionId::actSearchReplace, [this] { Search->ShowSearchReplaceDialog(true); });

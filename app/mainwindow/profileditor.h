@@ -41,7 +41,7 @@ class TEditorCompiler;
 class TEditorPrinting;
 class TEditorSearch;
 class TFileListe;
-class TForm1;
+class TStartupHintDialog;
 class THelpAbout;
 class THelpViewer;
 class THintWindow;
@@ -67,8 +67,9 @@ public:
 class TProfilEditor : public QMainWindow {
     Q_OBJECT
 public:
+    // prompts: what shows the boxes and file dialogs of the window and all it owns.
     // arguments: the command line after the program name ("/A", a .oss/.ost file).
-    explicit TProfilEditor(const QStringList &arguments = {}, QWidget *parent = nullptr);
+    explicit TProfilEditor(IUiPrompts &prompts, const QStringList &arguments = {}, QWidget *parent = nullptr);
     ~TProfilEditor() override;
 
     // The start-up sequence on the first activation; later activations only sync the view action.
@@ -142,17 +143,12 @@ public:
     [[nodiscard]] bool isDebuggerActive() const { return FDebuggerActive; }
     [[nodiscard]] bool isFirstActivation() const { return FirstActivation; }
     // The start-up hint is shown (stored value "Hinton" 1) or not (0).
-    [[nodiscard]] int startupHint() const { return hinton; }
+    [[nodiscard]] int startupHint() const { return FStartupHintSetting; }
     // "/A" on the command line: the extended start-up report.
     [[nodiscard]] bool extendedReport() const { return FExtendedReport; }
     // Where the parameter help page goes; set before the first activation to
     // override the page named by the translation "parameterHelpNamePath".
     void setParameterHelpPage(const QString &path) { FParameterHelpPage = path; }
-
-    // The IDE's current language context: the loaded profile set and the
-    // compilation that the editor, the windows and the debugger work on. The
-    // main window owns it and hands it to the windows it creates.
-    [[nodiscard]] TLanguageContext &currentContext() { return *FCurrentContext; }
 
 protected:
     bool event(QEvent *event) override;
@@ -167,9 +163,25 @@ private:
     void createEditor();
     void createActions();
     void createMenus();
+    void createFileMenu();
+    void createEditMenu();
+    void createProjectMenus();
+    void createViewMenu();
+    void createToolsAndHelpMenus();
+    void createToolBar();
+    void createPopupMenus();
     void createStatusBar();
     void createWindows();
+    void createToolWindows();
+    void connectCompileWindow();
+    void createEditorHelpers();
+    void connectRestartHint();
+    void connectWindowActions();
     void createDebugger();
+    void connectDebugView();
+    void connectDebuggerUi();
+    void followDebugRuns();
+    void addDebugCommands();
     void createPortPicker();
     // The check of the text while typing, with what it reads from the window.
     void createLiveCheck();
@@ -264,7 +276,8 @@ private:
     QString FLastPort;
     QString htmlHelpHeader;
     QString htmlHelpFooter;
-    int hinton = 1;
+    // The stored value "Hinton": 1 shows the start-up hint, 0 does not.
+    int FStartupHintSetting = 1;
     int fcurrentLine = 0;
     bool bSyntaxHints = false;
     TEEROM EEROM;
@@ -284,16 +297,16 @@ private:
     } FProfiles;
 
     // Controls and the windows the main window owns.
-    QToolBar *ToolBar1 = nullptr;
+    QToolBar *MainToolBar = nullptr;
     TPortPicker *PortPicker = nullptr;
     QTabWidget *PageControl = nullptr;
     QsciScintilla *TextEditor = nullptr;
-    TScriptLexer *SynGeneralSyn1 = nullptr;
+    TScriptLexer *Lexer = nullptr;
     QMenu *TextEditPopup = nullptr;
     QMenu *DebugPopup = nullptr;
     QMenu *OptionsMenu = nullptr;
     QMenu *RecentMenu = nullptr;
-    QTimer *Timer1 = nullptr;
+    QTimer *StartupHintTimer = nullptr;
     TFileDialog OpenDialogNew, OpenDialogNewExample, OpenDialogRecent, FileSavedialog, SaveCompiled;
     TOptions *Options = nullptr;
     TProfilOptions *ProfilOptions = nullptr;
@@ -306,7 +319,7 @@ private:
     THelpAbout *HelpAbout = nullptr;
     TBaudratenrechner *Baudratenrechner = nullptr;
     THintWindow *HintWindow = nullptr;
-    TForm1 *Form1 = nullptr;
+    TStartupHintDialog *StartupHint = nullptr;
     TCompilerWindow *Compiler = nullptr;
     TEditorCompiler *FCompile = nullptr;
     TCmdTreeForm *CmdTreeForm = nullptr;
@@ -338,7 +351,9 @@ private:
     std::unique_ptr<IDialogErrors> FDialogErrors;
     std::unique_ptr<IPrecompilerEvents> FPrecompilerMessages;
     std::unique_ptr<TTypedText> FTypedText;
-    // Goes before the windows (Qt deletes them after the members); no window
-    // uses it when it is deleted.
+    // The IDE's language context: the loaded profile set and the compilation
+    // that the editor, the windows and the debugger work on, handed to the
+    // windows the main window creates. Goes before the windows (Qt deletes
+    // them after the members); no window uses it when it is deleted.
     std::unique_ptr<TLanguageContext> FCurrentContext;
 };

@@ -290,7 +290,7 @@ void TProfilEditor::actViewCompiledSourceExecute()
         TextEditor->setToolTip(QString());
         enableEditActions(true);
     }
-    SynGeneralSyn1->setPaper(TextEditor->paper());
+    Lexer->setPaper(TextEditor->paper());
     updateGutterMarkers();
     updateLineColors();
     restoreDiagnostics();
@@ -300,7 +300,7 @@ void TProfilEditor::resetViewCompiledSource()
 {
     TextEditor->setReadOnly(false);
     TextEditor->setPaper(QApplication::palette().color(QPalette::Base));
-    SynGeneralSyn1->setPaper(TextEditor->paper());
+    Lexer->setPaper(TextEditor->paper());
     TextEditor->setToolTip(QString());
     QAction *view = action(ActionId::actViewCompiledSource);
     view->setChecked(false);

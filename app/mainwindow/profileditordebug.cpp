@@ -47,7 +47,8 @@ public:
 } // namespace
 
 // The controller first, so that the layout is written before the debugger's
-// windows hide their panels when a run ends; then its windows and the editor view.
+// windows hide their panels when a run ends; then its windows and the editor
+// view, wired to the main window.
 void TProfilEditor::createDebugger()
 {
     Debugger = new TDebugController(FCurrentContext->Language(), COM->pump(), this);
@@ -61,7 +62,15 @@ void TProfilEditor::createDebugger()
     DebugView = new TDebugView(TextEditor, *Debugger, this);
     DebuggerUi->setView(DebugView);
     Search->setLineNumbering(DebugView);
+    connectDebugView();
+    connectDebuggerUi();
+    followDebugRuns();
+    addDebugCommands();
+}
 
+// The debug view works in the editor: its actions, text, margin clicks and panels.
+void TProfilEditor::connectDebugView()
+{
     DebugView->enableEditActions = [this](bool on) { enableEditActions(on); };
     DebugView->hintWindow = HintWindow;
     DebugView->setEditorText = [this](const QString &text) { setEditorTextQuietly(text); };
@@ -75,7 +84,11 @@ void TProfilEditor::createDebugger()
     });
     connect(DebugView, &TDebugView::panel4Text, this, [this](const QString &text) { setPanelText(4, text); });
     connect(DebugView, &TDebugView::numberingChanged, this, [this] { updateCaretPanel(); });
+}
 
+// What the debugger's window reads from the main window: settings and the word at the caret.
+void TProfilEditor::connectDebuggerUi()
+{
     DebuggerUi->boolSetting = [this](const QString &name) {
         try {
             return Options->GetBoolProp(name);
@@ -95,7 +108,11 @@ void TProfilEditor::createDebugger()
     };
     DebuggerUi->Variables->memoryViewFont = TextEditor->font();
     connect(DebuggerUi, &TDebuggerUi::statusPanel4, this, [this](const QString &text) { setPanelText(4, text); });
+}
 
+// The main window's states and actions follow the debugger's runs.
+void TProfilEditor::followDebugRuns()
+{
     connect(Debugger, &TDebugController::stateTextChanged, this, &TProfilEditor::SetStateText);
     connect(Debugger, &TDebugController::compileEnabledChanged, action(ActionId::actCompile),
             &QAction::setEnabled);
@@ -132,7 +149,11 @@ void TProfilEditor::createDebugger()
     connect(Debugger, &TDebugController::terminalLineAdded, Terminal, &TTerminal::Showstring);
     connect(Debugger, &TDebugController::terminalCharReceived, Terminal,
             [this](quint8 b) { Terminal->ShowChar(static_cast<char>(b)); });
+}
 
+// The debug commands in the editor's context menu and on the tool bar, with their images.
+void TProfilEditor::addDebugCommands()
+{
     // The debug commands of the editor's context menu while a run is active.
     DebugPopup->addSeparator();
     for (const char *id : ActionId::RunButtons)
@@ -150,8 +171,8 @@ void TProfilEditor::createDebugger()
     // The tool bar carries the debugger's Stop debugging beside Debug.
     QAction *stop = DebuggerUi->Tools->action(ActionId::actStopDebugging);
     stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-    ToolBar1->addAction(stop);
-    if (QWidget *button = ToolBar1->widgetForAction(stop))
+    MainToolBar->addAction(stop);
+    if (QWidget *button = MainToolBar->widgetForAction(stop))
         button->setMinimumSize(65, 36);
 }
 

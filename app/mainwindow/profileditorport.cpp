@@ -17,12 +17,12 @@
 // The picker stands after the tool bar's buttons.
 void TProfilEditor::createPortPicker()
 {
-    ToolBar1->addSeparator();
-    auto *label = new QLabel(QStringLiteral(" Port "), ToolBar1);
-    ToolBar1->addWidget(label);
-    PortPicker = new TPortPicker([this] { return pickablePorts(); }, ToolBar1);
+    MainToolBar->addSeparator();
+    auto *label = new QLabel(QStringLiteral(" Port "), MainToolBar);
+    MainToolBar->addWidget(label);
+    PortPicker = new TPortPicker([this] { return pickablePorts(); }, MainToolBar);
     label->setBuddy(PortPicker);
-    ToolBar1->addWidget(PortPicker);
+    MainToolBar->addWidget(PortPicker);
     showPickedPort();
     connect(PortPicker, &TPortPicker::portChosen, this, &TProfilEditor::choosePort);
 }

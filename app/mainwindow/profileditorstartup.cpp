@@ -17,7 +17,7 @@
 #include "docklayout.h"
 #include "editor/completionlist.h"
 #include "editor/scriptlexer.h"
-#include "form1.h"
+#include "startuphint.h"
 #include "foundation/conversions.h"
 #include "help/helpabout.h"
 #include "help/helpviewer.h"
@@ -103,7 +103,7 @@ void TProfilEditor::restoreWindowLayout()
     statusPanel(1)->setFixedWidth(statusPanel(1)->fontMetrics().horizontalAdvance(QStringLiteral(" 0000:0000 * ")) + 8);
     statusBar()->repaint();
     DockLayout->setDockingClients(clients);
-    DockLayout->setViewControls(Terminal, DebuggerUi->ErrorsDock, ToolBar1, action(ActionId::actTerminal),
+    DockLayout->setViewControls(Terminal, DebuggerUi->ErrorsDock, MainToolBar, action(ActionId::actTerminal),
                                 action(ActionId::actScriptCommands), action(ActionId::actErrorList),
                                 action(ActionId::actViewToolbar));
     DockLayout->readLayout();
@@ -123,7 +123,7 @@ void TProfilEditor::registerSettingsPages()
     SetStateText(QStringLiteral("Registering dialogs ..."));
     {
         const QSettings reg;
-        hinton = reg.contains(SettingsKey::Hinton) ? reg.value(SettingsKey::Hinton).toInt() : 1;
+        FStartupHintSetting = reg.contains(SettingsKey::Hinton) ? reg.value(SettingsKey::Hinton).toInt() : 1;
     }
     Options->setFieldBusName(QLatin1String(SettingsKey::Application));
     Options->RegisterSheet(ProfilOptions->EditorOptions);
@@ -259,7 +259,7 @@ void TProfilEditor::buildCommandLists()
     QStringList words;
     for (const std::string &w : FCurrentContext->KeywordList().words())
         words << QString::fromStdString(w);
-    SynGeneralSyn1->setKeywords(words);
+    Lexer->setKeywords(words);
 }
 
 // The settings applied; a failure other than the serial port's (which
@@ -340,7 +340,7 @@ void TProfilEditor::applyOptions()
     font.setStyleHint(QFont::TypeWriter);
     TextEditor->setFont(font);
     TextEditor->setMarginsFont(font);
-    SynGeneralSyn1->setEditorFont(font);
+    Lexer->setEditorFont(font);
     DebuggerUi->Variables->memoryViewFont = font;
     HelpViewer->setHelpFile(Options->GetProp(QLatin1String(SettingsKey::HelpfilePathname)));
 
@@ -352,9 +352,9 @@ void TProfilEditor::applyOptions()
             return fallback;
         }
     };
-    SynGeneralSyn1->setKeywordColor(WinColorToQColor(colour(SettingsKey::CommandColor, DefaultCommandColor)));
-    SynGeneralSyn1->setCommentColor(WinColorToQColor(colour(SettingsKey::CommentColor, DefaultCommentColor)));
-    SynGeneralSyn1->setStringColor(WinColorToQColor(colour(SettingsKey::StringColor, DefaultStringColor)));
+    Lexer->setKeywordColor(WinColorToQColor(colour(SettingsKey::CommandColor, DefaultCommandColor)));
+    Lexer->setCommentColor(WinColorToQColor(colour(SettingsKey::CommentColor, DefaultCommentColor)));
+    Lexer->setStringColor(WinColorToQColor(colour(SettingsKey::StringColor, DefaultStringColor)));
     TextEditor->recolor();
 
     const bool numbers = Options->GetBoolProp(QLatin1String(SettingsKey::Linenumbers));
@@ -366,18 +366,18 @@ void TProfilEditor::applyOptions()
     const bool toolbars = Options->GetBoolProp(QLatin1String(SettingsKey::Toolbars));
     const bool asList = Options->GetBoolProp(QLatin1String(SettingsKey::ToolbarList));
     const bool captions = Options->GetBoolProp(QLatin1String(SettingsKey::ToolBarText));
-    ToolBar1->setVisible(toolbars);
+    MainToolBar->setVisible(toolbars);
     action(ActionId::actViewToolbar)->setChecked(toolbars);
-    ToolBar1->setToolButtonStyle(captions ? (asList ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon)
+    MainToolBar->setToolButtonStyle(captions ? (asList ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon)
                                           : Qt::ToolButtonIconOnly);
-    for (QAction *act : ToolBar1->actions()) {
-        if (auto *button = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(act)))
+    for (QAction *act : MainToolBar->actions()) {
+        if (auto *button = qobject_cast<QToolButton *>(MainToolBar->widgetForAction(act)))
             button->setToolTip(captions ? QString() : act->text().remove(QLatin1Char('&')));
     }
-    ToolBar1->update();
+    MainToolBar->update();
     // The debugger's run buttons follow the same list style and captions; its
     // window buttons the list style (they always show their captions).
-    DebuggerUi->Tools->DebuggerTools->setToolButtonStyle(ToolBar1->toolButtonStyle());
+    DebuggerUi->Tools->DebuggerTools->setToolButtonStyle(MainToolBar->toolButtonStyle());
     DebuggerUi->Tools->WindowTools->setToolButtonStyle(asList ? Qt::ToolButtonTextBesideIcon
                                                               : Qt::ToolButtonTextUnderIcon);
     CmdTreeForm->setSyntaxHints(bSyntaxHints);
@@ -467,10 +467,10 @@ QString TProfilEditor::parameterHelpFile() const
 
 void TProfilEditor::showStartupHint()
 {
-    Timer1->stop();
-    if (hinton == 1 && Compiler->NewMath->isChecked() && FProfiles.newMathAvailable) {
-        Form1->show();
-        Form1->raise();
+    StartupHintTimer->stop();
+    if (FStartupHintSetting == 1 && Compiler->NewMath->isChecked() && FProfiles.newMathAvailable) {
+        StartupHint->show();
+        StartupHint->raise();
     }
 }
 
@@ -520,12 +520,12 @@ void TProfilEditor::closeEvent(QCloseEvent *event)
     const bool layoutRead = !DockLayout->DockingClients().isEmpty();
     if (layoutRead)
         DockLayout->writeLayout(false);
-    if (Form1->CheckBox1->isChecked())
-        hinton = 0;
-    QSettings().setValue(SettingsKey::Hinton, hinton);
+    if (StartupHint->notAgain())
+        FStartupHintSetting = 0;
+    QSettings().setValue(SettingsKey::Hinton, FStartupHintSetting);
     if (layoutRead)
         DockLayout->saveWindowProps();
-    Form1->close();
+    StartupHint->close();
     ProfilParser->close();
     HelpAbout->close();
     Baudratenrechner->close();

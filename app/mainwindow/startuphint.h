@@ -5,11 +5,16 @@
 class QCheckBox;
 class QLabel;
 
-class TForm1 : public QDialog {
+class TStartupHintDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TStartupHintDialog(QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
+    // The user checked "Do not show this Hint again".
+    [[nodiscard]] bool notAgain() const;
+    [[nodiscard]] QCheckBox *notAgainBox() const { return FNotAgain; }
+
+private:
+    QLabel *FText = nullptr;
+    QCheckBox *FNotAgain = nullptr;
 };

@@ -127,8 +127,8 @@ void TCOM::ApplySettings(const QString &portText)
 
 void TCOM::COMTriggerLineError()
 {
-    TUiPrompts::message(qobject_cast<QWidget *>(parent()), QMessageBox::Warning, QStringLiteral("Veltrix"),
-                        QStringLiteral("Line Error"));
+    TUiPrompts::of(this).message(qobject_cast<QWidget *>(parent()),
+                                 {QMessageBox::Warning, QStringLiteral("Veltrix"), QStringLiteral("Line Error")});
 }
 
 QString TCOM::statusText() const

@@ -42,7 +42,10 @@ inline void WhenModal(std::function<void(QWidget *dialog)> action)
     timer->start(10);
 }
 
-class TPromptRecorder {
+// Answers the boxes of the windows it is handed to: messages and file dialogs
+// are noted, questions answered from answers (No when none is left), file
+// dialogs confirmed with chosenFiles (cancelled when none is left).
+class TPromptRecorder : public IUiPrompts {
 public:
     TPromptRecorder()
     {
@@ -52,31 +55,34 @@ public:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FSettingsDir.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FSettingsDir.path());
         SetProgramFolder(QStringLiteral(VELTRIX_SOURCE_DIR));
-        TUiPrompts::onMessage = [this](const TPromptRecord &r) { messages.append(r); };
-        TUiPrompts::onQuestion = [this](const TPromptRecord &r) {
-            questions.append(r);
-            if (answers.empty())
-                return QMessageBox::No;
-            const auto a = answers.front();
-            answers.pop_front();
-            return a;
-        };
-        TUiPrompts::onFileDialog = [this](TFileDialog &d) {
-            dialogs.append(d);
-            if (chosenFiles.empty())
-                return false;
-            d.fileName = chosenFiles.front();
-            chosenFiles.pop_front();
-            return true;
-        };
     }
-    ~TPromptRecorder()
+    ~TPromptRecorder() override { SetProgramFolder(QString()); }
+    TPromptRecorder(const TPromptRecorder &) = delete;
+    TPromptRecorder &operator=(const TPromptRecorder &) = delete;
+
+    // The window and all it owns show their boxes here.
+    void answerFor(QObject &window) { TUiPrompts::handTo(window, this); }
+
+    void message(QWidget *, const TPromptRecord &record) override { messages.append(record); }
+    QMessageBox::StandardButton question(QWidget *, const TPromptRecord &record) override
     {
-        TUiPrompts::onMessage = nullptr;
-        TUiPrompts::onQuestion = nullptr;
-        TUiPrompts::onFileDialog = nullptr;
-        SetProgramFolder(QString());
+        questions.append(record);
+        if (answers.empty())
+            return QMessageBox::No;
+        const auto a = answers.front();
+        answers.pop_front();
+        return a;
     }
+    bool execute(QWidget *, TFileDialog &dialog) override
+    {
+        dialogs.append(dialog);
+        if (chosenFiles.empty())
+            return false;
+        dialog.fileName = chosenFiles.front();
+        chosenFiles.pop_front();
+        return true;
+    }
+
     [[nodiscard]] QString settingsDir() const { return FSettingsDir.path(); }
 
     QList<TPromptRecord> messages;

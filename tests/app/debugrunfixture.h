@@ -26,6 +26,7 @@
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -89,7 +90,9 @@ struct TDebugScript {
     }
 };
 
-class TDebugRunFixture {
+// The boxes of a run: messages noted in boxes, questions answered by answer
+// (Yes when unset), file dialogs cancelled.
+class TDebugRunFixture : public IUiPrompts {
 public:
     TDebugRunFixture()
     {
@@ -98,8 +101,7 @@ public:
         controller.usePort(&port);
         ui.registry = [this] { return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat); };
         ui.setView(&view);
-        TUiPrompts::onMessage = [this](const TPromptRecord &record) { boxes << record.text; };
-        TUiPrompts::onQuestion = [](const TPromptRecord &) { return QMessageBox::Yes; };
+        TUiPrompts::handTo(mainWindow, this);
         TRestartWarning::onExecute = [this] {
             ++restartWarnings;
             return downloadAgain;
@@ -108,12 +110,16 @@ public:
         editor.setEolMode(QsciScintilla::EolWindows);
         editor.setText(script.source);
     }
-    ~TDebugRunFixture()
+    ~TDebugRunFixture() override { TRestartWarning::onExecute = nullptr; }
+    TDebugRunFixture(const TDebugRunFixture &) = delete;
+    TDebugRunFixture &operator=(const TDebugRunFixture &) = delete;
+
+    void message(QWidget *, const TPromptRecord &record) override { boxes << record.text; }
+    QMessageBox::StandardButton question(QWidget *, const TPromptRecord &record) override
     {
-        TUiPrompts::onMessage = nullptr;
-        TUiPrompts::onQuestion = nullptr;
-        TRestartWarning::onExecute = nullptr;
+        return answer ? answer(record) : QMessageBox::Yes;
     }
+    bool execute(QWidget *, TFileDialog &) override { return false; }
 
     template <typename Signal, typename Handler> static void connect(TDebugController &sender, Signal signal, Handler handler)
     {
@@ -157,6 +163,7 @@ public:
     QsciScintilla editor;
     TDebugView view{&editor, controller};
     QStringList boxes;
+    std::function<QMessageBox::StandardButton(const TPromptRecord &)> answer;
     QStringList states;
     int restartWarnings = 0;
     bool downloadAgain = true;

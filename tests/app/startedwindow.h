@@ -1,7 +1,8 @@
 #pragma once
-// A main window after its first activation, on a chosen port ("offline",
-// "simulator" or a device path), with the parameter help page in a temporary
-// folder and the restart warning answered "Download again".
+// The main window of a test: made when the test asks for it, or after its
+// first activation on a chosen port ("offline", "simulator" or a device path),
+// with the parameter help page in a temporary folder and the restart warning
+// answered "Download again".
 #include "apptestsupport.h"
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 // A shipped example script.
 inline QString ExamplePath(const char *name)
 {
@@ -27,26 +30,65 @@ inline void SetPort(const QString &port)
     QSettings().setValue(QStringLiteral("SerialOptions/PortNumber"), port);
 }
 
-struct TStartedWindow {
-    explicit TStartedWindow(const QString &port = QStringLiteral("offline"))
+// A main window whose boxes the recorder answers, in settings of its own. The
+// window is made when first asked for, so that a test writes the settings and
+// files it starts from first.
+class TWindowFixture {
+public:
+    TWindowFixture() = default;
+    TWindowFixture(const TWindowFixture &) = delete;
+    TWindowFixture &operator=(const TWindowFixture &) = delete;
+    ~TWindowFixture()
+    {
+        FWindow.reset();
+        TRestartWarning::onExecute = nullptr;
+    }
+
+    // The window; arguments are its command line when this makes it.
+    TProfilEditor &window(const QStringList &arguments = {})
+    {
+        if (!FWindow)
+            FWindow = std::make_unique<TProfilEditor>(recorder, arguments);
+        return *FWindow;
+    }
+    // The first activation, with the parameter help page in the temporary folder.
+    TProfilEditor &activate()
+    {
+        window().setParameterHelpPage(dir.filePath(QStringLiteral("parameters.html")));
+        window().FormActivate();
+        return *FWindow;
+    }
+    // The first activation on that port, the restart warning answered "Download again".
+    TProfilEditor &startOn(const QString &port)
     {
         SetPort(port);
         TRestartWarning::onExecute = [] { return true; };
-        window.setParameterHelpPage(dir.filePath(QStringLiteral("parameters.html")));
-        window.FormActivate();
+        return activate();
     }
-    ~TStartedWindow() { TRestartWarning::onExecute = nullptr; }
-    TStartedWindow(const TStartedWindow &) = delete;
-    TStartedWindow &operator=(const TStartedWindow &) = delete;
+    // A window made anew on the same settings (the one before closed and gone).
+    TProfilEditor &reopen()
+    {
+        FWindow.reset();
+        return window();
+    }
+
+    TPromptRecorder recorder;
+    QTemporaryDir dir;
+
+private:
+    std::unique_ptr<TProfilEditor> FWindow;
+};
+
+// The window after its first activation on a port, with its debugger's parts.
+struct TStartedWindow : TWindowFixture {
+    explicit TStartedWindow(const QString &port = QStringLiteral("offline")) : window(startOn(port)) {}
 
     [[nodiscard]] TDebugController &debugger() const { return *Part<TDebugController>(window); }
     [[nodiscard]] TDebuggerUi &debuggerUi() const { return *Part<TDebuggerUi>(window); }
     [[nodiscard]] TCmdTreeForm &commandTree() const { return *Part<TCmdTreeForm>(window); }
     [[nodiscard]] QAction *debugAction(const char *id) const { return debuggerUi().Tools->action(id); }
 
-    TPromptRecorder recorder;
-    QTemporaryDir dir;
-    TProfilEditor window;
+    TProfilEditor &window;
 };
 
 // A debugging run of the loaded script, stopped at its first command.

@@ -30,7 +30,7 @@ void DebuggerUiTest::programScriptAsksFirst()
     QCOMPARE(f.start(), TDebugStart::started);
     QVERIFY(f.waitStopped());
     QList<TPromptRecord> asked;
-    TUiPrompts::onQuestion = [&](const TPromptRecord &record) {
+    f.answer = [&](const TPromptRecord &record) {
         asked << record;
         return QMessageBox::StandardButton(answer);
     };

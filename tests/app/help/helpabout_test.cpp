@@ -17,6 +17,7 @@ private slots:
         LanguageSelect language;
         language.readDefaultLang();
         THelpAbout about;
+        recorder.answerFor(about);
         about.setLanguage(&language);
         about.setContentFile(QStringLiteral("readme.rtf"));
         about.setEulaText(QStringLiteral("help.eula"));
@@ -46,6 +47,7 @@ private slots:
         QWidget other;
         other.show();
         THelpAbout about;
+        recorder.answerFor(about);
         about.setLanguage(&language);
         about.setEulaText(QStringLiteral("help.eula"));
         about.additionalVersionInfo = QStringLiteral(" - Script revision 7");

@@ -87,6 +87,13 @@ int CaretRow(QsciScintilla *editor)
     return row;
 }
 
+// The command of that name as the command tree shows it; none when the tree has no such command.
+TBaseScriptItem *TreeCommand(const TCmdTreeForm &tree, const QString &name)
+{
+    const QList<QTreeWidgetItem *> nodes = tree.CmdTree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return nodes.isEmpty() ? nullptr : TCmdTreeForm::itemOf(nodes.first());
+}
+
 // Goto line with the number typed into its form.
 void GotoLine(TProfilEditor &w, int line)
 {
@@ -185,8 +192,7 @@ private slots:
         ShowWindow(w);
         THelpViewer &viewer = *Part<THelpViewer>(w);
         viewer.setHelpFile(QStringLiteral(VELTRIX_SOURCE_DIR "/help"));
-        TLanguageContext &context = w.currentContext();
-        TCommandItem *delay = context.ScriptItems().FindItem("Delay");
+        TBaseScriptItem *delay = TreeCommand(started.commandTree(), QStringLiteral("Delay"));
         QVERIFY(delay);
         bool usable = false;
         QString pageAfterClick;
@@ -487,7 +493,7 @@ private slots:
         TStartedWindow started;
         TProfilEditor &w = started.window;
         ShowWindow(w);
-        TCommandItem *delay = w.currentContext().ScriptItems().FindItem("Delay");
+        TBaseScriptItem *delay = TreeCommand(started.commandTree(), QStringLiteral("Delay"));
         QVERIFY(delay);
         w.editor()->setText(QString());
         bool stayedOpen = false;

@@ -31,6 +31,7 @@ private slots:
         QFETCH(QString, error);
         TPromptRecorder recorder;
         TBaudratenrechner calc;
+        recorder.answerFor(calc);
         calc.EditBaudrate->setText(QStringLiteral("old"));
         calc.EditError->setText(QStringLiteral("old"));
         calc.EditDesiredBaudrate->setText(desired);
@@ -46,6 +47,7 @@ private slots:
     {
         TPromptRecorder recorder;
         TBaudratenrechner calc;
+        recorder.answerFor(calc);
         calc.EditBaudrate->setText(QStringLiteral("old"));
         calc.EditDesiredBaudrate->setText(QStringLiteral("3000000"));
         calc.Calculate();

@@ -83,6 +83,7 @@ void COMTest::applySettings()
     QFETCH(QString, detail);
     TPromptRecorder recorder;
     TCOM com;
+    recorder.answerFor(com);
     auto port = std::make_unique<TRecordingPort>();
     TRecordingPort *p = port.get();
     com.setPort(std::move(port));
@@ -114,6 +115,7 @@ void COMTest::missingDeviceIsExplained()
 {
     TPromptRecorder recorder;
     TCOM com;
+    recorder.answerFor(com);
     try {
         com.ApplySettings(QStringLiteral("/dev/veltrix-no-such-port"));
         QFAIL("no exception");
@@ -132,6 +134,7 @@ void COMTest::portInUseIsNamed()
     TQtSerialPort holder;
     holder.open({pty.path.toStdString(), DeviceBaudRate});
     TCOM com;
+    recorder.answerFor(com);
     try {
         com.ApplySettings(pty.path);
         QFAIL("no exception");
@@ -150,6 +153,7 @@ void COMTest::simulatorAndSerialPortTakeTurns()
 {
     TPromptRecorder recorder;
     TCOM com;
+    recorder.answerFor(com);
     auto port = std::make_unique<TRecordingPort>();
     TRecordingPort *serial = port.get();
     com.setPort(std::move(port));
@@ -185,6 +189,7 @@ void COMTest::lostPortShowsOffline()
     TPromptRecorder recorder;
     TPtyFixture pty;
     TCOM com;
+    recorder.answerFor(com);
     com.ApplySettings(pty.path);
     QVERIFY(com.isOpen());
     QCOMPARE(com.statusText(), pty.path);
@@ -206,6 +211,7 @@ void COMTest::lineErrorsAreShown()
     TPromptRecorder recorder;
     TPtyFixture pty;
     TCOM com;
+    recorder.answerFor(com);
     auto *serial = dynamic_cast<TQtSerialPort *>(&com.COM());
     QVERIFY(serial);
     // A pseudo-terminal counts no line errors; the driver's counters are played here.

@@ -61,6 +61,7 @@ private slots:
         {
             TTestPage p;
             auto options = NewOptions(p);
+            recorder.answerFor(*options);
             p.edit->setText(QStringLiteral("Mono"));
             p.combo->setCurrentIndex(2);
             p.check->setChecked(false);
@@ -82,6 +83,7 @@ private slots:
 
         TTestPage q;
         auto options = NewOptions(q);
+        recorder.answerFor(*options);
         options->Read();
         QCOMPARE(q.edit->text(), QStringLiteral("Mono"));
         QCOMPARE(q.combo->currentIndex(), 2); // the last item equal to the text
@@ -99,6 +101,7 @@ private slots:
         TPromptRecorder recorder;
         TTestPage p;
         auto options = NewOptions(p);
+        recorder.answerFor(*options);
         options->Read();
         QCOMPARE(p.edit->text(), QString());
         QVERIFY(p.check->isChecked());
@@ -114,6 +117,7 @@ private slots:
             .setValue(QStringLiteral("TestPage/ToolbarList"), QStringLiteral("yes"));
         TTestPage p;
         auto options = NewOptions(p);
+        recorder.answerFor(*options);
         options->Read();
         QVERIFY(!p.check->isChecked());
         QCOMPARE(QSettings()
@@ -130,6 +134,7 @@ private slots:
         language.readDefaultLang();
         TTestPage p;
         auto options = NewOptions(p);
+        recorder.answerFor(*options);
         options->setLanguage(&language);
         QCOMPARE(options->GetProp(QStringLiteral("toolbarlist")), QStringLiteral("1"));
         QCOMPARE(options->GetProp(QStringLiteral("FONTNAME")), QStringLiteral("design"));
@@ -164,6 +169,7 @@ private slots:
     {
         TPromptRecorder recorder;
         TOptions options;
+        recorder.answerFor(options);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, options.Read());
     }
 };

@@ -12,6 +12,7 @@ private slots:
     {
         TPromptRecorder recorder;
         TSerialOptions page;
+        recorder.answerFor(page);
         QCOMPARE(page.objectName(), QStringLiteral("SerialOptions"));
         QCOMPARE(page.PortNumber->objectName(), QStringLiteral("PortNumber"));
         page.PortNumber->setCurrentText(QStringLiteral("COM3"));
