@@ -19,7 +19,7 @@
 #include "editor/editorsearch.h"
 #include "editor/hintwindow.h"
 #include "editor/scriptlexer.h"
-#include "startuphint.h"
+#include "startuphintdialog.h"
 #include "foundation/conversions.h"
 #include "help/helpabout.h"
 #include "help/helpviewer.h"

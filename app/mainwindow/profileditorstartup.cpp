@@ -17,7 +17,7 @@
 #include "docklayout.h"
 #include "editor/completionlist.h"
 #include "editor/scriptlexer.h"
-#include "startuphint.h"
+#include "startuphintdialog.h"
 #include "foundation/conversions.h"
 #include "help/helpabout.h"
 #include "help/helpviewer.h"

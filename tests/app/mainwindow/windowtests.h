@@ -18,7 +18,7 @@
 #include "language/cmdtreeform.h"
 #include "language/profilparserwindow.h"
 #include "mainwindow/docklayout.h"
-#include "mainwindow/startuphint.h"
+#include "mainwindow/startuphintdialog.h"
 #include "mainwindow/portpicker.h"
 #include "mainwindow/statusfensterwindow.h"
 #include "mainwindow/profileditor.h"

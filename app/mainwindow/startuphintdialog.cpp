@@ -1,4 +1,4 @@
-#include "startuphint.h"
+#include "startuphintdialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
