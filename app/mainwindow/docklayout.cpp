@@ -2,6 +2,7 @@
 #include "docklayout.h"
 
 #include "common/constants.h"
+#include "common/settingssource.h"
 #include "common/windowfit.h"
 
 #include <QAction>
@@ -86,8 +87,8 @@ std::optional<TDockRecord> TDockRecord::decode(const QByteArray &bytes)
     return record;
 }
 
-TDockLayout::TDockLayout(QMainWindow *window, std::function<std::unique_ptr<QSettings>()> settings, QObject *parent)
-    : QObject(parent), FWindow(window), FSettings(std::move(settings))
+TDockLayout::TDockLayout(QMainWindow *window, const ISettingsSource &settings, QObject *parent)
+    : QObject(parent), FWindow(window), FSettings(settings)
 {
 }
 
@@ -179,7 +180,7 @@ void TDockLayout::writeLayout(bool allClients)
 
 void TDockLayout::showStoredPanels()
 {
-    auto reg = FSettings();
+    auto reg = FSettings.openSettings();
     reg->beginGroup(SettingsKey::DockInfo);
     for (QDockWidget *panel : std::as_const(FClients)) {
         if (panel == commandTree())
@@ -192,7 +193,7 @@ void TDockLayout::showStoredPanels()
 
 void TDockLayout::ReadDockSiteInfo(Qt::DockWidgetArea site)
 {
-    auto reg = FSettings();
+    auto reg = FSettings.openSettings();
     reg->beginGroup(SettingsKey::DockInfo);
     const QString stored = reg->value(siteName(site)).toString();
     reg->endGroup();
@@ -206,7 +207,7 @@ void TDockLayout::ReadDockSiteInfo(Qt::DockWidgetArea site)
 
 void TDockLayout::ReadUndockedInfo()
 {
-    auto reg = FSettings();
+    auto reg = FSettings.openSettings();
     reg->beginGroup(SettingsKey::DockInfo);
     QStringList names;
     for (Qt::DockWidgetArea site : DockingSites)
@@ -243,7 +244,7 @@ bool TDockLayout::ReadDockClient(Qt::DockWidgetArea site, QDockWidget *panel)
     FReading = true;
     const auto reading = qScopeGuard([this] { FReading = false; });
     panel->setProperty("tag", 1);
-    auto reg = FSettings();
+    auto reg = FSettings.openSettings();
     reg->beginGroup(SettingsKey::DockInfo);
     const QVariant value = reg->value(clientName(panel));
     reg->endGroup();
@@ -311,7 +312,7 @@ void TDockLayout::WriteDockSiteInfo(Qt::DockWidgetArea site)
     QString names;
     for (const QDockWidget *panel : dockedIn(site))
         names += clientName(panel) + QStringLiteral("\r\n");
-    auto reg = FSettings();
+    auto reg = FSettings.openSettings();
     reg->beginGroup(SettingsKey::DockInfo);
     if (site == Qt::RightDockWidgetArea && names.isEmpty())
         reg->remove(siteName(site));
@@ -362,7 +363,7 @@ void TDockLayout::WriteDockClient(QDockWidget *panel)
     record.undockWidth = panel->width();
     record.undockHeight = panel->height();
     record.orientation = panel->isFloating() ? 0 : sizes.orientation;
-    auto reg = FSettings();
+    auto reg = FSettings.openSettings();
     reg->beginGroup(SettingsKey::DockInfo);
     reg->setValue(clientName(panel), record.encode());
 }
@@ -532,7 +533,7 @@ std::optional<QRect> TDockLayout::decodeBounds(const QByteArray &bytes)
 
 void TDockLayout::saveWindowProps()
 {
-    auto reg = FSettings();
+    auto reg = FSettings.openSettings();
     if (!reg)
         return;
     const Qt::WindowStates state = FWindow->windowState();
@@ -554,7 +555,7 @@ void TDockLayout::saveWindowProps()
 // gone); normal bounds apply only when they touch the desktop.
 void TDockLayout::restoreWindowProps()
 {
-    auto reg = FSettings();
+    auto reg = FSettings.openSettings();
     const QVariant stored = reg->value(SettingsKey::WindowPosSize);
     if (!stored.isValid() || stored.typeId() != QMetaType::QByteArray)
         return;

@@ -11,7 +11,6 @@
 #include <QSize>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +19,7 @@ class QDockWidget;
 class QMainWindow;
 class QSettings;
 class QToolBar;
+class ISettingsSource;
 
 // One panel's stored layout; integers are 32-bit signed little-endian.
 struct TDockRecord {
@@ -45,8 +45,7 @@ class TDockLayout : public QObject {
     Q_OBJECT
 public:
     // settings opens the program's settings key (the settings store's Reg()).
-    TDockLayout(QMainWindow *window, std::function<std::unique_ptr<QSettings>()> settings,
-                QObject *parent = nullptr);
+    TDockLayout(QMainWindow *window, const ISettingsSource &settings, QObject *parent = nullptr);
 
     // The stored panels, in storing order; the command tree panel is the one named "CmdTreePanel".
     void setDockingClients(const QList<QDockWidget *> &clients);
@@ -139,7 +138,7 @@ private:
 
     QMainWindow *FWindow;
     bool FReading = false; // placing panels from the records: their moves are not the user's
-    std::function<std::unique_ptr<QSettings>()> FSettings;
+    const ISettingsSource &FSettings;
     QList<QDockWidget *> FClients;
     QHash<QDockWidget *, TDockSizes> FSizes;
     // Floating panels without a stored place that were not shown yet, and the next cascade slot.

@@ -3,15 +3,14 @@
 
 #include <QSignalBlocker>
 
-TPortPicker::TPortPicker(std::function<QStringList()> ports, QWidget *parent)
-    : QComboBox(parent), FPorts(std::move(ports))
+TPortPicker::TPortPicker(const IPortList &ports, QWidget *parent) : QComboBox(parent), FPorts(ports)
 {
     setObjectName(QStringLiteral("PortPicker"));
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setMinimumContentsLength(10);
     setToolTip(QStringLiteral("The gateway's port: offline, the built-in simulator or a serial port of this computer"));
-    refill(FPorts ? FPorts() : QStringList{QStringLiteral("offline")}, QStringLiteral("offline"));
+    refill(FPorts.pickablePorts(), QStringLiteral("offline"));
     connect(this, &QComboBox::activated, this, [this](int index) { emit portChosen(itemText(index)); });
 }
 
@@ -36,7 +35,6 @@ void TPortPicker::setCurrentPort(const QString &port)
 // Ports come and go (a USB adapter plugged in): the list is made anew each time it opens.
 void TPortPicker::showPopup()
 {
-    if (FPorts)
-        refill(FPorts(), currentText());
+    refill(FPorts.pickablePorts(), currentText());
     QComboBox::showPopup();
 }

@@ -5,13 +5,18 @@
 #include <QComboBox>
 #include <QStringList>
 
-#include <functional>
+// Where the picker's choices come from; asked again each time the list opens.
+class IPortList {
+public:
+    virtual ~IPortList() = default;
+    [[nodiscard]] virtual QStringList pickablePorts() const = 0;
+};
 
 class TPortPicker : public QComboBox {
     Q_OBJECT
 public:
     // ports lists the choices; it is asked again each time the list opens.
-    explicit TPortPicker(std::function<QStringList()> ports, QWidget *parent = nullptr);
+    explicit TPortPicker(const IPortList &ports, QWidget *parent = nullptr);
 
     // Shows the port in use (one that is not among the choices, a typed device
     // path, is added to them); nothing is chosen by this.
@@ -26,5 +31,5 @@ signals:
 private:
     void refill(const QStringList &ports, const QString &current);
 
-    std::function<QStringList()> FPorts;
+    const IPortList &FPorts;
 };

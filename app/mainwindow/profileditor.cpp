@@ -95,7 +95,7 @@ private:
 
 TProfilEditor::TProfilEditor(IUiPrompts &prompts, const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), FActions(TActionOwner::MainWindow, this),
-      FRecentFiles([this] { return Options->Reg(); }),
+      FRecentFiles(*this),
       FPrecompilerMessages(std::make_unique<TPrecompilerMessages>(*this)),
       FCurrentContext(std::make_unique<TLanguageContext>())
 {
@@ -159,6 +159,11 @@ TProfilEditor::TProfilEditor(IUiPrompts &prompts, const QStringList &arguments, 
     for (const QShortcut *shortcut : findChildren<QShortcut *>())
         keys << shortcut->key();
     ReleaseEditorKeys(TextEditor, keys);
+}
+
+std::unique_ptr<QSettings> TProfilEditor::openSettings() const
+{
+    return Options->Reg();
 }
 
 TProfilEditor::~TProfilEditor()
@@ -550,7 +555,7 @@ void TProfilEditor::createEditorHelpers()
     connect(Search, &TEditorSearch::stateText, this, &TProfilEditor::SetStateText);
     Search->setActions(action(ActionId::actSearchNext), action(ActionId::actSearchPrev), action(ActionId::actSearchReplace));
     Printing = new TEditorPrinting(FCurrentContext->KeywordList(), TextEditor, this, this);
-    DockLayout = new TDockLayout(this, [this] { return Options->Reg(); }, this);
+    DockLayout = new TDockLayout(this, *this, this);
     connect(DockLayout, &TDockLayout::storeFailed, this, [this](const QString &text) {
         TUiPrompts::message(this, QMessageBox::Warning, appTitle(), text);
     });

@@ -4,9 +4,11 @@
 #include "common/actionregistry.h"
 #include "common/cp1252.h"
 #include "common/languageselect.h"
+#include "common/settingssource.h"
 #include "common/uiprompts.h"
 #include "compiler/eerom.h"
 #include "pipeline/diagnostics.h"
+#include "portpicker.h"
 #include "recentfiles.h"
 #include "language/pd_init.h"
 
@@ -64,7 +66,8 @@ public:
     void write(const std::string &fileName) override;
 };
 
-class TProfilEditor : public QMainWindow {
+// The main window is where its parts open the settings and find the ports to pick from.
+class TProfilEditor : public QMainWindow, private ISettingsSource, private IPortList {
     Q_OBJECT
 public:
     // prompts: what shows the boxes and file dialogs of the window and all it owns.
@@ -188,7 +191,9 @@ private:
     // The tool bar's picker shows the port in use.
     void showPickedPort();
     // The picker's choices when its list opens.
-    [[nodiscard]] QStringList pickablePorts() const;
+    [[nodiscard]] QStringList pickablePorts() const override;
+    // The settings store's key (Options->Reg()).
+    [[nodiscard]] std::unique_ptr<QSettings> openSettings() const override;
     void connectViewMenu();
     // A debugging run starts or ends: the windows that behave otherwise meanwhile are told.
     void setDebugging(bool active);

@@ -20,7 +20,7 @@ void TProfilEditor::createPortPicker()
     MainToolBar->addSeparator();
     auto *label = new QLabel(QStringLiteral(" Port "), MainToolBar);
     MainToolBar->addWidget(label);
-    PortPicker = new TPortPicker([this] { return pickablePorts(); }, MainToolBar);
+    PortPicker = new TPortPicker(*this, MainToolBar);
     label->setBuddy(PortPicker);
     MainToolBar->addWidget(PortPicker);
     showPickedPort();

@@ -1,5 +1,6 @@
 // The list of recent scripts in the settings.
 #include "recentfiles.h"
+#include "common/settingssource.h"
 
 #include "common/constants.h"
 
@@ -21,11 +22,11 @@ bool SameFile(const QString &a, const QString &b)
 }
 } // namespace
 
-TRecentFiles::TRecentFiles(std::function<std::unique_ptr<QSettings>()> settings) : FSettings(std::move(settings)) {}
+TRecentFiles::TRecentFiles(const ISettingsSource &settings) : FSettings(settings) {}
 
 QStringList TRecentFiles::files() const
 {
-    auto reg = FSettings();
+    auto reg = FSettings.openSettings();
     reg->beginGroup(SettingsKey::RecentFiles);
     QStringList files;
     for (int n = 1; n <= MaxFiles; ++n) {
@@ -56,7 +57,7 @@ void TRecentFiles::remove(const QString &path)
 // The group is written anew, so that no entry of a longer list stays behind.
 void TRecentFiles::store(const QStringList &list) const
 {
-    auto reg = FSettings();
+    auto reg = FSettings.openSettings();
     reg->remove(QLatin1String(SettingsKey::RecentFiles));
     reg->beginGroup(SettingsKey::RecentFiles);
     for (int n = 1; n <= list.size(); ++n)

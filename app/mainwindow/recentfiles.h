@@ -4,17 +4,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <memory>
-
-class QSettings;
+class ISettingsSource;
 
 class TRecentFiles {
 public:
     static constexpr int MaxFiles = 8;
 
     // settings opens the program's settings key.
-    explicit TRecentFiles(std::function<std::unique_ptr<QSettings>()> settings);
+    explicit TRecentFiles(const ISettingsSource &settings);
 
     // The stored files, newest first.
     [[nodiscard]] QStringList files() const;
@@ -27,5 +24,5 @@ public:
 private:
     void store(const QStringList &files) const;
 
-    std::function<std::unique_ptr<QSettings>()> FSettings;
+    const ISettingsSource &FSettings;
 };

@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "common/windowfit.h"
+#include "common/settingssource.h"
 #include "mainwindow/docklayout.h"
 
 namespace {
@@ -17,8 +18,19 @@ namespace {
 const QStringList PanelNames = {"CmdTreePanel", "VariableList", "BreakpointsPanel", "deviceInfosPanel",
                                 "Labels", "BusData", "Errors"};
 
+// The settings in an ini file of the test's own.
+struct TIniSettings : ISettingsSource {
+    explicit TIniSettings(QString file) : file(std::move(file)) {}
+    std::unique_ptr<QSettings> openSettings() const override
+    {
+        return std::make_unique<QSettings>(file, QSettings::IniFormat);
+    }
+    QString file;
+};
+
 // A main window with the seven stored panels, the terminal and the tool bar.
 struct TWindow {
+    TIniSettings settings;
     QMainWindow window;
     QList<QDockWidget *> panels;
     QDockWidget *terminal = nullptr;
@@ -26,7 +38,7 @@ struct TWindow {
     QAction actTerminal, actScriptCommands, actErrorList, actViewToolbar;
     std::unique_ptr<TDockLayout> layout;
 
-    explicit TWindow(const QString &iniFile)
+    explicit TWindow(const QString &iniFile) : settings(iniFile)
     {
         window.setCentralWidget(new QPlainTextEdit);
         window.setGeometry(50, 60, 700, 500);
@@ -46,8 +58,7 @@ struct TWindow {
         toolBar = window.addToolBar(QStringLiteral("ToolBar1"));
         for (QAction *action : {&actTerminal, &actScriptCommands, &actErrorList, &actViewToolbar})
             action->setCheckable(true);
-        layout = std::make_unique<TDockLayout>(
-            &window, [iniFile] { return std::make_unique<QSettings>(iniFile, QSettings::IniFormat); });
+        layout = std::make_unique<TDockLayout>(&window, settings);
         layout->setDockingClients(panels);
         layout->setViewControls(terminal, panels[6], toolBar, &actTerminal, &actScriptCommands, &actErrorList,
                                 &actViewToolbar);

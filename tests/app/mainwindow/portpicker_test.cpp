@@ -13,6 +13,12 @@ private slots:
 };
 
 namespace {
+// The ports a computer has at the moment.
+struct TFoundPorts : IPortList {
+    QStringList found;
+    QStringList pickablePorts() const override { return found; }
+};
+
 QStringList Items(const QComboBox &box)
 {
     QStringList items;
@@ -26,8 +32,10 @@ QStringList Items(const QComboBox &box)
 // port in use stays shown.
 void PortPickerTest::listIsMadeWhenItOpens()
 {
-    QStringList found{QStringLiteral("offline"), QStringLiteral("simulator")};
-    TPortPicker picker([&] { return found; });
+    TFoundPorts ports;
+    QStringList &found = ports.found;
+    found = {QStringLiteral("offline"), QStringLiteral("simulator")};
+    TPortPicker picker(ports);
     picker.setCurrentPort(QStringLiteral("simulator"));
     found << QStringLiteral("ttyUSB0");
     QCOMPARE(Items(picker), QStringList({"offline", "simulator"}));
@@ -46,7 +54,9 @@ void PortPickerTest::listIsMadeWhenItOpens()
 
 void PortPickerTest::showingIsNotChoosing()
 {
-    TPortPicker picker([] { return QStringList{QStringLiteral("offline"), QStringLiteral("simulator")}; });
+    TFoundPorts ports;
+    ports.found = {QStringLiteral("offline"), QStringLiteral("simulator")};
+    TPortPicker picker(ports);
     QSignalSpy chosen(&picker, &TPortPicker::portChosen);
     picker.setCurrentPort(QStringLiteral("/dev/pts/4"));
     QCOMPARE(picker.currentText(), QStringLiteral("/dev/pts/4"));
