@@ -7,6 +7,7 @@
 #include "pipeline/diagnostics.h"
 #include "pipeline/languagecontext.h"
 #include "pipeline/profileset.h"
+#include "precompiler/includefiles.h"
 
 #include <algorithm>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 using json = nlohmann::json;
@@ -121,7 +123,64 @@ bool nestsTooDeep(const std::string &body)
     return false;
 }
 
+// The include files a compile reads: the text the client has open for a file
+// it has open, else the file on disk.
+class TOpenIncludeFiles final : public IIncludeFiles {
+public:
+    // The open text (UTF-8) of a file by its key; nothing once it is closed.
+    using TReader = std::function<std::optional<std::string>(const std::string &key)>;
+    TOpenIncludeFiles(std::set<std::string> open, TReader reader)
+        : FOpen(std::move(open)), FReader(std::move(reader))
+    {
+    }
+
+    [[nodiscard]] bool FileExists(const std::string &path) const override
+    {
+        return isOpen(path) || FDisk.FileExists(path);
+    }
+    [[nodiscard]] bool Exists(const std::string &path) const override { return isOpen(path) || FDisk.Exists(path); }
+    [[nodiscard]] std::optional<std::vector<std::string>> ReadLines(const std::string &path,
+                                                                  std::string &error) const override
+    {
+        if (isOpen(path)) {
+            if (const auto text = FReader(IncludeFileKey(path))) {
+                try {
+                    return TextFileLines(scriptTextOf(*text));
+                } catch (const std::exception &failure) {
+                    error = failure.what();
+                    return std::nullopt;
+                }
+            }
+        }
+        return FDisk.ReadLines(path, error);
+    }
+    [[nodiscard]] std::string Identity(const std::string &path) const override
+    {
+        return isOpen(path) ? IncludeFileKey(path) : FDisk.Identity(path);
+    }
+
+private:
+    [[nodiscard]] bool isOpen(const std::string &path) const
+    {
+        return !FOpen.empty() && FOpen.count(IncludeFileKey(path)) != 0;
+    }
+
+    std::set<std::string> FOpen;
+    TReader FReader;
+    TDiskIncludeFiles FDisk;
+};
+
 } // namespace
+
+std::string IncludeFileKey(const std::string &path)
+{
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error)
+        return path;
+    const fs::path canonical = fs::weakly_canonical(absolute, error);
+    return (error ? absolute : canonical).lexically_normal().string();
+}
 
 std::size_t OffsetOfPosition(const std::string &text, std::int64_t line, std::int64_t character)
 {
@@ -525,6 +584,10 @@ void TLspServer::applySettings(const json &options, bool reload)
         settings.includePaths = stringList(options["includePaths"]);
     if (options.contains("autoTypes") && options["autoTypes"].is_boolean())
         settings.autoTypes = options["autoTypes"].get<bool>();
+    if (options.contains("showNotes") && options["showNotes"].is_boolean())
+        settings.showNotes = options["showNotes"].get<bool>();
+    if (options.contains("showWarnings") && options["showWarnings"].is_boolean())
+        settings.showWarnings = options["showWarnings"].get<bool>();
     const bool profilesChanged = settings.config != FSettings.config || settings.autoTypes != FSettings.autoTypes;
     {
         std::lock_guard lock(FLock);
@@ -607,12 +670,16 @@ void TLspServer::didOpen(const json &params)
 {
     const json &document = params.at("textDocument");
     const std::string uri = document.at("uri").get<std::string>();
+    std::string text = document.at("text").get<std::string>();
+    const std::string file = IncludeFileKey(PathOfUri(uri));
     std::lock_guard lock(FLock);
     TLspDocument &open = FDocuments[uri];
-    open.text = document.at("text").get<std::string>();
+    open.text = std::move(text);
+    open.file = file;
     open.version = document.value("version", 0);
     ++open.generation;
     schedule(uri, false);
+    scheduleIncluders(open.file);
 }
 
 void TLspServer::didChange(const json &params)
@@ -644,6 +711,7 @@ void TLspServer::didChange(const json &params)
         document.version = params["textDocument"]["version"].get<std::int64_t>();
     ++document.generation;
     schedule(uri, false);
+    scheduleIncluders(document.file);
 }
 
 void TLspServer::didClose(const json &params)
@@ -652,8 +720,15 @@ void TLspServer::didClose(const json &params)
     std::set<std::string> published;
     {
         std::lock_guard lock(FLock);
-        FDocuments.erase(uri);
+        const auto found = FDocuments.find(uri);
+        if (found != FDocuments.end()) {
+            const std::string file = found->second.file;
+            FDocuments.erase(found);
+            // Who included its open text reads the file again.
+            scheduleIncluders(file);
+        }
         FDue.erase(uri);
+        FIncluded.erase(uri);
         published = FPublished[uri];
         FPublished.erase(uri);
     }
@@ -667,6 +742,14 @@ void TLspServer::schedule(const std::string &uri, bool now)
 {
     FDue[uri] = std::chrono::steady_clock::now() + (now ? std::chrono::milliseconds(0) : CompilePause);
     FWake.notify_all();
+}
+
+// Called with FLock held.
+void TLspServer::scheduleIncluders(const std::string &file)
+{
+    for (const auto &[document, files] : FIncluded)
+        if (files.count(file) && FDocuments.count(document) && FDocuments[document].file != file)
+            schedule(document, false);
 }
 
 // ---- The compile worker ----
@@ -719,30 +802,43 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
     }
     std::shared_ptr<const TSourceMap> map;
     std::vector<TDiagnostic> diagnostics;
+    std::unique_ptr<TOpenIncludeFiles> files;
+    std::map<int, std::vector<std::string>> lines;
     if (byUri[uri].empty()) {
         TLanguageContext &context = *FContext;
         TCompiler &compiler = context.Compiler();
-        compiler.ShowNotes = true;
-        compiler.ShowWarnings = true;
+        compiler.ShowNotes = FSettings.showNotes;
+        compiler.ShowWarnings = FSettings.showWarnings;
         compiler.EnablePrecompile = true;
         compiler.NewMath = FSettings.autoTypes;
         compiler.IncludePaths = FSettings.includePaths;
         compiler.active = true;
         TDiagnosticCollector collector(compiler, context.Precompiler());
         compiler.setObserver(&collector);
+        std::set<std::string> open;
+        for (const auto &[other, state] : FDocuments)
+            open.insert(state.file);
+        files = std::make_unique<TOpenIncludeFiles>(std::move(open), [this](const std::string &key) {
+            std::lock_guard lock(FLock);
+            for (const auto &[other, state] : FDocuments)
+                if (state.file == key)
+                    return std::optional<std::string>(state.text);
+            return std::optional<std::string>();
+        });
         // The compile runs without the lock: the documents may change meanwhile.
         FLock.unlock();
         TCompileOutcome outcome;
         {
             std::lock_guard contextLock(FContextLock);
+            context.Precompiler().setIncludeFiles(files.get());
             try {
                 outcome = CompileScript(context, WithCarriageReturns(script), path);
             } catch (const std::exception &error) {
                 outcome.precompileFailure = error.what();
             }
+            context.Precompiler().setIncludeFiles(nullptr);
+            compiler.setObserver(nullptr);
         }
-        FLock.lock();
-        compiler.setObserver(nullptr);
         map = outcome.SourceMap;
         diagnostics = collector.diagnostics();
         if (!outcome.compilerRan) {
@@ -752,25 +848,37 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
             failure.text = outcome.precompileFailure;
             diagnostics.push_back(failure);
         }
+        // The lines of each file the messages are in, as the compile read them
+        // (read before the lock is taken again: an open include file's text is
+        // taken under it).
+        lines[TSourceMap::ScriptFile] = TextLines(script);
+        if (map)
+            for (TDiagnostic &diagnostic : diagnostics) {
+                if (!diagnostic.place.known())
+                    diagnostic.place = TSourcePlace{TSourceMap::ScriptFile, 1, 0};
+                if (lines.count(diagnostic.place.File))
+                    continue;
+                std::string error;
+                lines[diagnostic.place.File] = files->ReadLines(map->FileName(diagnostic.place.File), error)
+                                                   .value_or(std::vector<std::string>());
+            }
+        FLock.lock();
     }
     const auto document = FDocuments.find(uri);
     if (document == FDocuments.end() || document->second.generation != generation || FDue.count(uri))
         return; // overtaken by a change or a close
+    if (map) {
+        // The include files it read: a change of one that is open compiles it again.
+        std::set<std::string> &included = FIncluded[uri];
+        included.clear();
+        for (int file = TSourceMap::ScriptFile + 1; file < map->FileCount(); ++file)
+            included.insert(IncludeFileKey(map->FileName(file)));
+    }
 
     if (map) {
-        // The lines of each file the messages are in, as the compiler read them.
-        std::map<int, std::vector<std::string>> lines;
-        lines[TSourceMap::ScriptFile] = TextLines(script);
         const std::vector<std::string> &scriptLines = lines[TSourceMap::ScriptFile];
         for (const TDiagnostic &diagnostic : diagnostics) {
-            const TSourcePlace place = diagnostic.place.known() ? diagnostic.place : TSourcePlace{0, 1, 0};
-            if (!lines.count(place.File)) {
-                try {
-                    lines[place.File] = TextLines(ReadScriptFile(map->FileName(place.File)).text);
-                } catch (const std::exception &) {
-                    lines[place.File] = {};
-                }
-            }
+            const TSourcePlace &place = diagnostic.place;
             const std::string message = OneLineText(diagnostic.text);
             json entry = {{"range", rangeOf(lines[place.File], place)},
                           {"severity", severityOf(diagnostic.kind)},

@@ -24,11 +24,14 @@ struct TLspSettings {
     std::vector<std::string> config;       // profile folders ("config"; none: the data folder's)
     std::vector<std::string> includePaths; // "includePaths"
     bool autoTypes = true;                 // "autoTypes": "Automatic type handling"
+    bool showNotes = true;                 // "showNotes": "Show notes" (off: counted, not listed)
+    bool showWarnings = true;              // "showWarnings": "Show warnings"
 };
 
 // One open document.
 struct TLspDocument {
     std::string text; // UTF-8, as the client has it
+    std::string file; // the file's path as compiles compare it (IncludeFileKey)
     std::int64_t version = 0;
     std::uint64_t generation = 0; // counts the changes; a compile of an older one is dropped
 };
@@ -75,6 +78,8 @@ private:
     void didChange(const nlohmann::json &params);
     void didClose(const nlohmann::json &params);
     void schedule(const std::string &uri, bool now);
+    // Schedules the open documents whose last compile read the file (FLock held).
+    void scheduleIncluders(const std::string &file);
 
     // Language features, from the texts of the document and its include files.
     struct TFile {
@@ -116,6 +121,7 @@ private:
     std::map<std::string, TLspDocument> FDocuments;
     std::map<std::string, std::chrono::steady_clock::time_point> FDue; // documents waiting for a compile
     std::map<std::string, std::set<std::string>> FPublished; // document: include files it published on
+    std::map<std::string, std::set<std::string>> FIncluded;  // document: include files its last compile read (keys)
     bool FStop = false;
     bool FProfilesOk = false;
     std::vector<TLspCommand> FCommands; // filled with the profile set, read-only after it
@@ -134,3 +140,6 @@ private:
 // file:// URIs and paths.
 [[nodiscard]] std::string PathOfUri(const std::string &uri);
 [[nodiscard]] std::string UriOfPath(const std::string &path);
+// One spelling for every path of a file: absolute, normal and with links resolved
+// as far as the file exists.
+[[nodiscard]] std::string IncludeFileKey(const std::string &path);

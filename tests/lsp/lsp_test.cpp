@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <filesystem>
@@ -294,6 +295,86 @@ TEST_F(LspProject, AnErrorOfAnIncludeFileIsPublishedThereAndOnTheIncludeLine)
     server.notify("textDocument/didClose", {{"textDocument", {{"uri", FScript}}}});
     EXPECT_EQ(server.diagnosticsOf(FScript), json::array());
     EXPECT_EQ(server.diagnosticsOf(FInclude), json::array());
+}
+
+// An include file the client has open is compiled with its open text, unsaved
+// changes included, by every document that includes it; once it is closed,
+// the file on disk counts again.
+TEST_F(LspProject, AnOpenIncludeFileIsCompiledWithItsOpenText)
+{
+    TServer server;
+    server.initialize({{"includePaths", json::array({(FFolder / "lib").string()})}});
+    open(server, FMain);
+    // Where the script places the include file's error: its #include line,
+    // pointing into the include file; none when the script compiles.
+    const auto includeError = [&]() -> json {
+        for (const json &d : server.diagnosticsOf(FScript))
+            if (d["severity"] == 1)
+                return d["relatedInformation"][0]["location"]["range"];
+        return nullptr;
+    };
+    EXPECT_EQ(includeError(), range(2, 7, 8)) << "from the disk";
+    struct Step {
+        const char *what;
+        const char *method;
+        json textDocument;
+        json changes; // for didChange
+        json error;   // the range in the include file, null for none
+    };
+    const std::vector<Step> steps = {
+        {"opened without the error", "textDocument/didOpen",
+         {{"uri", FInclude}, {"languageId", "veltrix"}, {"version", 1}, {"text", "MoveWord(w, 1);\n"}}, nullptr, nullptr},
+        {"an unsaved change brings one", "textDocument/didChange", {{"uri", FInclude}, {"version", 2}},
+         json::array({{{"text", "MoveWord(w, 1);\nBogus w;\n"}}}), range(1, 5, 6)},
+        {"closed: the disk again", "textDocument/didClose", {{"uri", FInclude}}, nullptr, range(2, 7, 8)},
+    };
+    for (const Step &step : steps) {
+        json params = {{"textDocument", step.textDocument}};
+        if (!step.changes.is_null())
+            params["contentChanges"] = step.changes;
+        server.notify(step.method, params);
+        EXPECT_EQ(includeError(), step.error) << step.what;
+    }
+}
+
+// Notes and warnings are listed as the compiler options say ("Show notes",
+// "Show warnings"), set at start or changed later; a message that is not
+// listed is not published.
+TEST_F(LspProject, NotesAndWarningsFollowTheCompilerOptions)
+{
+    // Two warnings and a note on lines 3 and 4, a note and a warning of pass 3.
+    const std::string script = "Var b : byte;\nVar l : long;\nVar u : word;\nCopyByte(b, l);\nCopyWord(l, b);\nStop;\n";
+    struct Case {
+        const char *what;
+        json options;
+        int warnings;
+        int notes;
+    };
+    const std::vector<Case> cases = {
+        {"both shown by default", json::object(), 3, 2},
+        {"notes off", {{"showNotes", false}}, 3, 0},
+        {"warnings off", {{"showWarnings", false}}, 0, 2},
+        {"both off", {{"showNotes", false}, {"showWarnings", false}}, 0, 0},
+    };
+    const auto count = [](const json &diagnostics, int severity) {
+        return static_cast<int>(std::count_if(diagnostics.begin(), diagnostics.end(),
+                                              [&](const json &d) { return d["severity"] == severity; }));
+    };
+    for (const Case &c : cases) {
+        TServer server;
+        server.initialize(c.options);
+        open(server, script);
+        const json diagnostics = server.diagnosticsOf(FScript);
+        EXPECT_EQ(count(diagnostics, 1), 0) << c.what << ": " << diagnostics.dump();
+        EXPECT_EQ(count(diagnostics, 2), c.warnings) << c.what << ": " << diagnostics.dump();
+        EXPECT_EQ(count(diagnostics, 3), c.notes) << c.what << ": " << diagnostics.dump();
+        // Changed while running: the open documents are compiled again with them.
+        server.notify("workspace/didChangeConfiguration",
+                      {{"settings", {{"veltrix", {{"showNotes", true}, {"showWarnings", true}}}}}});
+        const json again = server.diagnosticsOf(FScript);
+        EXPECT_EQ(count(again, 2), 3) << c.what << ", all on again";
+        EXPECT_EQ(count(again, 3), 2) << c.what << ", all on again";
+    }
 }
 
 // A client that offers workspace/configuration is asked for the section
