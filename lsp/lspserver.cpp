@@ -1,8 +1,12 @@
 #include "lspserver.h"
 
 #include "compiler/eerom.h"
+#include "foundation/datafolder.h"
 #include "foundation/textfile.h"
+#include "language/rule.h"
 #include "language/scriptitemlist.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 #include "scriptindex.h"
 #include "pipeline/diagnostics.h"
 #include "pipeline/languagecontext.h"
@@ -14,8 +18,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 using json = nlohmann::json;
@@ -121,6 +127,102 @@ bool nestsTooDeep(const std::string &body)
         }
     }
     return false;
+}
+
+std::string upperCase(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A command's syntax rule chain as completion reads it.
+std::vector<TLspRule> copyChain(const TRule *rule)
+{
+    std::vector<TLspRule> chain;
+    for (; rule; rule = rule->NextRule.get()) {
+        TLspRule element;
+        if (rule->Kind == TRule::kKeyword) {
+            element.kind = TLspRule::TKind::keyword;
+        } else if (rule->Kind == TRule::kOptionalGroup) {
+            element.kind = TLspRule::TKind::group;
+            for (const auto &head : rule->OptionalItems)
+                element.chains.push_back(copyChain(head.get()));
+        }
+        element.text = rule->FValue;
+        element.type = rule->Kind;
+        element.min = rule->iMinValue;
+        element.max = rule->iMaxValue;
+        element.ranged = rule->iMaxValue != std::numeric_limits<std::int64_t>::max();
+        element.parameter = rule->ParamName;
+        chain.push_back(std::move(element));
+    }
+    return chain;
+}
+
+// The addresses of a successful compile's variables and labels, and where its
+// generated constants were written (the context is the one that compiled).
+std::shared_ptr<const TLspCompileFacts> compileFacts(TLanguageContext &context, const TCompileOutcome &outcome)
+{
+    auto facts = std::make_shared<TLspCompileFacts>();
+    const TSymbolTable &symbols = context.SymbolTable();
+    for (int i = 0; i < symbols.Count(); ++i) {
+        const TSymbol *symbol = symbols.GetItems(i);
+        if (const auto *variable = dynamic_cast<const TVariableSymbol *>(symbol))
+            facts->variables[upperCase(variable->Name)] = {variable->Value, variable->Size, variable->GetTypeString()};
+        else if (const auto *label = dynamic_cast<const TLabelSymbol *>(symbol))
+            facts->labels[upperCase(label->Name.rfind(':', 0) == 0 ? label->Name.substr(1) : label->Name)] = label->Value;
+    }
+    // The generated constants: "var NAME : Type; MoveConst(NAME,VALUE);".
+    const Tprecompile &precompiler = context.Precompiler();
+    std::map<std::string, TLspCompileFacts::TConstant> generated;
+    for (std::size_t i = 0; i < precompiler.addivars.size() && i < precompiler.addivals.size(); ++i) {
+        const std::string &declaration = precompiler.addivars[i];
+        const std::size_t colon = declaration.find(" : ");
+        const std::size_t semicolon = declaration.find(';');
+        if (declaration.rfind("var ", 0) != 0 || colon == std::string::npos || semicolon == std::string::npos ||
+            semicolon < colon)
+            continue;
+        TLspCompileFacts::TConstant constant{declaration.substr(4, colon - 4),
+                                             declaration.substr(colon + 3, semicolon - colon - 3),
+                                             precompiler.addivals[i]};
+        const auto found = facts->variables.find(upperCase(constant.name));
+        if (found != facts->variables.end())
+            constant.address = found->second.address;
+        generated[upperCase(constant.name)] = std::move(constant);
+    }
+    if (generated.empty())
+        return facts;
+    // Each line of the precompiled text that names one: the source line it came from.
+    const TSourceMap &map = *outcome.SourceMap;
+    std::map<int, std::string> keys;
+    const std::string &text = outcome.Debugtext;
+    std::size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const TSourceLine *origin = map.Line(number);
+        for (std::size_t at = text.find("_const", start); origin && !origin->Generated && at < end;
+             at = text.find("_const", at + 1)) {
+            if (at > start && isWordChar(text[at - 1]))
+                continue;
+            std::size_t wordEnd = at;
+            while (wordEnd < end && isWordChar(text[wordEnd]))
+                ++wordEnd;
+            const auto constant = generated.find(upperCase(text.substr(at, wordEnd - at)));
+            if (constant == generated.end())
+                continue;
+            if (!keys.count(origin->File))
+                keys[origin->File] = IncludeFileKey(map.FileName(origin->File));
+            auto &list = facts->constants[{keys[origin->File], origin->Line - 1}];
+            if (std::none_of(list.begin(), list.end(),
+                             [&](const TLspCompileFacts::TConstant &c) { return c.name == constant->second.name; }))
+                list.push_back(constant->second);
+        }
+        start = end + 1;
+    }
+    return facts;
 }
 
 // The include files a compile reads: the text the client has open for a file
@@ -611,6 +713,9 @@ void TLspServer::loadProfiles()
     FContext->ClearLanguage();
     FCommands.clear();
     FKeywords.clear();
+    FValues.clear();
+    FTypes.clear();
+    FHelpFolder = DataFolder().path + "help/";
     const TProfileSetLoad load = LoadProfileSet(*FContext, FSettings.config, FSettings.autoTypes);
     FProfilesOk = load.ok;
     if (load.ok) {
@@ -621,6 +726,11 @@ void TLspServer::loadProfiles()
             if (!item || item->Keyword().empty() || !std::isalpha(static_cast<unsigned char>(item->Keyword()[0])))
                 continue;
             TLspCommand command{item->Keyword(), item->Keyword(), item->SyntaxString(), item->sShortDescription};
+            command.help = item->sUrlHelp;
+            command.rule = copyChain(item->SyntaxRule.get());
+            for (const TParameterItem *parameter : items.ParametersOfCommand(item->Keyword()))
+                if (!parameter->Keyword().empty())
+                    command.parameters.push_back(parameter->Keyword());
             try {
                 command.text = item->DefaultText(FContext->Language());
             } catch (const std::exception &) {
@@ -629,6 +739,13 @@ void TLspServer::loadProfiles()
                 command.text = command.keyword;
             FCommands.push_back(std::move(command));
         }
+        for (int i = 0; i < items.Count(); ++i)
+            if (const auto *value = dynamic_cast<const TValueItem *>(items.GetItems(i)); value && !value->Keyword().empty())
+                FValues[upperCase(value->Parameter)].push_back(value->Keyword());
+        const TSymbolTable &symbols = FContext->SymbolTable();
+        for (int i = 0; i < symbols.Count(); ++i)
+            if (dynamic_cast<const TTypeSymbol *>(symbols.GetItems(i)))
+                FTypes.push_back(symbols.GetItems(i)->Name);
         for (const TLspCommand &command : FCommands) {
             std::string word;
             for (const char c : command.text + " ") {
@@ -729,6 +846,7 @@ void TLspServer::didClose(const json &params)
         }
         FDue.erase(uri);
         FIncluded.erase(uri);
+        FFacts.erase(uri);
         published = FPublished[uri];
         FPublished.erase(uri);
     }
@@ -804,6 +922,7 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
     std::vector<TDiagnostic> diagnostics;
     std::unique_ptr<TOpenIncludeFiles> files;
     std::map<int, std::vector<std::string>> lines;
+    std::shared_ptr<const TLspCompileFacts> facts;
     if (byUri[uri].empty()) {
         TLanguageContext &context = *FContext;
         TCompiler &compiler = context.Compiler();
@@ -838,6 +957,8 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
             }
             context.Precompiler().setIncludeFiles(nullptr);
             compiler.setObserver(nullptr);
+            if (outcome.fCodeActual && outcome.SourceMap)
+                facts = compileFacts(context, outcome);
         }
         map = outcome.SourceMap;
         diagnostics = collector.diagnostics();
@@ -867,6 +988,10 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
     const auto document = FDocuments.find(uri);
     if (document == FDocuments.end() || document->second.generation != generation || FDue.count(uri))
         return; // overtaken by a change or a close
+    if (facts)
+        FFacts[uri] = facts;
+    else
+        FFacts.erase(uri);
     if (map) {
         // The include files it read: a change of one that is open compiles it again.
         std::set<std::string> &included = FIncluded[uri];
@@ -1128,6 +1253,74 @@ std::vector<TLspServer::TFile> TLspServer::scopeOf(const std::string &uri)
     return files;
 }
 
+std::vector<std::shared_ptr<const TLspCompileFacts>> TLspServer::factsFor(const std::string &uri)
+{
+    const std::string key = IncludeFileKey(PathOfUri(uri));
+    std::vector<std::shared_ptr<const TLspCompileFacts>> list;
+    std::lock_guard lock(FLock);
+    if (const auto own = FFacts.find(uri); own != FFacts.end())
+        list.push_back(own->second);
+    for (const auto &[document, files] : FIncluded)
+        if (document != uri && files.count(key))
+            if (const auto facts = FFacts.find(document); facts != FFacts.end())
+                list.push_back(facts->second);
+    return list;
+}
+
+namespace {
+
+std::string withoutTags(const std::string &html)
+{
+    std::string text;
+    bool tag = false;
+    for (const char c : html) {
+        if (c == '<')
+            tag = true;
+        else if (c == '>')
+            tag = false;
+        else if (!tag)
+            text += c;
+    }
+    for (const auto &[entity, character] : {std::pair<const char *, const char *>{"&lt;", "<"}, {"&gt;", ">"},
+                                             {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}}) {
+        for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+            text.replace(at, std::strlen(entity), character);
+    }
+    return text;
+}
+
+} // namespace
+
+// The command's text on its help page: the last cell of the table row whose
+// first cell has the command's keyword as its id; "" without one.
+std::string TLspServer::helpText(const TLspCommand &command)
+{
+    if (command.help.empty() || FHelpFolder.empty())
+        return {};
+    const std::string page = command.help.substr(0, command.help.find('#'));
+    if (page.find("..") != std::string::npos)
+        return {};
+    std::string html;
+    try {
+        html = ReadRegularFile(FHelpFolder + page);
+    } catch (const std::exception &) {
+        return {};
+    }
+    const std::size_t id = html.find("id=\"" + command.keyword + "\"");
+    if (id == std::string::npos)
+        return {};
+    const std::size_t rowEnd = html.find("</tr>", id);
+    const std::size_t cell = html.rfind("<td", rowEnd);
+    if (rowEnd == std::string::npos || cell == std::string::npos || cell < id)
+        return {};
+    const std::size_t contentStart = html.find('>', cell);
+    const std::size_t contentEnd = html.find("</td>", contentStart);
+    if (contentStart == std::string::npos || contentEnd == std::string::npos || contentEnd > rowEnd)
+        return {};
+    const std::string text = withoutTags(html.substr(contentStart + 1, contentEnd - contentStart - 1));
+    return text;
+}
+
 const TLspCommand *TLspServer::command(const std::string &keyword) const
 {
     for (const TLspCommand &command : FCommands)
@@ -1135,6 +1328,228 @@ const TLspCommand *TLspServer::command(const std::string &keyword) const
             return &command;
     return nullptr;
 }
+
+namespace {
+
+// The tokens of a statement as the scanner reads them, near enough for
+// completion: words and numbers, strings, and one symbol character each.
+std::vector<std::string> statementTokens(const std::string &text)
+{
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        std::size_t end = i + 1;
+        if (c == ' ' || c == '\t') {
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            end = text.find('"', i + 1);
+            end = end == std::string::npos ? text.size() : end + 1;
+        } else if (isWordChar(c) || c == '$' || c == '.') {
+            while (end < text.size() && (isWordChar(text[end]) || text[end] == '.'))
+                ++end;
+        }
+        tokens.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return tokens;
+}
+
+bool isNumberToken(const std::string &token)
+{
+    return !token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '$');
+}
+
+// The value of a define's number (decimal, $ or 0x hexadecimal, 0b binary, signed).
+std::optional<std::int64_t> numberValue(const std::string &text)
+{
+    std::string digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+        negative = digits[0] == '-';
+        digits.erase(0, 1);
+    }
+    int base = 10;
+    if (digits.rfind("$", 0) == 0) {
+        base = 16;
+        digits.erase(0, 1);
+    } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits.erase(0, 2);
+    } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'b' || digits[1] == 'B')) {
+        base = 2;
+        digits.erase(0, 2);
+    }
+    if (digits.empty() || digits.size() > 19)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : std::isxdigit(static_cast<unsigned char>(c))
+                              ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                              : 99;
+        if (digit >= base || value > (std::numeric_limits<std::int64_t>::max() - digit) / base)
+            return std::nullopt;
+        value = value * base + digit;
+    }
+    return negative ? -value : value;
+}
+
+// What a statement expects next, by its command's syntax rule.
+struct TExpected {
+    const TLspRule *element = nullptr; // the named element, none when a keyword
+    bool colon = false;                // an ADDRESS whose colon is written
+    std::vector<std::string> keywords; // keywords that may come instead (or next)
+    std::string parameter;             // the parameter keyword the statement chose
+};
+
+enum class TMatch { done, expected, failed };
+
+// Consumes one operand of a named element.
+TMatch matchOperand(const TLspRule &element, const std::vector<std::string> &tokens, std::size_t &pos,
+                    TExpected &expected)
+{
+    const auto at = [&](std::size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
+    switch (element.type) {
+    case tcADDRESS:
+        if (at(pos) != ":")
+            return TMatch::failed;
+        if (++pos == tokens.size()) {
+            expected.element = &element;
+            expected.colon = true;
+            return TMatch::expected;
+        }
+        ++pos;
+        return TMatch::done;
+    case tcNUMBER:
+        if (at(pos) == "-" && ++pos == tokens.size()) {
+            expected.element = &element;
+            return TMatch::expected;
+        }
+        if (isNumberToken(at(pos)))
+            ++pos;
+        else if (element.ranged)
+            return TMatch::failed;
+        return TMatch::done; // without a range the number may be left out
+    case tcVALUE:
+        if ((SameName(at(pos), "LONG") || SameName(at(pos), "WORD") || SameName(at(pos), "BYTE")) &&
+            at(pos + 1) == "(") {
+            // A type cast: the value is inside its parentheses.
+            int depth = 0;
+            for (pos += 1; pos < tokens.size(); ++pos) {
+                depth += tokens[pos] == "(" ? 1 : tokens[pos] == ")" ? -1 : 0;
+                if (depth == 0)
+                    break;
+            }
+            if (pos >= tokens.size()) {
+                expected.element = &element;
+                return TMatch::expected;
+            }
+            ++pos;
+            return TMatch::done;
+        }
+        ++pos;
+        return TMatch::done;
+    case tcPARAMETER:
+        expected.parameter = at(pos);
+        ++pos;
+        return TMatch::done;
+    default:
+        ++pos;
+        if (element.type != tcSTRING && at(pos) == "[") { // a buffer index or size
+            while (pos < tokens.size() && tokens[pos] != "]")
+                ++pos;
+            if (pos == tokens.size())
+                return TMatch::expected; // inside the brackets: a number, nothing to offer
+            ++pos;
+        }
+        return TMatch::done;
+    }
+}
+
+// Follows a chain over the tokens; what comes when they end there.
+TMatch matchChain(const std::vector<TLspRule> &chain, const std::vector<std::string> &tokens, std::size_t &pos,
+                  TExpected &expected)
+{
+    for (const TLspRule &element : chain) {
+        if (pos == tokens.size()) {
+            if (element.kind == TLspRule::TKind::group) {
+                // It may be left out: its keywords, or what follows it.
+                for (const auto &group : element.chains)
+                    if (!group.empty() && group[0].kind == TLspRule::TKind::keyword)
+                        expected.keywords.push_back(group[0].text);
+                continue;
+            }
+            if (element.kind == TLspRule::TKind::keyword)
+                expected.keywords.push_back(element.text);
+            else
+                expected.element = &element;
+            return TMatch::expected;
+        }
+        switch (element.kind) {
+        case TLspRule::TKind::keyword:
+            if (!SameName(tokens[pos], element.text))
+                return TMatch::failed;
+            ++pos;
+            break;
+        case TLspRule::TKind::group:
+            for (bool again = true; again && pos < tokens.size();) {
+                again = false;
+                for (const auto &group : element.chains) {
+                    if (pos == tokens.size() || group.empty() || group[0].kind != TLspRule::TKind::keyword ||
+                        !SameName(tokens[pos], group[0].text))
+                        continue;
+                    const TMatch match = matchChain(group, tokens, pos, expected);
+                    if (match != TMatch::done)
+                        return match;
+                    again = true;
+                }
+            }
+            break;
+        case TLspRule::TKind::named:
+            if (const TMatch match = matchOperand(element, tokens, pos, expected); match != TMatch::done)
+                return match;
+            break;
+        }
+    }
+    return TMatch::done;
+}
+
+// The size of a variable of the declared type: 1, 2, 4 or a buffer's size; 0 when not known.
+int sizeOfType(const std::string &type)
+{
+    const std::string upper = upperCase(type);
+    if (upper.rfind("BUFFER", 0) == 0) {
+        const std::size_t open = upper.find('[');
+        const auto size = open == std::string::npos ? std::nullopt
+                                                    : numberValue(upper.substr(open + 1, upper.find(']') - open - 1));
+        return size ? static_cast<int>(*size) : 0;
+    }
+    return upper == "BYTE" ? 1 : upper == "WORD" ? 2 : upper == "LONG" || upper == "FLOAT" ? 4 : 0;
+}
+
+// Whether a variable of the declared type fits a pointer operand without the
+// compiler moving its address (a narrower or wider access): bytes and buffers
+// for BPTR, words for WPTR, longs and floats for LPTR; any for the others.
+bool fitsPointer(std::uint32_t kind, const std::string &type)
+{
+    const std::string upper = upperCase(type);
+    const auto is = [&](const char *name) { return upper.rfind(name, 0) == 0; };
+    switch (kind) {
+    case tcBPTR:
+        return is("BYTE") || is("BUFFER");
+    case tcWPTR:
+        return is("WORD");
+    case tcLPTR:
+        return is("LONG") || is("FLOAT");
+    default:
+        return true;
+    }
+}
+
+} // namespace
 
 json TLspServer::hover(const json &params)
 {
@@ -1144,20 +1559,76 @@ json TLspServer::hover(const json &params)
     const auto word = WordAt(textOf(uri), line, character);
     if (!word)
         return nullptr;
+    const auto hex = [](std::int64_t value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%04llX", static_cast<unsigned long long>(value));
+        return std::string(text);
+    };
+    const std::vector<std::shared_ptr<const TLspCompileFacts>> facts = factsFor(uri);
+    const auto reply = [&](const std::string &text) -> json {
+        return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", wordRange(*word)}};
+    };
+    // A number that became a generated constant on this line.
+    if (std::isdigit(static_cast<unsigned char>(word->word[0]))) {
+        const std::string key = IncludeFileKey(PathOfUri(uri));
+        const std::string lines = TextLines(textOf(uri))[word->line];
+        const std::string written = (word->start > 0 && lines[word->start - 1] == '$' ? "$" : "") + word->word;
+        for (const auto &compiled : facts) {
+            const auto found = compiled->constants.find({key, word->line});
+            if (found == compiled->constants.end())
+                continue;
+            for (const TLspCompileFacts::TConstant &constant : found->second) {
+                if (!SameName(constant.value, written))
+                    continue;
+                std::string text = "`" + written + "` became the generated constant `" + constant.name + "` (" +
+                                   constant.type + ")";
+                if (constant.address >= 0)
+                    text += ", user RAM " + hex(constant.address);
+                return reply(text);
+            }
+        }
+        return nullptr;
+    }
     for (const TFile &file : scopeOf(uri)) {
         for (const TScriptSymbol &symbol : ScanSymbols(file.text)) {
             if (symbol.kind == TScriptSymbolKind::include || !SameName(symbol.name, word->word))
                 continue;
             std::string text = "```veltrix\n" + declarationText(symbol) + "\n```\n";
+            if (symbol.kind == TScriptSymbolKind::variable) {
+                int size = sizeOfType(symbol.detail);
+                std::string address;
+                for (const auto &compiled : facts) {
+                    const auto found = compiled->variables.find(upperCase(symbol.name));
+                    if (found == compiled->variables.end())
+                        continue;
+                    if (found->second.size > 0)
+                        size = found->second.size;
+                    address = ", user RAM " + hex(found->second.address);
+                    break;
+                }
+                if (size > 0)
+                    text += std::to_string(size) + (size == 1 ? " byte" : " bytes") + address + "\n\n";
+            } else if (symbol.kind == TScriptSymbolKind::label) {
+                for (const auto &compiled : facts) {
+                    const auto found = compiled->labels.find(upperCase(symbol.name));
+                    if (found != compiled->labels.end()) {
+                        text += "code address " + hex(found->second) + "\n\n";
+                        break;
+                    }
+                }
+            }
             text += fileName(file.uri) + ":" + std::to_string(symbol.line + 1);
-            return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", wordRange(*word)}};
+            return reply(text);
         }
     }
     if (const TLspCommand *found = command(word->word)) {
         std::string text = "```veltrix\n" + (found->syntax.empty() ? found->text : found->syntax) + "\n```";
         if (!found->description.empty())
             text += "\n" + found->description;
-        return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", wordRange(*word)}};
+        const std::string help = helpText(*found);
+        if (!help.empty() && help != found->description)
+            text += "\n\n" + help;
+        return reply(text);
     }
     return nullptr;
 }
@@ -1240,9 +1711,26 @@ json TLspServer::completion(const json &params)
     while (start > 0 && (std::isalnum(static_cast<unsigned char>(before[start - 1])) || before[start - 1] == '_'))
         --start;
     const bool label = start > 0 && before[start - 1] == ':';
+    const std::vector<TFile> scope = scopeOf(uri);
+    // In an operand of a command: what fits there.
+    {
+        const std::vector<std::string> blanked = TextLines(BlankComments(textOf(uri)));
+        std::string statement = line >= 0 && line < static_cast<int>(blanked.size())
+                                    ? blanked[line].substr(0, std::min(before.size(), blanked[line].size()))
+                                    : std::string();
+        bool string = false;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < statement.size(); ++i)
+            if (statement[i] == '"')
+                string = !string;
+            else if (statement[i] == ';' && !string)
+                from = i + 1;
+        if (auto items = operandCompletion(statement.substr(from), scope))
+            return {{"isIncomplete", false}, {"items", std::move(*items)}};
+    }
     json items = json::array();
     std::set<std::string> names;
-    for (const TFile &file : scopeOf(uri)) {
+    for (const TFile &file : scope) {
         for (const TScriptSymbol &symbol : ScanSymbols(file.text)) {
             if (symbol.kind == TScriptSymbolKind::include || (symbol.kind == TScriptSymbolKind::label) != label ||
                 !names.insert(symbol.name).second)
@@ -1267,6 +1755,126 @@ json TLspServer::completion(const json &params)
             items.push_back(std::move(item));
         }
     return {{"isIncomplete", false}, {"items", std::move(items)}};
+}
+
+std::optional<json> TLspServer::operandCompletion(const std::string &statement, const std::vector<TFile> &scope)
+{
+    std::string text = statement;
+    // The word being typed is what the items complete, not a token of its own.
+    std::size_t typed = text.size();
+    while (typed > 0 && (isWordChar(text[typed - 1]) || text[typed - 1] == '$'))
+        --typed;
+    text.erase(typed);
+    const std::vector<std::string> tokens = statementTokens(text);
+    if (tokens.empty())
+        return std::nullopt;
+    const TLspCommand *found = command(tokens[0]);
+    if (!found || found->rule.empty())
+        return std::nullopt;
+    std::size_t pos = 0;
+    TExpected expected;
+    if (matchChain(found->rule, tokens, pos, expected) != TMatch::expected)
+        return std::nullopt;
+
+    json items = json::array();
+    std::set<std::string> seen;
+    const auto add = [&](const std::string &label, int kind, const std::string &detail, std::string insert = {},
+                         bool snippet = false) {
+        if (!seen.insert(upperCase(label)).second)
+            return;
+        json item = {{"label", label}, {"kind", kind}};
+        if (!detail.empty())
+            item["detail"] = detail;
+        if (!insert.empty()) {
+            item["insertText"] = std::move(insert);
+            if (snippet)
+                item["insertTextFormat"] = 2;
+        }
+        items.push_back(std::move(item));
+    };
+    std::vector<TScriptSymbol> symbols;
+    for (const TFile &file : scope)
+        for (TScriptSymbol &symbol : ScanSymbols(file.text))
+            symbols.push_back(std::move(symbol));
+    // Defines whose value is a number (within the range when there is one).
+    const auto numericDefines = [&](const TLspRule *range) {
+        for (const TScriptSymbol &symbol : symbols) {
+            if (symbol.kind != TScriptSymbolKind::define)
+                continue;
+            const auto value = numberValue(symbol.detail);
+            if (value && (!range || !range->ranged || (*value >= range->min && *value <= range->max)))
+                add(symbol.name, 21, declarationText(symbol));
+        }
+    };
+    const auto values = [&](const std::string &parameter) {
+        const auto list = FValues.find(upperCase(parameter));
+        if (list != FValues.end())
+            for (const std::string &value : list->second)
+                add(value, 20, parameter); // EnumMember
+    };
+    if (const TLspRule *element = expected.element) {
+        switch (element->type) {
+        case tcADDRESS:
+            for (const TScriptSymbol &symbol : symbols)
+                if (symbol.kind == TScriptSymbolKind::label)
+                    add(symbol.name, 18, declarationText(symbol), expected.colon ? std::string() : ":" + symbol.name);
+            break;
+        case tcBPTR:
+        case tcWPTR:
+        case tcLPTR:
+        case tcSPTR:
+        case tcXPTR:
+            for (const TScriptSymbol &symbol : symbols)
+                if (symbol.kind == TScriptSymbolKind::variable && fitsPointer(element->type, symbol.detail))
+                    add(symbol.name, 6, declarationText(symbol));
+            // A number there becomes a generated constant with automatic type handling.
+            if (FSettings.autoTypes)
+                numericDefines(nullptr);
+            break;
+        case tcTYPE:
+            for (const std::string &type : FTypes)
+                if (SameName(type, "BUFFER"))
+                    add(type, 25, {}, type + "[${1:1}]", true);
+                else
+                    add(type, 25, {});
+            break;
+        case tcNUMBER:
+            numericDefines(element);
+            break;
+        case tcSTRING:
+            for (const TScriptSymbol &symbol : symbols) {
+                if (symbol.kind != TScriptSymbolKind::define)
+                    continue;
+                const std::string &value = symbol.detail;
+                const auto number = numberValue(value);
+                const bool isString = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+                if ((number && (!element->ranged || *number <= element->max)) ||
+                    (isString && (!element->ranged || static_cast<std::int64_t>(value.size() - 2) <= element->max)))
+                    add(symbol.name, 21, declarationText(symbol));
+            }
+            break;
+        case tcPARAMETER:
+            for (const std::string &parameter : found->parameters)
+                add(parameter, 20, found->keyword);
+            break;
+        case tcPARAMVALUE:
+            values(element->parameter);
+            numericDefines(nullptr);
+            break;
+        case tcVALUE:
+            values(expected.parameter);
+            for (const char *cast : {"LONG", "WORD", "BYTE"})
+                add(cast, 25, {}, std::string(cast) + "(${1})", true);
+            numericDefines(nullptr);
+            break;
+        default: // VARIABLE and LABEL name something new
+            break;
+        }
+    }
+    for (const std::string &keyword : expected.keywords)
+        if (!keyword.empty() && std::isalpha(static_cast<unsigned char>(keyword[0])))
+            add(keyword, 14, {}); // Keyword
+    return items;
 }
 
 // The parameters of the command whose parentheses hold the position, from the

@@ -36,12 +36,50 @@ struct TLspDocument {
     std::uint64_t generation = 0; // counts the changes; a compile of an older one is dropped
 };
 
+// One element of a command's syntax rule, as completion reads it: a keyword,
+// an optional group of chains, or a named element of a kind.
+struct TLspRule {
+    enum class TKind { keyword, group, named };
+    TKind kind = TKind::named;
+    std::string text;        // a keyword's text; a named element's name
+    std::uint32_t type = 0;  // a named element's kind (the type code of its kind word)
+    std::int64_t min = 0;    // NUMBER and STRING: the range, the most a string holds
+    std::int64_t max = 0;
+    bool ranged = false;     // a range or length was given
+    std::string parameter;   // PARAMVALUE: the parameter whose values it takes
+    std::vector<std::vector<TLspRule>> chains; // a group's chains
+};
+
 // A command of the catalogue as completion and hover show it.
 struct TLspCommand {
     std::string keyword;     // its first word
     std::string text;        // the text the IDE inserts, from the command's defaults
     std::string syntax;      // its syntax rule
     std::string description; // its short description
+    std::string help;        // its help page (relative to the help folder), "" for none
+    std::vector<TLspRule> rule;          // its syntax rule's chain
+    std::vector<std::string> parameters; // the keywords of its parameters
+};
+
+// What a successful compile of a document found out, for hover: the user-RAM
+// address of each variable, the code address of each label, and the numbers
+// that became generated constants.
+struct TLspCompileFacts {
+    struct TVariable {
+        std::int64_t address = 0;
+        std::int32_t size = 0;
+        std::string type;
+    };
+    struct TConstant {
+        std::string name;  // the generated variable
+        std::string type;  // its declared type
+        std::string value; // the number as written
+        std::int64_t address = -1;
+    };
+    std::map<std::string, TVariable> variables; // by upper-case name
+    std::map<std::string, std::int64_t> labels; // by upper-case name, without the colon
+    // The generated constants written on a source line: (file key, line from 0) -> constants.
+    std::map<std::pair<std::string, int>, std::vector<TConstant>> constants;
 };
 
 class TLspServer {
@@ -98,6 +136,13 @@ private:
     nlohmann::json signatureHelp(const nlohmann::json &params);
     nlohmann::json semanticTokens(const nlohmann::json &params);
     const TLspCommand *command(const std::string &keyword) const;
+    // The compile facts that know a document's names: its own, else those of
+    // an open document whose last compile read it.
+    std::vector<std::shared_ptr<const TLspCompileFacts>> factsFor(const std::string &uri);
+    // Completion items of what the operand at the end of the text may be;
+    // nothing when the text is no operand position of a known command.
+    std::optional<nlohmann::json> operandCompletion(const std::string &statement, const std::vector<TFile> &scope);
+    std::string helpText(const TLspCommand &command);
 
     // The compile worker.
     void work();
@@ -126,6 +171,10 @@ private:
     bool FProfilesOk = false;
     std::vector<TLspCommand> FCommands; // filled with the profile set, read-only after it
     std::set<std::string> FKeywords;    // the other words of the commands' texts (THEN, Automatic), lower case
+    std::map<std::string, std::vector<std::string>> FValues; // upper-case parameter: its values' keywords
+    std::vector<std::string> FTypes;    // the registered type names
+    std::string FHelpFolder;            // where the help pages are
+    std::map<std::string, std::shared_ptr<const TLspCompileFacts>> FFacts; // document: its last successful compile
 
     std::mutex FContextLock; // held by a compile and by a load of the profile set
     std::unique_ptr<TLanguageContext> FContext; // used by the worker only once loaded

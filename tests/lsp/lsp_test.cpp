@@ -506,6 +506,80 @@ TEST_F(LspProject, LanguageFeaturesAnswerFromTheScriptItsIncludesAndTheCatalogue
     }
 }
 
+// In an operand of a command, completion offers what its syntax rule takes
+// there; after a successful compile, hover tells where things went.
+TEST_F(LspProject, OperandsCompleteByTheSyntaxRuleAndHoverTellsTheCompiledAddresses)
+{
+    TServer server;
+    server.initialize();
+    const std::vector<std::string> lines = {
+        "ScriptName \"Map\";",              // 0
+        "ScriptStartBehaviour Automatic;", // 1
+        "#define LIMIT 300",               // 2
+        "#define SMALL 7",                 // 3
+        "Var w : word;",                   // 4
+        "Var b : byte;",                   // 5
+        "Var l : long;",                   // 6
+        "Var t : word;",                   // 7
+        ":Again",                          // 8
+        "MoveWord(w, 1000);",              // 9
+        "CopyWord(w, 5);",                 // 10
+        "CopyByte(b, b);",                 // 11
+        "MoveByte(b, SMALL);",             // 12
+        "IF w > LIMIT THEN GOTO :Again;",  // 13
+        "CopyLong(l, l); Goto :Again;",    // 14
+    };
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    open(server, text);
+    for (const json &d : server.diagnosticsOf(FScript))
+        ASSERT_NE(d["severity"], 1) << d.dump();
+    struct Case {
+        const char *what;
+        const char *method;
+        int line;
+        int character;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::vector<Case> cases = {
+        {"a word operand: word variables and numbers", "textDocument/completion", 10, 12,
+         {"\"label\":\"w\"", "\"label\":\"t\"", "\"label\":\"LIMIT\""}, {"\"label\":\"b\"", "\"label\":\"l\"", "Again", "CopyWord"}},
+        {"the same with a word begun", "textDocument/completion", 10, 13, {"\"label\":\"w\""}, {"\"label\":\"b\""}},
+        {"a byte operand", "textDocument/completion", 11, 9, {"\"label\":\"b\""}, {"\"label\":\"w\"", "\"label\":\"l\""}},
+        {"a number in a range: defines that fit", "textDocument/completion", 12, 12,
+         {"\"label\":\"SMALL\""}, {"LIMIT", "\"label\":\"b\""}},
+        {"a type", "textDocument/completion", 7, 8, {"\"label\":\"WORD\"", "\"label\":\"BUFFER\""}, {"\"label\":\"w\""}},
+        {"a value of the command's parameter", "textDocument/completion", 1, 21,
+         {"\"label\":\"Manual\"", "\"label\":\"OnBusStart\""}, {"\"label\":\"w\""}},
+        {"a parameter of the command", "textDocument/completion", 13, 5, {"\"label\":\">\""}, {"\"label\":\"w\""}},
+        {"a keyword that may come, then a label", "textDocument/completion", 13, 18,
+         {"\"label\":\"GOTO\"", "\"insertText\":\":Again\""}, {"\"label\":\"w\""}},
+        {"a label after the second command's colon", "textDocument/completion", 14, 22, {"\"label\":\"Again\""}, {"\"insertText\"", "\"label\":\"l\""}},
+        {"a long operand", "textDocument/completion", 14, 9, {"\"label\":\"l\""}, {"\"label\":\"w\""}},
+        {"hover on a compiled variable", "textDocument/hover", 10, 9, {"Var w : word", "2 bytes, user RAM 0x"}, {}},
+        {"hover on a compiled label", "textDocument/hover", 14, 23, {":Again", "code address 0x"}, {}},
+        {"hover on a generated constant's number", "textDocument/hover", 10, 12,
+         {"`5` became the generated constant `_constword_1` (Word), user RAM 0x"}, {}},
+        {"hover on a number that stayed one", "textDocument/hover", 9, 13, {"null"}, {}},
+        {"hover on a command: its help page too", "textDocument/hover", 9, 2,
+         {"Stores a word constant (0..65535)", "Stores a word constant."}, {}},
+    };
+    int id = 10;
+    for (const Case &c : cases) {
+        server.request(++id, c.method,
+                       {{"textDocument", {{"uri", FScript}}}, {"position", {{"line", c.line}, {"character", c.character}}}});
+        const json reply = server.answer();
+        ASSERT_TRUE(reply.contains("result")) << c.what << ": " << reply.dump();
+        const std::string result = reply["result"].dump();
+        for (const std::string &fragment : c.present)
+            EXPECT_NE(result.find(fragment), std::string::npos) << c.what << ": no " << fragment << " in " << result;
+        for (const std::string &fragment : c.absent)
+            EXPECT_EQ(result.find(fragment), std::string::npos) << c.what << ": " << fragment << " in " << result;
+    }
+}
+
 // Signature help inside a command's parentheses: its parameters from the
 // command's text, the one the position is in active.
 TEST_F(LspProject, SignatureHelpHighlightsTheParameterAtThePosition)
