@@ -725,7 +725,11 @@ void TLspServer::loadProfiles()
             auto *item = dynamic_cast<TCommandItem *>(items.GetItems(i));
             if (!item || item->Keyword().empty() || !std::isalpha(static_cast<unsigned char>(item->Keyword()[0])))
                 continue;
-            TLspCommand command{item->Keyword(), item->Keyword(), item->SyntaxString(), item->sShortDescription};
+            TLspCommand command;
+            command.keyword = item->Keyword();
+            command.text = command.keyword;
+            command.syntax = item->SyntaxString();
+            command.description = item->sShortDescription;
             command.help = item->sUrlHelp;
             command.rule = copyChain(item->SyntaxRule.get());
             for (const TParameterItem *parameter : items.ParametersOfCommand(item->Keyword()))
@@ -847,6 +851,7 @@ void TLspServer::didClose(const json &params)
         FDue.erase(uri);
         FIncluded.erase(uri);
         FFacts.erase(uri);
+        FIndexed.erase(uri);
         published = FPublished[uri];
         FPublished.erase(uri);
     }
@@ -1212,18 +1217,54 @@ std::optional<std::string> TLspServer::includeUri(const std::string &uri, const 
     return std::nullopt;
 }
 
+// The text of an open document or a file with its lines and declarations,
+// scanned again only when it changed.
+std::shared_ptr<const TLspServer::TIndexedText> TLspServer::indexOf(const std::string &uri)
+{
+    auto &cached = FIndexed[uri];
+    auto indexed = std::make_shared<TIndexedText>();
+    {
+        std::lock_guard lock(FLock);
+        const auto found = FDocuments.find(uri);
+        if (found != FDocuments.end()) {
+            if (cached && cached->stamp < 0 && cached->generation == found->second.generation)
+                return cached;
+            indexed->text = found->second.text;
+            indexed->generation = found->second.generation;
+        }
+    }
+    if (indexed->generation == 0) {
+        std::error_code error;
+        const fs::path path = PathOfUri(uri);
+        const auto size = fs::file_size(path, error);
+        const auto time = error ? fs::file_time_type() : fs::last_write_time(path, error);
+        indexed->stamp = error ? 0
+                               : static_cast<std::int64_t>(time.time_since_epoch().count()) * 31 +
+                                     static_cast<std::int64_t>(size);
+        if (indexed->stamp < 0)
+            indexed->stamp = -indexed->stamp;
+        if (cached && cached->stamp == indexed->stamp && indexed->stamp != 0)
+            return cached;
+        indexed->text = textOf(uri);
+    }
+    indexed->lines = TextLines(BlankComments(indexed->text));
+    indexed->symbols = ScanSymbols(indexed->lines);
+    cached = indexed;
+    return cached;
+}
+
 // The document and the files it includes, also through include files, each once.
 std::vector<TLspServer::TFile> TLspServer::filesOf(const std::string &uri)
 {
-    std::vector<TFile> files{{uri, textOf(uri)}};
+    std::vector<TFile> files{{uri, indexOf(uri)}};
     std::set<std::string> seen{uri};
     for (std::size_t i = 0; i < files.size() && files.size() < 256; ++i) {
-        for (const TScriptSymbol &symbol : ScanSymbols(files[i].text)) {
+        for (const TScriptSymbol &symbol : files[i].symbols()) {
             if (symbol.kind != TScriptSymbolKind::include)
                 continue;
             const auto include = includeUri(files[i].uri, symbol.name, symbol.detail == "\"");
             if (include && seen.insert(*include).second)
-                files.push_back({*include, textOf(*include)});
+                files.push_back({*include, indexOf(*include)});
         }
     }
     return files;
@@ -1556,7 +1597,8 @@ json TLspServer::hover(const json &params)
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const int line = params.at("position").at("line").get<int>();
     const int character = params.at("position").at("character").get<int>();
-    const auto word = WordAt(textOf(uri), line, character);
+    const auto index = indexOf(uri);
+    const auto word = WordAt(index->lines, line, character);
     if (!word)
         return nullptr;
     const auto hex = [](std::int64_t value) {
@@ -1571,7 +1613,7 @@ json TLspServer::hover(const json &params)
     // A number that became a generated constant on this line.
     if (std::isdigit(static_cast<unsigned char>(word->word[0]))) {
         const std::string key = IncludeFileKey(PathOfUri(uri));
-        const std::string lines = TextLines(textOf(uri))[word->line];
+        const std::string &lines = index->lines[word->line];
         const std::string written = (word->start > 0 && lines[word->start - 1] == '$' ? "$" : "") + word->word;
         for (const auto &compiled : facts) {
             const auto found = compiled->constants.find({key, word->line});
@@ -1590,7 +1632,7 @@ json TLspServer::hover(const json &params)
         return nullptr;
     }
     for (const TFile &file : scopeOf(uri)) {
-        for (const TScriptSymbol &symbol : ScanSymbols(file.text)) {
+        for (const TScriptSymbol &symbol : file.symbols()) {
             if (symbol.kind == TScriptSymbolKind::include || !SameName(symbol.name, word->word))
                 continue;
             std::string text = "```veltrix\n" + declarationText(symbol) + "\n```\n";
@@ -1638,9 +1680,9 @@ json TLspServer::definition(const json &params)
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const int line = params.at("position").at("line").get<int>();
     const int character = params.at("position").at("character").get<int>();
-    const std::string text = textOf(uri);
+    const auto index = indexOf(uri);
     // On an #include line: the file.
-    for (const TScriptSymbol &symbol : ScanSymbols(text)) {
+    for (const TScriptSymbol &symbol : index->symbols) {
         if (symbol.kind == TScriptSymbolKind::include && symbol.line == line) {
             const auto include = includeUri(uri, symbol.name, symbol.detail == "\"");
             if (!include)
@@ -1648,11 +1690,11 @@ json TLspServer::definition(const json &params)
             return {{"uri", *include}, {"range", {{"start", positionJson(0, 0)}, {"end", positionJson(0, 0)}}}};
         }
     }
-    const auto word = WordAt(text, line, character);
+    const auto word = WordAt(index->lines, line, character);
     if (!word)
         return nullptr;
     for (const TFile &file : scopeOf(uri))
-        for (const TScriptSymbol &symbol : ScanSymbols(file.text))
+        for (const TScriptSymbol &symbol : file.symbols())
             if (symbol.kind != TScriptSymbolKind::include && SameName(symbol.name, word->word))
                 return {{"uri", file.uri}, {"range", symbolRange(symbol)}};
     return nullptr;
@@ -1663,7 +1705,7 @@ json TLspServer::references(const json &params)
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const int line = params.at("position").at("line").get<int>();
     const int character = params.at("position").at("character").get<int>();
-    const auto word = WordAt(textOf(uri), line, character);
+    const auto word = WordAt(indexOf(uri)->lines, line, character);
     json result = json::array();
     if (!word)
         return result;
@@ -1671,12 +1713,12 @@ json TLspServer::references(const json &params)
     // Only declared names have references.
     bool declared = false;
     for (const TFile &file : files)
-        for (const TScriptSymbol &symbol : ScanSymbols(file.text))
+        for (const TScriptSymbol &symbol : file.symbols())
             declared = declared || (symbol.kind != TScriptSymbolKind::include && SameName(symbol.name, word->word));
     if (!declared)
         return result;
     for (const TFile &file : files)
-        for (const TWordAt &place : WordPlaces(file.text, word->word))
+        for (const TWordAt &place : WordPlaces(file.text(), word->word))
             result.push_back({{"uri", file.uri}, {"range", wordRange(place)}});
     return result;
 }
@@ -1685,7 +1727,7 @@ json TLspServer::documentSymbol(const json &params)
 {
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     json result = json::array();
-    for (const TScriptSymbol &symbol : ScanSymbols(textOf(uri))) {
+    for (const TScriptSymbol &symbol : indexOf(uri)->symbols) {
         json entry = {{"name", symbol.name},
                       {"kind", symbolKind(symbol.kind)},
                       {"range", symbolRange(symbol)},
@@ -1703,7 +1745,8 @@ json TLspServer::completion(const json &params)
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const int line = params.at("position").at("line").get<int>();
     const int character = params.at("position").at("character").get<int>();
-    const std::vector<std::string> lines = TextLines(textOf(uri));
+    const auto index = indexOf(uri);
+    const std::vector<std::string> &lines = index->lines;
     std::string before;
     if (line >= 0 && line < static_cast<int>(lines.size()))
         before = lines[line].substr(0, std::min<std::size_t>(std::max(character, 0), lines[line].size()));
@@ -1714,10 +1757,7 @@ json TLspServer::completion(const json &params)
     const std::vector<TFile> scope = scopeOf(uri);
     // In an operand of a command: what fits there.
     {
-        const std::vector<std::string> blanked = TextLines(BlankComments(textOf(uri)));
-        std::string statement = line >= 0 && line < static_cast<int>(blanked.size())
-                                    ? blanked[line].substr(0, std::min(before.size(), blanked[line].size()))
-                                    : std::string();
+        std::string statement = before;
         bool string = false;
         std::size_t from = 0;
         for (std::size_t i = 0; i < statement.size(); ++i)
@@ -1731,7 +1771,7 @@ json TLspServer::completion(const json &params)
     json items = json::array();
     std::set<std::string> names;
     for (const TFile &file : scope) {
-        for (const TScriptSymbol &symbol : ScanSymbols(file.text)) {
+        for (const TScriptSymbol &symbol : file.symbols()) {
             if (symbol.kind == TScriptSymbolKind::include || (symbol.kind == TScriptSymbolKind::label) != label ||
                 !names.insert(symbol.name).second)
                 continue;
@@ -1792,10 +1832,10 @@ std::optional<json> TLspServer::operandCompletion(const std::string &statement, 
         }
         items.push_back(std::move(item));
     };
-    std::vector<TScriptSymbol> symbols;
+    std::vector<std::reference_wrapper<const TScriptSymbol>> symbols;
     for (const TFile &file : scope)
-        for (TScriptSymbol &symbol : ScanSymbols(file.text))
-            symbols.push_back(std::move(symbol));
+        for (const TScriptSymbol &symbol : file.symbols())
+            symbols.emplace_back(symbol);
     // Defines whose value is a number (within the range when there is one).
     const auto numericDefines = [&](const TLspRule *range) {
         for (const TScriptSymbol &symbol : symbols) {
@@ -1884,7 +1924,8 @@ json TLspServer::signatureHelp(const json &params)
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const int line = params.at("position").at("line").get<int>();
     const int character = params.at("position").at("character").get<int>();
-    const std::vector<std::string> lines = TextLines(BlankComments(textOf(uri)));
+    const auto index = indexOf(uri);
+    const std::vector<std::string> &lines = index->lines;
     if (line < 0 || line >= static_cast<int>(lines.size()))
         return nullptr;
     const std::string before = lines[line].substr(0, std::min<std::size_t>(std::max(character, 0), lines[line].size()));
@@ -1942,7 +1983,7 @@ json TLspServer::semanticTokens(const json &params)
     const std::string text = textOf(uri);
     std::set<std::string> variables;
     for (const TFile &file : scopeOf(uri))
-        for (const TScriptSymbol &symbol : ScanSymbols(file.text))
+        for (const TScriptSymbol &symbol : file.symbols())
             if (symbol.kind == TScriptSymbolKind::variable || symbol.kind == TScriptSymbolKind::define) {
                 std::string lower = symbol.name;
                 for (char &c : lower)

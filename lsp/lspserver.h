@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scriptindex.h"
+
 class TLanguageContext;
 class TEEROM;
 
@@ -120,10 +122,21 @@ private:
     void scheduleIncluders(const std::string &file);
 
     // Language features, from the texts of the document and its include files.
+    // A text as the features read it, kept until it changes.
+    struct TIndexedText {
+        std::string text;
+        std::vector<std::string> lines; // with comments blanked
+        std::vector<TScriptSymbol> symbols;
+        std::uint64_t generation = 0;   // an open document's
+        std::int64_t stamp = -1;        // a file's modification time and size, -1 for an open document
+    };
     struct TFile {
         std::string uri;
-        std::string text;
+        std::shared_ptr<const TIndexedText> index;
+        [[nodiscard]] const std::string &text() const { return index->text; }
+        [[nodiscard]] const std::vector<TScriptSymbol> &symbols() const { return index->symbols; }
     };
+    std::shared_ptr<const TIndexedText> indexOf(const std::string &uri);
     std::vector<TFile> filesOf(const std::string &uri);
     std::vector<TFile> scopeOf(const std::string &uri);
     std::string textOf(const std::string &uri);
@@ -175,6 +188,7 @@ private:
     std::vector<std::string> FTypes;    // the registered type names
     std::string FHelpFolder;            // where the help pages are
     std::map<std::string, std::shared_ptr<const TLspCompileFacts>> FFacts; // document: its last successful compile
+    std::map<std::string, std::shared_ptr<const TIndexedText>> FIndexed; // by URI; used by the requests only
 
     std::mutex FContextLock; // held by a compile and by a load of the profile set
     std::unique_ptr<TLanguageContext> FContext; // used by the worker only once loaded

@@ -100,8 +100,12 @@ std::vector<std::string> TextLines(const std::string &text)
 
 std::vector<TScriptSymbol> ScanSymbols(const std::string &text)
 {
+    return ScanSymbols(TextLines(BlankComments(text)));
+}
+
+std::vector<TScriptSymbol> ScanSymbols(const std::vector<std::string> &lines)
+{
     std::vector<TScriptSymbol> symbols;
-    const std::vector<std::string> lines = TextLines(BlankComments(text));
     for (std::size_t number = 0; number < lines.size(); ++number) {
         const std::string &line = lines[number];
         const int lineNumber = static_cast<int>(number);
@@ -168,7 +172,11 @@ std::vector<TScriptSymbol> ScanSymbols(const std::string &text)
 
 std::optional<TWordAt> WordAt(const std::string &text, int line, int column)
 {
-    const std::vector<std::string> lines = TextLines(BlankComments(text));
+    return WordAt(TextLines(BlankComments(text)), line, column);
+}
+
+std::optional<TWordAt> WordAt(const std::vector<std::string> &lines, int line, int column)
+{
     if (line < 0 || line >= static_cast<int>(lines.size()) || column < 0)
         return std::nullopt;
     const std::string &source = lines[line];
