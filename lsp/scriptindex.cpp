@@ -85,16 +85,17 @@ std::string BlankComments(const std::string &text)
 
 std::vector<std::string> TextLines(const std::string &text)
 {
-    std::vector<std::string> lines(1);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            lines.emplace_back();
-        } else {
-            lines.back() += text[i];
-        }
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.emplace_back(text, start, i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
     }
+    lines.emplace_back(text, start, text.size() - start);
     return lines;
 }
 

@@ -1,6 +1,7 @@
 // veltrix-lsp as a client sees it: messages written to its standard input,
 // answers and notifications read from its standard output.
 #include "lspserver.h"
+#include "scriptindex.h"
 
 #include <gtest/gtest.h>
 
@@ -683,4 +684,25 @@ TEST(LspPositions, UrisAndPathsRoundTrip)
 {
     EXPECT_EQ(UriOfPath("/a b/c#.oss"), "file:///a%20b/c%23.oss");
     EXPECT_EQ(PathOfUri("file:///a%20b/c%23.oss"), "/a b/c#.oss");
+}
+
+// A text's lines end at CR LF, LF or a lone CR; an empty text and a text that
+// ends with a line end have an empty last line.
+TEST(LspPositions, TextsSplitIntoLinesAtEveryLineEnd)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\n", {"a", ""}},
+        {"\r\n\r\n", {"", "", ""}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextLines(c.text), c.lines) << json(c.text).dump();
 }
