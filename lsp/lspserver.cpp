@@ -849,7 +849,11 @@ void TLspServer::didClose(const json &params)
             scheduleIncluders(file);
         }
         FDue.erase(uri);
+        // Its open include files show their own diagnostics again.
+        const std::set<std::string> included = std::move(FIncluded[uri]);
         FIncluded.erase(uri);
+        for (const std::string &file : included)
+            scheduleOpen(file);
         FFacts.erase(uri);
         FIndexed.erase(uri);
         published = FPublished[uri];
@@ -865,6 +869,14 @@ void TLspServer::schedule(const std::string &uri, bool now)
 {
     FDue[uri] = std::chrono::steady_clock::now() + (now ? std::chrono::milliseconds(0) : CompilePause);
     FWake.notify_all();
+}
+
+// Called with FLock held.
+void TLspServer::scheduleOpen(const std::string &file)
+{
+    for (const auto &[document, state] : FDocuments)
+        if (state.file == file)
+            schedule(document, false);
 }
 
 // Called with FLock held.
@@ -1000,10 +1012,21 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
     if (map) {
         // The include files it read: a change of one that is open compiles it again.
         std::set<std::string> &included = FIncluded[uri];
+        const std::set<std::string> before = std::move(included);
         included.clear();
         for (int file = TSourceMap::ScriptFile + 1; file < map->FileCount(); ++file)
             included.insert(IncludeFileKey(map->FileName(file)));
+        // An open include file it no longer reads shows its own diagnostics again.
+        for (const std::string &file : before)
+            if (!included.count(file))
+                scheduleOpen(file);
     }
+    // An include file that an open document includes shows what the compile of
+    // that document found in it: its own compile, without the declarations of
+    // the script around it, would only contradict that.
+    for (const auto &[other, files] : FIncluded)
+        if (other != uri && FDocuments.count(other) && files.count(document->second.file))
+            return;
 
     if (map) {
         const std::vector<std::string> &scriptLines = lines[TSourceMap::ScriptFile];

@@ -120,6 +120,8 @@ private:
     void schedule(const std::string &uri, bool now);
     // Schedules the open documents whose last compile read the file (FLock held).
     void scheduleIncluders(const std::string &file);
+    // Schedules the open document of the file, if it is open (FLock held).
+    void scheduleOpen(const std::string &file);
 
     // Language features, from the texts of the document and its include files.
     // A text as the features read it, kept until it changes.

@@ -338,6 +338,41 @@ TEST_F(LspProject, AnOpenIncludeFileIsCompiledWithItsOpenText)
     }
 }
 
+// An include file open beside a script that includes it shows what the
+// script's compile found in it, never what a compile of the include file
+// alone finds (its variables are the script's); once the script is closed,
+// its own compile counts again.
+TEST_F(LspProject, AnIncludeFileOpenBesideItsScriptShowsTheScriptsDiagnostics)
+{
+    TServer server;
+    server.initialize({{"includePaths", json::array({(FFolder / "lib").string()})}});
+    open(server, FMain);
+    const std::string unknown = "Pass 1 - Line 7, column 6: Unknown command \"Bogus\"";
+    ASSERT_EQ(server.diagnosticsOf(FInclude).size(), 1u);
+    ASSERT_FALSE(server.diagnosticsOf(FScript).empty());
+    server.notify("textDocument/didOpen", {{"textDocument", {{"uri", FInclude}, {"languageId", "veltrix"}, {"version", 1},
+                                                            {"text", "MoveWord(w, 1);\n\n  Bogus w;\n"}}}});
+    // Both are compiled again; every list published on the include file is the script's.
+    for (;;) {
+        const json message = server.next();
+        ASSERT_FALSE(message.is_null());
+        if (message.value("method", "") != "textDocument/publishDiagnostics")
+            continue;
+        const json &params = message["params"];
+        if (params["uri"] == FInclude) {
+            ASSERT_EQ(params["diagnostics"].size(), 1u) << params.dump();
+            EXPECT_EQ(params["diagnostics"][0]["message"], unknown);
+        }
+        if (params["uri"] == FScript)
+            break;
+    }
+    server.notify("textDocument/didClose", {{"textDocument", {{"uri", FScript}}}});
+    EXPECT_EQ(server.diagnosticsOf(FInclude), json::array()) << "the script's are cleared";
+    const json own = server.diagnosticsOf(FInclude);
+    ASSERT_FALSE(own.empty()) << "its own compile's";
+    EXPECT_NE(own[0]["message"], unknown);
+}
+
 // Notes and warnings are listed as the compiler options say ("Show notes",
 // "Show warnings"), set at start or changed later; a message that is not
 // listed is not published.
