@@ -1633,18 +1633,32 @@ json TLspServer::hover(const json &params)
     const auto reply = [&](const std::string &text) -> json {
         return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", wordRange(*word)}};
     };
-    // A number that became a generated constant on this line.
-    if (std::isdigit(static_cast<unsigned char>(word->word[0]))) {
+    // A number that became a generated constant on this line: the whole number
+    // as written ($FF, 1.5, -3).
+    const std::string &source = index->lines[word->line];
+    std::size_t from = static_cast<std::size_t>(word->start);
+    std::size_t to = static_cast<std::size_t>(word->end);
+    const auto inNumber = [&](char c) { return isWordChar(c) || c == '.' || c == '$'; };
+    while (from > 0 && inNumber(source[from - 1]))
+        --from;
+    while (to < source.size() && inNumber(source[to]))
+        ++to;
+    if (from > 0 && source[from - 1] == '-')
+        --from;
+    std::string written = source.substr(from, to - from);
+    const char first = written[0] == '-' && written.size() > 1 ? written[1] : written[0];
+    if (std::isdigit(static_cast<unsigned char>(first)) || first == '$') {
         const std::string key = IncludeFileKey(PathOfUri(uri));
-        const std::string &lines = index->lines[word->line];
-        const std::string written = (word->start > 0 && lines[word->start - 1] == '$' ? "$" : "") + word->word;
         for (const auto &compiled : facts) {
             const auto found = compiled->constants.find({key, word->line});
             if (found == compiled->constants.end())
                 continue;
             for (const TLspCompileFacts::TConstant &constant : found->second) {
-                if (!SameName(constant.value, written))
+                if (!SameName(constant.value, written) &&
+                    !(written[0] == '-' && SameName(constant.value, written.substr(1))))
                     continue;
+                if (!SameName(constant.value, written))
+                    written.erase(0, 1); // a minus of a subtraction
                 std::string text = "`" + written + "` became the generated constant `" + constant.name + "` (" +
                                    constant.type + ")";
                 if (constant.address >= 0)

@@ -564,6 +564,7 @@ TEST_F(LspProject, OperandsCompleteByTheSyntaxRuleAndHoverTellsTheCompiledAddres
         "MoveByte(b, SMALL);",             // 12
         "IF w > LIMIT THEN GOTO :Again;",  // 13
         "CopyLong(l, l); Goto :Again;",    // 14
+        "CopyLong(l, 1.5); CopyLong(l, -3);", // 15
     };
     std::string text;
     for (const std::string &line : lines)
@@ -598,6 +599,10 @@ TEST_F(LspProject, OperandsCompleteByTheSyntaxRuleAndHoverTellsTheCompiledAddres
         {"hover on a compiled label", "textDocument/hover", 14, 23, {":Again", "code address 0x"}, {}},
         {"hover on a generated constant's number", "textDocument/hover", 10, 12,
          {"`5` became the generated constant `_constword_1` (Word), user RAM 0x"}, {}},
+        {"hover on a float's fraction", "textDocument/hover", 15, 14,
+         {"`1.5` became the generated constant `_constreal_1` (Float), user RAM 0x"}, {}},
+        {"hover on a negative number", "textDocument/hover", 15, 31,
+         {"`-3` became the generated constant `_constlong_2` (Long), user RAM 0x"}, {}},
         {"hover on a number that stayed one", "textDocument/hover", 9, 13, {"null"}, {}},
         {"hover on a command: its help page too", "textDocument/hover", 9, 2,
          {"Stores a word constant (0..65535)", "Stores a word constant."}, {}},
