@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -161,6 +162,21 @@ public:
         return 0;
     }
 
+    // The CPU time the server has used so far, all its threads (user and system), in ms.
+    double cpuMs() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(FPid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // The fields after the program's name in parentheses; utime and stime are the 14th and 15th.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i)
+            if (i >= 14)
+                ticks += std::strtod(field.c_str(), nullptr);
+        return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+
 private:
     json next()
     {
@@ -204,7 +220,8 @@ double MsSince(Clock::time_point start)
 // iteration inserts a line with an unknown command before the script's last
 // line (the compiler then gets that far) or takes it away again, as an
 // incremental change. The time includes the pause; overPause_ms is what the
-// compile and the way to the client add to it.
+// compile and the way to the client add to it, serverCpu_ms the CPU time the
+// server spent on one change (all its threads; steadier on a loaded machine).
 void BM_LspDiagnosticsAfterChange(benchmark::State &state)
 {
     TServer server;
@@ -215,6 +232,7 @@ void BM_LspDiagnosticsAfterChange(benchmark::State &state)
     bool inserted = false;
     double worst = 0;
     double total = 0;
+    const double cpuBefore = server.cpuMs();
     for (auto _ : state) {
         json change = inserted ? json{{"range", {{"start", {{"line", last}, {"character", 0}}},
                                                  {"end", {{"line", last + 1}, {"character", 0}}}}},
@@ -235,6 +253,7 @@ void BM_LspDiagnosticsAfterChange(benchmark::State &state)
     }
     state.counters["overPause_ms"] = total / static_cast<double>(state.iterations());
     state.counters["worstOverPause_ms"] = worst;
+    state.counters["serverCpu_ms"] = (server.cpuMs() - cpuBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LspDiagnosticsAfterChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
