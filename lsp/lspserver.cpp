@@ -197,30 +197,32 @@ std::shared_ptr<const TLspCompileFacts> compileFacts(TLanguageContext &context, 
     const TSourceMap &map = *outcome.SourceMap;
     std::map<int, std::string> keys;
     const std::string &text = outcome.Debugtext;
-    std::size_t start = 0;
-    for (int number = 1; start < text.size(); ++number) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const TSourceLine *origin = map.Line(number);
-        for (std::size_t at = text.find("_const", start); origin && !origin->Generated && at < end;
-             at = text.find("_const", at + 1)) {
-            if (at > start && isWordChar(text[at - 1]))
-                continue;
-            std::size_t wordEnd = at;
-            while (wordEnd < end && isWordChar(text[wordEnd]))
-                ++wordEnd;
-            const auto constant = generated.find(upperCase(text.substr(at, wordEnd - at)));
-            if (constant == generated.end())
-                continue;
-            if (!keys.count(origin->File))
-                keys[origin->File] = IncludeFileKey(map.FileName(origin->File));
-            auto &list = facts->constants[{keys[origin->File], origin->Line - 1}];
-            if (std::none_of(list.begin(), list.end(),
-                             [&](const TLspCompileFacts::TConstant &c) { return c.name == constant->second.name; }))
-                list.push_back(constant->second);
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = text.find('\n');
+    int number = 1;
+    for (std::size_t at = text.find("_const"); at != std::string::npos; at = text.find("_const", at + 1)) {
+        while (lineEnd != std::string::npos && lineEnd < at) {
+            lineStart = lineEnd + 1;
+            lineEnd = text.find('\n', lineStart);
+            ++number;
         }
-        start = end + 1;
+        if (at > lineStart && isWordChar(text[at - 1]))
+            continue;
+        const TSourceLine *origin = map.Line(number);
+        if (!origin || origin->Generated)
+            continue;
+        std::size_t wordEnd = at;
+        while (wordEnd < text.size() && isWordChar(text[wordEnd]))
+            ++wordEnd;
+        const auto constant = generated.find(upperCase(text.substr(at, wordEnd - at)));
+        if (constant == generated.end())
+            continue;
+        if (!keys.count(origin->File))
+            keys[origin->File] = IncludeFileKey(map.FileName(origin->File));
+        auto &list = facts->constants[{keys[origin->File], origin->Line - 1}];
+        if (std::none_of(list.begin(), list.end(),
+                         [&](const TLspCompileFacts::TConstant &c) { return c.name == constant->second.name; }))
+            list.push_back(constant->second);
     }
     return facts;
 }
