@@ -276,6 +276,40 @@ private:
 
 } // namespace
 
+std::string ClientText(const std::string &text)
+{
+    // Valid UTF-8 (ASCII, or a path of the file system) stays as it is.
+    bool utf8 = true;
+    for (std::size_t i = 0; i < text.size() && utf8;) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 && byte >= 0xC2 ? 2
+                                   : (byte & 0xF0) == 0xE0                   ? 3
+                                   : (byte & 0xF8) == 0xF0 && byte <= 0xF4   ? 4
+                                                                             : 0;
+        utf8 = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; utf8 && k < length; ++k)
+            utf8 = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        i += length;
+    }
+    if (utf8)
+        return text;
+    std::string out;
+    for (const char c : text) {
+        const char32_t code = Cp1252ToCodePoint(static_cast<unsigned char>(c));
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::string IncludeFileKey(const std::string &path)
 {
     std::error_code error;
@@ -1034,7 +1068,7 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
         const std::vector<std::string> &scriptLines = lines[TSourceMap::ScriptFile];
         for (const TDiagnostic &diagnostic : diagnostics) {
             const TSourcePlace &place = diagnostic.place;
-            const std::string message = OneLineText(diagnostic.text);
+            const std::string message = ClientText(OneLineText(diagnostic.text));
             json entry = {{"range", rangeOf(lines[place.File], place)},
                           {"severity", severityOf(diagnostic.kind)},
                           {"source", "veltrix"},

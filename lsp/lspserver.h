@@ -205,6 +205,10 @@ private:
 // file:// URIs and paths.
 [[nodiscard]] std::string PathOfUri(const std::string &uri);
 [[nodiscard]] std::string UriOfPath(const std::string &path);
+// A compiler message for the client: the compiler's texts are Windows-1252 (a
+// script's words in them too), the protocol's UTF-8; a text that is valid
+// UTF-8 already (ASCII, a path) stays as it is.
+[[nodiscard]] std::string ClientText(const std::string &text);
 // One spelling for every path of a file: absolute, normal and with links resolved
 // as far as the file exists.
 [[nodiscard]] std::string IncludeFileKey(const std::string &path);

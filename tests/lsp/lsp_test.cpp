@@ -488,6 +488,25 @@ TEST_F(LspProject, ADocumentWithAZeroByteGetsADiagnostic)
     EXPECT_NE(diagnostics[0]["message"].get<std::string>().find("cannot compile the text"), std::string::npos);
 }
 
+// The compiler works on Windows-1252 text; what its messages quote of the
+// script reaches the client as the same characters in UTF-8.
+TEST_F(LspProject, AMessageQuotingTheScriptKeepsItsCharacters)
+{
+    TServer server;
+    server.initialize();
+    open(server, "Var w : word;\nGr\xC3\xBC\xC3\x9F" "e w;\n"); // Grüße
+    const json diagnostics = server.diagnosticsOf(FScript);
+    ASSERT_FALSE(diagnostics.empty());
+    EXPECT_EQ(diagnostics[0]["message"], "Pass 1 - Line 2, column 6: Unknown command \"Gr\xC3\xBC\xC3\x9F" "e\"");
+}
+
+TEST(LspPositions, CompilerTextsBecomeUtf8)
+{
+    EXPECT_EQ(ClientText("plain"), "plain");
+    EXPECT_EQ(ClientText("\"Gr\xFC\xDF\x80\""), "\"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC\"");
+    EXPECT_EQ(ClientText("/tmp/\xC3\xBC.inc"), "/tmp/\xC3\xBC.inc") << "valid UTF-8 stays";
+}
+
 // Hover, definition, references, symbols and completion over the script, its
 // include files and the catalogue: each answer holds the fragments of its row
 // and none of its "absent" ones.
