@@ -764,15 +764,15 @@ void TLspServer::loadProfiles()
             TLspCommand command;
             command.keyword = item->Keyword();
             command.text = command.keyword;
-            command.syntax = item->SyntaxString();
-            command.description = item->sShortDescription;
+            command.syntax = ClientText(item->SyntaxString());
+            command.description = ClientText(item->sShortDescription);
             command.help = item->sUrlHelp;
             command.rule = copyChain(item->SyntaxRule.get());
             for (const TParameterItem *parameter : items.ParametersOfCommand(item->Keyword()))
                 if (!parameter->Keyword().empty())
                     command.parameters.push_back(parameter->Keyword());
             try {
-                command.text = item->DefaultText(FContext->Language());
+                command.text = ClientText(item->DefaultText(FContext->Language()));
             } catch (const std::exception &) {
             }
             if (command.text.empty())
@@ -818,7 +818,7 @@ void TLspServer::loadProfiles()
     for (const std::string &folder : load.emptyDirectories)
         text += "\n" + folder + " holds no profile file";
     logLine(text);
-    showMessage(1, text);
+    showMessage(1, ClientText(text));
 }
 
 // ---- Documents ----

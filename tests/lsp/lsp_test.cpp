@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -498,6 +499,31 @@ TEST_F(LspProject, AMessageQuotingTheScriptKeepsItsCharacters)
     const json diagnostics = server.diagnosticsOf(FScript);
     ASSERT_FALSE(diagnostics.empty());
     EXPECT_EQ(diagnostics[0]["message"], "Pass 1 - Line 2, column 6: Unknown command \"Gr\xC3\xBC\xC3\x9F" "e\"");
+}
+
+// The profiles are Windows-1252 too: a command's description reaches the
+// client's hover in UTF-8.
+TEST_F(LspProject, AProfilesTextsReachTheClientInUtf8)
+{
+    const fs::path config = FFolder / "config";
+    fs::copy(fs::path(VELTRIX_LSP).parent_path() / "config", config);
+    const fs::path commands = config / "commands_ScriptRev31.xml";
+    std::ifstream in(commands, std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string before = "SHORTDESCRIPTION=\"Copies the low word";
+    ASSERT_NE(xml.find(before), std::string::npos);
+    xml.replace(xml.find(before), before.size(), "SHORTDESCRIPTION=\"Kopiert \xFC" "ber");
+    std::ofstream(commands, std::ios::binary) << xml;
+    TServer server({"--config", config.string()});
+    server.initialize();
+    open(server, "CopyWord(w, w);\n");
+    server.request(2, "textDocument/hover",
+                   {{"textDocument", {{"uri", FScript}}}, {"position", {{"line", 0}, {"character", 2}}}});
+    const json reply = server.answer();
+    ASSERT_TRUE(reply.contains("result")) << reply.dump();
+    EXPECT_NE(reply["result"]["contents"]["value"].get<std::string>().find("Kopiert \xC3\xBC" "ber"), std::string::npos)
+        << reply.dump();
 }
 
 TEST(LspPositions, CompilerTextsBecomeUtf8)
