@@ -770,7 +770,7 @@ void TLspServer::loadProfiles()
             command.rule = copyChain(item->SyntaxRule.get());
             for (const TParameterItem *parameter : items.ParametersOfCommand(item->Keyword()))
                 if (!parameter->Keyword().empty())
-                    command.parameters.push_back(parameter->Keyword());
+                    command.parameters.push_back(ClientText(parameter->Keyword()));
             try {
                 command.text = ClientText(item->DefaultText(FContext->Language()));
             } catch (const std::exception &) {
@@ -781,7 +781,7 @@ void TLspServer::loadProfiles()
         }
         for (int i = 0; i < items.Count(); ++i)
             if (const auto *value = dynamic_cast<const TValueItem *>(items.GetItems(i)); value && !value->Keyword().empty())
-                FValues[upperCase(value->Parameter)].push_back(value->Keyword());
+                FValues[upperCase(value->Parameter)].push_back(ClientText(value->Keyword()));
         const TSymbolTable &symbols = FContext->SymbolTable();
         for (int i = 0; i < symbols.Count(); ++i)
             if (dynamic_cast<const TTypeSymbol *>(symbols.GetItems(i)))
