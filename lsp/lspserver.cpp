@@ -1,19 +1,27 @@
 #include "lspserver.h"
 
 #include "compiler/eerom.h"
+#include "foundation/datafolder.h"
 #include "foundation/textfile.h"
+#include "language/rule.h"
 #include "language/scriptitemlist.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 #include "scriptindex.h"
 #include "pipeline/diagnostics.h"
 #include "pipeline/languagecontext.h"
 #include "pipeline/profileset.h"
+#include "precompiler/includefiles.h"
 
 #include <algorithm>
 #include <optional>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <unistd.h>
 
 using json = nlohmann::json;
@@ -121,7 +129,196 @@ bool nestsTooDeep(const std::string &body)
     return false;
 }
 
+std::string upperCase(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A command's syntax rule chain as completion reads it.
+std::vector<TLspRule> copyChain(const TRule *rule)
+{
+    std::vector<TLspRule> chain;
+    for (; rule; rule = rule->NextRule.get()) {
+        TLspRule element;
+        if (rule->Kind == TRule::kKeyword) {
+            element.kind = TLspRule::TKind::keyword;
+        } else if (rule->Kind == TRule::kOptionalGroup) {
+            element.kind = TLspRule::TKind::group;
+            for (const auto &head : rule->OptionalItems)
+                element.chains.push_back(copyChain(head.get()));
+        }
+        element.text = rule->FValue;
+        element.type = rule->Kind;
+        element.min = rule->iMinValue;
+        element.max = rule->iMaxValue;
+        element.ranged = rule->iMaxValue != std::numeric_limits<std::int64_t>::max();
+        element.parameter = rule->ParamName;
+        chain.push_back(std::move(element));
+    }
+    return chain;
+}
+
+// The addresses of a successful compile's variables and labels, and where its
+// generated constants were written (the context is the one that compiled).
+std::shared_ptr<const TLspCompileFacts> compileFacts(TLanguageContext &context, const TCompileOutcome &outcome)
+{
+    auto facts = std::make_shared<TLspCompileFacts>();
+    const TSymbolTable &symbols = context.SymbolTable();
+    for (int i = 0; i < symbols.Count(); ++i) {
+        const TSymbol *symbol = symbols.GetItems(i);
+        if (const auto *variable = dynamic_cast<const TVariableSymbol *>(symbol))
+            facts->variables[upperCase(variable->Name)] = {variable->Value, variable->Size, variable->GetTypeString()};
+        else if (const auto *label = dynamic_cast<const TLabelSymbol *>(symbol))
+            facts->labels[upperCase(label->Name.rfind(':', 0) == 0 ? label->Name.substr(1) : label->Name)] = label->Value;
+    }
+    // The generated constants: "var NAME : Type; MoveConst(NAME,VALUE);".
+    const Tprecompile &precompiler = context.Precompiler();
+    std::map<std::string, TLspCompileFacts::TConstant> generated;
+    for (std::size_t i = 0; i < precompiler.addivars.size() && i < precompiler.addivals.size(); ++i) {
+        const std::string &declaration = precompiler.addivars[i];
+        const std::size_t colon = declaration.find(" : ");
+        const std::size_t semicolon = declaration.find(';');
+        if (declaration.rfind("var ", 0) != 0 || colon == std::string::npos || semicolon == std::string::npos ||
+            semicolon < colon)
+            continue;
+        TLspCompileFacts::TConstant constant{declaration.substr(4, colon - 4),
+                                             declaration.substr(colon + 3, semicolon - colon - 3),
+                                             precompiler.addivals[i]};
+        const auto found = facts->variables.find(upperCase(constant.name));
+        if (found != facts->variables.end())
+            constant.address = found->second.address;
+        generated[upperCase(constant.name)] = std::move(constant);
+    }
+    if (generated.empty())
+        return facts;
+    // Each line of the precompiled text that names one: the source line it came from.
+    const TSourceMap &map = *outcome.SourceMap;
+    std::map<int, std::string> keys;
+    const std::string &text = outcome.Debugtext;
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = text.find('\n');
+    int number = 1;
+    for (std::size_t at = text.find("_const"); at != std::string::npos; at = text.find("_const", at + 1)) {
+        while (lineEnd != std::string::npos && lineEnd < at) {
+            lineStart = lineEnd + 1;
+            lineEnd = text.find('\n', lineStart);
+            ++number;
+        }
+        if (at > lineStart && isWordChar(text[at - 1]))
+            continue;
+        const TSourceLine *origin = map.Line(number);
+        if (!origin || origin->Generated)
+            continue;
+        std::size_t wordEnd = at;
+        while (wordEnd < text.size() && isWordChar(text[wordEnd]))
+            ++wordEnd;
+        const auto constant = generated.find(upperCase(text.substr(at, wordEnd - at)));
+        if (constant == generated.end())
+            continue;
+        if (!keys.count(origin->File))
+            keys[origin->File] = IncludeFileKey(map.FileName(origin->File));
+        auto &list = facts->constants[{keys[origin->File], origin->Line - 1}];
+        if (std::none_of(list.begin(), list.end(),
+                         [&](const TLspCompileFacts::TConstant &c) { return c.name == constant->second.name; }))
+            list.push_back(constant->second);
+    }
+    return facts;
+}
+
+// The include files a compile reads: the text the client has open for a file
+// it has open, else the file on disk.
+class TOpenIncludeFiles final : public IIncludeFiles {
+public:
+    // The open text (UTF-8) of a file by its key; nothing once it is closed.
+    using TReader = std::function<std::optional<std::string>(const std::string &key)>;
+    TOpenIncludeFiles(std::set<std::string> open, TReader reader)
+        : FOpen(std::move(open)), FReader(std::move(reader))
+    {
+    }
+
+    [[nodiscard]] bool FileExists(const std::string &path) const override
+    {
+        return isOpen(path) || FDisk.FileExists(path);
+    }
+    [[nodiscard]] bool Exists(const std::string &path) const override { return isOpen(path) || FDisk.Exists(path); }
+    [[nodiscard]] std::optional<std::vector<std::string>> ReadLines(const std::string &path,
+                                                                  std::string &error) const override
+    {
+        if (isOpen(path)) {
+            if (const auto text = FReader(IncludeFileKey(path))) {
+                try {
+                    return TextFileLines(scriptTextOf(*text));
+                } catch (const std::exception &failure) {
+                    error = failure.what();
+                    return std::nullopt;
+                }
+            }
+        }
+        return FDisk.ReadLines(path, error);
+    }
+    [[nodiscard]] std::string Identity(const std::string &path) const override
+    {
+        return isOpen(path) ? IncludeFileKey(path) : FDisk.Identity(path);
+    }
+
+private:
+    [[nodiscard]] bool isOpen(const std::string &path) const
+    {
+        return !FOpen.empty() && FOpen.count(IncludeFileKey(path)) != 0;
+    }
+
+    std::set<std::string> FOpen;
+    TReader FReader;
+    TDiskIncludeFiles FDisk;
+};
+
 } // namespace
+
+std::string ClientText(const std::string &text)
+{
+    // Valid UTF-8 (ASCII, or a path of the file system) stays as it is.
+    bool utf8 = true;
+    for (std::size_t i = 0; i < text.size() && utf8;) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 && byte >= 0xC2 ? 2
+                                   : (byte & 0xF0) == 0xE0                   ? 3
+                                   : (byte & 0xF8) == 0xF0 && byte <= 0xF4   ? 4
+                                                                             : 0;
+        utf8 = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; utf8 && k < length; ++k)
+            utf8 = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        i += length;
+    }
+    if (utf8)
+        return text;
+    std::string out;
+    for (const char c : text) {
+        const char32_t code = Cp1252ToCodePoint(static_cast<unsigned char>(c));
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string IncludeFileKey(const std::string &path)
+{
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error)
+        return path;
+    const fs::path canonical = fs::weakly_canonical(absolute, error);
+    return (error ? absolute : canonical).lexically_normal().string();
+}
 
 std::size_t OffsetOfPosition(const std::string &text, std::int64_t line, std::int64_t character)
 {
@@ -525,6 +722,10 @@ void TLspServer::applySettings(const json &options, bool reload)
         settings.includePaths = stringList(options["includePaths"]);
     if (options.contains("autoTypes") && options["autoTypes"].is_boolean())
         settings.autoTypes = options["autoTypes"].get<bool>();
+    if (options.contains("showNotes") && options["showNotes"].is_boolean())
+        settings.showNotes = options["showNotes"].get<bool>();
+    if (options.contains("showWarnings") && options["showWarnings"].is_boolean())
+        settings.showWarnings = options["showWarnings"].get<bool>();
     const bool profilesChanged = settings.config != FSettings.config || settings.autoTypes != FSettings.autoTypes;
     {
         std::lock_guard lock(FLock);
@@ -548,6 +749,9 @@ void TLspServer::loadProfiles()
     FContext->ClearLanguage();
     FCommands.clear();
     FKeywords.clear();
+    FValues.clear();
+    FTypes.clear();
+    FHelpFolder = DataFolder().path + "help/";
     const TProfileSetLoad load = LoadProfileSet(*FContext, FSettings.config, FSettings.autoTypes);
     FProfilesOk = load.ok;
     if (load.ok) {
@@ -557,15 +761,31 @@ void TLspServer::loadProfiles()
             auto *item = dynamic_cast<TCommandItem *>(items.GetItems(i));
             if (!item || item->Keyword().empty() || !std::isalpha(static_cast<unsigned char>(item->Keyword()[0])))
                 continue;
-            TLspCommand command{item->Keyword(), item->Keyword(), item->SyntaxString(), item->sShortDescription};
+            TLspCommand command;
+            command.keyword = item->Keyword();
+            command.text = command.keyword;
+            command.syntax = ClientText(item->SyntaxString());
+            command.description = ClientText(item->sShortDescription);
+            command.help = item->sUrlHelp;
+            command.rule = copyChain(item->SyntaxRule.get());
+            for (const TParameterItem *parameter : items.ParametersOfCommand(item->Keyword()))
+                if (!parameter->Keyword().empty())
+                    command.parameters.push_back(ClientText(parameter->Keyword()));
             try {
-                command.text = item->DefaultText(FContext->Language());
+                command.text = ClientText(item->DefaultText(FContext->Language()));
             } catch (const std::exception &) {
             }
             if (command.text.empty())
                 command.text = command.keyword;
             FCommands.push_back(std::move(command));
         }
+        for (int i = 0; i < items.Count(); ++i)
+            if (const auto *value = dynamic_cast<const TValueItem *>(items.GetItems(i)); value && !value->Keyword().empty())
+                FValues[upperCase(value->Parameter)].push_back(ClientText(value->Keyword()));
+        const TSymbolTable &symbols = FContext->SymbolTable();
+        for (int i = 0; i < symbols.Count(); ++i)
+            if (dynamic_cast<const TTypeSymbol *>(symbols.GetItems(i)))
+                FTypes.push_back(symbols.GetItems(i)->Name);
         for (const TLspCommand &command : FCommands) {
             std::string word;
             for (const char c : command.text + " ") {
@@ -598,7 +818,7 @@ void TLspServer::loadProfiles()
     for (const std::string &folder : load.emptyDirectories)
         text += "\n" + folder + " holds no profile file";
     logLine(text);
-    showMessage(1, text);
+    showMessage(1, ClientText(text));
 }
 
 // ---- Documents ----
@@ -607,12 +827,16 @@ void TLspServer::didOpen(const json &params)
 {
     const json &document = params.at("textDocument");
     const std::string uri = document.at("uri").get<std::string>();
+    std::string text = document.at("text").get<std::string>();
+    const std::string file = IncludeFileKey(PathOfUri(uri));
     std::lock_guard lock(FLock);
     TLspDocument &open = FDocuments[uri];
-    open.text = document.at("text").get<std::string>();
+    open.text = std::move(text);
+    open.file = file;
     open.version = document.value("version", 0);
     ++open.generation;
     schedule(uri, false);
+    scheduleIncluders(open.file);
 }
 
 void TLspServer::didChange(const json &params)
@@ -644,6 +868,7 @@ void TLspServer::didChange(const json &params)
         document.version = params["textDocument"]["version"].get<std::int64_t>();
     ++document.generation;
     schedule(uri, false);
+    scheduleIncluders(document.file);
 }
 
 void TLspServer::didClose(const json &params)
@@ -652,8 +877,21 @@ void TLspServer::didClose(const json &params)
     std::set<std::string> published;
     {
         std::lock_guard lock(FLock);
-        FDocuments.erase(uri);
+        const auto found = FDocuments.find(uri);
+        if (found != FDocuments.end()) {
+            const std::string file = found->second.file;
+            FDocuments.erase(found);
+            // Who included its open text reads the file again.
+            scheduleIncluders(file);
+        }
         FDue.erase(uri);
+        // Its open include files show their own diagnostics again.
+        const std::set<std::string> included = std::move(FIncluded[uri]);
+        FIncluded.erase(uri);
+        for (const std::string &file : included)
+            scheduleOpen(file);
+        FFacts.erase(uri);
+        FIndexed.erase(uri);
         published = FPublished[uri];
         FPublished.erase(uri);
     }
@@ -667,6 +905,22 @@ void TLspServer::schedule(const std::string &uri, bool now)
 {
     FDue[uri] = std::chrono::steady_clock::now() + (now ? std::chrono::milliseconds(0) : CompilePause);
     FWake.notify_all();
+}
+
+// Called with FLock held.
+void TLspServer::scheduleOpen(const std::string &file)
+{
+    for (const auto &[document, state] : FDocuments)
+        if (state.file == file)
+            schedule(document, false);
+}
+
+// Called with FLock held.
+void TLspServer::scheduleIncluders(const std::string &file)
+{
+    for (const auto &[document, files] : FIncluded)
+        if (files.count(file) && FDocuments.count(document) && FDocuments[document].file != file)
+            schedule(document, false);
 }
 
 // ---- The compile worker ----
@@ -719,30 +973,46 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
     }
     std::shared_ptr<const TSourceMap> map;
     std::vector<TDiagnostic> diagnostics;
+    std::unique_ptr<TOpenIncludeFiles> files;
+    std::map<int, std::vector<std::string>> lines;
+    std::shared_ptr<const TLspCompileFacts> facts;
     if (byUri[uri].empty()) {
         TLanguageContext &context = *FContext;
         TCompiler &compiler = context.Compiler();
-        compiler.ShowNotes = true;
-        compiler.ShowWarnings = true;
+        compiler.ShowNotes = FSettings.showNotes;
+        compiler.ShowWarnings = FSettings.showWarnings;
         compiler.EnablePrecompile = true;
         compiler.NewMath = FSettings.autoTypes;
         compiler.IncludePaths = FSettings.includePaths;
         compiler.active = true;
         TDiagnosticCollector collector(compiler, context.Precompiler());
         compiler.setObserver(&collector);
+        std::set<std::string> open;
+        for (const auto &[other, state] : FDocuments)
+            open.insert(state.file);
+        files = std::make_unique<TOpenIncludeFiles>(std::move(open), [this](const std::string &key) {
+            std::lock_guard lock(FLock);
+            for (const auto &[other, state] : FDocuments)
+                if (state.file == key)
+                    return std::optional<std::string>(state.text);
+            return std::optional<std::string>();
+        });
         // The compile runs without the lock: the documents may change meanwhile.
         FLock.unlock();
         TCompileOutcome outcome;
         {
             std::lock_guard contextLock(FContextLock);
+            context.Precompiler().setIncludeFiles(files.get());
             try {
                 outcome = CompileScript(context, WithCarriageReturns(script), path);
             } catch (const std::exception &error) {
                 outcome.precompileFailure = error.what();
             }
+            context.Precompiler().setIncludeFiles(nullptr);
+            compiler.setObserver(nullptr);
+            if (outcome.fCodeActual && outcome.SourceMap)
+                facts = compileFacts(context, outcome);
         }
-        FLock.lock();
-        compiler.setObserver(nullptr);
         map = outcome.SourceMap;
         diagnostics = collector.diagnostics();
         if (!outcome.compilerRan) {
@@ -752,26 +1022,53 @@ void TLspServer::compile(const std::string &uri, const std::string &text, std::u
             failure.text = outcome.precompileFailure;
             diagnostics.push_back(failure);
         }
+        // The lines of each file the messages are in, as the compile read them
+        // (read before the lock is taken again: an open include file's text is
+        // taken under it).
+        lines[TSourceMap::ScriptFile] = TextLines(script);
+        if (map)
+            for (TDiagnostic &diagnostic : diagnostics) {
+                if (!diagnostic.place.known())
+                    diagnostic.place = TSourcePlace{TSourceMap::ScriptFile, 1, 0};
+                if (lines.count(diagnostic.place.File))
+                    continue;
+                std::string error;
+                lines[diagnostic.place.File] = files->ReadLines(map->FileName(diagnostic.place.File), error)
+                                                   .value_or(std::vector<std::string>());
+            }
+        FLock.lock();
     }
     const auto document = FDocuments.find(uri);
     if (document == FDocuments.end() || document->second.generation != generation || FDue.count(uri))
         return; // overtaken by a change or a close
+    if (facts)
+        FFacts[uri] = facts;
+    else
+        FFacts.erase(uri);
+    if (map) {
+        // The include files it read: a change of one that is open compiles it again.
+        std::set<std::string> &included = FIncluded[uri];
+        const std::set<std::string> before = std::move(included);
+        included.clear();
+        for (int file = TSourceMap::ScriptFile + 1; file < map->FileCount(); ++file)
+            included.insert(IncludeFileKey(map->FileName(file)));
+        // An open include file it no longer reads shows its own diagnostics again.
+        for (const std::string &file : before)
+            if (!included.count(file))
+                scheduleOpen(file);
+    }
+    // An include file that an open document includes shows what the compile of
+    // that document found in it: its own compile, without the declarations of
+    // the script around it, would only contradict that.
+    for (const auto &[other, files] : FIncluded)
+        if (other != uri && FDocuments.count(other) && files.count(document->second.file))
+            return;
 
     if (map) {
-        // The lines of each file the messages are in, as the compiler read them.
-        std::map<int, std::vector<std::string>> lines;
-        lines[TSourceMap::ScriptFile] = TextLines(script);
         const std::vector<std::string> &scriptLines = lines[TSourceMap::ScriptFile];
         for (const TDiagnostic &diagnostic : diagnostics) {
-            const TSourcePlace place = diagnostic.place.known() ? diagnostic.place : TSourcePlace{0, 1, 0};
-            if (!lines.count(place.File)) {
-                try {
-                    lines[place.File] = TextLines(ReadScriptFile(map->FileName(place.File)).text);
-                } catch (const std::exception &) {
-                    lines[place.File] = {};
-                }
-            }
-            const std::string message = OneLineText(diagnostic.text);
+            const TSourcePlace &place = diagnostic.place;
+            const std::string message = ClientText(OneLineText(diagnostic.text));
             json entry = {{"range", rangeOf(lines[place.File], place)},
                           {"severity", severityOf(diagnostic.kind)},
                           {"source", "veltrix"},
@@ -979,18 +1276,54 @@ std::optional<std::string> TLspServer::includeUri(const std::string &uri, const 
     return std::nullopt;
 }
 
+// The text of an open document or a file with its lines and declarations,
+// scanned again only when it changed.
+std::shared_ptr<const TLspServer::TIndexedText> TLspServer::indexOf(const std::string &uri)
+{
+    auto &cached = FIndexed[uri];
+    auto indexed = std::make_shared<TIndexedText>();
+    {
+        std::lock_guard lock(FLock);
+        const auto found = FDocuments.find(uri);
+        if (found != FDocuments.end()) {
+            if (cached && cached->stamp < 0 && cached->generation == found->second.generation)
+                return cached;
+            indexed->text = found->second.text;
+            indexed->generation = found->second.generation;
+        }
+    }
+    if (indexed->generation == 0) {
+        std::error_code error;
+        const fs::path path = PathOfUri(uri);
+        const auto size = fs::file_size(path, error);
+        const auto time = error ? fs::file_time_type() : fs::last_write_time(path, error);
+        indexed->stamp = error ? 0
+                               : static_cast<std::int64_t>(time.time_since_epoch().count()) * 31 +
+                                     static_cast<std::int64_t>(size);
+        if (indexed->stamp < 0)
+            indexed->stamp = -indexed->stamp;
+        if (cached && cached->stamp == indexed->stamp && indexed->stamp != 0)
+            return cached;
+        indexed->text = textOf(uri);
+    }
+    indexed->lines = TextLines(BlankComments(indexed->text));
+    indexed->symbols = ScanSymbols(indexed->lines);
+    cached = indexed;
+    return cached;
+}
+
 // The document and the files it includes, also through include files, each once.
 std::vector<TLspServer::TFile> TLspServer::filesOf(const std::string &uri)
 {
-    std::vector<TFile> files{{uri, textOf(uri)}};
+    std::vector<TFile> files{{uri, indexOf(uri)}};
     std::set<std::string> seen{uri};
     for (std::size_t i = 0; i < files.size() && files.size() < 256; ++i) {
-        for (const TScriptSymbol &symbol : ScanSymbols(files[i].text)) {
+        for (const TScriptSymbol &symbol : files[i].symbols()) {
             if (symbol.kind != TScriptSymbolKind::include)
                 continue;
             const auto include = includeUri(files[i].uri, symbol.name, symbol.detail == "\"");
             if (include && seen.insert(*include).second)
-                files.push_back({*include, textOf(*include)});
+                files.push_back({*include, indexOf(*include)});
         }
     }
     return files;
@@ -1020,6 +1353,74 @@ std::vector<TLspServer::TFile> TLspServer::scopeOf(const std::string &uri)
     return files;
 }
 
+std::vector<std::shared_ptr<const TLspCompileFacts>> TLspServer::factsFor(const std::string &uri)
+{
+    const std::string key = IncludeFileKey(PathOfUri(uri));
+    std::vector<std::shared_ptr<const TLspCompileFacts>> list;
+    std::lock_guard lock(FLock);
+    if (const auto own = FFacts.find(uri); own != FFacts.end())
+        list.push_back(own->second);
+    for (const auto &[document, files] : FIncluded)
+        if (document != uri && files.count(key))
+            if (const auto facts = FFacts.find(document); facts != FFacts.end())
+                list.push_back(facts->second);
+    return list;
+}
+
+namespace {
+
+std::string withoutTags(const std::string &html)
+{
+    std::string text;
+    bool tag = false;
+    for (const char c : html) {
+        if (c == '<')
+            tag = true;
+        else if (c == '>')
+            tag = false;
+        else if (!tag)
+            text += c;
+    }
+    for (const auto &[entity, character] : {std::pair<const char *, const char *>{"&lt;", "<"}, {"&gt;", ">"},
+                                             {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}}) {
+        for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+            text.replace(at, std::strlen(entity), character);
+    }
+    return text;
+}
+
+} // namespace
+
+// The command's text on its help page: the last cell of the table row whose
+// first cell has the command's keyword as its id; "" without one.
+std::string TLspServer::helpText(const TLspCommand &command)
+{
+    if (command.help.empty() || FHelpFolder.empty())
+        return {};
+    const std::string page = command.help.substr(0, command.help.find('#'));
+    if (page.find("..") != std::string::npos)
+        return {};
+    std::string html;
+    try {
+        html = ReadRegularFile(FHelpFolder + page);
+    } catch (const std::exception &) {
+        return {};
+    }
+    const std::size_t id = html.find("id=\"" + command.keyword + "\"");
+    if (id == std::string::npos)
+        return {};
+    const std::size_t rowEnd = html.find("</tr>", id);
+    const std::size_t cell = html.rfind("<td", rowEnd);
+    if (rowEnd == std::string::npos || cell == std::string::npos || cell < id)
+        return {};
+    const std::size_t contentStart = html.find('>', cell);
+    const std::size_t contentEnd = html.find("</td>", contentStart);
+    if (contentStart == std::string::npos || contentEnd == std::string::npos || contentEnd > rowEnd)
+        return {};
+    const std::string text = withoutTags(html.substr(contentStart + 1, contentEnd - contentStart - 1));
+    return text;
+}
+
 const TLspCommand *TLspServer::command(const std::string &keyword) const
 {
     for (const TLspCommand &command : FCommands)
@@ -1028,28 +1429,321 @@ const TLspCommand *TLspServer::command(const std::string &keyword) const
     return nullptr;
 }
 
+namespace {
+
+// The tokens of a statement as the scanner reads them, near enough for
+// completion: words and numbers, strings, and one symbol character each.
+std::vector<std::string> statementTokens(const std::string &text)
+{
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        std::size_t end = i + 1;
+        if (c == ' ' || c == '\t') {
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            end = text.find('"', i + 1);
+            end = end == std::string::npos ? text.size() : end + 1;
+        } else if (isWordChar(c) || c == '$' || c == '.') {
+            while (end < text.size() && (isWordChar(text[end]) || text[end] == '.'))
+                ++end;
+        }
+        tokens.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return tokens;
+}
+
+bool isNumberToken(const std::string &token)
+{
+    return !token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '$');
+}
+
+// The value of a define's number (decimal, $ or 0x hexadecimal, 0b binary, signed).
+std::optional<std::int64_t> numberValue(const std::string &text)
+{
+    std::string digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+        negative = digits[0] == '-';
+        digits.erase(0, 1);
+    }
+    int base = 10;
+    if (digits.rfind("$", 0) == 0) {
+        base = 16;
+        digits.erase(0, 1);
+    } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits.erase(0, 2);
+    } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'b' || digits[1] == 'B')) {
+        base = 2;
+        digits.erase(0, 2);
+    }
+    if (digits.empty() || digits.size() > 19)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : std::isxdigit(static_cast<unsigned char>(c))
+                              ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                              : 99;
+        if (digit >= base || value > (std::numeric_limits<std::int64_t>::max() - digit) / base)
+            return std::nullopt;
+        value = value * base + digit;
+    }
+    return negative ? -value : value;
+}
+
+// What a statement expects next, by its command's syntax rule.
+struct TExpected {
+    const TLspRule *element = nullptr; // the named element, none when a keyword
+    bool colon = false;                // an ADDRESS whose colon is written
+    std::vector<std::string> keywords; // keywords that may come instead (or next)
+    std::string parameter;             // the parameter keyword the statement chose
+};
+
+enum class TMatch { done, expected, failed };
+
+// Consumes one operand of a named element.
+TMatch matchOperand(const TLspRule &element, const std::vector<std::string> &tokens, std::size_t &pos,
+                    TExpected &expected)
+{
+    const auto at = [&](std::size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
+    switch (element.type) {
+    case tcADDRESS:
+        if (at(pos) != ":")
+            return TMatch::failed;
+        if (++pos == tokens.size()) {
+            expected.element = &element;
+            expected.colon = true;
+            return TMatch::expected;
+        }
+        ++pos;
+        return TMatch::done;
+    case tcNUMBER:
+        if (at(pos) == "-" && ++pos == tokens.size()) {
+            expected.element = &element;
+            return TMatch::expected;
+        }
+        if (isNumberToken(at(pos)))
+            ++pos;
+        else if (element.ranged)
+            return TMatch::failed;
+        return TMatch::done; // without a range the number may be left out
+    case tcVALUE:
+        if ((SameName(at(pos), "LONG") || SameName(at(pos), "WORD") || SameName(at(pos), "BYTE")) &&
+            at(pos + 1) == "(") {
+            // A type cast: the value is inside its parentheses.
+            int depth = 0;
+            for (pos += 1; pos < tokens.size(); ++pos) {
+                depth += tokens[pos] == "(" ? 1 : tokens[pos] == ")" ? -1 : 0;
+                if (depth == 0)
+                    break;
+            }
+            if (pos >= tokens.size()) {
+                expected.element = &element;
+                return TMatch::expected;
+            }
+            ++pos;
+            return TMatch::done;
+        }
+        ++pos;
+        return TMatch::done;
+    case tcPARAMETER:
+        expected.parameter = at(pos);
+        ++pos;
+        return TMatch::done;
+    default:
+        ++pos;
+        if (element.type != tcSTRING && at(pos) == "[") { // a buffer index or size
+            while (pos < tokens.size() && tokens[pos] != "]")
+                ++pos;
+            if (pos == tokens.size())
+                return TMatch::expected; // inside the brackets: a number, nothing to offer
+            ++pos;
+        }
+        return TMatch::done;
+    }
+}
+
+// Follows a chain over the tokens; what comes when they end there.
+TMatch matchChain(const std::vector<TLspRule> &chain, const std::vector<std::string> &tokens, std::size_t &pos,
+                  TExpected &expected)
+{
+    for (const TLspRule &element : chain) {
+        if (pos == tokens.size()) {
+            if (element.kind == TLspRule::TKind::group) {
+                // It may be left out: its keywords, or what follows it.
+                for (const auto &group : element.chains)
+                    if (!group.empty() && group[0].kind == TLspRule::TKind::keyword)
+                        expected.keywords.push_back(group[0].text);
+                continue;
+            }
+            if (element.kind == TLspRule::TKind::keyword)
+                expected.keywords.push_back(element.text);
+            else
+                expected.element = &element;
+            return TMatch::expected;
+        }
+        switch (element.kind) {
+        case TLspRule::TKind::keyword:
+            if (!SameName(tokens[pos], element.text))
+                return TMatch::failed;
+            ++pos;
+            break;
+        case TLspRule::TKind::group:
+            for (bool again = true; again && pos < tokens.size();) {
+                again = false;
+                for (const auto &group : element.chains) {
+                    if (pos == tokens.size() || group.empty() || group[0].kind != TLspRule::TKind::keyword ||
+                        !SameName(tokens[pos], group[0].text))
+                        continue;
+                    const TMatch match = matchChain(group, tokens, pos, expected);
+                    if (match != TMatch::done)
+                        return match;
+                    again = true;
+                }
+            }
+            break;
+        case TLspRule::TKind::named:
+            if (const TMatch match = matchOperand(element, tokens, pos, expected); match != TMatch::done)
+                return match;
+            break;
+        }
+    }
+    return TMatch::done;
+}
+
+// The size of a variable of the declared type: 1, 2, 4 or a buffer's size; 0 when not known.
+int sizeOfType(const std::string &type)
+{
+    const std::string upper = upperCase(type);
+    if (upper.rfind("BUFFER", 0) == 0) {
+        const std::size_t open = upper.find('[');
+        const auto size = open == std::string::npos ? std::nullopt
+                                                    : numberValue(upper.substr(open + 1, upper.find(']') - open - 1));
+        return size ? static_cast<int>(*size) : 0;
+    }
+    return upper == "BYTE" ? 1 : upper == "WORD" ? 2 : upper == "LONG" || upper == "FLOAT" ? 4 : 0;
+}
+
+// Whether a variable of the declared type fits a pointer operand without the
+// compiler moving its address (a narrower or wider access): bytes and buffers
+// for BPTR, words for WPTR, longs and floats for LPTR; any for the others.
+bool fitsPointer(std::uint32_t kind, const std::string &type)
+{
+    const std::string upper = upperCase(type);
+    const auto is = [&](const char *name) { return upper.rfind(name, 0) == 0; };
+    switch (kind) {
+    case tcBPTR:
+        return is("BYTE") || is("BUFFER");
+    case tcWPTR:
+        return is("WORD");
+    case tcLPTR:
+        return is("LONG") || is("FLOAT");
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 json TLspServer::hover(const json &params)
 {
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const int line = params.at("position").at("line").get<int>();
     const int character = params.at("position").at("character").get<int>();
-    const auto word = WordAt(textOf(uri), line, character);
+    const auto index = indexOf(uri);
+    const auto word = WordAt(index->lines, line, character);
     if (!word)
         return nullptr;
+    const auto hex = [](std::int64_t value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%04llX", static_cast<unsigned long long>(value));
+        return std::string(text);
+    };
+    const std::vector<std::shared_ptr<const TLspCompileFacts>> facts = factsFor(uri);
+    const auto reply = [&](const std::string &text) -> json {
+        return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", wordRange(*word)}};
+    };
+    // A number that became a generated constant on this line: the whole number
+    // as written ($FF, 1.5, -3).
+    const std::string &source = index->lines[word->line];
+    std::size_t from = static_cast<std::size_t>(word->start);
+    std::size_t to = static_cast<std::size_t>(word->end);
+    const auto inNumber = [&](char c) { return isWordChar(c) || c == '.' || c == '$'; };
+    while (from > 0 && inNumber(source[from - 1]))
+        --from;
+    while (to < source.size() && inNumber(source[to]))
+        ++to;
+    if (from > 0 && source[from - 1] == '-')
+        --from;
+    std::string written = source.substr(from, to - from);
+    const char first = written[0] == '-' && written.size() > 1 ? written[1] : written[0];
+    if (std::isdigit(static_cast<unsigned char>(first)) || first == '$') {
+        const std::string key = IncludeFileKey(PathOfUri(uri));
+        for (const auto &compiled : facts) {
+            const auto found = compiled->constants.find({key, word->line});
+            if (found == compiled->constants.end())
+                continue;
+            for (const TLspCompileFacts::TConstant &constant : found->second) {
+                if (!SameName(constant.value, written) &&
+                    !(written[0] == '-' && SameName(constant.value, written.substr(1))))
+                    continue;
+                if (!SameName(constant.value, written))
+                    written.erase(0, 1); // a minus of a subtraction
+                std::string text = "`" + written + "` became the generated constant `" + constant.name + "` (" +
+                                   constant.type + ")";
+                if (constant.address >= 0)
+                    text += ", user RAM " + hex(constant.address);
+                return reply(text);
+            }
+        }
+        return nullptr;
+    }
     for (const TFile &file : scopeOf(uri)) {
-        for (const TScriptSymbol &symbol : ScanSymbols(file.text)) {
+        for (const TScriptSymbol &symbol : file.symbols()) {
             if (symbol.kind == TScriptSymbolKind::include || !SameName(symbol.name, word->word))
                 continue;
             std::string text = "```veltrix\n" + declarationText(symbol) + "\n```\n";
+            if (symbol.kind == TScriptSymbolKind::variable) {
+                int size = sizeOfType(symbol.detail);
+                std::string address;
+                for (const auto &compiled : facts) {
+                    const auto found = compiled->variables.find(upperCase(symbol.name));
+                    if (found == compiled->variables.end())
+                        continue;
+                    if (found->second.size > 0)
+                        size = found->second.size;
+                    address = ", user RAM " + hex(found->second.address);
+                    break;
+                }
+                if (size > 0)
+                    text += std::to_string(size) + (size == 1 ? " byte" : " bytes") + address + "\n\n";
+            } else if (symbol.kind == TScriptSymbolKind::label) {
+                for (const auto &compiled : facts) {
+                    const auto found = compiled->labels.find(upperCase(symbol.name));
+                    if (found != compiled->labels.end()) {
+                        text += "code address " + hex(found->second) + "\n\n";
+                        break;
+                    }
+                }
+            }
             text += fileName(file.uri) + ":" + std::to_string(symbol.line + 1);
-            return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", wordRange(*word)}};
+            return reply(text);
         }
     }
     if (const TLspCommand *found = command(word->word)) {
         std::string text = "```veltrix\n" + (found->syntax.empty() ? found->text : found->syntax) + "\n```";
         if (!found->description.empty())
             text += "\n" + found->description;
-        return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", wordRange(*word)}};
+        const std::string help = helpText(*found);
+        if (!help.empty() && help != found->description)
+            text += "\n\n" + help;
+        return reply(text);
     }
     return nullptr;
 }
@@ -1059,9 +1753,9 @@ json TLspServer::definition(const json &params)
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const int line = params.at("position").at("line").get<int>();
     const int character = params.at("position").at("character").get<int>();
-    const std::string text = textOf(uri);
+    const auto index = indexOf(uri);
     // On an #include line: the file.
-    for (const TScriptSymbol &symbol : ScanSymbols(text)) {
+    for (const TScriptSymbol &symbol : index->symbols) {
         if (symbol.kind == TScriptSymbolKind::include && symbol.line == line) {
             const auto include = includeUri(uri, symbol.name, symbol.detail == "\"");
             if (!include)
@@ -1069,11 +1763,11 @@ json TLspServer::definition(const json &params)
             return {{"uri", *include}, {"range", {{"start", positionJson(0, 0)}, {"end", positionJson(0, 0)}}}};
         }
     }
-    const auto word = WordAt(text, line, character);
+    const auto word = WordAt(index->lines, line, character);
     if (!word)
         return nullptr;
     for (const TFile &file : scopeOf(uri))
-        for (const TScriptSymbol &symbol : ScanSymbols(file.text))
+        for (const TScriptSymbol &symbol : file.symbols())
             if (symbol.kind != TScriptSymbolKind::include && SameName(symbol.name, word->word))
                 return {{"uri", file.uri}, {"range", symbolRange(symbol)}};
     return nullptr;
@@ -1084,7 +1778,7 @@ json TLspServer::references(const json &params)
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const int line = params.at("position").at("line").get<int>();
     const int character = params.at("position").at("character").get<int>();
-    const auto word = WordAt(textOf(uri), line, character);
+    const auto word = WordAt(indexOf(uri)->lines, line, character);
     json result = json::array();
     if (!word)
         return result;
@@ -1092,12 +1786,12 @@ json TLspServer::references(const json &params)
     // Only declared names have references.
     bool declared = false;
     for (const TFile &file : files)
-        for (const TScriptSymbol &symbol : ScanSymbols(file.text))
+        for (const TScriptSymbol &symbol : file.symbols())
             declared = declared || (symbol.kind != TScriptSymbolKind::include && SameName(symbol.name, word->word));
     if (!declared)
         return result;
     for (const TFile &file : files)
-        for (const TWordAt &place : WordPlaces(file.text, word->word))
+        for (const TWordAt &place : WordPlaces(file.text(), word->word))
             result.push_back({{"uri", file.uri}, {"range", wordRange(place)}});
     return result;
 }
@@ -1106,7 +1800,7 @@ json TLspServer::documentSymbol(const json &params)
 {
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     json result = json::array();
-    for (const TScriptSymbol &symbol : ScanSymbols(textOf(uri))) {
+    for (const TScriptSymbol &symbol : indexOf(uri)->symbols) {
         json entry = {{"name", symbol.name},
                       {"kind", symbolKind(symbol.kind)},
                       {"range", symbolRange(symbol)},
@@ -1124,7 +1818,8 @@ json TLspServer::completion(const json &params)
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const int line = params.at("position").at("line").get<int>();
     const int character = params.at("position").at("character").get<int>();
-    const std::vector<std::string> lines = TextLines(textOf(uri));
+    const auto index = indexOf(uri);
+    const std::vector<std::string> &lines = index->lines;
     std::string before;
     if (line >= 0 && line < static_cast<int>(lines.size()))
         before = lines[line].substr(0, std::min<std::size_t>(std::max(character, 0), lines[line].size()));
@@ -1132,10 +1827,24 @@ json TLspServer::completion(const json &params)
     while (start > 0 && (std::isalnum(static_cast<unsigned char>(before[start - 1])) || before[start - 1] == '_'))
         --start;
     const bool label = start > 0 && before[start - 1] == ':';
+    const std::vector<TFile> scope = scopeOf(uri);
+    // In an operand of a command: what fits there.
+    {
+        std::string statement = before;
+        bool string = false;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < statement.size(); ++i)
+            if (statement[i] == '"')
+                string = !string;
+            else if (statement[i] == ';' && !string)
+                from = i + 1;
+        if (auto items = operandCompletion(statement.substr(from), scope))
+            return {{"isIncomplete", false}, {"items", std::move(*items)}};
+    }
     json items = json::array();
     std::set<std::string> names;
-    for (const TFile &file : scopeOf(uri)) {
-        for (const TScriptSymbol &symbol : ScanSymbols(file.text)) {
+    for (const TFile &file : scope) {
+        for (const TScriptSymbol &symbol : file.symbols()) {
             if (symbol.kind == TScriptSymbolKind::include || (symbol.kind == TScriptSymbolKind::label) != label ||
                 !names.insert(symbol.name).second)
                 continue;
@@ -1161,6 +1870,126 @@ json TLspServer::completion(const json &params)
     return {{"isIncomplete", false}, {"items", std::move(items)}};
 }
 
+std::optional<json> TLspServer::operandCompletion(const std::string &statement, const std::vector<TFile> &scope)
+{
+    std::string text = statement;
+    // The word being typed is what the items complete, not a token of its own.
+    std::size_t typed = text.size();
+    while (typed > 0 && (isWordChar(text[typed - 1]) || text[typed - 1] == '$'))
+        --typed;
+    text.erase(typed);
+    const std::vector<std::string> tokens = statementTokens(text);
+    if (tokens.empty())
+        return std::nullopt;
+    const TLspCommand *found = command(tokens[0]);
+    if (!found || found->rule.empty())
+        return std::nullopt;
+    std::size_t pos = 0;
+    TExpected expected;
+    if (matchChain(found->rule, tokens, pos, expected) != TMatch::expected)
+        return std::nullopt;
+
+    json items = json::array();
+    std::set<std::string> seen;
+    const auto add = [&](const std::string &label, int kind, const std::string &detail, std::string insert = {},
+                         bool snippet = false) {
+        if (!seen.insert(upperCase(label)).second)
+            return;
+        json item = {{"label", label}, {"kind", kind}};
+        if (!detail.empty())
+            item["detail"] = detail;
+        if (!insert.empty()) {
+            item["insertText"] = std::move(insert);
+            if (snippet)
+                item["insertTextFormat"] = 2;
+        }
+        items.push_back(std::move(item));
+    };
+    std::vector<std::reference_wrapper<const TScriptSymbol>> symbols;
+    for (const TFile &file : scope)
+        for (const TScriptSymbol &symbol : file.symbols())
+            symbols.emplace_back(symbol);
+    // Defines whose value is a number (within the range when there is one).
+    const auto numericDefines = [&](const TLspRule *range) {
+        for (const TScriptSymbol &symbol : symbols) {
+            if (symbol.kind != TScriptSymbolKind::define)
+                continue;
+            const auto value = numberValue(symbol.detail);
+            if (value && (!range || !range->ranged || (*value >= range->min && *value <= range->max)))
+                add(symbol.name, 21, declarationText(symbol));
+        }
+    };
+    const auto values = [&](const std::string &parameter) {
+        const auto list = FValues.find(upperCase(parameter));
+        if (list != FValues.end())
+            for (const std::string &value : list->second)
+                add(value, 20, parameter); // EnumMember
+    };
+    if (const TLspRule *element = expected.element) {
+        switch (element->type) {
+        case tcADDRESS:
+            for (const TScriptSymbol &symbol : symbols)
+                if (symbol.kind == TScriptSymbolKind::label)
+                    add(symbol.name, 18, declarationText(symbol), expected.colon ? std::string() : ":" + symbol.name);
+            break;
+        case tcBPTR:
+        case tcWPTR:
+        case tcLPTR:
+        case tcSPTR:
+        case tcXPTR:
+            for (const TScriptSymbol &symbol : symbols)
+                if (symbol.kind == TScriptSymbolKind::variable && fitsPointer(element->type, symbol.detail))
+                    add(symbol.name, 6, declarationText(symbol));
+            // A number there becomes a generated constant with automatic type handling.
+            if (FSettings.autoTypes)
+                numericDefines(nullptr);
+            break;
+        case tcTYPE:
+            for (const std::string &type : FTypes)
+                if (SameName(type, "BUFFER"))
+                    add(type, 25, {}, type + "[${1:1}]", true);
+                else
+                    add(type, 25, {});
+            break;
+        case tcNUMBER:
+            numericDefines(element);
+            break;
+        case tcSTRING:
+            for (const TScriptSymbol &symbol : symbols) {
+                if (symbol.kind != TScriptSymbolKind::define)
+                    continue;
+                const std::string &value = symbol.detail;
+                const auto number = numberValue(value);
+                const bool isString = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+                if ((number && (!element->ranged || *number <= element->max)) ||
+                    (isString && (!element->ranged || static_cast<std::int64_t>(value.size() - 2) <= element->max)))
+                    add(symbol.name, 21, declarationText(symbol));
+            }
+            break;
+        case tcPARAMETER:
+            for (const std::string &parameter : found->parameters)
+                add(parameter, 20, found->keyword);
+            break;
+        case tcPARAMVALUE:
+            values(element->parameter);
+            numericDefines(nullptr);
+            break;
+        case tcVALUE:
+            values(expected.parameter);
+            for (const char *cast : {"LONG", "WORD", "BYTE"})
+                add(cast, 25, {}, std::string(cast) + "(${1})", true);
+            numericDefines(nullptr);
+            break;
+        default: // VARIABLE and LABEL name something new
+            break;
+        }
+    }
+    for (const std::string &keyword : expected.keywords)
+        if (!keyword.empty() && std::isalpha(static_cast<unsigned char>(keyword[0])))
+            add(keyword, 14, {}); // Keyword
+    return items;
+}
+
 // The parameters of the command whose parentheses hold the position, from the
 // command's text, the one the position is in active.
 json TLspServer::signatureHelp(const json &params)
@@ -1168,7 +1997,8 @@ json TLspServer::signatureHelp(const json &params)
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const int line = params.at("position").at("line").get<int>();
     const int character = params.at("position").at("character").get<int>();
-    const std::vector<std::string> lines = TextLines(BlankComments(textOf(uri)));
+    const auto index = indexOf(uri);
+    const std::vector<std::string> &lines = index->lines;
     if (line < 0 || line >= static_cast<int>(lines.size()))
         return nullptr;
     const std::string before = lines[line].substr(0, std::min<std::size_t>(std::max(character, 0), lines[line].size()));
@@ -1226,7 +2056,7 @@ json TLspServer::semanticTokens(const json &params)
     const std::string text = textOf(uri);
     std::set<std::string> variables;
     for (const TFile &file : scopeOf(uri))
-        for (const TScriptSymbol &symbol : ScanSymbols(file.text))
+        for (const TScriptSymbol &symbol : file.symbols())
             if (symbol.kind == TScriptSymbolKind::variable || symbol.kind == TScriptSymbolKind::define) {
                 std::string lower = symbol.name;
                 for (char &c : lower)

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scriptindex.h"
+
 class TLanguageContext;
 class TEEROM;
 
@@ -24,13 +26,30 @@ struct TLspSettings {
     std::vector<std::string> config;       // profile folders ("config"; none: the data folder's)
     std::vector<std::string> includePaths; // "includePaths"
     bool autoTypes = true;                 // "autoTypes": "Automatic type handling"
+    bool showNotes = true;                 // "showNotes": "Show notes" (off: counted, not listed)
+    bool showWarnings = true;              // "showWarnings": "Show warnings"
 };
 
 // One open document.
 struct TLspDocument {
     std::string text; // UTF-8, as the client has it
+    std::string file; // the file's path as compiles compare it (IncludeFileKey)
     std::int64_t version = 0;
     std::uint64_t generation = 0; // counts the changes; a compile of an older one is dropped
+};
+
+// One element of a command's syntax rule, as completion reads it: a keyword,
+// an optional group of chains, or a named element of a kind.
+struct TLspRule {
+    enum class TKind { keyword, group, named };
+    TKind kind = TKind::named;
+    std::string text;        // a keyword's text; a named element's name
+    std::uint32_t type = 0;  // a named element's kind (the type code of its kind word)
+    std::int64_t min = 0;    // NUMBER and STRING: the range, the most a string holds
+    std::int64_t max = 0;
+    bool ranged = false;     // a range or length was given
+    std::string parameter;   // PARAMVALUE: the parameter whose values it takes
+    std::vector<std::vector<TLspRule>> chains; // a group's chains
 };
 
 // A command of the catalogue as completion and hover show it.
@@ -39,6 +58,30 @@ struct TLspCommand {
     std::string text;        // the text the IDE inserts, from the command's defaults
     std::string syntax;      // its syntax rule
     std::string description; // its short description
+    std::string help;        // its help page (relative to the help folder), "" for none
+    std::vector<TLspRule> rule;          // its syntax rule's chain
+    std::vector<std::string> parameters; // the keywords of its parameters
+};
+
+// What a successful compile of a document found out, for hover: the user-RAM
+// address of each variable, the code address of each label, and the numbers
+// that became generated constants.
+struct TLspCompileFacts {
+    struct TVariable {
+        std::int64_t address = 0;
+        std::int32_t size = 0;
+        std::string type;
+    };
+    struct TConstant {
+        std::string name;  // the generated variable
+        std::string type;  // its declared type
+        std::string value; // the number as written
+        std::int64_t address = -1;
+    };
+    std::map<std::string, TVariable> variables; // by upper-case name
+    std::map<std::string, std::int64_t> labels; // by upper-case name, without the colon
+    // The generated constants written on a source line: (file key, line from 0) -> constants.
+    std::map<std::pair<std::string, int>, std::vector<TConstant>> constants;
 };
 
 class TLspServer {
@@ -75,12 +118,27 @@ private:
     void didChange(const nlohmann::json &params);
     void didClose(const nlohmann::json &params);
     void schedule(const std::string &uri, bool now);
+    // Schedules the open documents whose last compile read the file (FLock held).
+    void scheduleIncluders(const std::string &file);
+    // Schedules the open document of the file, if it is open (FLock held).
+    void scheduleOpen(const std::string &file);
 
     // Language features, from the texts of the document and its include files.
+    // A text as the features read it, kept until it changes.
+    struct TIndexedText {
+        std::string text;
+        std::vector<std::string> lines; // with comments blanked
+        std::vector<TScriptSymbol> symbols;
+        std::uint64_t generation = 0;   // an open document's
+        std::int64_t stamp = -1;        // a file's modification time and size, -1 for an open document
+    };
     struct TFile {
         std::string uri;
-        std::string text;
+        std::shared_ptr<const TIndexedText> index;
+        [[nodiscard]] const std::string &text() const { return index->text; }
+        [[nodiscard]] const std::vector<TScriptSymbol> &symbols() const { return index->symbols; }
     };
+    std::shared_ptr<const TIndexedText> indexOf(const std::string &uri);
     std::vector<TFile> filesOf(const std::string &uri);
     std::vector<TFile> scopeOf(const std::string &uri);
     std::string textOf(const std::string &uri);
@@ -93,6 +151,13 @@ private:
     nlohmann::json signatureHelp(const nlohmann::json &params);
     nlohmann::json semanticTokens(const nlohmann::json &params);
     const TLspCommand *command(const std::string &keyword) const;
+    // The compile facts that know a document's names: its own, else those of
+    // an open document whose last compile read it.
+    std::vector<std::shared_ptr<const TLspCompileFacts>> factsFor(const std::string &uri);
+    // Completion items of what the operand at the end of the text may be;
+    // nothing when the text is no operand position of a known command.
+    std::optional<nlohmann::json> operandCompletion(const std::string &statement, const std::vector<TFile> &scope);
+    std::string helpText(const TLspCommand &command);
 
     // The compile worker.
     void work();
@@ -116,10 +181,16 @@ private:
     std::map<std::string, TLspDocument> FDocuments;
     std::map<std::string, std::chrono::steady_clock::time_point> FDue; // documents waiting for a compile
     std::map<std::string, std::set<std::string>> FPublished; // document: include files it published on
+    std::map<std::string, std::set<std::string>> FIncluded;  // document: include files its last compile read (keys)
     bool FStop = false;
     bool FProfilesOk = false;
     std::vector<TLspCommand> FCommands; // filled with the profile set, read-only after it
     std::set<std::string> FKeywords;    // the other words of the commands' texts (THEN, Automatic), lower case
+    std::map<std::string, std::vector<std::string>> FValues; // upper-case parameter: its values' keywords
+    std::vector<std::string> FTypes;    // the registered type names
+    std::string FHelpFolder;            // where the help pages are
+    std::map<std::string, std::shared_ptr<const TLspCompileFacts>> FFacts; // document: its last successful compile
+    std::map<std::string, std::shared_ptr<const TIndexedText>> FIndexed; // by URI; used by the requests only
 
     std::mutex FContextLock; // held by a compile and by a load of the profile set
     std::unique_ptr<TLanguageContext> FContext; // used by the worker only once loaded
@@ -134,3 +205,10 @@ private:
 // file:// URIs and paths.
 [[nodiscard]] std::string PathOfUri(const std::string &uri);
 [[nodiscard]] std::string UriOfPath(const std::string &path);
+// A compiler message for the client: the compiler's texts are Windows-1252 (a
+// script's words in them too), the protocol's UTF-8; a text that is valid
+// UTF-8 already (ASCII, a path) stays as it is.
+[[nodiscard]] std::string ClientText(const std::string &text);
+// One spelling for every path of a file: absolute, normal and with links resolved
+// as far as the file exists.
+[[nodiscard]] std::string IncludeFileKey(const std::string &path);

@@ -85,23 +85,28 @@ std::string BlankComments(const std::string &text)
 
 std::vector<std::string> TextLines(const std::string &text)
 {
-    std::vector<std::string> lines(1);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            lines.emplace_back();
-        } else {
-            lines.back() += text[i];
-        }
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.emplace_back(text, start, i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
     }
+    lines.emplace_back(text, start, text.size() - start);
     return lines;
 }
 
 std::vector<TScriptSymbol> ScanSymbols(const std::string &text)
 {
+    return ScanSymbols(TextLines(BlankComments(text)));
+}
+
+std::vector<TScriptSymbol> ScanSymbols(const std::vector<std::string> &lines)
+{
     std::vector<TScriptSymbol> symbols;
-    const std::vector<std::string> lines = TextLines(BlankComments(text));
     for (std::size_t number = 0; number < lines.size(); ++number) {
         const std::string &line = lines[number];
         const int lineNumber = static_cast<int>(number);
@@ -168,7 +173,11 @@ std::vector<TScriptSymbol> ScanSymbols(const std::string &text)
 
 std::optional<TWordAt> WordAt(const std::string &text, int line, int column)
 {
-    const std::vector<std::string> lines = TextLines(BlankComments(text));
+    return WordAt(TextLines(BlankComments(text)), line, column);
+}
+
+std::optional<TWordAt> WordAt(const std::vector<std::string> &lines, int line, int column)
+{
     if (line < 0 || line >= static_cast<int>(lines.size()) || column < 0)
         return std::nullopt;
     const std::string &source = lines[line];

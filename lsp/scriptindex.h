@@ -23,6 +23,8 @@ struct TScriptSymbol {
 [[nodiscard]] std::vector<std::string> TextLines(const std::string &text);
 // The declarations of a script's text, in text order.
 [[nodiscard]] std::vector<TScriptSymbol> ScanSymbols(const std::string &text);
+// The same of the lines of a text with its comments blanked.
+[[nodiscard]] std::vector<TScriptSymbol> ScanSymbols(const std::vector<std::string> &blankedLines);
 
 struct TWordAt {
     std::string word;
@@ -33,6 +35,8 @@ struct TWordAt {
 // The word (letters, digits, _) at or just before a column of a line; nothing
 // outside a word or inside a comment.
 [[nodiscard]] std::optional<TWordAt> WordAt(const std::string &text, int line, int column);
+// The same in the lines of a text with its comments blanked (TextLines of BlankComments).
+[[nodiscard]] std::optional<TWordAt> WordAt(const std::vector<std::string> &blankedLines, int line, int column);
 // Every place of the word (ignoring case) outside comments.
 [[nodiscard]] std::vector<TWordAt> WordPlaces(const std::string &text, const std::string &word);
 // Whether two names are the same, ignoring case.

@@ -4,12 +4,16 @@
 --   vim.g.veltrix_config = '/path/to/profiles'
 --   vim.g.veltrix_include_paths = { '/path/to/includes' }
 --   vim.g.veltrix_auto_types = true
+--   vim.g.veltrix_show_notes = true     -- "Show notes"
+--   vim.g.veltrix_show_warnings = true  -- "Show warnings"
 vim.cmd([[autocmd BufRead,BufNewFile *.oss,*.ost,*.inc setfiletype veltrix]])
 
 local function options()
   local init = {
     includePaths = vim.g.veltrix_include_paths or {},
     autoTypes = vim.g.veltrix_auto_types ~= false,
+    showNotes = vim.g.veltrix_show_notes ~= false,
+    showWarnings = vim.g.veltrix_show_warnings ~= false,
   }
   if vim.g.veltrix_config then init.config = vim.g.veltrix_config end
   return init

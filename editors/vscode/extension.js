@@ -10,6 +10,8 @@ function activate(context) {
     const initializationOptions = {
         includePaths: settings.get('includePaths'),
         autoTypes: settings.get('autoTypes'),
+        showNotes: settings.get('showNotes'),
+        showWarnings: settings.get('showWarnings'),
     };
     if (settings.get('config'))
         initializationOptions.config = settings.get('config');

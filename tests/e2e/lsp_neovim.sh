@@ -28,7 +28,7 @@ STATUS=$?
 for want in \
     'parts.inc:3:8: 1: Pass 1 - Line 7, column 6: Unknown command "Bogus"' \
     'main.oss:4:1: 1: Pass 1 - Line 7, column 6: Unknown command "Bogus"' \
-    'hover: ```veltrix Var count : byte ``` defs.inc:1' \
+    'hover: ```veltrix Var count : byte ``` 1 byte  defs.inc:1' \
     'definition: defs.inc:1:5' \
     'completion: count = count' \
     'completion: CopyWord = CopyWord ( ${1:_dest} , ${2:_src} ) ; '; do

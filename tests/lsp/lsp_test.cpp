@@ -1,13 +1,16 @@
 // veltrix-lsp as a client sees it: messages written to its standard input,
 // answers and notifications read from its standard output.
 #include "lspserver.h"
+#include "scriptindex.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -296,6 +299,121 @@ TEST_F(LspProject, AnErrorOfAnIncludeFileIsPublishedThereAndOnTheIncludeLine)
     EXPECT_EQ(server.diagnosticsOf(FInclude), json::array());
 }
 
+// An include file the client has open is compiled with its open text, unsaved
+// changes included, by every document that includes it; once it is closed,
+// the file on disk counts again.
+TEST_F(LspProject, AnOpenIncludeFileIsCompiledWithItsOpenText)
+{
+    TServer server;
+    server.initialize({{"includePaths", json::array({(FFolder / "lib").string()})}});
+    open(server, FMain);
+    // Where the script places the include file's error: its #include line,
+    // pointing into the include file; none when the script compiles.
+    const auto includeError = [&]() -> json {
+        for (const json &d : server.diagnosticsOf(FScript))
+            if (d["severity"] == 1)
+                return d["relatedInformation"][0]["location"]["range"];
+        return nullptr;
+    };
+    EXPECT_EQ(includeError(), range(2, 7, 8)) << "from the disk";
+    struct Step {
+        const char *what;
+        const char *method;
+        json textDocument;
+        json changes; // for didChange
+        json error;   // the range in the include file, null for none
+    };
+    const std::vector<Step> steps = {
+        {"opened without the error", "textDocument/didOpen",
+         {{"uri", FInclude}, {"languageId", "veltrix"}, {"version", 1}, {"text", "MoveWord(w, 1);\n"}}, nullptr, nullptr},
+        {"an unsaved change brings one", "textDocument/didChange", {{"uri", FInclude}, {"version", 2}},
+         json::array({{{"text", "MoveWord(w, 1);\nBogus w;\n"}}}), range(1, 5, 6)},
+        {"closed: the disk again", "textDocument/didClose", {{"uri", FInclude}}, nullptr, range(2, 7, 8)},
+    };
+    for (const Step &step : steps) {
+        json params = {{"textDocument", step.textDocument}};
+        if (!step.changes.is_null())
+            params["contentChanges"] = step.changes;
+        server.notify(step.method, params);
+        EXPECT_EQ(includeError(), step.error) << step.what;
+    }
+}
+
+// An include file open beside a script that includes it shows what the
+// script's compile found in it, never what a compile of the include file
+// alone finds (its variables are the script's); once the script is closed,
+// its own compile counts again.
+TEST_F(LspProject, AnIncludeFileOpenBesideItsScriptShowsTheScriptsDiagnostics)
+{
+    TServer server;
+    server.initialize({{"includePaths", json::array({(FFolder / "lib").string()})}});
+    open(server, FMain);
+    const std::string unknown = "Pass 1 - Line 7, column 6: Unknown command \"Bogus\"";
+    ASSERT_EQ(server.diagnosticsOf(FInclude).size(), 1u);
+    ASSERT_FALSE(server.diagnosticsOf(FScript).empty());
+    server.notify("textDocument/didOpen", {{"textDocument", {{"uri", FInclude}, {"languageId", "veltrix"}, {"version", 1},
+                                                            {"text", "MoveWord(w, 1);\n\n  Bogus w;\n"}}}});
+    // Both are compiled again; every list published on the include file is the script's.
+    for (;;) {
+        const json message = server.next();
+        ASSERT_FALSE(message.is_null());
+        if (message.value("method", "") != "textDocument/publishDiagnostics")
+            continue;
+        const json &params = message["params"];
+        if (params["uri"] == FInclude) {
+            ASSERT_EQ(params["diagnostics"].size(), 1u) << params.dump();
+            EXPECT_EQ(params["diagnostics"][0]["message"], unknown);
+        }
+        if (params["uri"] == FScript)
+            break;
+    }
+    server.notify("textDocument/didClose", {{"textDocument", {{"uri", FScript}}}});
+    EXPECT_EQ(server.diagnosticsOf(FInclude), json::array()) << "the script's are cleared";
+    const json own = server.diagnosticsOf(FInclude);
+    ASSERT_FALSE(own.empty()) << "its own compile's";
+    EXPECT_NE(own[0]["message"], unknown);
+}
+
+// Notes and warnings are listed as the compiler options say ("Show notes",
+// "Show warnings"), set at start or changed later; a message that is not
+// listed is not published.
+TEST_F(LspProject, NotesAndWarningsFollowTheCompilerOptions)
+{
+    // Two warnings and a note on lines 3 and 4, a note and a warning of pass 3.
+    const std::string script = "Var b : byte;\nVar l : long;\nVar u : word;\nCopyByte(b, l);\nCopyWord(l, b);\nStop;\n";
+    struct Case {
+        const char *what;
+        json options;
+        int warnings;
+        int notes;
+    };
+    const std::vector<Case> cases = {
+        {"both shown by default", json::object(), 3, 2},
+        {"notes off", {{"showNotes", false}}, 3, 0},
+        {"warnings off", {{"showWarnings", false}}, 0, 2},
+        {"both off", {{"showNotes", false}, {"showWarnings", false}}, 0, 0},
+    };
+    const auto count = [](const json &diagnostics, int severity) {
+        return static_cast<int>(std::count_if(diagnostics.begin(), diagnostics.end(),
+                                              [&](const json &d) { return d["severity"] == severity; }));
+    };
+    for (const Case &c : cases) {
+        TServer server;
+        server.initialize(c.options);
+        open(server, script);
+        const json diagnostics = server.diagnosticsOf(FScript);
+        EXPECT_EQ(count(diagnostics, 1), 0) << c.what << ": " << diagnostics.dump();
+        EXPECT_EQ(count(diagnostics, 2), c.warnings) << c.what << ": " << diagnostics.dump();
+        EXPECT_EQ(count(diagnostics, 3), c.notes) << c.what << ": " << diagnostics.dump();
+        // Changed while running: the open documents are compiled again with them.
+        server.notify("workspace/didChangeConfiguration",
+                      {{"settings", {{"veltrix", {{"showNotes", true}, {"showWarnings", true}}}}}});
+        const json again = server.diagnosticsOf(FScript);
+        EXPECT_EQ(count(again, 2), 3) << c.what << ", all on again";
+        EXPECT_EQ(count(again, 3), 2) << c.what << ", all on again";
+    }
+}
+
 // A client that offers workspace/configuration is asked for the section
 // "veltrix"; its include paths are used for the next compiles. Settings sent
 // with didChangeConfiguration are taken too.
@@ -371,6 +489,50 @@ TEST_F(LspProject, ADocumentWithAZeroByteGetsADiagnostic)
     EXPECT_NE(diagnostics[0]["message"].get<std::string>().find("cannot compile the text"), std::string::npos);
 }
 
+// The compiler works on Windows-1252 text; what its messages quote of the
+// script reaches the client as the same characters in UTF-8.
+TEST_F(LspProject, AMessageQuotingTheScriptKeepsItsCharacters)
+{
+    TServer server;
+    server.initialize();
+    open(server, "Var w : word;\nGr\xC3\xBC\xC3\x9F" "e w;\n"); // Grüße
+    const json diagnostics = server.diagnosticsOf(FScript);
+    ASSERT_FALSE(diagnostics.empty());
+    EXPECT_EQ(diagnostics[0]["message"], "Pass 1 - Line 2, column 6: Unknown command \"Gr\xC3\xBC\xC3\x9F" "e\"");
+}
+
+// The profiles are Windows-1252 too: a command's description reaches the
+// client's hover in UTF-8.
+TEST_F(LspProject, AProfilesTextsReachTheClientInUtf8)
+{
+    const fs::path config = FFolder / "config";
+    fs::copy(fs::path(VELTRIX_LSP).parent_path() / "config", config);
+    const fs::path commands = config / "commands_ScriptRev31.xml";
+    std::ifstream in(commands, std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string before = "SHORTDESCRIPTION=\"Copies the low word";
+    ASSERT_NE(xml.find(before), std::string::npos);
+    xml.replace(xml.find(before), before.size(), "SHORTDESCRIPTION=\"Kopiert \xFC" "ber");
+    std::ofstream(commands, std::ios::binary) << xml;
+    TServer server({"--config", config.string()});
+    server.initialize();
+    open(server, "CopyWord(w, w);\n");
+    server.request(2, "textDocument/hover",
+                   {{"textDocument", {{"uri", FScript}}}, {"position", {{"line", 0}, {"character", 2}}}});
+    const json reply = server.answer();
+    ASSERT_TRUE(reply.contains("result")) << reply.dump();
+    EXPECT_NE(reply["result"]["contents"]["value"].get<std::string>().find("Kopiert \xC3\xBC" "ber"), std::string::npos)
+        << reply.dump();
+}
+
+TEST(LspPositions, CompilerTextsBecomeUtf8)
+{
+    EXPECT_EQ(ClientText("plain"), "plain");
+    EXPECT_EQ(ClientText("\"Gr\xFC\xDF\x80\""), "\"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC\"");
+    EXPECT_EQ(ClientText("/tmp/\xC3\xBC.inc"), "/tmp/\xC3\xBC.inc") << "valid UTF-8 stays";
+}
+
 // Hover, definition, references, symbols and completion over the script, its
 // include files and the catalogue: each answer holds the fragments of its row
 // and none of its "absent" ones.
@@ -415,6 +577,85 @@ TEST_F(LspProject, LanguageFeaturesAnswerFromTheScriptItsIncludesAndTheCatalogue
     for (const Case &c : cases) {
         json params = {{"textDocument", {{"uri", c.uri}}}, {"position", {{"line", c.line}, {"character", c.character}}}};
         server.request(++id, c.method, params);
+        const json reply = server.answer();
+        ASSERT_TRUE(reply.contains("result")) << c.what << ": " << reply.dump();
+        const std::string result = reply["result"].dump();
+        for (const std::string &fragment : c.present)
+            EXPECT_NE(result.find(fragment), std::string::npos) << c.what << ": no " << fragment << " in " << result;
+        for (const std::string &fragment : c.absent)
+            EXPECT_EQ(result.find(fragment), std::string::npos) << c.what << ": " << fragment << " in " << result;
+    }
+}
+
+// In an operand of a command, completion offers what its syntax rule takes
+// there; after a successful compile, hover tells where things went.
+TEST_F(LspProject, OperandsCompleteByTheSyntaxRuleAndHoverTellsTheCompiledAddresses)
+{
+    TServer server;
+    server.initialize();
+    const std::vector<std::string> lines = {
+        "ScriptName \"Map\";",              // 0
+        "ScriptStartBehaviour Automatic;", // 1
+        "#define LIMIT 300",               // 2
+        "#define SMALL 7",                 // 3
+        "Var w : word;",                   // 4
+        "Var b : byte;",                   // 5
+        "Var l : long;",                   // 6
+        "Var t : word;",                   // 7
+        ":Again",                          // 8
+        "MoveWord(w, 1000);",              // 9
+        "CopyWord(w, 5);",                 // 10
+        "CopyByte(b, b);",                 // 11
+        "MoveByte(b, SMALL);",             // 12
+        "IF w > LIMIT THEN GOTO :Again;",  // 13
+        "CopyLong(l, l); Goto :Again;",    // 14
+        "CopyLong(l, 1.5); CopyLong(l, -3);", // 15
+    };
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    open(server, text);
+    for (const json &d : server.diagnosticsOf(FScript))
+        ASSERT_NE(d["severity"], 1) << d.dump();
+    struct Case {
+        const char *what;
+        const char *method;
+        int line;
+        int character;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::vector<Case> cases = {
+        {"a word operand: word variables and numbers", "textDocument/completion", 10, 12,
+         {"\"label\":\"w\"", "\"label\":\"t\"", "\"label\":\"LIMIT\""}, {"\"label\":\"b\"", "\"label\":\"l\"", "Again", "CopyWord"}},
+        {"the same with a word begun", "textDocument/completion", 10, 13, {"\"label\":\"w\""}, {"\"label\":\"b\""}},
+        {"a byte operand", "textDocument/completion", 11, 9, {"\"label\":\"b\""}, {"\"label\":\"w\"", "\"label\":\"l\""}},
+        {"a number in a range: defines that fit", "textDocument/completion", 12, 12,
+         {"\"label\":\"SMALL\""}, {"LIMIT", "\"label\":\"b\""}},
+        {"a type", "textDocument/completion", 7, 8, {"\"label\":\"WORD\"", "\"label\":\"BUFFER\""}, {"\"label\":\"w\""}},
+        {"a value of the command's parameter", "textDocument/completion", 1, 21,
+         {"\"label\":\"Manual\"", "\"label\":\"OnBusStart\""}, {"\"label\":\"w\""}},
+        {"a parameter of the command", "textDocument/completion", 13, 5, {"\"label\":\">\""}, {"\"label\":\"w\""}},
+        {"a keyword that may come, then a label", "textDocument/completion", 13, 18,
+         {"\"label\":\"GOTO\"", "\"insertText\":\":Again\""}, {"\"label\":\"w\""}},
+        {"a label after the second command's colon", "textDocument/completion", 14, 22, {"\"label\":\"Again\""}, {"\"insertText\"", "\"label\":\"l\""}},
+        {"a long operand", "textDocument/completion", 14, 9, {"\"label\":\"l\""}, {"\"label\":\"w\""}},
+        {"hover on a compiled variable", "textDocument/hover", 10, 9, {"Var w : word", "2 bytes, user RAM 0x"}, {}},
+        {"hover on a compiled label", "textDocument/hover", 14, 23, {":Again", "code address 0x"}, {}},
+        {"hover on a generated constant's number", "textDocument/hover", 10, 12,
+         {"`5` became the generated constant `_constword_1` (Word), user RAM 0x"}, {}},
+        {"hover on a float's fraction", "textDocument/hover", 15, 14,
+         {"`1.5` became the generated constant `_constreal_1` (Float), user RAM 0x"}, {}},
+        {"hover on a negative number", "textDocument/hover", 15, 31,
+         {"`-3` became the generated constant `_constlong_2` (Long), user RAM 0x"}, {}},
+        {"hover on a number that stayed one", "textDocument/hover", 9, 13, {"null"}, {}},
+        {"hover on a command: its help page too", "textDocument/hover", 9, 2,
+         {"Stores a word constant (0..65535)", "Stores a word constant."}, {}},
+    };
+    int id = 10;
+    for (const Case &c : cases) {
+        server.request(++id, c.method,
+                       {{"textDocument", {{"uri", FScript}}}, {"position", {{"line", c.line}, {"character", c.character}}}});
         const json reply = server.answer();
         ASSERT_TRUE(reply.contains("result")) << c.what << ": " << reply.dump();
         const std::string result = reply["result"].dump();
@@ -528,4 +769,25 @@ TEST(LspPositions, UrisAndPathsRoundTrip)
 {
     EXPECT_EQ(UriOfPath("/a b/c#.oss"), "file:///a%20b/c%23.oss");
     EXPECT_EQ(PathOfUri("file:///a%20b/c%23.oss"), "/a b/c#.oss");
+}
+
+// A text's lines end at CR LF, LF or a lone CR; an empty text and a text that
+// ends with a line end have an empty last line.
+TEST(LspPositions, TextsSplitIntoLinesAtEveryLineEnd)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\n", {"a", ""}},
+        {"\r\n\r\n", {"", "", ""}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextLines(c.text), c.lines) << json(c.text).dump();
 }
