@@ -119,6 +119,45 @@ std::optional<std::int64_t> ParseSeconds(const std::string &text)
 
 namespace {
 
+// Options that switch something on or off.
+struct TSwitch {
+    const char *name;
+    bool TCliOptions::*field;
+    bool value;
+};
+constexpr TSwitch Switches[] = {
+    {"--no-precompile", &TCliOptions::enablePrecompile, false},
+    {"--no-auto-types", &TCliOptions::newMath, false},
+    {"--no-notes", &TCliOptions::showNotes, false},
+    {"--no-warnings", &TCliOptions::showWarnings, false},
+    {"--map", &TCliOptions::map, true},
+    {"--source-map", &TCliOptions::sourceMap, true},
+    {"--profile-log", &TCliOptions::profileLog, true},
+    {"--check-profiles", &TCliOptions::checkProfiles, true},
+    {"--info", &TCliOptions::info, true},
+    {"--download", &TCliOptions::download, true},
+    {"--program", &TCliOptions::program, true},
+    {"--debug", &TCliOptions::debug, true},
+    {"--help", &TCliOptions::help, true},
+    {"-h", &TCliOptions::help, true},
+    {"--version", &TCliOptions::version, true},
+};
+
+// Options whose value is a file, folder or port name taken as it is.
+struct TNameOption {
+    const char *name;
+    std::string TCliOptions::*field;
+};
+constexpr TNameOption NameOptions[] = {
+    {"-o", &TCliOptions::output},
+    {"--output", &TCliOptions::output},
+    {"--precompiled", &TCliOptions::precompiledFile},
+    {"--device-info", &TCliOptions::deviceInfoFile},
+    {"--port", &TCliOptions::port},
+    {"--commands", &TCliOptions::commandsFile},
+    {"--junit", &TCliOptions::junitFile},
+};
+
 // Options that take a value, with their short forms.
 bool takesValue(const std::string &name)
 {
@@ -127,19 +166,67 @@ bool takesValue(const std::string &name)
            name == "--commands" || name == "--timeout" || name == "--junit";
 }
 
+// The option's name and the value written into the same argument: --name=value,
+// or -Ivalue and -ovalue.
+std::pair<std::string, std::optional<std::string>> splitArgument(const std::string &argument)
+{
+    if (argument.rfind("--", 0) == 0 && argument.find('=') != std::string::npos) {
+        const std::size_t equals = argument.find('=');
+        return {argument.substr(0, equals), argument.substr(equals + 1)};
+    }
+    if (argument.size() > 2 && (argument.rfind("-I", 0) == 0 || argument.rfind("-o", 0) == 0) && argument[1] != '-')
+        return {argument.substr(0, 2), argument.substr(2)};
+    return {argument, std::nullopt};
+}
+
+// An option that takes a value, with its value.
+void applyValue(const std::string &name, const std::string &value, TCliOptions &options, bool &timeoutGiven)
+{
+    for (const TNameOption &option : NameOptions) {
+        if (name == option.name) {
+            options.*option.field = value;
+            return;
+        }
+    }
+    if (name == "--config") {
+        options.configDirs.push_back(value);
+    } else if (name == "-I" || name == "--include") {
+        options.includeDirs.push_back(value);
+    } else if (name == "--timeout") {
+        const std::optional<std::int64_t> ms = ParseSeconds(value);
+        if (!ms)
+            throw std::invalid_argument("--timeout needs a number of seconds above 0 and at most " +
+                                        std::to_string(MaxTimeoutSeconds) + " (a year), not \"" + value + "\"");
+        options.timeoutMs = *ms;
+        timeoutGiven = true;
+    } else if (name == "--date") {
+        options.date = ParseDate(value);
+        if (!options.date)
+            throw std::invalid_argument("--date needs a date YYYY-MM-DD, not \"" + value + "\"");
+    }
+}
+
+// A switch, an unknown option, or the SCRIPT.
+void applyWord(const std::string &name, TCliOptions &options)
+{
+    for (const TSwitch &option : Switches) {
+        if (name == option.name) {
+            options.*option.field = option.value;
+            return;
+        }
+    }
+    if (name.size() > 1 && name[0] == '-')
+        throw std::invalid_argument("unknown option " + name);
+    if (!options.script.empty())
+        throw std::invalid_argument("more than one SCRIPT given");
+    options.script = name;
+}
+
 // Reads the argument at i (and the value after it, which i then points to).
 void readArgument(const std::vector<std::string> &arguments, std::size_t &i, TCliOptions &options,
                   bool &timeoutGiven)
 {
-    std::string name = arguments[i];
-    std::optional<std::string> value;
-    if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
-        value = name.substr(name.find('=') + 1);
-        name.erase(name.find('='));
-    } else if (name.size() > 2 && (name.rfind("-I", 0) == 0 || name.rfind("-o", 0) == 0) && name[1] != '-') {
-        value = name.substr(2);
-        name.erase(2);
-    }
+    auto [name, value] = splitArgument(arguments[i]);
     if (takesValue(name) && !value) {
         if (i + 1 >= arguments.size())
             throw std::invalid_argument("option " + name + " needs a value");
@@ -147,68 +234,26 @@ void readArgument(const std::vector<std::string> &arguments, std::size_t &i, TCl
     } else if (!takesValue(name) && value) {
         throw std::invalid_argument("option " + name + " takes no value");
     }
-
-    if (name == "--config")
-        options.configDirs.push_back(*value);
-    else if (name == "-I" || name == "--include")
-        options.includeDirs.push_back(*value);
-    else if (name == "-o" || name == "--output")
-        options.output = *value;
-    else if (name == "--precompiled")
-        options.precompiledFile = *value;
-    else if (name == "--device-info")
-        options.deviceInfoFile = *value;
-    else if (name == "--port")
-        options.port = *value;
-    else if (name == "--commands")
-        options.commandsFile = *value;
-    else if (name == "--junit")
-        options.junitFile = *value;
-    else if (name == "--timeout") {
-        const std::optional<std::int64_t> ms = ParseSeconds(*value);
-        if (!ms)
-            throw std::invalid_argument("--timeout needs a number of seconds above 0 and at most " +
-                                        std::to_string(MaxTimeoutSeconds) + " (a year), not \"" + *value + "\"");
-        options.timeoutMs = *ms;
-        timeoutGiven = true;
-    } else if (name == "--date") {
-        options.date = ParseDate(*value);
-        if (!options.date)
-            throw std::invalid_argument("--date needs a date YYYY-MM-DD, not \"" + *value + "\"");
-    } else if (name == "--no-precompile")
-        options.enablePrecompile = false;
-    else if (name == "--no-auto-types")
-        options.newMath = false;
-    else if (name == "--no-notes")
-        options.showNotes = false;
-    else if (name == "--no-warnings")
-        options.showWarnings = false;
-    else if (name == "--map")
-        options.map = true;
-    else if (name == "--source-map")
-        options.sourceMap = true;
-    else if (name == "--profile-log")
-        options.profileLog = true;
-    else if (name == "--check-profiles")
-        options.checkProfiles = true;
-    else if (name == "--info")
-        options.info = true;
-    else if (name == "--download")
-        options.download = true;
-    else if (name == "--program")
-        options.program = true;
-    else if (name == "--debug")
-        options.debug = true;
-    else if (name == "--help" || name == "-h")
-        options.help = true;
-    else if (name == "--version")
-        options.version = true;
-    else if (name.size() > 1 && name[0] == '-')
-        throw std::invalid_argument("unknown option " + name);
-    else if (options.script.empty())
-        options.script = name;
+    if (value)
+        applyValue(name, *value, options, timeoutGiven);
     else
-        throw std::invalid_argument("more than one SCRIPT given");
+        applyWord(name, options);
+}
+
+// Options that need or exclude each other.
+void checkCombinations(TCliOptions &options, bool timeoutGiven)
+{
+    const auto refuse = [&options](const char *message) { throw ECommandLine(message, std::move(options)); };
+    if (options.program && !options.download)
+        refuse("--program needs --download");
+    if ((options.info || options.download) && options.port.empty())
+        refuse("--info and --download need --port");
+    if (options.debug && options.port.empty())
+        refuse("--debug needs --port");
+    if (options.debug && (options.info || options.download))
+        refuse("--debug downloads the script itself; it takes no --info, --download or --program");
+    if (!options.debug && (!options.commandsFile.empty() || timeoutGiven || !options.junitFile.empty()))
+        refuse("--commands, --timeout and --junit need --debug");
 }
 
 } // namespace
@@ -228,16 +273,6 @@ TCliOptions ParseCommandLine(const std::vector<std::string> &arguments)
     }
     if (mistake)
         throw ECommandLine(*mistake, std::move(options));
-    const auto refuse = [&options](const char *message) { throw ECommandLine(message, std::move(options)); };
-    if (options.program && !options.download)
-        refuse("--program needs --download");
-    if ((options.info || options.download) && options.port.empty())
-        refuse("--info and --download need --port");
-    if (options.debug && options.port.empty())
-        refuse("--debug needs --port");
-    if (options.debug && (options.info || options.download))
-        refuse("--debug downloads the script itself; it takes no --info, --download or --program");
-    if (!options.debug && (!options.commandsFile.empty() || timeoutGiven || !options.junitFile.empty()))
-        refuse("--commands, --timeout and --junit need --debug");
+    checkCombinations(options, timeoutGiven);
     return options;
 }

@@ -191,79 +191,12 @@ TSimCpu::TStep TSimCpu::step()
 }
 
 // Runs one known command whose operands start at image offset `at`; `length`
-// is its length byte (the code and the operands).
+// is its length byte (the code and the operands). Commands that move data go on
+// at `next`; flow commands set the PC themselves.
 TSimCpu::TStep TSimCpu::execute(std::uint8_t code, std::size_t length, std::size_t at, std::uint16_t next)
 {
-    const auto fail = [](TSimError error) { return TStep{TOutcome::Failed, error, 0}; };
-    const auto jump = [&](std::uint16_t target) -> TStep {
-        if (target < SimImageHeaderSize || target >= FImage.size())
-            return fail(TSimError::JumpRange);
-        FPc = target;
-        return {};
-    };
-    TStep done;
     switch (static_cast<TSimOp>(code)) {
     case TSimOp::Nop:
-        break;
-    case TSimOp::Delay:
-        done.delayMs = word(at);
-        break;
-    case TSimOp::Stop:
-        return {TOutcome::Stopped};
-    case TSimOp::MoveB:
-    case TSimOp::MoveW:
-    case TSimOp::MoveConst: {
-        // MoveConst's constant is as wide as its length byte leaves room for.
-        const int size = code == 0x10 ? 1 : code == 0x11 ? 2 : length >= 7 ? 4 : length >= 5 ? 2 : 1;
-        const std::uint16_t dest = word(at);
-        if (!inRam(dest, size))
-            return fail(TSimError::AddressRange);
-        const std::uint32_t value = size == 1 ? FImage[at + 2] : size == 2 ? word(at + 2) : dword(at + 2);
-        poke(dest, size, value);
-        break;
-    }
-    case TSimOp::MoveV: {
-        const std::uint8_t type = FImage[at];
-        if (type > 3)
-            return fail(TSimError::WrongType);
-        const int size = typeSize(type);
-        const std::uint16_t dest = word(at + 1), src = word(at + 3);
-        if (!inRam(dest, size) || !inRam(src, size))
-            return fail(TSimError::AddressRange);
-        poke(dest, size, peek(src, size));
-        break;
-    }
-    case TSimOp::MoveString: {
-        const std::uint16_t dest = word(at);
-        const int count = static_cast<int>(length) - 3;
-        if (!inRam(dest, count))
-            return fail(TSimError::AddressRange);
-        std::copy_n(FImage.begin() + static_cast<std::ptrdiff_t>(at + 2), count, FRam.begin() + dest);
-        break;
-    }
-    case TSimOp::Swap: {
-        const std::uint16_t a = word(at), b = word(at + 2);
-        const std::uint8_t type = FImage[at + 4];
-        if (type > 3)
-            return fail(TSimError::WrongType);
-        const int size = typeSize(type);
-        if (!inRam(a, size) || !inRam(b, size))
-            return fail(TSimError::AddressRange);
-        const std::uint32_t value = peek(a, size);
-        poke(a, size, peek(b, size));
-        poke(b, size, value);
-        break;
-    }
-    case TSimOp::Switch: {
-        const std::uint16_t selector = word(at);
-        if (!inRam(selector, 1))
-            return fail(TSimError::AddressRange);
-        const std::size_t labels = (length - 3) / 2;
-        const std::size_t n = FRam[selector];
-        if (n >= 1 && n <= labels)
-            return jump(word(at + 2 * n));
-        break;
-    }
     case TSimOp::ScriptName:
     case TSimOp::ScriptVersion:
     case TSimOp::ScriptAuthor:
@@ -272,70 +205,203 @@ TSimCpu::TStep TSimCpu::execute(std::uint8_t code, std::size_t length, std::size
     case TSimOp::SetByVar:
     case TSimOp::Set:
     case TSimOp::SendMessage:
-        break;
+        return goOn(TSimError::None, next);
+    case TSimOp::Delay: {
+        TStep delayed = goOn(TSimError::None, next);
+        delayed.delayMs = word(at);
+        return delayed;
+    }
+    case TSimOp::Stop:
+        return {TOutcome::Stopped};
+    case TSimOp::MoveB:
+    case TSimOp::MoveW:
+    case TSimOp::MoveConst:
+        return goOn(moveConstant(code, length, at), next);
+    case TSimOp::MoveV:
+        return goOn(moveVariable(at), next);
+    case TSimOp::MoveString:
+        return goOn(moveString(length, at), next);
+    case TSimOp::Swap:
+        return goOn(swap(at), next);
+    case TSimOp::Switch:
+        return switchOn(length, at, next);
     case TSimOp::Call:
-        if (FCallStack.size() >= static_cast<std::size_t>(SimCallDepth))
-            return fail(TSimError::CallStack);
-        if (TStep taken = jump(word(at)); taken.outcome != TOutcome::Executed)
-            return taken;
-        FCallStack.push_back(next);
-        return {};
+        return call(at, next);
     case TSimOp::Return:
-        if (FCallStack.empty())
-            return fail(TSimError::CallStack);
-        FPc = FCallStack.back();
-        FCallStack.pop_back();
-        return {};
+        return returnFromCall();
     case TSimOp::Goto:
         return jump(word(at));
-    default: {
-        // The typed groups: arithmetic and conditional jumps, with a variable or
-        // a 4-byte constant as the second operand.
-        const std::uint8_t type = FImage[at];
-        if (type > 3)
-            return fail(TSimError::WrongType);
-        const int size = typeSize(type);
-        const bool isJump = code >= 0x40;
-        const bool constant = (code & 0xF0) == 0x30 || code >= 0x48;
-        const std::uint8_t op = isJump ? (code & 0x07) : (code & 0x0F);
-        if (isJump) {
-            const std::uint16_t a = word(at + 1);
-            if (!inRam(a, size))
-                return fail(TSimError::AddressRange);
-            std::uint32_t b = 0;
-            if (constant) {
-                b = dword(at + 3);
-            } else {
-                if (!inRam(word(at + 3), size))
-                    return fail(TSimError::AddressRange);
-                b = peek(word(at + 3), size);
-            }
-            const std::size_t labelAt = at + (constant ? 7 : 5);
-            if (compare(op, type, peek(a, size), b))
-                return jump(word(labelAt));
-            // An else label follows the label when the length byte has room for it.
-            if (length >= static_cast<std::size_t>(SimOpLength(static_cast<TSimOp>(code))) + 2)
-                return jump(word(labelAt + 2));
-            break;
-        }
-        const std::uint16_t dest = word(at + 1), a = word(at + 3);
-        if (!inRam(dest, size) || !inRam(a, size))
-            return fail(TSimError::AddressRange);
-        std::uint32_t b = 0;
-        if (constant) {
-            b = dword(at + 5);
-        } else {
-            if (!inRam(word(at + 5), size))
-                return fail(TSimError::AddressRange);
-            b = peek(word(at + 5), size);
-        }
-        const TArith result = arithmetic(op, type, peek(a, size), b);
-        if (result.error != TSimError::None)
-            return fail(result.error);
-        poke(dest, size, result.value);
-        break;
+    default:
+        // The typed groups: arithmetic and conditional jumps.
+        if (code >= 0x40)
+            return conditionalJump(code, length, at, next);
+        return goOn(calculate(code, at), next);
     }
-    }
+}
+
+TSimCpu::TStep TSimCpu::failed(TSimError error)
+{
+    return {TOutcome::Failed, error, 0};
+}
+
+// After a command that moves data: on to the next command, or the failure.
+TSimCpu::TStep TSimCpu::goOn(TSimError error, std::uint16_t next)
+{
+    if (error != TSimError::None)
+        return failed(error);
     FPc = next;
-    return done;
+    return {};
+}
+
+// A jump target must lie inside the script, after the header.
+TSimCpu::TStep TSimCpu::jump(std::uint16_t target)
+{
+    if (target < SimImageHeaderSize || target >= FImage.size())
+        return failed(TSimError::JumpRange);
+    FPc = target;
+    return {};
+}
+
+// MoveB, MoveW and MoveConst: a constant into a variable. MoveConst's constant
+// is as wide as its length byte leaves room for.
+TSimError TSimCpu::moveConstant(std::uint8_t code, std::size_t length, std::size_t at)
+{
+    const int size = code == 0x10 ? 1 : code == 0x11 ? 2 : length >= 7 ? 4 : length >= 5 ? 2 : 1;
+    const std::uint16_t dest = word(at);
+    if (!inRam(dest, size))
+        return TSimError::AddressRange;
+    const std::uint32_t value = size == 1 ? FImage[at + 2] : size == 2 ? word(at + 2) : dword(at + 2);
+    poke(dest, size, value);
+    return TSimError::None;
+}
+
+// MoveV: type, destination, source.
+TSimError TSimCpu::moveVariable(std::size_t at)
+{
+    const std::uint8_t type = FImage[at];
+    if (type > 3)
+        return TSimError::WrongType;
+    const int size = typeSize(type);
+    const std::uint16_t dest = word(at + 1), src = word(at + 3);
+    if (!inRam(dest, size) || !inRam(src, size))
+        return TSimError::AddressRange;
+    poke(dest, size, peek(src, size));
+    return TSimError::None;
+}
+
+// MoveString: the destination, then the bytes up to the command's end.
+TSimError TSimCpu::moveString(std::size_t length, std::size_t at)
+{
+    const std::uint16_t dest = word(at);
+    const int count = static_cast<int>(length) - 3;
+    if (!inRam(dest, count))
+        return TSimError::AddressRange;
+    std::copy_n(FImage.begin() + static_cast<std::ptrdiff_t>(at + 2), count, FRam.begin() + dest);
+    return TSimError::None;
+}
+
+// Swap: two variables of one type exchange their values.
+TSimError TSimCpu::swap(std::size_t at)
+{
+    const std::uint16_t a = word(at), b = word(at + 2);
+    const std::uint8_t type = FImage[at + 4];
+    if (type > 3)
+        return TSimError::WrongType;
+    const int size = typeSize(type);
+    if (!inRam(a, size) || !inRam(b, size))
+        return TSimError::AddressRange;
+    const std::uint32_t value = peek(a, size);
+    poke(a, size, peek(b, size));
+    poke(b, size, value);
+    return TSimError::None;
+}
+
+// Switch: a byte variable selects one of the labels (from 1); any other value goes on.
+TSimCpu::TStep TSimCpu::switchOn(std::size_t length, std::size_t at, std::uint16_t next)
+{
+    const std::uint16_t selector = word(at);
+    if (!inRam(selector, 1))
+        return failed(TSimError::AddressRange);
+    const std::size_t labels = (length - 3) / 2;
+    const std::size_t n = FRam[selector];
+    if (n >= 1 && n <= labels)
+        return jump(word(at + 2 * n));
+    return goOn(TSimError::None, next);
+}
+
+TSimCpu::TStep TSimCpu::call(std::size_t at, std::uint16_t next)
+{
+    if (FCallStack.size() >= static_cast<std::size_t>(SimCallDepth))
+        return failed(TSimError::CallStack);
+    if (TStep taken = jump(word(at)); taken.outcome != TOutcome::Executed)
+        return taken;
+    FCallStack.push_back(next);
+    return {};
+}
+
+TSimCpu::TStep TSimCpu::returnFromCall()
+{
+    if (FCallStack.empty())
+        return failed(TSimError::CallStack);
+    FPc = FCallStack.back();
+    FCallStack.pop_back();
+    return {};
+}
+
+// The second operand of a typed command at `at`: a 4-byte constant, or the
+// value of a variable of `size` bytes.
+TSimError TSimCpu::secondOperand(bool constant, std::size_t at, int size, std::uint32_t &value) const
+{
+    if (constant) {
+        value = dword(at);
+        return TSimError::None;
+    }
+    if (!inRam(word(at), size))
+        return TSimError::AddressRange;
+    value = peek(word(at), size);
+    return TSimError::None;
+}
+
+// A conditional jump: type, the variable, the second operand, the label, and an
+// else label when the length byte has room for it.
+TSimCpu::TStep TSimCpu::conditionalJump(std::uint8_t code, std::size_t length, std::size_t at, std::uint16_t next)
+{
+    const std::uint8_t type = FImage[at];
+    if (type > 3)
+        return failed(TSimError::WrongType);
+    const int size = typeSize(type);
+    const bool constant = code >= 0x48;
+    const std::uint16_t a = word(at + 1);
+    if (!inRam(a, size))
+        return failed(TSimError::AddressRange);
+    std::uint32_t b = 0;
+    if (const TSimError error = secondOperand(constant, at + 3, size, b); error != TSimError::None)
+        return failed(error);
+    const std::size_t labelAt = at + (constant ? 7 : 5);
+    if (compare(code & 0x07, type, peek(a, size), b))
+        return jump(word(labelAt));
+    if (length >= static_cast<std::size_t>(SimOpLength(static_cast<TSimOp>(code))) + 2)
+        return jump(word(labelAt + 2));
+    return goOn(TSimError::None, next);
+}
+
+// Arithmetic: type, the destination, the first variable, the second operand.
+TSimError TSimCpu::calculate(std::uint8_t code, std::size_t at)
+{
+    const std::uint8_t type = FImage[at];
+    if (type > 3)
+        return TSimError::WrongType;
+    const int size = typeSize(type);
+    const bool constant = (code & 0xF0) == 0x30;
+    const std::uint16_t dest = word(at + 1), a = word(at + 3);
+    if (!inRam(dest, size) || !inRam(a, size))
+        return TSimError::AddressRange;
+    std::uint32_t b = 0;
+    if (const TSimError error = secondOperand(constant, at + 5, size, b); error != TSimError::None)
+        return error;
+    const TArith result = arithmetic(code & 0x0F, type, peek(a, size), b);
+    if (result.error != TSimError::None)
+        return result.error;
+    poke(dest, size, result.value);
+    return TSimError::None;
 }

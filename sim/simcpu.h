@@ -48,6 +48,19 @@ public:
 
 private:
     [[nodiscard]] TStep execute(std::uint8_t code, std::size_t length, std::size_t at, std::uint16_t next);
+    [[nodiscard]] static TStep failed(TSimError error);
+    [[nodiscard]] TStep goOn(TSimError error, std::uint16_t next);
+    [[nodiscard]] TStep jump(std::uint16_t target);
+    [[nodiscard]] TSimError moveConstant(std::uint8_t code, std::size_t length, std::size_t at);
+    [[nodiscard]] TSimError moveVariable(std::size_t at);
+    [[nodiscard]] TSimError moveString(std::size_t length, std::size_t at);
+    [[nodiscard]] TSimError swap(std::size_t at);
+    [[nodiscard]] TStep switchOn(std::size_t length, std::size_t at, std::uint16_t next);
+    [[nodiscard]] TStep call(std::size_t at, std::uint16_t next);
+    [[nodiscard]] TStep returnFromCall();
+    [[nodiscard]] TSimError secondOperand(bool constant, std::size_t at, int size, std::uint32_t &value) const;
+    [[nodiscard]] TStep conditionalJump(std::uint8_t code, std::size_t length, std::size_t at, std::uint16_t next);
+    [[nodiscard]] TSimError calculate(std::uint8_t code, std::size_t at);
     [[nodiscard]] std::uint16_t word(std::size_t at) const;
     [[nodiscard]] std::uint32_t dword(std::size_t at) const;
 

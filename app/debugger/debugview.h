@@ -2,6 +2,7 @@
 // The editor's side of a debugging run: the precompiled text with its
 // "Initialization" row, read-only, a gutter that counts from 0, glyphs and
 // line colours for the device's state, and the editor's debug commands.
+#include "editor/editormarks.h"
 #include "editor/linenumbering.h"
 
 #include <QObject>
@@ -25,18 +26,18 @@ public:
     static constexpr int liErrorLine = 8;
     static constexpr int liNoLineForPC = 32;
 
-    // Markers and indicators used here (the main window's stay below 10).
-    static constexpr int MarkerCode = 10;
-    static constexpr int MarkerStopped = 11;
-    static constexpr int MarkerRunning = 12;
-    static constexpr int MarkerNoLine = 13;
-    static constexpr int MarkerBreak = 14;
-    static constexpr int MarkerError = 15;
-    static constexpr int MarkerCurrentBack = 16;
-    static constexpr int MarkerErrorBack = 17;
-    static constexpr int IndicatorWhite = 9;
-    static constexpr int IndicatorGrey = 10;
-    static constexpr int IndicatorYellow = 11;
+    // Markers and indicators used here.
+    static constexpr int MarkerCode = EditorMarker::DebugCode;
+    static constexpr int MarkerStopped = EditorMarker::DebugStopped;
+    static constexpr int MarkerRunning = EditorMarker::DebugRunning;
+    static constexpr int MarkerNoLine = EditorMarker::DebugNoLine;
+    static constexpr int MarkerBreak = EditorMarker::DebugBreak;
+    static constexpr int MarkerError = EditorMarker::DebugError;
+    static constexpr int MarkerCurrentBack = EditorMarker::DebugCurrentBack;
+    static constexpr int MarkerErrorBack = EditorMarker::DebugErrorBack;
+    static constexpr int IndicatorWhite = EditorIndicator::DebugWhite;
+    static constexpr int IndicatorGrey = EditorIndicator::DebugGrey;
+    static constexpr int IndicatorYellow = EditorIndicator::DebugYellow;
 
     TDebugView(QsciScintilla *editor, TDebugController &controller, QObject *parent = nullptr);
     ~TDebugView() override;

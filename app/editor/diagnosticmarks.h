@@ -4,6 +4,7 @@
 // symbol in the glyph margin in the colour of errors, warnings or notes, and
 // the message as the tool tip of both. The editor's markers and indicators
 // carry the marks, so they move with the text as it is edited.
+#include "editor/editormarks.h"
 #include "pipeline/diagnostics.h"
 
 #include <QList>
@@ -18,12 +19,12 @@ class TDiagnosticMarks : public QObject {
     Q_OBJECT
 public:
     // The editor's marker numbers of the margin symbols and its indicators of the squiggles.
-    static constexpr int MarkerError = 5;
-    static constexpr int MarkerWarning = 6;
-    static constexpr int MarkerNote = 7;
-    static constexpr int IndicatorError = 12;
-    static constexpr int IndicatorWarning = 13;
-    static constexpr int IndicatorNote = 14;
+    static constexpr int MarkerError = EditorMarker::DiagnosticError;
+    static constexpr int MarkerWarning = EditorMarker::DiagnosticWarning;
+    static constexpr int MarkerNote = EditorMarker::DiagnosticNote;
+    static constexpr int IndicatorError = EditorIndicator::DiagnosticError;
+    static constexpr int IndicatorWarning = EditorIndicator::DiagnosticWarning;
+    static constexpr int IndicatorNote = EditorIndicator::DiagnosticNote;
 
     // Where a mark stands now: its row and the column its squiggle starts at
     // (both from 0), its kind and its text.

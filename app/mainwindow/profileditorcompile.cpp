@@ -7,6 +7,7 @@
 #include "compile/editorcompiler.h"
 #include "compile/livecheck.h"
 #include "editor/diagnosticmarks.h"
+#include "editor/editormarks.h"
 #include "editor/editortext.h"
 #include "editor/hintwindow.h"
 #include "editor/scriptlexer.h"
@@ -37,10 +38,10 @@
 
 namespace {
 // Markers of the glyph margin and of the line backgrounds.
-constexpr int MarkerCode = 0;
-constexpr int MarkerErrorLine = 1;
-constexpr int MarkerNoteLine = 2;
-constexpr int IndicatorWhiteText = 8;
+constexpr int MarkerCode = EditorMarker::CompiledCode;
+constexpr int MarkerErrorLine = EditorMarker::CompiledErrorLine;
+constexpr int MarkerNoteLine = EditorMarker::CompiledNoteLine;
+constexpr int IndicatorWhiteText = EditorIndicator::CompiledWhiteText;
 
 // The file that the compiled file would take the place of, with its kind
 // ("script", "include file", "profile file"): the edited script, an include

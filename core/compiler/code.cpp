@@ -2,6 +2,7 @@
 
 #include "compiler/compilation.h"
 #include "compiler/eerom.h"
+#include "foundation/localtime.h"
 
 #include <ctime>
 #include <stdexcept>
@@ -19,13 +20,7 @@ std::uint8_t ToBCD(int value)
 
 TCodeDate TCodeDate::Now()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = LocalTime(std::time(nullptr));
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 

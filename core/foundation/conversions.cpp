@@ -7,15 +7,31 @@
 #include <stdexcept>
 #include <vector>
 
-std::uint32_t StringHash(std::string_view text)
+namespace {
+
+template <typename TLetter> std::uint32_t keywordHash(std::string_view text, TLetter letter)
 {
     std::uint32_t sum = 0;
     std::uint32_t position = 0;
     for (unsigned char c : text) {
         position = (position + 1) & 0xFFFF;
-        sum += position * c;
+        sum += position * letter(c);
     }
     return sum;
+}
+
+} // namespace
+
+std::uint32_t StringHash(std::string_view text)
+{
+    return keywordHash(text, [](unsigned char c) { return c; });
+}
+
+std::uint32_t UpperCaseHash(std::string_view text)
+{
+    return keywordHash(text, [](unsigned char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+    });
 }
 
 int HexDigitValue(char c)

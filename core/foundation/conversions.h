@@ -13,6 +13,9 @@ inline constexpr std::int64_t InvalidNumber = std::numeric_limits<std::int64_t>:
 // The keyword hash: sum of (1-based position x character code), modulo 2^32,
 // the position taken modulo 65536. Callers upper-case keywords first.
 [[nodiscard]] std::uint32_t StringHash(std::string_view text);
+// StringHash of the text with a-z upper-cased (StringHash(UpperCase(text))),
+// without making the upper-cased copy.
+[[nodiscard]] std::uint32_t UpperCaseHash(std::string_view text);
 
 [[nodiscard]] int HexDigitValue(char c);
 [[nodiscard]] std::int32_t HexStrToInt(std::string_view text);

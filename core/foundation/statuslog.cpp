@@ -1,5 +1,7 @@
 #include "foundation/statuslog.h"
 
+#include "foundation/localtime.h"
+
 #include <ctime>
 
 namespace {
@@ -7,13 +9,7 @@ namespace {
 // The local time in the locale's time format.
 std::string localTimeText()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = LocalTime(std::time(nullptr));
     char buffer[64];
     const std::size_t length = std::strftime(buffer, sizeof buffer, "%X", &local);
     return std::string(buffer, length);

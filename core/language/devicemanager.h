@@ -54,7 +54,6 @@ public:
     TDevice &AddDevice(std::unique_ptr<TDevice> device);
     void AddListValue(TListValue value);
     TDevice &addDevice(std::unique_ptr<TDevice> device) { return AddDevice(std::move(device)); }
-    void addListValue(TListValue value) { AddListValue(std::move(value)); }
 
     // Selects the first device whose ID equals byte 1 of the block and gives it
     // a copy of the block; no device matches a block shorter than two bytes.

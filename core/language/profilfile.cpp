@@ -11,14 +11,12 @@ namespace {
 
 // Names of the token kinds, in the order of TTokenType.
 constexpr std::array<const char *, ttNone + 1> TokenTypeNames = {
-    "ttReservedWord", "ttToken", "ttAssign", "ttParenthesisOpen", "ttParenthesisClose",
-    "ttBraceOpen", "ttBraceClose", "ttBracketOpen", "ttBracketClose", "ttComma",
-    "ttColon", "ttEqual", "ttSemicolon", "ttRange", "ttRaute",
-    "ttLess", "ttGreater", "ttDollar", "ttParagraph", "ttAmpersand",
-    "ttPercent", "ttQuote", "ttDoubleQuote", "ttDoubleQuoteString", "ttSlash",
-    "ttBackSlash", "ttAsterik", "ttPlus", "ttMinus", "ttTilde",
-    "ttPipe", "ttQuestion", "ttDot", "ttMark", "ttNumber",
-    "ttFloat", "ttEndOfFile", "ttNone"};
+    "ttToken", "ttParenthesisOpen", "ttParenthesisClose", "ttBraceOpen", "ttBraceClose",
+    "ttBracketOpen", "ttBracketClose", "ttComma", "ttColon", "ttEqual",
+    "ttSemicolon", "ttLess", "ttGreater", "ttDollar", "ttAmpersand",
+    "ttPercent", "ttQuote", "ttDoubleQuoteString", "ttSlash", "ttAsterik",
+    "ttPlus", "ttMinus", "ttPipe", "ttQuestion", "ttDot",
+    "ttMark", "ttNumber", "ttFloat", "ttEndOfFile", "ttNone"};
 
 // Character classes of the scanner, one bit each.
 enum : std::uint8_t {
@@ -61,11 +59,12 @@ inline bool is(char c, std::uint8_t cls)
     return (CharClasses[static_cast<unsigned char>(c)] & cls) != 0;
 }
 
-// The one-character symbols and their token kinds; 0 marks characters that are
-// not single symbols (string starts, comments, signs and unknown characters).
+// The one-character symbols and their token kinds; ttNone marks characters that
+// are not single symbols (string starts, comments, signs and unknown characters).
 constexpr std::array<std::uint8_t, 256> makeSymbols()
 {
     std::array<std::uint8_t, 256> symbols{};
+    symbols.fill(ttNone);
     symbols['!'] = ttMark;
     symbols['$'] = ttDollar;
     symbols['%'] = ttPercent;
@@ -124,17 +123,7 @@ std::string TToken::CapitalValue() const
 
 std::uint32_t TToken::HashCode() const
 {
-    // Same as StringHash(CapitalValue()) without building the upper-cased copy.
-    std::uint32_t sum = 0;
-    std::uint32_t position = 0;
-    for (char ch : Value) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<unsigned char>(c - 'a' + 'A');
-        position = (position + 1) & 0xFFFF;
-        sum += position * c;
-    }
-    return sum;
+    return UpperCaseHash(Value);
 }
 
 TProfilFile::TProfilFile() = default;
@@ -277,14 +266,17 @@ void TProfilFile::scanIdentifier()
     FToken.Value.assign(fMemStream, start, fRead - start);
 }
 
-// An unsigned number: decimal, or hexadecimal, binary or octal after 0x, 0b or
-// 0o (lower-case letters only); a point and a further run of digits of the same
-// set make it a float.
+// A number: decimal, or hexadecimal, binary or octal after 0x, 0b or 0o
+// (lower-case letters only); a point and a further run of digits of the same
+// set make it a float. A leading + or - (followed by a decimal digit) makes it
+// a signed decimal number, which never has a prefix.
 void TProfilFile::scanNumber()
 {
     const std::size_t start = fRead;
     std::uint8_t digits = ccDigit;
-    if (peek() == '0') {
+    if (peek() == '+' || peek() == '-') {
+        consume();
+    } else if (peek() == '0') {
         const char prefix = peek(1);
         if (prefix == 'x')
             digits = ccHex;
@@ -303,24 +295,6 @@ void TProfilFile::scanNumber()
     if (peek() == '.') {
         consume();
         while (is(peek(), digits))
-            consume();
-        FToken.Typ = ttFloat;
-    }
-    FToken.Value.assign(fMemStream, start, fRead - start);
-}
-
-// A + or - directly followed by a decimal digit: sign, decimal digits and an
-// optional fraction, never a prefix.
-void TProfilFile::scanSignedNumber()
-{
-    const std::size_t start = fRead;
-    consume();
-    while (is(peek(), ccDigit))
-        consume();
-    FToken.Typ = ttNumber;
-    if (peek() == '.') {
-        consume();
-        while (is(peek(), ccDigit))
             consume();
         FToken.Typ = ttFloat;
     }
@@ -355,8 +329,6 @@ void TProfilFile::scanHashPart()
 // one # part; a # part alone is a token as well.
 void TProfilFile::scanString()
 {
-    if (fMode == smQuotes)
-        throw std::runtime_error("Mode \"smQuotes\" is not supported!");
     const int startLine = fLine;
     FToken.Typ = ttDoubleQuoteString;
     FToken.Value.clear();
@@ -398,7 +370,7 @@ void TProfilFile::NextToken()
         case '+':
         case '-':
             if (is(peek(1), ccDigit))
-                scanSignedNumber();
+                scanNumber();
             else
                 setSymbol(c == '+' ? ttPlus : ttMinus);
             return;
@@ -419,7 +391,7 @@ void TProfilFile::NextToken()
         default:
             break;
         }
-        if (const auto symbol = Symbols[static_cast<unsigned char>(c)]; symbol != 0) {
+        if (const auto symbol = Symbols[static_cast<unsigned char>(c)]; symbol != ttNone) {
             setSymbol(static_cast<TTokenType>(symbol));
             return;
         }

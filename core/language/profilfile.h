@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-// Token kinds; the order is fixed because the names appear in messages.
+// Token kinds; messages name them (TokenTypeName).
 enum TTokenType {
-    ttReservedWord,      // never produced
     ttToken,             // identifiers
-    ttAssign,            // never produced
     ttParenthesisOpen,   // (
     ttParenthesisClose,  // )
     ttBraceOpen,         // {
@@ -21,23 +19,17 @@ enum TTokenType {
     ttColon,             // :
     ttEqual,             // =
     ttSemicolon,         // ;
-    ttRange,             // never produced
-    ttRaute,             // never produced (# starts a string token)
     ttLess,              // < not followed by !
     ttGreater,           // >
     ttDollar,            // $
-    ttParagraph,         // never produced (the section sign is unknown)
     ttAmpersand,         // &
     ttPercent,           // %
     ttQuote,             // apostrophe
-    ttDoubleQuote,       // never produced
     ttDoubleQuoteString, // string tokens, starting with a double quote or #
     ttSlash,             // / not followed by /
-    ttBackSlash,         // never produced (backslash is unknown)
     ttAsterik,           // *
     ttPlus,              // + not followed by a digit
     ttMinus,             // - not followed by a digit
-    ttTilde,             // never produced (tilde is unknown)
     ttPipe,              // |
     ttQuestion,          // ?
     ttDot,               // .
@@ -50,8 +42,6 @@ enum TTokenType {
 
 // The name of a token kind as messages print it ("ttToken").
 [[nodiscard]] const char *TokenTypeName(TTokenType type);
-
-enum TScanMode { smQuotes, smStrings };
 
 // The current token of a scanner.
 struct TToken {
@@ -96,9 +86,6 @@ public:
     [[nodiscard]] int Column() const { return fPosition; }
     [[nodiscard]] const std::string &Text() const { return fMemStream; }
 
-    void SetMode(TScanMode mode) { fMode = mode; }
-    [[nodiscard]] TScanMode Mode() const { return fMode; }
-
     // Receives "Unknown symbol in stream ..." messages; scanning goes on after them.
     std::function<void(const std::string &message)> onUnknownSymbol;
 
@@ -112,7 +99,6 @@ private:
     void skipTagComment();
     void scanIdentifier();
     void scanNumber();
-    void scanSignedNumber();
     void scanString();
     void scanQuotedPart(int startLine);
     void scanHashPart();
@@ -123,5 +109,4 @@ private:
     std::size_t fRead = 0; // read position: the first character not yet consumed
     int fLine = 1;
     int fPosition = 1;
-    TScanMode fMode = smStrings;
 };

@@ -173,18 +173,29 @@ private:
         FLanguage.ScriptItems().Add(std::move(item));
     }
 
+    // The attributes a parameter and a value share; false for any other.
+    template <typename TItem> bool readSharedAttribute(TItem &item, const TAttribute &a)
+    {
+        switch (a.hash) {
+        case phNAME: item.SetName(a.value); return true;
+        case phHELP: item.SetUrlHelp(a.value); return true;
+        case phTYPE: item.iTypeHashCode = StringHash(UpperCase(a.value)); return true;
+        case phVALUE: item.Value = ProfilNumber(a.value); return true;
+        case phSYNTAX: item.SetSyntaxString(FLanguage.RuleScanner(), a.value); return true;
+        case phSCRIPTREV: item.ScriptRevision = ProfilNumber(a.value); return true;
+        default: return false;
+        }
+    }
+
     // <PARAMETER attrs/>
     void readParameter()
     {
         auto item = std::make_unique<TParameterItem>();
         scanner().match(ttToken);
         readAttributes([&](const TAttribute &a) {
+            if (readSharedAttribute(*item, a))
+                return;
             switch (a.hash) {
-            case phNAME: item->SetName(a.value); break;
-            case phHELP: item->SetUrlHelp(a.value); break;
-            case phTYPE: item->iTypeHashCode = StringHash(UpperCase(a.value)); break;
-            case phVALUE: item->Value = ProfilNumber(a.value); break;
-            case phSYNTAX: item->SetSyntaxString(FLanguage.RuleScanner(), a.value); break;
             case phCOMMAND: item->Command = a.value; break;
             case phVALUETYPE:
                 switch (StringHash(UpperCase(a.value))) {
@@ -194,7 +205,6 @@ private:
                 default: break;
                 }
                 break;
-            case phSCRIPTREV: item->ScriptRevision = ProfilNumber(a.value); break;
             default: FParser.Log(Format("Unknown Parameter item %s = %s", a.name.c_str(), a.value.c_str()));
             }
         });
@@ -208,14 +218,10 @@ private:
         auto item = std::make_unique<TValueItem>();
         scanner().match(ttToken);
         readAttributes([&](const TAttribute &a) {
+            if (readSharedAttribute(*item, a))
+                return;
             switch (a.hash) {
-            case phNAME: item->SetName(a.value); break;
-            case phHELP: item->SetUrlHelp(a.value); break;
-            case phTYPE: item->iTypeHashCode = StringHash(UpperCase(a.value)); break;
-            case phVALUE: item->Value = ProfilNumber(a.value); break;
-            case phSYNTAX: item->SetSyntaxString(FLanguage.RuleScanner(), a.value); break;
             case phPARAMETER: item->Parameter = a.value; break;
-            case phSCRIPTREV: item->ScriptRevision = ProfilNumber(a.value); break;
             default:
                 FParser.Log(Format("Unknown item for value %s: %s = %s", item->sName.c_str(), a.name.c_str(),
                                   a.value.c_str()));

@@ -36,8 +36,6 @@ public:
     // Whether a chain headed by this rule can begin with the word.
     [[nodiscard]] bool HasFirstToken(std::string_view word) const;
 
-    [[nodiscard]] bool IsKeyword() const { return Kind == kKeyword; }
-
     std::string iTypedependencyItem;     // XPTR: the dependency name
     std::string FValue;                  // element name, or the keyword text
     std::uint32_t ihashDestinationType = 0;

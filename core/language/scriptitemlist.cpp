@@ -153,13 +153,6 @@ void TScriptItemList::clear()
     changed();
 }
 
-void TScriptItemList::SetItems(int index, TBaseScriptItem *item)
-{
-    join(item);
-    FItems.at(index) = item;
-    changed();
-}
-
 void TScriptItemList::changed()
 {
     FIndex.reset();

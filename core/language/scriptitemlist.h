@@ -111,7 +111,6 @@ public:
     void clear();
     [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
     [[nodiscard]] TBaseScriptItem *GetItems(int index) const { return FItems.at(index); }
-    void SetItems(int index, TBaseScriptItem *item);
 
     [[nodiscard]] TCommandItem *FindItem(std::string_view FirstWord) const;
     [[nodiscard]] TParameterItem *GetParamItem(std::string_view xText) const;

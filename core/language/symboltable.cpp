@@ -146,11 +146,6 @@ void TSymbolTable::clear()
     RegisterTypes();
 }
 
-void TSymbolTable::SetItems(int, std::unique_ptr<TSymbol>)
-{
-    throw std::runtime_error("can not set symbol by index");
-}
-
 std::vector<std::string> TSymbolTable::Variables() const
 {
     std::vector<std::string> names;

@@ -98,8 +98,6 @@ public:
     void clear();
     [[nodiscard]] int Count() const { return static_cast<int>(iList.size()); }
     [[nodiscard]] TSymbol *GetItems(int index) const { return iList.at(index).get(); }
-    // Always refused.
-    void SetItems(int index, std::unique_ptr<TSymbol> symbol);
     [[nodiscard]] std::vector<std::string> Variables() const;
     [[nodiscard]] std::vector<std::string> TypeIdentifier() const;
     // The five types, VOID and :HardwareReset.

@@ -31,11 +31,6 @@ TCompileOutcome CompileScript(Tprecompile &precompiler, TCompiler &compiler, std
     return CompileScript(precompiler, EditText, fileName, options, runner);
 }
 
-std::string removeBraceText(std::string_view text)
-{
-    return RemoveBraceText(text);
-}
-
 // The lines' origins go along with the text from stage to stage and end in the
 // source map, which the outcome carries whether the compiler runs or not.
 TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditText, const std::string &fileName,

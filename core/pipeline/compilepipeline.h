@@ -66,7 +66,3 @@ private:
 // compiler's (EnablePrecompile, NewMath, IncludePaths).
 [[nodiscard]] TCompileOutcome CompileScript(Tprecompile &precompiler, TCompiler &compiler, std::string_view EditText,
                                             const std::string &fileName);
-
-// Removes every brace comment, from { to the next } (line ends included); an
-// opening brace without a closing one removes only itself.
-[[nodiscard]] std::string removeBraceText(std::string_view text);

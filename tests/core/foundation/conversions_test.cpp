@@ -4,12 +4,30 @@
 
 #include <stdexcept>
 
-struct HashCase { std::string_view text; std::uint32_t hash; };
-const HashCase HashCases[] = {{"", 0}, {"AB", 197}, {"LONG", 752}, {"long", 1072}, {"WORD", 763}, {"BYTE", 772},
-                              {"LABEL", 1060}, {"BUFFER", 1563}, {"STRING", 1605}, {"FLOAT", 1139}};
+// The keyword hash weighs each character code by its position from 1; positions
+// count modulo 65536 and the sum wraps at 2^32.
+struct HashCase { const char *what; std::string text; std::uint32_t hash; };
+const HashCase HashCases[] = {
+    {"empty", "", 0},
+    {"one character", "A", 65},
+    {"the second weighs twice", "AB", 65 + 2 * 66},
+    {"order matters", "BA", 66 + 2 * 65},
+    {"case matters", "ab", 97 + 2 * 98},
+    {"codes above 127 count unsigned", "\xC4\xFF", 0xC4 + 2 * 0xFF},
+    {"position 65536 weighs 0, then 1 again", std::string(65537, 'A'), 65u * (65535u * 65536u / 2u + 1u)},
+    {"the sum wraps", std::string(65536 * 2, '\xFF'), 0xFFu * 2u * (65535u * 65536u / 2u)},
+};
 class StringHashTest : public testing::TestWithParam<HashCase> {};
-TEST_P(StringHashTest, Hashes) { EXPECT_EQ(StringHash(GetParam().text), GetParam().hash); }
-INSTANTIATE_TEST_SUITE_P(Keywords, StringHashTest, testing::ValuesIn(HashCases));
+TEST_P(StringHashTest, Hashes) { EXPECT_EQ(StringHash(GetParam().text), GetParam().hash) << GetParam().what; }
+INSTANTIATE_TEST_SUITE_P(Texts, StringHashTest, testing::ValuesIn(HashCases));
+
+// UpperCaseHash hashes as if a-z were upper case, and only those.
+TEST(Conversions, UpperCaseHashIsTheHashOfTheUpperCasedText)
+{
+    for (const std::string text : {"", "long", "LONG", "Mixed_case9", "\xE4\xF6\xFC z", "{a}"})
+        EXPECT_EQ(UpperCaseHash(text), StringHash(UpperCase(text))) << text;
+    EXPECT_NE(UpperCaseHash("\xE4"), StringHash("\xC4"));
+}
 
 struct NumberCase { std::string_view text; std::int64_t value; };
 const NumberCase NumberCases[] = {{"12x", -2147483648LL}, {"0B11", 3}, {"-5", -5}, {"$1F", 31},

@@ -1,4 +1,5 @@
 #include "language/compileerrors.h"
+#include "foundation/conversions.h"
 #include "language/typecodes.h"
 #include "language/profilfile.h"
 
@@ -69,25 +70,35 @@ TEST_F(CompileErrorsTest, ScriptErrorTextIsTakenLiterally)
     EXPECT_NE(message.find("  - %s\r\n\r\n"), std::string::npos);
 }
 
-struct TypeCodeCase { std::uint32_t code; std::uint8_t size; const char *name; };
+// A type as a profile or script names it: its size and the name messages give it.
+struct TypeCodeCase { const char *keyword; std::uint8_t size; const char *name; };
 const TypeCodeCase TypeCodeCases[] = {
-    {752, 4, "LONG"}, {763, 2, "WORD"}, {772, 1, "BYTE"}, {1139, 4, "unknown"},
-    {1563, 0, "BUFFER"}, {806, 0, "BPTR"}, {828, 0, "XPTR"}, {2036, 0, "unknown"}, {1060, 0, "unknown"},
+    {"LONG", 4, "LONG"},     {"WORD", 2, "WORD"}, {"BYTE", 1, "BYTE"},    {"FLOAT", 4, "unknown"},
+    {"BUFFER", 0, "BUFFER"}, {"BPTR", 0, "BPTR"}, {"XPTR", 0, "XPTR"},    {"VOID", 0, "unknown"},
+    {"LABEL", 0, "unknown"}, {"long", 0, "unknown"}, // codes are hashes of the upper-case keyword
 };
 class TypeCodeTest : public testing::TestWithParam<TypeCodeCase> {};
 TEST_P(TypeCodeTest, SizeAndName)
 {
-    EXPECT_EQ(VariableSizeFromTypeHashcode(GetParam().code), GetParam().size);
-    EXPECT_EQ(TypeNameFromHashCode(GetParam().code), GetParam().name);
+    const std::uint32_t code = StringHash(GetParam().keyword);
+    EXPECT_EQ(VariableSizeFromTypeHashcode(code), GetParam().size);
+    EXPECT_EQ(TypeNameFromHashCode(code), GetParam().name);
 }
-INSTANTIATE_TEST_SUITE_P(Codes, TypeCodeTest, testing::ValuesIn(TypeCodeCases));
+INSTANTIATE_TEST_SUITE_P(Keywords, TypeCodeTest, testing::ValuesIn(TypeCodeCases));
 
+// The compiler compares the hashes of the keywords it reads with the codes.
 TEST(TypeCodes, AreTheKeywordHashes)
 {
+    for (const TTypeCodeRow &row : TypeCodeTable) {
+        if (row.name) {
+            EXPECT_EQ(StringHash(row.name), row.code) << row.name;
+        }
+    }
+    EXPECT_EQ(StringHash("FLOAT"), tcFLOAT);
     EXPECT_EQ(StringHash("PARAMVALUE"), tcPARAMVALUE);
     EXPECT_EQ(StringHash("VARIABLE"), tcVARIABLE);
     EXPECT_EQ(StringHash("ADDRESS"), tcADDRESS);
-    EXPECT_EQ(StringHash("BUFFER"), tcBUFFER);
+    EXPECT_EQ(StringHash("LABEL"), tcLABEL);
 }
 
 } // namespace

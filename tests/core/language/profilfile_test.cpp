@@ -79,12 +79,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, TokenSequenceTest, testing::ValuesIn(TokenCases)
 
 TEST(ProfilFile, TokenNamesFollowTheKindOrder)
 {
-    EXPECT_STREQ(TokenTypeName(ttReservedWord), "ttReservedWord");
+    EXPECT_STREQ(TokenTypeName(ttToken), "ttToken");
+    EXPECT_STREQ(TokenTypeName(ttSemicolon), "ttSemicolon");
     EXPECT_STREQ(TokenTypeName(ttDoubleQuoteString), "ttDoubleQuoteString");
     EXPECT_STREQ(TokenTypeName(ttAsterik), "ttAsterik");
+    EXPECT_STREQ(TokenTypeName(ttNumber), "ttNumber");
+    EXPECT_STREQ(TokenTypeName(ttEndOfFile), "ttEndOfFile");
     EXPECT_STREQ(TokenTypeName(ttNone), "ttNone");
-    EXPECT_EQ(static_cast<int>(ttNumber), 34);
-    EXPECT_EQ(static_cast<int>(ttNone), 37);
 }
 
 TEST(ProfilFile, CountsLinesAtCarriageReturnsAndColumnsFromOne)
@@ -152,22 +153,6 @@ TEST(ProfilFile, UnterminatedStringNamesItsStartLine)
     } catch (const std::runtime_error &e) {
         EXPECT_STREQ(e.what(), "String not terminated in Line 3");
     }
-}
-
-TEST(ProfilFile, QuotesModeRejectsStrings)
-{
-    TProfilFile scanner;
-    scanner.SetMode(smQuotes);
-    EXPECT_THROW(
-        {
-            try {
-                scanner.SetText("\"a\"");
-            } catch (const std::runtime_error &e) {
-                EXPECT_STREQ(e.what(), "Mode \"smQuotes\" is not supported!");
-                throw;
-            }
-        },
-        std::runtime_error);
 }
 
 TEST(ProfilFile, UnknownCharactersAreReportedAndSkipped)

@@ -1,4 +1,4 @@
-// Profile parser: element and attribute hashes, numbers, elements, warnings and structural errors.
+// Profile parser: element and attribute names, numbers, elements, warnings and structural errors.
 #include "language/profilparser.h"
 
 #include <gmock/gmock.h>
@@ -38,31 +38,87 @@ protected:
     TLanguage language;
 };
 
-struct HashCase {
-    const char *name;
-    std::uint32_t hash;
-};
-
-const HashCase HashCases[] = {
-    {"ID", phID}, {"OK", phOK}, {"URL", phURL}, {"TOP", phTOP}, {"CODE", phCODE}, {"NAME", phNAME},
-    {"HELP", phHELP}, {"LEFT", phLEFT}, {"EDIT", phEDIT}, {"TYPE", phTYPE}, {"TEXT", phTEXT},
-    {"LABEL", phLABEL}, {"VALUE", phVALUE}, {"WIDTH", phWIDTH}, {"ERROR", phERROR}, {"GROUP", phGROUP},
-    {"SHORT", phSHORT}, {"CANCEL", phCANCEL}, {"DEVICE", phDEVICE}, {"DIALOG", phDIALOG},
-    {"HEIGHT", phHEIGHT}, {"ACTION", phACTION}, {"SYNTAX", phSYNTAX}, {"BUTTON", phBUTTON},
-    {"COMMAND", phCOMMAND}, {"DEFAULT", phDEFAULT}, {"CAPTION", phCAPTION}, {"VARIABLE", phVARIABLE},
-    {"COMBOBOX", phCOMBOBOX}, {"PARAMETER", phPARAMETER}, {"LISTVALUE", phLISTVALUE},
-    {"VALUETYPE", phVALUETYPE}, {"SCRIPTREV", phSCRIPTREV}, {"EEROMPOSITION", phEEROMPOSITION},
-    {"SHORTSYNTAXHINT", phSHORTSYNTAXHINT}, {"SHORTDESCRIPTION", phSHORTDESCRIPTION},
-};
-
-class ProfilHashTest : public testing::TestWithParam<HashCase> {};
-
-TEST_P(ProfilHashTest, TableHoldsTheKeywordHash)
+// Every element, attribute, control and action name of the profile files, written
+// in lower case, is read as what it names: none is reported as unknown.
+TEST_F(ProfilParserTest, EveryNameIsKnownInAnyLetterCase)
 {
-    EXPECT_EQ(StringHash(GetParam().name), GetParam().hash);
-}
+    parse("<profile>"
+          "<command name=\"Pause\" group=\"Flow\" shortdescription=\"waits\" shortsyntaxhint=\"Delay(ms)\" "
+          "help=\"delay.html\" dialog=\"DelayDlg\" syntax=\"'Delay' ms:NUMBER\" code=\"02 ms:WORD\" scriptrev=\"2\">"
+          "<default ms=\"100\"/></command>"
+          "<parameter name=\"Baud\" help=\"baud.html\" type=\"byte\" value=\"16\" syntax=\"'Baudrate'\" "
+          "scriptrev=\"3\" command=\"Set\" valuetype=\"word\"/>"
+          "<value name=\"fast\" help=\"fast.html\" type=\"long\" value=\"9600\" syntax=\"'B9600'\" scriptrev=\"4\" "
+          "parameter=\"Baudrate\"/>"
+          "<listvalue code=\"3\" value=\"Run\" parameter=\"mode\"/>"
+          "<error code=\"7\" text=\"Long text\" short=\"Short\"/>"
+          "<device id=\"4\" name=\"Full\"><parameter name=\"Mode\" type=\"list\" eeromposition=\"5\"/></device>"
+          "<dialog name=\"DelayDlg\" caption=\"Delay\" left=\"1\" top=\"2\" width=\"3\" height=\"4\" help=\"d.html\" "
+          "variable=\"hint\">"
+          "<edit name=\"e\" left=\"5\" top=\"6\" width=\"7\" height=\"8\" variable=\"ms\"/>"
+          "<label name=\"l\" caption=\"Label\"/>"
+          "<combobox name=\"c\" text=\"Baudrate\" variable=\"p\"/>"
+          "<button name=\"b1\" caption=\"_OK\" action=\"ok\"/>"
+          "<button name=\"b2\" action=\"cancel\"/>"
+          "<button name=\"b3\" action=\"help\" url=\"u.html\"/>"
+          "</dialog></profile>");
+    for (const std::string &line : log())
+        EXPECT_THAT(line, testing::Not(HasSubstr("Unknown"))) << line;
 
-INSTANTIATE_TEST_SUITE_P(Names, ProfilHashTest, testing::ValuesIn(HashCases));
+    ASSERT_EQ(language.ScriptItems().Count(), 3);
+    const TBaseScriptItem &command = *language.ScriptItems().GetItems(0);
+    EXPECT_EQ(command.sName, "Pause");
+    EXPECT_EQ(command.sCommandGroup, "Flow");
+    EXPECT_EQ(command.sShortDescription, "waits");
+    EXPECT_EQ(command.sShortSyntaxHint, "Delay(ms)");
+    EXPECT_EQ(command.sUrlHelp, "delay.html");
+    EXPECT_EQ(command.sDialogName, "DelayDlg");
+    EXPECT_TRUE(command.hasCode());
+    EXPECT_EQ(command.ScriptRevision, 2);
+    EXPECT_THAT(command.DefaultValues, ElementsAre("ms=100"));
+    auto *parameter = dynamic_cast<TParameterItem *>(language.ScriptItems().GetItems(1));
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_EQ(parameter->iTypeHashCode, StringHash("BYTE"));
+    EXPECT_EQ(parameter->Value, 16);
+    EXPECT_EQ(parameter->Command, "Set");
+    EXPECT_EQ(parameter->iValueType, 2u);
+    EXPECT_EQ(parameter->ScriptRevision, 3);
+    auto *value = dynamic_cast<TValueItem *>(language.ScriptItems().GetItems(2));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->Parameter, "Baudrate");
+    EXPECT_EQ(value->Value, 9600);
+
+    ASSERT_EQ(language.DeviceManager().listValues().size(), 1u);
+    EXPECT_EQ(language.DeviceManager().listValues()[0].Text, "Run");
+    EXPECT_EQ(language.DeviceManager().listValues()[0].iParamHash, StringHash("MODE"));
+    EXPECT_EQ(language.ErrorList().GetError(7).Text, "Long text");
+    EXPECT_EQ(language.ErrorList().GetError(7).Short, "Short");
+    std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
+    block[1] = 4;
+    language.DeviceManager().SetData(block);
+    ASSERT_NE(language.DeviceManager().Device(), nullptr);
+    ASSERT_EQ(language.DeviceManager().Device()->Parameters.size(), 1u);
+    EXPECT_EQ(language.DeviceManager().Device()->Parameters[0].iPosition, 5);
+
+    ASSERT_EQ(language.DialogList().count(), 1u);
+    const TDialog &dialog = *language.DialogList().GetDialog("delaydlg");
+    EXPECT_EQ(dialog.Caption, "Delay");
+    EXPECT_EQ(dialog.Height, 4);
+    EXPECT_EQ(dialog.Hint, "hint");
+    EXPECT_EQ(dialog.HelpFileURL, "u.html");
+    ASSERT_EQ(dialog.Controls.size(), 6u);
+    EXPECT_EQ(dialog.Controls[0].Kind, TControlKind::ckEdit);
+    EXPECT_EQ(dialog.Controls[0].Height, 8);
+    EXPECT_EQ(dialog.Controls[0].Variable, "ms");
+    EXPECT_EQ(dialog.Controls[1].Kind, TControlKind::ckLabel);
+    EXPECT_EQ(dialog.Controls[1].Caption, "Label");
+    EXPECT_EQ(dialog.Controls[2].Kind, TControlKind::ckComboBox);
+    EXPECT_EQ(dialog.Controls[2].Text, "Baudrate");
+    EXPECT_EQ(dialog.Controls[3].Kind, TControlKind::ckButton);
+    EXPECT_EQ(dialog.Controls[3].Action, TButtonAction::baOk);
+    EXPECT_EQ(dialog.Controls[4].Action, TButtonAction::baCancel);
+    EXPECT_EQ(dialog.Controls[5].Action, TButtonAction::baHelp);
+}
 
 struct NumberCase {
     const char *text;

@@ -47,7 +47,6 @@ TEST_F(SymbolTableTest, AddRefusesEmptyAndDuplicateNames)
         }
         EXPECT_EQ(table.Count(), 7);
     }
-    EXPECT_THROW(table.SetItems(0, std::make_unique<TIntVarSymbol>("y")), std::runtime_error);
 }
 
 TEST_F(SymbolTableTest, LookupIgnoresCaseOnlyWhenAsked)

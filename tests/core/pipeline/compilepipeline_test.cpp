@@ -4,6 +4,7 @@
 #include "compiler/compiler.h"
 #include "language/language.h"
 #include "pipeline/diagnostics.h"
+#include "precompiler/lineorigins.h"
 
 #include "../precompiler/precompilerfixture.h"
 
@@ -43,7 +44,7 @@ class RemoveBraceTextTest : public testing::TestWithParam<BraceCase> {};
 
 TEST_P(RemoveBraceTextTest, RemovesComments)
 {
-    EXPECT_EQ(removeBraceText(GetParam().text), GetParam().expected);
+    EXPECT_EQ(RemoveBraceText(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RemoveBraceTextTest, testing::ValuesIn(BraceCases));

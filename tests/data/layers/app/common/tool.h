@@ -1,0 +1,3 @@
+// A header every feature may use.
+#include <QString>
+#include <string>

@@ -1,0 +1,3 @@
+// A header of the debugger feature, which uses the editor.
+#include "editor/editor.h"
+#include "common/tool.h"

@@ -1,0 +1,2 @@
+// The editor's own header.
+#include "common/tool.h"
