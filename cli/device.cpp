@@ -133,7 +133,8 @@ private:
 int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &events)
 {
     const TCliOptions &options = session.options();
-    TDebugger debugger(session.context().Language(), link.port(), link.pump(), events);
+    TDebugger debugger(session.context().Language(), session.context().SymbolTable(), link.port(), link.pump(),
+                       events);
     debugger.Initialize();
     debugger.setImage(&session.image());
 

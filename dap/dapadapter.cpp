@@ -452,7 +452,8 @@ void TDapAdapter::launch(const json &request)
     }
     {
         TLaunchEvents events;
-        TDebugger loader(FSession->context().Language(), FLink->port(), FLink->pump(), events);
+        TDebugger loader(FSession->context().Language(), FSession->context().SymbolTable(), FLink->port(),
+                         FLink->pump(), events);
         loader.Initialize();
         loader.setImage(&FSession->image());
         const char *failure = nullptr;
@@ -468,12 +469,13 @@ void TDapAdapter::launch(const json &request)
             return;
         }
     }
-    FDebug = std::make_unique<TDebugSession>(FSession->context().Language(), *FSession->compiler().iCode,
-                                             *FSession->sourceMap());
+    FDebug = std::make_unique<TDebugSession>(FSession->context().Language(), FSession->context().SymbolTable(),
+                                             *FSession->compiler().iCode, *FSession->sourceMap());
     FDebug->onOutput = [this](const std::string &line) { output(line); };
     FDebug->onError = [this](const std::string &text) { output(text, "stderr"); };
     FDebug->setTimeoutMs(timeoutMs);
-    FDebugger = std::make_unique<TDebugger>(FSession->context().Language(), FLink->port(), FLink->pump(), *FDebug);
+    FDebugger = std::make_unique<TDebugger>(FSession->context().Language(), FSession->context().SymbolTable(),
+                                            FLink->port(), FLink->pump(), *FDebug);
     FDebugger->Initialize();
     FDebugger->setImage(&FSession->image());
     FDebug->attach(*FDebugger, FLink->pump());

@@ -2,6 +2,7 @@
 
 #include "compiler/eerom.h"
 #include "foundation/textfile.h"
+#include "language/elementsymbols.h"
 #include "language/scriptitemlist.h"
 #include "scriptindex.h"
 #include "pipeline/diagnostics.h"
@@ -559,7 +560,8 @@ void TLspServer::loadProfiles()
                 continue;
             TLspCommand command{item->Keyword(), item->Keyword(), item->SyntaxString(), item->sShortDescription};
             try {
-                command.text = item->DefaultText(FContext->Language());
+                TElementSymbols symbols(FContext->Language());
+                command.text = item->DefaultText(symbols);
             } catch (const std::exception &) {
             }
             if (command.text.empty())

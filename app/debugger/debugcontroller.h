@@ -21,6 +21,7 @@ class TDebugPort;
 class TDebugView;
 class TEEROM;
 class TLanguage;
+class TSymbolTable;
 
 // What one compilation left for debugging: the precompiled text, whether it
 // compiled without errors, the image and the address-to-line map.
@@ -41,8 +42,8 @@ class TDebugController : public QObject, public IDebuggerEvents {
 public:
     // Waits run the given pump: the serial link's (the Qt event loop on a
     // steady clock) in the app, a virtual clock in tests. The scripts are
-    // compiled against the language (its symbols, devices and error codes).
-    TDebugController(TLanguage &language, IEventPump &pump, QObject *parent = nullptr);
+    // compiled against the language (its devices and error codes) into the symbols.
+    TDebugController(TLanguage &language, TSymbolTable &symbols, IEventPump &pump, QObject *parent = nullptr);
     ~TDebugController() override;
 
     [[nodiscard]] TLanguage &language() { return FLanguage; }

@@ -470,9 +470,8 @@ void TProfilEditor::createWindows()
     HelpViewer = new THelpViewer(this);
     DialogWindow = new TDialogWindow(this);
     DialogWindow->onHelp = [this](const QString &t) { HelpViewer->showTopic(t); };
-    FCurrentContext->DialogList().setView(DialogWindow);
     FDialogErrors = std::make_unique<TStopWindowErrors>(this);
-    FCurrentContext->DialogList().setErrorSink(FDialogErrors.get());
+    EditorCmds->setDialogHost({DialogWindow, FDialogErrors.get()});
     Search = new TEditorSearch(TextEditor, this, this);
     Search->stateText = [this](const QString &t) { SetStateText(t); };
     Search->setActions(action(ActionId::actSearchNext), action(ActionId::actSearchPrev), action(ActionId::actSearchReplace));

@@ -273,7 +273,7 @@ void TCompiler::Pass1()
     try {
         scanner.SetText(fText);
         while (scanner.FToken.Typ != ttEndOfFile && !fCompilerStop) {
-            TCommandItem *command = FCompilation.ScriptItems().FindItem(scanner.FToken.Value);
+            const TCommandItem *command = FCompilation.ScriptItems().FindItem(scanner.FToken.Value);
             if (!command || !command->SyntaxRule)
                 throw EScriptError::CreateFmt(FCompilation, "Unknown command \"%s\"", scanner.FToken.Value);
             const TRule &rule = *command->SyntaxRule;

@@ -72,9 +72,10 @@ public:
     static constexpr char mcDownload = 2;
     static constexpr char mcReset = 14;
 
-    // A debugger of scripts compiled against the language (its symbol table
-    // names the variables and labels, its device table the devices).
-    TDebugger(TLanguage &language, ISerialPort &port, IEventPump &pump, IDebuggerEvents &events);
+    // A debugger of scripts compiled against the language (its device table
+    // names the devices) into the symbols (the script's variables and labels).
+    TDebugger(TLanguage &language, TSymbolTable &symbols, ISerialPort &port, IEventPump &pump,
+              IDebuggerEvents &events);
     ~TDebugger();
     TDebugger(const TDebugger &) = delete;
     TDebugger &operator=(const TDebugger &) = delete;
@@ -215,6 +216,7 @@ private:
     [[nodiscard]] std::int32_t lineOf(std::int64_t address) const;
 
     TLanguage &FLanguage;
+    TSymbolTable &FSymbols;
     ISerialPort &FPort;
     IEventPump &FPump;
     IDebuggerEvents &FEvents;

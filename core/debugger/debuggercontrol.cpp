@@ -50,8 +50,9 @@ TAsynchOperations::TAsynchOperations(std::initializer_list<TAsynchOperation> ope
         add(operation);
 }
 
-TDebugger::TDebugger(TLanguage &language, ISerialPort &port, IEventPump &pump, IDebuggerEvents &events)
-    : FLanguage(language), FPort(port), FPump(pump), FEvents(events), FAlive(std::make_shared<TDebugger *>(this))
+TDebugger::TDebugger(TLanguage &language, TSymbolTable &symbols, ISerialPort &port, IEventPump &pump,
+                     IDebuggerEvents &events)
+    : FLanguage(language), FSymbols(symbols), FPort(port), FPump(pump), FEvents(events), FAlive(std::make_shared<TDebugger *>(this))
 {
     iBreakpoint.fill(FreeBreakpoint);
     iShadowBreakpoint.fill(FreeBreakpoint);
@@ -62,7 +63,7 @@ TDebugger::TDebugger(TLanguage &language, ISerialPort &port, IEventPump &pump, I
 
 TSymbolTable &TDebugger::SymbolTable() const
 {
-    return FLanguage.SymbolTable();
+    return FSymbols;
 }
 
 TDebugger::~TDebugger()

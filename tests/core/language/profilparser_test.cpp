@@ -274,7 +274,7 @@ TEST_F(ProfilParserTest, DialogControlsAndTheirVariables)
           "</DIALOG>"
           "<DIALOG NAME=\"Second\"><BUTTON NAME=\"c\" ACTION=\"CANCEL\"/></DIALOG></p>");
     ASSERT_EQ(language.DialogList().count(), 2u);
-    TDialog &dialog = *language.DialogList().GetDialog("setdlg");
+    const TDialog &dialog = *language.DialogList().GetDialog("setdlg");
     EXPECT_EQ(dialog.Caption, "Set");
     EXPECT_EQ(dialog.Width, 300);
     EXPECT_EQ(dialog.Hint, "hint");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "compiler/eerom.h"
+#include "language/elementsymbols.h"
 
 namespace {
 
@@ -132,15 +133,16 @@ TEST(LanguageContext, ContextsShareNoTables)
     EXPECT_EQ(loaded.SymbolTable().lookup("Count"), nullptr);
 }
 
-// The command text names the pass of the context's compilation in its errors.
+// The command text over a compilation's symbols names its pass in its errors.
 TEST(LanguageContext, CommandTextErrorsNameTheCompilationsPass)
 {
     TLanguageContext context;
     TCommandItem item;
     item.SetSyntaxString("'Odd' x:SOMETHING");
     context.CompileState().FPass = 2;
+    TElementSymbols elements(context.SymbolTable(), context.Compilation());
     try {
-        (void)item.GetText(context.Language());
+        (void)item.GetText(elements);
         FAIL();
     } catch (const EScriptError &error) {
         EXPECT_STREQ(error.what(), "Pass 2 - BaseScriptItem.GetText, not implemented");
