@@ -241,7 +241,7 @@ bool TCliSession::applyDeviceInfo()
         return false;
     }
     const std::vector<std::uint8_t> block(bytes.begin(), bytes.end());
-    FContext.DeviceManager().SetData(block);
+    FContext.ConnectedDevice().SetData(FContext.DeviceManager(), block);
     return true;
 }
 

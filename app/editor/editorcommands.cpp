@@ -42,7 +42,7 @@ bool TEditorCommands::InsertCommand(const std::string &commandText)
     return true;
 }
 
-void TEditorCommands::insertItem(TBaseScriptItem *item)
+void TEditorCommands::insertItem(const TBaseScriptItem *item)
 {
     if (!item)
         return;

@@ -36,7 +36,7 @@ public:
     void setDialogHost(const TDialogHost &host) { FDialogHost = host; }
     // The tree's double click: InsertCommand with the item's default text; a
     // failure's message goes to the status text.
-    void insertItem(TBaseScriptItem *item);
+    void insertItem(const TBaseScriptItem *item);
     // The text a command is inserted with, by the tree and by the completion
     // list alike: its DefaultText from its own defaults only, in element
     // symbols of its own, so that operands which another command's defaults or

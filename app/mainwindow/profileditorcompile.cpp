@@ -183,7 +183,7 @@ void TProfilEditor::createLiveCheck()
     FLiveCheck->text = [this] { return TextEditor->text(); };
     FLiveCheck->fileName = [this] { return sFileName; };
     // The window's loaded language, shared: loadProfiles waits for a run first.
-    FLiveCheck->shareLanguage(&FCurrentContext->Language());
+    FLiveCheck->shareLanguage(&FCurrentContext->Language(), &FCurrentContext->ConnectedDevice());
     FLiveCheck->settings = [this] {
         const TPD_Init &loader = FCurrentContext->PD_Init();
         TLiveCheckSettings settings;

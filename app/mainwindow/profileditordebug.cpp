@@ -48,7 +48,8 @@ public:
 // windows hide their panels when a run ends; then its windows and the editor view.
 void TProfilEditor::createDebugger()
 {
-    Debugger = new TDebugController(FCurrentContext->Language(), FCurrentContext->SymbolTable(), COM->pump(), this);
+    Debugger = new TDebugController(FCurrentContext->Language(), FCurrentContext->SymbolTable(),
+                                    FCurrentContext->ConnectedDevice(), COM->pump(), this);
     Debugger->setMainWindow(this);
     // The debugger works on the port the owner has in use; the states follow its changes.
     Debugger->usePortSource([this] { return &COM->COM(); });

@@ -357,7 +357,7 @@ void TCompiler::pass2()
 void TCompiler::Pass3()
 {
     SetPass(3);
-    const TDevice *device = FCompilation.DeviceManager().Device();
+    const TDevice *device = FCompilation.ConnectedDevice();
     if (!device) {
         Note("No target device information; not checking memory constraints.");
         return;

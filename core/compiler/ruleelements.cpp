@@ -133,7 +133,7 @@ void ParseBufferSize(TCompilation &c, TRuleResults &root, TProfilFile &scanner)
     const std::string sizeText = scanner.Token().Value;
     const std::int64_t size = StrictInteger(sizeText);
     root.iBufferSize = static_cast<std::int32_t>(size);
-    const TDevice *device = c.DeviceManager().Device();
+    const TDevice *device = c.ConnectedDevice();
     if (device && device->MaxBufferSize != -1) {
         if (size <= 0 || size > device->MaxBufferSize)
             throw ECompile::CreateFmt("Size of buffer variable (%s[%s]) out of possible range ( v2[%d]) !",

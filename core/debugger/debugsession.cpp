@@ -97,7 +97,7 @@ std::string_view baseName(std::string_view path)
 
 } // namespace
 
-TDebugSession::TDebugSession(TLanguage &language, const TSymbolTable &symbols, const TCode &code,
+TDebugSession::TDebugSession(const TLanguage &language, const TSymbolTable &symbols, const TCode &code,
                              const TSourceMap &sourceMap)
     : FLanguage(language), FSymbols(symbols), FCode(code), FSourceMap(sourceMap)
 {

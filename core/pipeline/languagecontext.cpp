@@ -1,8 +1,9 @@
 #include "pipeline/languagecontext.h"
 
-// The precompiler reads the loaded catalogue.
+// The precompiler reads the loaded catalogue; the compilation checks against the connected device.
 TLanguageContext::TLanguageContext()
 {
+    FCompilation.setConnectedDevice(&FConnectedDevice);
     FPrecompiler.setCatalogue(&FCatalogue);
 }
 

@@ -35,6 +35,9 @@ public:
     [[nodiscard]] TScriptItemList &ScriptItems() { return FLanguage.ScriptItems(); }
     [[nodiscard]] TDialogList &DialogList() { return FLanguage.DialogList(); }
     [[nodiscard]] TDeviceManager &DeviceManager() { return FLanguage.DeviceManager(); }
+    // The device the connected gateway's information block selected; the
+    // compilation checks its scripts against it.
+    [[nodiscard]] TConnectedDevice &ConnectedDevice() { return FConnectedDevice; }
     [[nodiscard]] TErrorList &ErrorList() { return FLanguage.ErrorList(); }
     [[nodiscard]] TKeywordList &KeywordList() { return FLanguage.KeywordList(); }
     [[nodiscard]] TSymbolTable &SymbolTable() { return FCompilation.SymbolTable(); }
@@ -48,15 +51,17 @@ public:
     [[nodiscard]] TCodingState &CodingState() { return FCompilation.CodingState(); }
 
     // Empties the tables the profile files fill, so a profile set can be
-    // loaded anew, and the symbols compiled against the old one.
+    // loaded anew, and what was compiled or selected with the old one.
     void ClearLanguage()
     {
         FLanguage.ClearLanguage();
         FCompilation.SymbolTable().clear();
+        FConnectedDevice.clear();
     }
 
 private:
     TLanguage FLanguage;
+    TConnectedDevice FConnectedDevice;
     TCompilation FCompilation{FLanguage};
     TLoadedCatalogue FCatalogue{FLanguage};
     Tprecompile FPrecompiler;

@@ -31,11 +31,8 @@ void EditorCommandsTest::insertCommandWithoutDialog()
     editor.setText(QStringLiteral("first\nlast"));
     editor.setSelection(0, 0, 0, 5);
     TEditorCommands commands(*context, &editor);
-    QStringList compiled;
-    commands.compileCommand = [&](const std::string &text) { compiled.append(QString::fromStdString(text)); };
     QVERIFY(!commands.InsertCommand("Unknown ;"));
     QVERIFY(commands.InsertCommand("Alpha ; "));
-    QVERIFY(compiled.isEmpty());
     QCOMPARE(editor.text(), QStringLiteral("Alpha ; \r\n\nlast"));
 }
 

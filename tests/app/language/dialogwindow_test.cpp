@@ -44,7 +44,6 @@ void DialogTest::initTestCase()
     QVERIFY(FContext->DialogList().count() > 0);
     FWindow = new TDialogWindow;
     FWindow->onHelp = [this](const QString &topic) { FHelp.append(topic); };
-    FContext->DialogList().setView(FWindow);
 }
 
 void DialogTest::cleanupTestCase()
@@ -60,6 +59,7 @@ void DialogTest::init()
     delete FEditor;
     FEditor = new QsciScintilla;
     FCommands = new TEditorCommands(*FContext, FEditor);
+    FCommands->setDialogHost({FWindow, nullptr});
     FHelp.clear();
 }
 
@@ -77,7 +77,8 @@ void DialogTest::okStoresTheValuesAndInsertsTheRebuiltText()
     FCommands->insertItem(delay);
     QCOMPARE(shown, QStringLiteral("100"));
     QCOMPARE(FEditor->text(), QStringLiteral("Delay ( 250 ) ; \r\n"));
-    QCOMPARE(QString::fromStdString(FContext->SymbolTable().lookup("_ms")->ReferenceValue), QStringLiteral("250"));
+    // The dialog ran over symbols of its own: the window's compiled symbols are untouched.
+    QVERIFY(!FContext->SymbolTable().lookup("_ms"));
     QCOMPARE(FWindow->windowTitle(), QStringLiteral("Delay"));
 }
 
@@ -89,7 +90,7 @@ void DialogTest::escapeInsertsNothing()
     });
     QVERIFY(!FCommands->InsertCommand("Delay ( 100 ) ;"));
     QCOMPARE(FEditor->text(), QString());
-    QCOMPARE(QString::fromStdString(FContext->SymbolTable().lookup("_ms")->ReferenceValue), QStringLiteral("100"));
+    QVERIFY(!FContext->SymbolTable().lookup("_ms"));
 }
 
 // The parameter box lists the command's parameters; another parameter refills the value box.

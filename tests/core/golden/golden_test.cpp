@@ -159,7 +159,7 @@ void LoadLanguage(TLanguageContext &context, const TGoldenCase &golden, const TG
     loader.ReadFilesFromDir();
     ASSERT_TRUE(loader.success) << "the profile set of " << golden.name << " failed to load";
     if (golden.deviceInfo)
-        context.DeviceManager().SetData(*golden.deviceInfo);
+        context.ConnectedDevice().SetData(context.DeviceManager(), *golden.deviceInfo);
 }
 
 // Compiles the text as veltrixc compiles the case's script: what it would

@@ -193,12 +193,9 @@ TEST_F(ProfilParserTest, DevicesWithAndWithoutParameters)
           "<PARAMETER NAME=\"Ip\" TYPE=\"IPADDRESS\" EEROMPOSITION=\"$0A\"/></DEVICE></p>");
     EXPECT_EQ(language.DeviceManager().count(), 2);
     EXPECT_EQ(log().size(), 3u);
-    std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
-    block[1] = 4;
-    block[10] = 10;
-    language.DeviceManager().SetData(block);
-    ASSERT_NE(language.DeviceManager().Device(), nullptr);
-    const TDevice &full = *language.DeviceManager().Device();
+    ASSERT_NE(language.DeviceManager().findById(4), nullptr);
+    const TDevice &full = *language.DeviceManager().findById(4);
+    EXPECT_EQ(full.sName, "Full");
     ASSERT_EQ(full.Parameters.size(), 2u);
     EXPECT_EQ(full.Parameters[0].iNameHash, StringHash("MODE"));
     EXPECT_EQ(full.Parameters[0].iTypeHash, 807u);
@@ -216,11 +213,8 @@ TEST_F(ProfilParserTest, OtherElementInDeviceIsReportedAndSkipped)
     ASSERT_GE(log().size(), 2u);
     EXPECT_EQ(log()[0], "Unknown item \"GROUP\" in device \"A\", File Editor line 1");
     EXPECT_EQ(log()[1], "Unknown item \"NOTE\" in device \"A\", File Editor line 1");
-    std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
-    block[1] = 1;
-    language.DeviceManager().SetData(block);
-    ASSERT_NE(language.DeviceManager().Device(), nullptr);
-    EXPECT_EQ(language.DeviceManager().Device()->Parameters.size(), 2u);
+    ASSERT_NE(language.DeviceManager().findById(1), nullptr);
+    EXPECT_EQ(language.DeviceManager().findById(1)->Parameters.size(), 2u);
 }
 
 TEST_F(ProfilParserTest, OtherElementInDeviceAtTheEndOfTheTextDoesNotStall)
