@@ -356,7 +356,7 @@ int TCliSession::compile()
         return ExitErrors;
     }
     std::string out;
-    for (const std::string &line : compiler.Memo1.Lines()) {
+    for (const std::string &line : compiler.Messages().Lines()) {
         out += line;
         out += '\n';
     }

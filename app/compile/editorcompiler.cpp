@@ -2,6 +2,7 @@
 
 #include "common/cp1252.h"
 #include "compilerwindow.h"
+#include "foundation/conversions.h"
 #include "pipeline/languagecontext.h"
 
 #include <QCheckBox>
@@ -16,27 +17,45 @@ TEditorCompiler::TEditorCompiler(TLanguageContext &context, TCompilerWindow *win
 {
     FCompiler->setImage(&image);
     FCompiler->setObserver(this);
-    FWindow->progress = [this] {
-        FCompiler->RefreshLabels();
-        QString file = Cp1252ToUnicode(FCompiler->FileLabel());
-        if (!FFileName.isEmpty() && file == QStringLiteral("File:\tEditor"))
-            file = QStringLiteral("File:\t") + FFileName;
-        return TCompileProgress{file, Cp1252ToUnicode(FCompiler->PassLabel()),
-                                Cp1252ToUnicode(FCompiler->LineLabel()), Cp1252ToUnicode(FCompiler->ErrCountLabel()),
-                                Cp1252ToUnicode(FCompiler->TimeLabel())};
-    };
+    FWindow->progress = [this] { return progressTexts(); };
     FWindow->onStop = [this] { FCompiler->Stop(); };
-    FWindow->messageReader = [this](const QString &line) {
-        TMessagePosition pos;
-        int row = -1, column = 0;
-        const bool hasLine = FCompiler->JumpToMessage(UnicodeToCp1252(line), row, column);
-        pos.type = QString::fromStdString(FCompiler->selectedErrorType);
-        if (hasLine) {
-            pos.line = row;
-            pos.column = column;
+}
+
+TCompileProgress TEditorCompiler::progressTexts() const
+{
+    const TCompiler &compiler = *FCompiler;
+    QString file = Cp1252ToUnicode(Format("File:\t%s", compiler.FileName().c_str()));
+    if (!FFileName.isEmpty() && file == QStringLiteral("File:\tEditor"))
+        file = QStringLiteral("File:\t") + FFileName;
+    return TCompileProgress{
+        file, Cp1252ToUnicode(Format("Phase:\t%d", compiler.Pass())),
+        Cp1252ToUnicode(Format("Line: \t%d", compiler.TokenLine())),
+        Cp1252ToUnicode(Format("Errors / Warnings / Notes:\t%d / %d / %d", compiler.errors(), compiler.warnings(),
+                               compiler.notes())),
+        Cp1252ToUnicode(Format("%5.1f s", compiler.ElapsedSeconds()))};
+}
+
+TMessagePosition TEditorCompiler::positionOf(const TListedMessage &message)
+{
+    TMessagePosition pos;
+    if (message.hasKind) {
+        switch (message.kind) {
+        case TCompilerMessageKind::Error:
+            pos.type = QStringLiteral("error");
+            break;
+        case TCompilerMessageKind::Warning:
+            pos.type = QStringLiteral("warn");
+            break;
+        case TCompilerMessageKind::Note:
+            pos.type = QStringLiteral("note");
+            break;
         }
-        return pos;
-    };
+    }
+    if (message.line >= 0) {
+        pos.line = message.line;
+        pos.column = message.column;
+    }
+    return pos;
 }
 
 TEditorCompiler::~TEditorCompiler()
@@ -115,8 +134,11 @@ void TEditorCompiler::compileFinished()
 void TEditorCompiler::showMessages()
 {
     QStringList lines;
-    for (const std::string &line : FCompiler->Memo1.Lines())
-        lines << Cp1252ToUnicode(line);
+    QList<TMessagePosition> positions;
+    for (const TListedMessage &message : FCompiler->Messages().Records()) {
+        lines << Cp1252ToUnicode(message.text);
+        positions << positionOf(message);
+    }
     QMap<int, QString> places;
     const auto map = FContext.Precompiler().sourceMap();
     if (FFinished && map) {
@@ -124,5 +146,5 @@ void TEditorCompiler::showMessages()
             if (d.place.known() && d.place.File != TSourceMap::ScriptFile && d.row >= 0 && d.row < lines.size())
                 places.insert(d.row, Cp1252ToUnicode(PlaceText(*map, d.place)));
     }
-    FWindow->setMessages(lines, places);
+    FWindow->setMessages(lines, positions, places);
 }

@@ -13,6 +13,8 @@
 
 class TCompilerWindow;
 class TEEROM;
+struct TCompileProgress;
+struct TMessagePosition;
 class TLanguageContext;
 
 class TEditorCompiler : public QObject, public IScriptCompiler, public ICompilerObserver {
@@ -48,6 +50,11 @@ signals:
     void finished();
 
 private:
+    // The progress labels of the window, formatted from the driver's state.
+    [[nodiscard]] TCompileProgress progressTexts() const;
+    // Where a line of the driver's message list points, as the window reads it.
+    [[nodiscard]] static TMessagePosition positionOf(const TListedMessage &message);
+
     // The editor's file name, shown in the window's File label in place of
     // "Editor" (the name of the editor's text); empty for an unnamed text.
     QString FFileName;

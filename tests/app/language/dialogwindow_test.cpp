@@ -65,6 +65,10 @@ void DialogTest::init()
 
 void DialogTest::okStoresTheValuesAndInsertsTheRebuiltText()
 {
+    // The window has compiled a script: inserting a command leaves its symbols.
+    FContext->Compiler().ShowNotes = false;
+    (void)CompileScript(*FContext, "Var keep : word;\r\nMoveWord(keep, 1);\r\n", "window.oss");
+    QVERIFY(FContext->SymbolTable().lookup("keep"));
     TCommandItem *delay = FContext->ScriptItems().FindItem("Delay");
     QVERIFY(delay);
     QString shown;
@@ -79,6 +83,7 @@ void DialogTest::okStoresTheValuesAndInsertsTheRebuiltText()
     QCOMPARE(FEditor->text(), QStringLiteral("Delay ( 250 ) ; \r\n"));
     // The dialog ran over symbols of its own: the window's compiled symbols are untouched.
     QVERIFY(!FContext->SymbolTable().lookup("_ms"));
+    QVERIFY(FContext->SymbolTable().lookup("keep"));
     QCOMPARE(FWindow->windowTitle(), QStringLiteral("Delay"));
 }
 

@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -413,6 +414,15 @@ private slots:
         w.actCompileExecute();
         TCompilerWindow &compiler = *Part<TCompilerWindow>(w);
         QTRY_COMPARE(compiler.FileLabel->text(), QStringLiteral("File:\tmain.oss"));
+        // The labels as the driver's progress gives them: the error of pass 1 counted.
+        QVERIFY2(compiler.LErrCount->text().startsWith(QStringLiteral("Errors / Warnings / Notes:\t1 / ")),
+                 qPrintable(compiler.LErrCount->text()));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Phase:\t[0-3]$")).match(compiler.LPass->text()).hasMatch(),
+                 qPrintable(compiler.LPass->text()));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Line: \t\\d+$")).match(compiler.Label5->text()).hasMatch(),
+                 qPrintable(compiler.Label5->text()));
+        QVERIFY2(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d s$")).match(compiler.LTime->text()).hasMatch(),
+                 qPrintable(compiler.LTime->text()));
         compiler.resize(420, 300);
         const int row = MessageRow(compiler, QStringLiteral("parts_with_a_long_name.inc:2:"));
         QVERIFY2(row >= 0, qPrintable(compiler.Memo1->toPlainText()));

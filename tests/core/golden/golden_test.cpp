@@ -206,7 +206,7 @@ TGoldenOutput CompileInProcess(TLanguageContext &context, const TGoldenCase &gol
         output.err = stderrText.Text;
         return output;
     }
-    for (const std::string &line : compiler.Memo1.Lines())
+    for (const std::string &line : compiler.Messages().Lines())
         output.out += line + "\n";
     output.err = stderrText.Text;
     output.exitStatus = compiler.errors() > 0 ? 1 : 0;
