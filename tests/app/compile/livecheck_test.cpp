@@ -35,6 +35,7 @@ private slots:
     void nothingRunsWhileItMayNot();
     void settingsOfEachRun();
     void sharesTheWindowsLanguage();
+    void checksAgainstTheWindowsConnectedDevice();
 
 private:
     TLiveCheck *FCheck = nullptr;
@@ -216,6 +217,42 @@ void LiveCheckTest::sharesTheWindowsLanguage()
         error = error || d.kind == TCompilerMessageKind::Error;
     QVERIFY(error);
     QCOMPARE(FCheck->profileLoads(), 0);
+}
+
+// With the window's language the runs check against the device the window's
+// gateway selected, as the window's Compile does: a device with room for 10
+// bytes of code refuses any script.
+void LiveCheckTest::checksAgainstTheWindowsConnectedDevice()
+{
+    TLanguageContext window;
+    TPD_Init &loader = window.PD_Init();
+    loader.Files = {VELTRIX_SOURCE_DIR "/config"};
+    loader.ReadFilesFromDir();
+    QVERIFY(loader.success);
+    FSettings.ShowNotes = false;
+    FCheck->shareLanguage(&window.Language(), &window.ConnectedDevice());
+    const auto errors = [](const TChecked &checked) {
+        int count = 0;
+        for (const TDiagnostic &d : checked.diagnostics)
+            count += d.kind == TCompilerMessageKind::Error;
+        return count;
+    };
+    FText = QStringLiteral("Var x : word;\r\nMoveWord(x, 1);\r\n");
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 1);
+    QCOMPARE(errors(FChecked[0]), 0);
+    QTRY_VERIFY(FCheck->idle());
+
+    std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
+    block[1] = 1;
+    block[27] = 10;
+    block[29] = 100;
+    window.ConnectedDevice().SetData(window.DeviceManager(), block);
+    QVERIFY(window.ConnectedDevice().Device());
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 2);
+    QCOMPARE(errors(FChecked[1]), 1);
+    QTRY_VERIFY(FCheck->idle());
 }
 
 QTEST_MAIN(LiveCheckTest)
