@@ -86,8 +86,8 @@ int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, s
     debug.commandSource = options.commandsFile.empty() ? "stdin" : options.commandsFile;
     debug.setTimeoutMs(options.timeoutMs);
 
-    TDebugger debugger(session.context().Language(), session.context().SymbolTable(), session.context().ConnectedDevice(),
-                       port, pump, debug);
+    TLanguageContext &context = session.context();
+    TDebugger debugger(context.Language(), context.SymbolTable(), context.ConnectedDevice(), port, pump, debug);
     debugger.Initialize();
     debugger.setImage(&session.image());
     debug.attach(debugger, pump);

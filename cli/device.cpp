@@ -133,8 +133,9 @@ private:
 int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &events)
 {
     const TCliOptions &options = session.options();
-    TDebugger debugger(session.context().Language(), session.context().SymbolTable(), session.context().ConnectedDevice(),
-                       link.port(), link.pump(), events);
+    TLanguageContext &context = session.context();
+    TDebugger debugger(context.Language(), context.SymbolTable(), context.ConnectedDevice(), link.port(), link.pump(),
+                       events);
     debugger.Initialize();
     debugger.setImage(&session.image());
 

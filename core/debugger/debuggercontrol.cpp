@@ -52,7 +52,8 @@ TAsynchOperations::TAsynchOperations(std::initializer_list<TAsynchOperation> ope
 
 TDebugger::TDebugger(const TLanguage &language, TSymbolTable &symbols, TConnectedDevice &device, ISerialPort &port,
                      IEventPump &pump, IDebuggerEvents &events)
-    : FLanguage(language), FSymbols(symbols), FConnectedDevice(device), FPort(port), FPump(pump), FEvents(events), FAlive(std::make_shared<TDebugger *>(this))
+    : FLanguage(language), FSymbols(symbols), FConnectedDevice(device), FPort(port), FPump(pump), FEvents(events),
+      FAlive(std::make_shared<TDebugger *>(this))
 {
     iBreakpoint.fill(FreeBreakpoint);
     iShadowBreakpoint.fill(FreeBreakpoint);

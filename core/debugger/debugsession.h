@@ -46,7 +46,8 @@ public:
     // A session on a script compiled against the language into the symbols:
     // its code maps addresses to lines of the precompiled text, the source map
     // those lines to the script. The debugger is attached before the session starts.
-    TDebugSession(const TLanguage &language, const TSymbolTable &symbols, const TCode &code, const TSourceMap &sourceMap);
+    TDebugSession(const TLanguage &language, const TSymbolTable &symbols, const TCode &code,
+                  const TSourceMap &sourceMap);
     ~TDebugSession() override;
 
     // The debugger (constructed with this session as its observer) and the pump it waits on.

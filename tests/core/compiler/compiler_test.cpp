@@ -197,8 +197,9 @@ TEST_P(MessageRecordTest, NamesKindLineAndColumn)
 const RecordCase RecordCases[] = {
     {"passOneError", {}, {}, "Nop\r\n  Bad 1\r\n", "[Error] Pass 1 - Line 2, column 6: Unknown command \"Bad\"",
      TCompilerMessageKind::Error, 2, 6},
-    {"passThreeNote", {}, {}, "Nop\r\n", "[Note] Pass 3: No target device information; not checking memory constraints.",
-     TCompilerMessageKind::Note, -1, 0},
+    {"passThreeNote", {}, {}, "Nop\r\n",
+     "[Note] Pass 3: No target device information; not checking memory constraints.", TCompilerMessageKind::Note,
+     -1, 0},
     {"passThreeWarning", {}, {}, "Var x : word\r\nNop\r\n", "{Warning} Pass 3: x - Variable declared but not used.",
      TCompilerMessageKind::Warning, -1, 0},
     {"precompilerError", {"[Error] Line 5: #ifdef without / with too many parameter(s)"}, {}, "Nop\r\n",

@@ -60,8 +60,8 @@ protected:
         session->onOutput = [this](const std::string &line) { out.push_back(line); };
         session->onError = [this](const std::string &line) { err.push_back(line); };
         session->setTimeoutMs(2000);
-        debugger = std::make_unique<TDebugger>(context.Language(), context.SymbolTable(), context.ConnectedDevice(), port,
-                                               pump, *session);
+        debugger = std::make_unique<TDebugger>(context.Language(), context.SymbolTable(), context.ConnectedDevice(),
+                                               port, pump, *session);
         debugger->Initialize();
         debugger->setImage(&image);
         session->attach(*debugger, pump);
