@@ -241,7 +241,7 @@ bool TCliSession::applyDeviceInfo()
         return false;
     }
     const std::vector<std::uint8_t> block(bytes.begin(), bytes.end());
-    FContext.DeviceManager().SetData(block);
+    FContext.ConnectedDevice().SetData(FContext.DeviceManager(), block);
     return true;
 }
 
@@ -356,7 +356,7 @@ int TCliSession::compile()
         return ExitErrors;
     }
     std::string out;
-    for (const std::string &line : compiler.Memo1.Lines()) {
+    for (const std::string &line : compiler.Messages().Lines()) {
         out += line;
         out += '\n';
     }

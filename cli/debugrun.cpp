@@ -76,7 +76,8 @@ int writeReport(const TCliOptions &options, const TCliSession *session, int stat
 int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, std::FILE *commands)
 {
     const TCliOptions &options = session.options();
-    TDebugSession debug(session.context().Language(), *session.compiler().iCode, *session.sourceMap());
+    TDebugSession debug(session.context().Language(), session.context().SymbolTable(), *session.compiler().iCode,
+                        *session.sourceMap());
     debug.onOutput = printLine;
     debug.onError = [](const std::string &text) {
         std::fflush(stdout);
@@ -85,7 +86,8 @@ int RunDebugSession(TCliSession &session, ISerialPort &port, IEventPump &pump, s
     debug.commandSource = options.commandsFile.empty() ? "stdin" : options.commandsFile;
     debug.setTimeoutMs(options.timeoutMs);
 
-    TDebugger debugger(session.context().Language(), port, pump, debug);
+    TLanguageContext &context = session.context();
+    TDebugger debugger(context.Language(), context.SymbolTable(), context.ConnectedDevice(), port, pump, debug);
     debugger.Initialize();
     debugger.setImage(&session.image());
     debug.attach(debugger, pump);

@@ -133,7 +133,9 @@ private:
 int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &events)
 {
     const TCliOptions &options = session.options();
-    TDebugger debugger(session.context().Language(), link.port(), link.pump(), events);
+    TLanguageContext &context = session.context();
+    TDebugger debugger(context.Language(), context.SymbolTable(), context.ConnectedDevice(), link.port(), link.pump(),
+                       events);
     debugger.Initialize();
     debugger.setImage(&session.image());
 
@@ -242,8 +244,8 @@ int RunDeviceCommand(TCliSession &session)
     } else if (!session.applyDeviceInfo()) {
         return ExitUsage;
     }
-    TDeviceManager &devices = session.context().DeviceManager();
-    devices.onMessage = [](const std::string &message) { std::fprintf(stderr, "%s\n", message.c_str()); };
+    TConnectedDevice &device = session.context().ConnectedDevice();
+    device.onMessage = [](const std::string &message) { std::fprintf(stderr, "%s\n", message.c_str()); };
 
     // Qt's event loop machinery for the serial port; the simulator needs none.
     static int argc = 1;
@@ -268,6 +270,6 @@ int RunDeviceCommand(TCliSession &session)
     else if (options.debug)
         status = ReportSessionNotRun(options, status, "the script was not downloaded", &session);
     link->port().close();
-    devices.onMessage = nullptr;
+    device.onMessage = nullptr;
     return status;
 }

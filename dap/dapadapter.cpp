@@ -233,7 +233,7 @@ TDapAdapter::~TDapAdapter()
     if (FLink)
         FLink->port().close();
     if (FSession)
-        FSession->context().DeviceManager().onMessage = nullptr;
+        FSession->context().ConnectedDevice().onMessage = nullptr;
 }
 
 void TDapAdapter::respond(const json &request, bool success, const std::string &message, json body)
@@ -439,7 +439,7 @@ void TDapAdapter::launch(const json &request)
         return;
     }
 
-    FSession->context().DeviceManager().onMessage = [this](const std::string &message) {
+    FSession->context().ConnectedDevice().onMessage = [this](const std::string &message) {
         output(message, "stderr");
     };
     FLink = MakeDeviceLink(port);
@@ -452,7 +452,8 @@ void TDapAdapter::launch(const json &request)
     }
     {
         TLaunchEvents events;
-        TDebugger loader(FSession->context().Language(), FLink->port(), FLink->pump(), events);
+        TDebugger loader(FSession->context().Language(), FSession->context().SymbolTable(),
+                         FSession->context().ConnectedDevice(), FLink->port(), FLink->pump(), events);
         loader.Initialize();
         loader.setImage(&FSession->image());
         const char *failure = nullptr;
@@ -468,12 +469,14 @@ void TDapAdapter::launch(const json &request)
             return;
         }
     }
-    FDebug = std::make_unique<TDebugSession>(FSession->context().Language(), *FSession->compiler().iCode,
-                                             *FSession->sourceMap());
+    FDebug = std::make_unique<TDebugSession>(FSession->context().Language(), FSession->context().SymbolTable(),
+                                             *FSession->compiler().iCode, *FSession->sourceMap());
     FDebug->onOutput = [this](const std::string &line) { output(line); };
     FDebug->onError = [this](const std::string &text) { output(text, "stderr"); };
     FDebug->setTimeoutMs(timeoutMs);
-    FDebugger = std::make_unique<TDebugger>(FSession->context().Language(), FLink->port(), FLink->pump(), *FDebug);
+    FDebugger = std::make_unique<TDebugger>(FSession->context().Language(), FSession->context().SymbolTable(),
+                                            FSession->context().ConnectedDevice(), FLink->port(),
+                                            FLink->pump(), *FDebug);
     FDebugger->Initialize();
     FDebugger->setImage(&FSession->image());
     FDebug->attach(*FDebugger, FLink->pump());

@@ -3,6 +3,7 @@
 #include "compiler/eerom.h"
 #include "foundation/datafolder.h"
 #include "foundation/textfile.h"
+#include "language/elementsymbols.h"
 #include "language/rule.h"
 #include "language/scriptitemlist.h"
 #include "language/symboltable.h"
@@ -772,7 +773,8 @@ void TLspServer::loadProfiles()
                 if (!parameter->Keyword().empty())
                     command.parameters.push_back(ClientText(parameter->Keyword()));
             try {
-                command.text = ClientText(item->DefaultText(FContext->Language()));
+                TElementSymbols symbols(FContext->Language());
+                command.text = ClientText(item->DefaultText(symbols));
             } catch (const std::exception &) {
             }
             if (command.text.empty())

@@ -55,15 +55,6 @@ QCheckBox *NewCheck(QWidget *page, const char *name, const QString &caption)
     return box;
 }
 
-// The digits that directly follow position `from` (after skipping one character).
-int DigitsAfter(const QString &text, int from)
-{
-    int i = from + 1;
-    QString digits;
-    while (i < text.size() && text[i].isDigit())
-        digits += text[i++];
-    return digits.isEmpty() ? -1 : digits.toInt();
-}
 } // namespace
 
 TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
@@ -159,28 +150,6 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
     page->setRowStretch(8, 1);
 }
 
-TMessagePosition TCompilerWindow::messagePosition(const QString &line)
-{
-    TMessagePosition pos;
-    if (line.contains(QLatin1String("Error")))
-        pos.type = QStringLiteral("error");
-    else if (line.contains(QLatin1String("Warning")))
-        pos.type = QStringLiteral("warn");
-    else if (line.contains(QLatin1String("Note")))
-        pos.type = QStringLiteral("note");
-    const int at = static_cast<int>(line.indexOf(QLatin1String("Line")));
-    if (at < 0)
-        return pos;
-    pos.line = DigitsAfter(line, at + 4);
-    const QString rest = line.mid(at + 4);
-    const int col = static_cast<int>(rest.indexOf(QLatin1String("column")));
-    if (col >= 0) {
-        const int c = DigitsAfter(rest, col + 6);
-        pos.column = c < 0 ? 0 : c;
-    }
-    return pos;
-}
-
 std::vector<std::string> TCompilerWindow::includePaths() const
 {
     std::vector<std::string> paths;
@@ -192,6 +161,7 @@ std::vector<std::string> TCompilerWindow::includePaths() const
 void TCompilerWindow::startProgress()
 {
     fCompilerStop = false;
+    FPositions.clear();
     FPlaceTexts.clear();
     Memo1->clear();
     refreshLabels();
@@ -225,8 +195,10 @@ void TCompilerWindow::appendMessage(const QString &text)
     Memo1->appendPlainText(t);
 }
 
-void TCompilerWindow::setMessages(const QStringList &lines, const QMap<int, QString> &places)
+void TCompilerWindow::setMessages(const QStringList &lines, const QList<TMessagePosition> &positions,
+                                  const QMap<int, QString> &places)
 {
+    FPositions = positions;
     FPlaceTexts.clear();
     QStringList shown = lines;
     for (auto it = places.begin(); it != places.end(); ++it) {
@@ -248,11 +220,8 @@ void TCompilerWindow::setMessages(const QStringList &lines, const QMap<int, QStr
 // column. A message without a line toggles the view.
 void TCompilerWindow::jumpToMessage(int row)
 {
-    QString text = Memo1->document()->findBlockByNumber(row).text();
-    if (FPlaceTexts.contains(row) && text.endsWith(FPlaceTexts.value(row)))
-        text.chop(FPlaceTexts.value(row).size());
-    const TMessagePosition pos = FDriver ? FDriver->messagePosition(text) : messagePosition(text);
-    const bool namesLine = text.contains(QLatin1String("Line")) && pos.line >= 0;
+    const TMessagePosition pos = FPositions.value(row);
+    const bool namesLine = pos.line >= 0;
     if (namesLine)
         emit showCompiledSourceRequested();
     else

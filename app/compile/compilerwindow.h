@@ -20,30 +20,25 @@ struct TCompileProgress {
     QString file, pass, line, errCount, time;
 };
 
-// Where a message line points: its kind and, when it names one, line and column.
+// Where a line of the message list points: its kind and, when it names one,
+// line and column of the precompiled text (the compile driver knows them).
 struct TMessagePosition {
     QString type; // "error", "warn", "note" or empty when the line names none
     int line = -1; // -1 when the message has no line number
     int column = 0;
 };
 
-// What the window reads from the compile driver: the progress labels' texts
-// and where a message line points.
+// What the window reads from the compile driver: the progress labels' texts.
 class ICompileDriver {
 public:
     virtual ~ICompileDriver() = default;
-    [[nodiscard]] virtual TCompileProgress progressTexts() = 0;
-    // Reads a message line's kind and position by the driver's rule.
-    [[nodiscard]] virtual TMessagePosition messagePosition(const QString &line) = 0;
+    [[nodiscard]] virtual TCompileProgress progressTexts() const = 0;
 };
 
 class TCompilerWindow : public QDialog {
     Q_OBJECT
 public:
     explicit TCompilerWindow(QWidget *parent = nullptr);
-
-    // Reads kind, line and column from a message line ("Line 17, column 4: ...").
-    [[nodiscard]] static TMessagePosition messagePosition(const QString &line);
 
     // The include path list, in search order.
     [[nodiscard]] std::vector<std::string> includePaths() const;
@@ -55,15 +50,17 @@ public:
     void refreshLabels();
     // Appends text at the end of the message list (CR LF are line breaks).
     void appendMessage(const QString &text);
-    // Replaces the message list by these lines; a row with a place (a file
+    // Replaces the message list by these lines, each with where it points
+    // (by row; a row without one points nowhere); a row with a place (a file
     // and line, by row from 0) shows it after its text.
-    void setMessages(const QStringList &lines, const QMap<int, QString> &places = {});
+    void setMessages(const QStringList &lines, const QList<TMessagePosition> &positions = {},
+                     const QMap<int, QString> &places = {});
     // Handles a double click on a message line (row counted from 0): a message
     // that names a line shows it in the precompiled text, where its number
-    // counts; any other toggles the precompiled view.
+    // counts; any other toggles the precompiled view. Where a row points comes
+    // from the compile driver, not from the text shown.
     void jumpToMessage(int row);
-    // The driver whose progress the labels show and whose rule reads a
-    // message line; without one the labels stay and the window reads lines itself.
+    // The driver whose progress the labels show; without one the labels stay.
     void setDriver(ICompileDriver *driver) { FDriver = driver; }
 
     bool fCompilerStop = false;
@@ -110,8 +107,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The text shown after a row's message, by row: kept out of the message
-    // line that a double click reads.
+    // Where each row of the list points.
+    QList<TMessagePosition> FPositions;
+    // The text shown after a row's message, by row (its tool tip shows the whole row).
     QMap<int, QString> FPlaceTexts;
     ICompileDriver *FDriver = nullptr;
 };

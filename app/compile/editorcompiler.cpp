@@ -2,6 +2,7 @@
 
 #include "common/cp1252.h"
 #include "compilerwindow.h"
+#include "foundation/conversions.h"
 #include "pipeline/languagecontext.h"
 
 #include <QCheckBox>
@@ -20,25 +21,39 @@ TEditorCompiler::TEditorCompiler(TLanguageContext &context, TCompilerWindow *win
     connect(FWindow, &TCompilerWindow::stopRequested, this, [this] { FCompiler->Stop(); });
 }
 
-TCompileProgress TEditorCompiler::progressTexts()
+TCompileProgress TEditorCompiler::progressTexts() const
 {
-    FCompiler->RefreshLabels();
-    QString file = Cp1252ToUnicode(FCompiler->FileLabel());
+    const TCompiler &compiler = *FCompiler;
+    QString file = Cp1252ToUnicode(Format("File:\t%s", compiler.FileName().c_str()));
     if (!FFileName.isEmpty() && file == QStringLiteral("File:\tEditor"))
         file = QStringLiteral("File:\t") + FFileName;
-    return TCompileProgress{file, Cp1252ToUnicode(FCompiler->PassLabel()), Cp1252ToUnicode(FCompiler->LineLabel()),
-                            Cp1252ToUnicode(FCompiler->ErrCountLabel()), Cp1252ToUnicode(FCompiler->TimeLabel())};
+    return TCompileProgress{
+        file, Cp1252ToUnicode(Format("Phase:\t%d", compiler.Pass())),
+        Cp1252ToUnicode(Format("Line: \t%d", compiler.TokenLine())),
+        Cp1252ToUnicode(Format("Errors / Warnings / Notes:\t%d / %d / %d", compiler.errors(), compiler.warnings(),
+                               compiler.notes())),
+        Cp1252ToUnicode(Format("%5.1f s", compiler.ElapsedSeconds()))};
 }
 
-TMessagePosition TEditorCompiler::messagePosition(const QString &line)
+TMessagePosition TEditorCompiler::positionOf(const TListedMessage &message)
 {
     TMessagePosition pos;
-    int row = -1, column = 0;
-    const bool hasLine = FCompiler->JumpToMessage(UnicodeToCp1252(line), row, column);
-    pos.type = QString::fromStdString(FCompiler->selectedErrorType);
-    if (hasLine) {
-        pos.line = row;
-        pos.column = column;
+    if (message.hasKind) {
+        switch (message.kind) {
+        case TCompilerMessageKind::Error:
+            pos.type = QStringLiteral("error");
+            break;
+        case TCompilerMessageKind::Warning:
+            pos.type = QStringLiteral("warn");
+            break;
+        case TCompilerMessageKind::Note:
+            pos.type = QStringLiteral("note");
+            break;
+        }
+    }
+    if (message.line >= 0) {
+        pos.line = message.line;
+        pos.column = message.column;
     }
     return pos;
 }
@@ -119,8 +134,11 @@ void TEditorCompiler::compileFinished()
 void TEditorCompiler::showMessages()
 {
     QStringList lines;
-    for (const std::string &line : FCompiler->Memo1.Lines())
-        lines << Cp1252ToUnicode(line);
+    QList<TMessagePosition> positions;
+    for (const TListedMessage &message : FCompiler->Messages().Records()) {
+        lines << Cp1252ToUnicode(message.text);
+        positions << positionOf(message);
+    }
     QMap<int, QString> places;
     const auto map = FContext.Precompiler().sourceMap();
     if (FFinished && map) {
@@ -128,5 +146,5 @@ void TEditorCompiler::showMessages()
             if (d.place.known() && d.place.File != TSourceMap::ScriptFile && d.row >= 0 && d.row < lines.size())
                 places.insert(d.row, Cp1252ToUnicode(PlaceText(*map, d.place)));
     }
-    FWindow->setMessages(lines, places);
+    FWindow->setMessages(lines, positions, places);
 }

@@ -37,9 +37,8 @@ public:
     void processMessages() override;
     void message(const TCompilerMessage &message) override;
     void compileFinished() override;
-    // ICompileDriver
-    [[nodiscard]] TCompileProgress progressTexts() override;
-    [[nodiscard]] TMessagePosition messagePosition(const QString &line) override;
+    // ICompileDriver: the progress labels of the window, formatted from the driver's state.
+    [[nodiscard]] TCompileProgress progressTexts() const override;
 
     // Puts the compiler's message list into the window; once the compilation
     // has ended, a message from an include file names its file and line after its text.
@@ -51,6 +50,9 @@ signals:
     void finished();
 
 private:
+    // Where a line of the driver's message list points, as the window reads it.
+    [[nodiscard]] static TMessagePosition positionOf(const TListedMessage &message);
+
     // The editor's file name, shown in the window's File label in place of
     // "Editor" (the name of the editor's text); empty for an unnamed text.
     QString FFileName;

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 // The worker thread's side: a compilation of its own against the shared
@@ -17,7 +18,7 @@ public:
     // Compiles the text as the Compile command would and returns its listed
     // messages (a precompiler failure as the one error).
     std::vector<TDiagnostic> check(const QString &text, const QString &fileName, const TLiveCheckSettings &settings,
-                                   const TLanguage *shared)
+                                   const TLanguage *shared, const TConnectedDevice *device)
     {
         if (shared) {
             if (!FShared || &FShared->Language() != shared) {
@@ -25,7 +26,10 @@ public:
                 // Unknown characters are not told of on this thread.
                 FShared->Compilation().setLanguageScannerEvents(false);
             }
-            return check(*FShared, text, fileName, settings);
+            FShared->Compilation().setConnectedDevice(device);
+            std::vector<TDiagnostic> found = check(*FShared, text, fileName, settings);
+            FShared->Compilation().setConnectedDevice(nullptr);
+            return found;
         }
         prepare(settings);
         return check(*FContext, text, fileName, settings);
@@ -69,11 +73,17 @@ private:
         loader.NewMath = settings.ProfileNewMath;
         loader.ProgramDir = settings.ProgramDir;
         loader.ReadFilesFromDir();
+        ++Loads;
         FDirectories = settings.ProfileDirectories;
         FNewMath = settings.ProfileNewMath;
         FProgramDir = settings.ProgramDir;
     }
 
+public:
+    // The profile sets loaded into a context of the worker's own.
+    std::atomic<int> Loads = 0;
+
+private:
     std::unique_ptr<TScriptCompilation> FShared;
     std::unique_ptr<TLanguageContext> FContext;
     std::vector<std::string> FDirectories;
@@ -104,6 +114,11 @@ TLiveCheck::~TLiveCheck()
 bool TLiveCheck::idle() const
 {
     return !FPause->isActive() && !FBusy && !FWaiting;
+}
+
+int TLiveCheck::profileLoads() const
+{
+    return FWorker->Loads;
 }
 
 void TLiveCheck::setPause(int ms)
@@ -155,12 +170,16 @@ void TLiveCheck::run()
     const QString name = FSource->fileName();
     const TLiveCheckSettings current = FSource->settings();
     const TLanguage *shared = FLanguage;
+    // The worker reads a copy: the window's device may change while it runs.
+    std::shared_ptr<const TConnectedDevice> device;
+    if (FDevice)
+        device = std::make_shared<const TConnectedDevice>(*FDevice);
     emit started();
     TLiveCheckWorker *worker = FWorker;
     QMetaObject::invokeMethod(
         FWorker,
-        [this, worker, generation, source, name, current, shared] {
-            std::vector<TDiagnostic> found = worker->check(source, name, current, shared);
+        [this, worker, generation, source, name, current, shared, device] {
+            std::vector<TDiagnostic> found = worker->check(source, name, current, shared, device.get());
             QMetaObject::invokeMethod(
                 this, [this, generation, found = std::move(found), source] { finished(generation, found, source); },
                 Qt::QueuedConnection);

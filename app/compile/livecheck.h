@@ -16,6 +16,7 @@
 
 class QThread;
 class QTimer;
+class TConnectedDevice;
 class TLanguage;
 class TLiveCheckWorker;
 
@@ -72,8 +73,15 @@ public:
     void setSource(const ILiveCheckSource *source) { FSource = source; }
     // The loaded language to check against, shared with the window; null
     // makes each run use a profile set loaded from the settings. Whoever
-    // loads into it or changes it calls waitForWorker first.
-    void shareLanguage(const TLanguage *language) { FLanguage = language; }
+    // loads into it or changes it calls waitForWorker first. A run with the
+    // shared language checks against the device connected as it starts.
+    void shareLanguage(const TLanguage *language, const TConnectedDevice *device = nullptr)
+    {
+        FLanguage = language;
+        FDevice = device;
+    }
+    // How many profile sets the live check has loaded itself (none while it shares one).
+    [[nodiscard]] int profileLoads() const;
 
 signals:
     // A run has taken the text.
@@ -94,6 +102,7 @@ private:
     quint64 FGeneration = 0; // counts the changes of the text
     const ILiveCheckSource *FSource = nullptr;
     const TLanguage *FLanguage = nullptr; // the window's language, when shared
+    const TConnectedDevice *FDevice = nullptr; // the window's connected device, when shared
     bool FBusy = false;
     bool FWaiting = false; // the pause ended while the worker was busy
     bool FPrepared = false; // the worker was asked to load its profile set

@@ -25,9 +25,10 @@ QString Text(const std::string &text)
 
 } // namespace
 
-TDebugController::TDebugController(TLanguage &language, IEventPump &pump, QObject *parent)
+TDebugController::TDebugController(const TLanguage &language, TSymbolTable &symbols, TConnectedDevice &device,
+                                   IEventPump &pump, QObject *parent)
     : QObject(parent), FLanguage(language), FPump(&pump), FPort(std::make_unique<TDebugPort>()),
-      FDebugger(std::make_unique<TDebugger>(FLanguage, *FPort, *FPump, *this))
+      FDebugger(std::make_unique<TDebugger>(FLanguage, symbols, device, *FPort, *FPump, *this))
 {
     FDebugger->AddressToLine = [this](std::int64_t address) { return Address2Line(address); };
     FTrace << QStringLiteral("Memo1 - Debug");

@@ -20,7 +20,9 @@ class QWidget;
 class TDebugPort;
 class TDebugView;
 class TEEROM;
+class TConnectedDevice;
 class TLanguage;
+class TSymbolTable;
 
 // What one compilation left for debugging: the precompiled text, whether it
 // compiled without errors, the image and the address-to-line map.
@@ -41,11 +43,13 @@ class TDebugController : public QObject, public IDebuggerEvents {
 public:
     // Waits run the given pump: the serial link's (the Qt event loop on a
     // steady clock) in the app, a virtual clock in tests. The scripts are
-    // compiled against the language (its symbols, devices and error codes).
-    TDebugController(TLanguage &language, IEventPump &pump, QObject *parent = nullptr);
+    // compiled against the language (its devices and error codes) into the
+    // symbols; the gateway's information block selects the connected device.
+    TDebugController(const TLanguage &language, TSymbolTable &symbols, TConnectedDevice &device, IEventPump &pump,
+                     QObject *parent = nullptr);
     ~TDebugController() override;
 
-    [[nodiscard]] TLanguage &language() { return FLanguage; }
+    [[nodiscard]] const TLanguage &language() const { return FLanguage; }
     [[nodiscard]] TDebugger &debugger() { return *FDebugger; }
     [[nodiscard]] const TDebugger &debugger() const { return *FDebugger; }
     [[nodiscard]] IEventPump &pump() { return *FPump; }
@@ -175,7 +179,7 @@ private:
     // ends at once, and later writes fail at once instead of waiting.
     void watchPortErrors(ISerialPort *port);
 
-    TLanguage &FLanguage;
+    const TLanguage &FLanguage;
     IEventPump *FPump = nullptr;
     std::unique_ptr<TDebugPort> FPort;
     std::unique_ptr<TDebugger> FDebugger;

@@ -27,7 +27,7 @@ const QString NextColumn = QStringLiteral("\\column{}");
 
 // The list is a window of its own that never takes the focus: the user goes
 // on typing into the editor, whose keys the list watches.
-TCompletionList::TCompletionList(TLanguage &language, QsciScintilla *editor, QObject *parent)
+TCompletionList::TCompletionList(const TLanguage &language, QsciScintilla *editor, QObject *parent)
     : QObject(parent), FLanguage(language), FEditor(editor)
 {
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), editor);
@@ -82,10 +82,10 @@ void TCompletionList::buildCompletionList()
 {
     ItemList.clear();
     InsertList.clear();
-    TScriptItemList &catalogue = FLanguage.ScriptItems();
+    const TScriptItemList &catalogue = FLanguage.ScriptItems();
     for (int i = 0; i < catalogue.Count(); ++i) {
-        TBaseScriptItem *item = catalogue.GetItems(i);
-        if (!dynamic_cast<TCommandItem *>(item) || item->sCommandGroup == "-")
+        const TBaseScriptItem *item = catalogue.GetItems(i);
+        if (!dynamic_cast<const TCommandItem *>(item) || item->sCommandGroup == "-")
             continue;
         ItemList.append(QStringLiteral("\\style{+B}") + Cp1252ToUnicode(item->Keyword()) +
                         QStringLiteral(" \\column{} \\column{}\\style{-B} ") +
@@ -96,7 +96,7 @@ void TCompletionList::buildCompletionList()
     });
     for (const QString &entry : std::as_const(ItemList)) {
         QString text = QStringLiteral("// Template for command not found ");
-        if (TCommandItem *item = catalogue.FindItem(UnicodeToCp1252(keywordOf(entry)))) {
+        if (const TCommandItem *item = catalogue.FindItem(UnicodeToCp1252(keywordOf(entry)))) {
             try {
                 text = Cp1252ToUnicode(TEditorCommands::defaultTextOf(FLanguage, *item));
             } catch (const std::exception &) {

@@ -23,7 +23,7 @@ class TCompletionList : public QObject {
     Q_OBJECT
 public:
     // Installs Ctrl+Space and the "." trigger on the editor.
-    TCompletionList(TLanguage &language, QsciScintilla *editor, QObject *parent = nullptr);
+    TCompletionList(const TLanguage &language, QsciScintilla *editor, QObject *parent = nullptr);
     ~TCompletionList() override;
 
     // Fills ItemList (formatted, sorted ignoring case) and InsertList (the
@@ -70,7 +70,7 @@ private:
     void complete();
     void close();
 
-    TLanguage &FLanguage;
+    const TLanguage &FLanguage;
     QsciScintilla *FEditor;
     QWidget *FPopup = nullptr;
     QLabel *FTitle = nullptr;

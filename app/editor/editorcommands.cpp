@@ -6,6 +6,7 @@
 
 #include "common/cp1252.h"
 #include "compiler/compiler.h"
+#include "language/elementsymbols.h"
 #include "pipeline/languagecontext.h"
 #include "language/cmdtreeform.h"
 
@@ -18,7 +19,8 @@ TEditorCommands::TEditorCommands(TLanguageContext &context, QsciScintilla *edito
 
 bool TEditorCommands::InsertCommand(const std::string &commandText)
 {
-    TCommandItem *item = FContext.ScriptItems().FindItem(commandText);
+    const TLanguage &language = FContext.Language();
+    const TCommandItem *item = language.ScriptItems().FindItem(commandText);
     if (!item)
         return false;
     // Compiling the text alone only serves the dialog; for a command without
@@ -27,22 +29,25 @@ bool TEditorCommands::InsertCommand(const std::string &commandText)
         FEditor->replaceSelectedText(Cp1252ToUnicode(commandText) + QStringLiteral("\r\n"));
         return true;
     }
-    compileCommand(commandText);
-    if (!item->executeDialog(FContext.Language()))
+    // The command alone, with undeclared variables allowed and no progress window.
+    TCompilation compilation(language);
+    compileCommand(commandText, compilation);
+    TElementSymbols symbols(compilation.SymbolTable(), compilation);
+    if (!item->executeDialog(language, symbols, FDialogHost))
         return false;
-    FEditor->replaceSelectedText(Cp1252ToUnicode(item->GetText(FContext.Language())) + QStringLiteral("\r\n"));
+    FEditor->replaceSelectedText(Cp1252ToUnicode(item->GetText(symbols)) + QStringLiteral("\r\n"));
     return true;
 }
 
-void TEditorCommands::compileCommand(const std::string &commandText)
+void TEditorCommands::compileCommand(const std::string &commandText, TCompilation &compilation)
 {
-    TCompiler compiler(FContext.Compilation());
+    TCompiler compiler(compilation);
     compiler.ShowProgress = false;
     compiler.SetVariablesMustExist(false);
     compiler.run(commandText);
 }
 
-void TEditorCommands::insertItem(TBaseScriptItem *item)
+void TEditorCommands::insertItem(const TBaseScriptItem *item)
 {
     if (!item)
         return;
@@ -53,10 +58,10 @@ void TEditorCommands::insertItem(TBaseScriptItem *item)
     }
 }
 
-std::string TEditorCommands::defaultTextOf(TLanguage &language, TBaseScriptItem &item)
+std::string TEditorCommands::defaultTextOf(const TLanguage &language, const TBaseScriptItem &item)
 {
-    language.SymbolTable().clear();
-    return item.DefaultText(language);
+    TElementSymbols symbols(language);
+    return item.DefaultText(symbols);
 }
 
 QString TEditorCommands::contextHelpURL(bool editorHasFocus, const TCmdTreeForm *tree) const

@@ -8,8 +8,11 @@
 
 #include <string>
 
+#include "language/dialoglist.h"
+
 class QsciScintilla;
 class TBaseScriptItem;
+class TCompilation;
 class TCmdTreeForm;
 class TLanguage;
 class TLanguageContext;
@@ -22,20 +25,23 @@ public:
     TEditorCommands(TLanguageContext &context, QsciScintilla *editor, QObject *parent = nullptr);
 
     // Inserts a command: looks it up; a command with a parameter dialog is
-    // compiled alone so that its syntax items take the text's values, its dialog
-    // runs and the selection is replaced with the item's Text + CR LF (a
-    // cancelled dialog inserts nothing); a command without one is inserted as
-    // the text given + CR LF. True when inserted.
+    // compiled alone, in a compilation of its own, so that its syntax items take
+    // the text's values, its dialog runs over that compilation's symbols and the
+    // selection is replaced with the item's Text + CR LF (a cancelled dialog
+    // inserts nothing); a command without one is inserted as the text given +
+    // CR LF. The window's compilation and the language are left as they are.
+    // True when inserted.
     bool InsertCommand(const std::string &commandText);
+    // The window that shows the parameter dialogs and where their errors go.
+    void setDialogHost(const TDialogHost &host) { FDialogHost = host; }
     // The tree's double click: InsertCommand with the item's default text; a
     // failure's message goes to the status text.
-    void insertItem(TBaseScriptItem *item);
+    void insertItem(const TBaseScriptItem *item);
     // The text a command is inserted with, by the tree and by the completion
-    // list alike: its DefaultText from its own defaults only. The symbol table
-    // starts empty, so that operands which another command's defaults or an
-    // earlier compilation bound do not show up; an operand without a default
-    // shows its name.
-    [[nodiscard]] static std::string defaultTextOf(TLanguage &language, TBaseScriptItem &item);
+    // list alike: its DefaultText from its own defaults only, in element
+    // symbols of its own, so that operands which another command's defaults or
+    // a compilation bound do not show up; an operand without a default shows its name.
+    [[nodiscard]] static std::string defaultTextOf(const TLanguage &language, const TBaseScriptItem &item);
     // The help address for Ctrl+F1: the word at the caret (or one column left
     // of it) when the editor has the focus, else the tree's selected command.
     [[nodiscard]] QString contextHelpURL(bool editorHasFocus, const TCmdTreeForm *tree) const;
@@ -62,11 +68,12 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Compiles one command line with undeclared variables allowed and no
-    // progress window, in a compiler of its own on the context's compilation.
-    virtual void compileCommand(const std::string &commandText);
+    // progress window into a compilation of its own (the dialog's element symbols).
+    virtual void compileCommand(const std::string &commandText, TCompilation &compilation);
 
 private:
     TLanguageContext &FContext;
+    TDialogHost FDialogHost;
     QsciScintilla *FEditor;
     QObject *FViewport = nullptr; // compared only, never dereferenced: the editor may be going away
     QPoint FPressPos;

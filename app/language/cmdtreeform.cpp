@@ -34,7 +34,7 @@ QString toUnicode(const std::string &text) { return Cp1252ToUnicode(text); }
 
 } // namespace
 
-TCmdTreeForm::TCmdTreeForm(TLanguage &language, QWidget *parent)
+TCmdTreeForm::TCmdTreeForm(const TLanguage &language, QWidget *parent)
     : QDockWidget(QStringLiteral("Script commands"), parent), FLanguage(language)
 {
     setObjectName(QLatin1String(SettingsKey::CmdTreePanel));
@@ -52,11 +52,11 @@ TCmdTreeForm::TCmdTreeForm(TLanguage &language, QWidget *parent)
     connect(CmdTree, &QTreeWidget::itemDoubleClicked, this, [this] { CmdTreeDblClick(); });
 }
 
-TBaseScriptItem *TCmdTreeForm::itemOf(const QTreeWidgetItem *node)
+const TBaseScriptItem *TCmdTreeForm::itemOf(const QTreeWidgetItem *node)
 {
     if (!node)
         return nullptr;
-    return reinterpret_cast<TBaseScriptItem *>(node->data(0, ItemRole).value<quintptr>());
+    return reinterpret_cast<const TBaseScriptItem *>(node->data(0, ItemRole).value<quintptr>());
 }
 
 QString TCmdTreeForm::hintFor(const QTreeWidgetItem *node)
@@ -84,17 +84,17 @@ QStringList TCmdTreeForm::buildCommandTree()
     CmdTree->setUpdatesEnabled(false);
     QStringList seen;
     QStringList doubles;
-    TScriptItemList &catalogue = FLanguage.ScriptItems();
+    const TScriptItemList &catalogue = FLanguage.ScriptItems();
     for (int i = 0; i < catalogue.Count(); ++i) {
-        TBaseScriptItem *item = catalogue.GetItems(i);
-        if (dynamic_cast<TCommandItem *>(item)) {
+        const TBaseScriptItem *item = catalogue.GetItems(i);
+        if (dynamic_cast<const TCommandItem *>(item)) {
             const QString keyword = item->SyntaxRule ? toUnicode(item->SyntaxRule->FValue) : QString();
             for (const QString &earlier : std::as_const(seen))
                 if (earlier == keyword)
                     doubles.append(keyword);
             seen.append(keyword);
             AddScriptItem(item);
-        } else if (auto *parameter = dynamic_cast<TParameterItem *>(item)) {
+        } else if (const auto *parameter = dynamic_cast<const TParameterItem *>(item)) {
             ParameterHelp.add(*parameter);
         }
     }
@@ -119,15 +119,14 @@ QTreeWidgetItem *TCmdTreeForm::findNode(const QString &text) const
     return found.isEmpty() ? nullptr : found.first();
 }
 
-// An empty group becomes "Commands" in the item itself; "Group\Subgroup" puts
-// the command one level deeper under the last child of that subgroup name.
-void TCmdTreeForm::AddScriptItem(TBaseScriptItem *item)
+// A command without a group goes under "Commands" (the catalogue item keeps
+// its empty group); "Group\Subgroup" puts the command one level deeper under
+// the last child of that subgroup name.
+void TCmdTreeForm::AddScriptItem(const TBaseScriptItem *item)
 {
-    if (item->sCommandGroup.empty())
-        item->sCommandGroup = "Commands";
     if (item->sCommandGroup == "-")
         return;
-    const QString group = toUnicode(item->sCommandGroup);
+    const QString group = item->sCommandGroup.empty() ? QStringLiteral("Commands") : toUnicode(item->sCommandGroup);
     const int backslash = group.indexOf(QLatin1Char('\\'));
     const QString top = backslash < 0 ? group : group.left(backslash);
     QTreeWidgetItem *node = findNode(top);
@@ -160,7 +159,7 @@ void TCmdTreeForm::CmdTreeDblClick()
 {
     if (FDebugging)
         return;
-    if (TBaseScriptItem *item = itemOf(CmdTree->currentItem()))
+    if (const TBaseScriptItem *item = itemOf(CmdTree->currentItem()))
         emit commandActivated(item);
 }
 

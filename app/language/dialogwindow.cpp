@@ -18,11 +18,12 @@ TDialogWindow::TDialogWindow(QWidget *parent) : QDialog(parent)
 }
 
 // Each control sits where the profile placed it; buttons keep their '&' accelerators.
-void TDialogWindow::build(TDialog &dialog)
+void TDialogWindow::build(TDialogRun &run)
 {
     qDeleteAll(FWidgets);
     FWidgets.clear();
-    FDialog = &dialog;
+    FRun = &run;
+    const TDialog &dialog = run.Dialog();
     setWindowTitle(Cp1252ToUnicode(dialog.Caption));
     setToolTip(Cp1252ToUnicode(dialog.Hint));
     if (dialog.Width > 0 && dialog.Height > 0)
@@ -31,16 +32,16 @@ void TDialogWindow::build(TDialog &dialog)
     FitWidthToTitle(this);
     if (dialog.Left != 0 || dialog.Top != 0)
         move(dialog.Left, dialog.Top);
-    for (std::size_t i = 0; i < dialog.Controls.size(); ++i) {
-        const TDialogControl &control = dialog.Controls[i];
+    for (std::size_t i = 0; i < run.Controls.size(); ++i) {
+        const TDialogControl &control = run.Controls[i];
         const int index = static_cast<int>(i);
         QWidget *widget = nullptr;
         switch (control.Kind) {
         case TControlKind::ckEdit: {
             auto *edit = new QLineEdit(this);
             connect(edit, &QLineEdit::textChanged, this, [this, index](const QString &text) {
-                if (!FShowing && FDialog)
-                    FDialog->Controls[index].Text = UnicodeToCp1252(text);
+                if (!FShowing && FRun)
+                    FRun->Controls[index].Text = UnicodeToCp1252(text);
             });
             widget = edit;
             break;
@@ -61,8 +62,8 @@ void TDialogWindow::build(TDialog &dialog)
                 break;
             case TButtonAction::baHelp:
                 connect(button, &QPushButton::clicked, this, [this] {
-                    if (FDialog)
-                        FDialog->Helpclick();
+                    if (FRun)
+                        FRun->Helpclick();
                 });
                 break;
             case TButtonAction::baNone:
@@ -97,11 +98,11 @@ void TDialogWindow::build(TDialog &dialog)
 
 void TDialogWindow::showModel()
 {
-    if (!FDialog)
+    if (!FRun)
         return;
     FShowing = true;
     for (int i = 0; i < FWidgets.size(); ++i) {
-        const TDialogControl &control = FDialog->Controls[i];
+        const TDialogControl &control = FRun->Controls[i];
         if (auto *edit = qobject_cast<QLineEdit *>(FWidgets[i])) {
             edit->setText(Cp1252ToUnicode(control.Text));
         } else if (auto *box = qobject_cast<QComboBox *>(FWidgets[i])) {
@@ -118,23 +119,23 @@ void TDialogWindow::showModel()
 // A combo box's new text goes into the model, which may refill the other boxes.
 void TDialogWindow::comboChanged(int index, const QString &text)
 {
-    if (FShowing || !FDialog)
+    if (FShowing || !FRun)
         return;
-    TDialogControl &control = FDialog->Controls[index];
+    TDialogControl &control = FRun->Controls[index];
     control.Text = UnicodeToCp1252(text);
     control.ItemIndex = -1;
     for (std::size_t i = 0; i < control.Items.size(); ++i)
         if (control.Items[i] == control.Text)
             control.ItemIndex = static_cast<int>(i);
-    FDialog->ComboboxChange(static_cast<std::size_t>(index));
+    FRun->ComboboxChange(static_cast<std::size_t>(index));
     showModel();
 }
 
-TModalResult TDialogWindow::showModal(TDialog &dialog)
+TModalResult TDialogWindow::showModal(TDialogRun &run)
 {
-    build(dialog);
+    build(run);
     const int result = exec();
-    FDialog = nullptr;
+    FRun = nullptr;
     return result == QDialog::Accepted ? mrOk : mrCancel;
 }
 
@@ -142,7 +143,7 @@ TModalResult TDialogWindow::showModal(TDialog &dialog)
 void TDialogWindow::acceptChecked()
 {
     std::string message;
-    const int index = FDialog ? FDialog->CheckValues(message) : -1;
+    const int index = FRun ? FRun->CheckValues(message) : -1;
     if (index < 0) {
         accept();
         return;

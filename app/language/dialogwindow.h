@@ -11,12 +11,12 @@ class TDialogWindow : public QDialog, public IDialogView {
 public:
     explicit TDialogWindow(QWidget *parent = nullptr);
 
-    // Builds the dialog's controls, runs the window and returns how it ended.
-    TModalResult showModal(TDialog &dialog) override;
+    // Builds the run's controls, runs the window and returns how it ended.
+    TModalResult showModal(TDialogRun &run) override;
     void showHelp(const std::string &topic) override;
 
-    // Builds the window's controls from the dialog (showModal does this first).
-    void build(TDialog &dialog);
+    // Builds the window's controls from the run of a dialog (showModal does this first).
+    void build(TDialogRun &run);
     // The widget of the control at that index of the dialog being shown.
     [[nodiscard]] QWidget *controlWidget(int index) const { return FWidgets.value(index); }
 
@@ -34,7 +34,7 @@ private:
     void showModel();
     void comboChanged(int index, const QString &text);
 
-    TDialog *FDialog = nullptr;
+    TDialogRun *FRun = nullptr;
     QList<QWidget *> FWidgets;
     bool FShowing = false;
 };

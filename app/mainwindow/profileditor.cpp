@@ -548,9 +548,8 @@ void TProfilEditor::createEditorHelpers()
     HelpViewer = new THelpViewer(this);
     DialogWindow = new TDialogWindow(this);
     connect(DialogWindow, &TDialogWindow::helpRequested, HelpViewer, &THelpViewer::showTopic);
-    FCurrentContext->DialogList().setView(DialogWindow);
     FDialogErrors = std::make_unique<TStopWindowErrors>(this);
-    FCurrentContext->DialogList().setErrorSink(FDialogErrors.get());
+    EditorCmds->setDialogHost({DialogWindow, FDialogErrors.get()});
     Search = new TEditorSearch(TextEditor, this, this);
     connect(Search, &TEditorSearch::stateText, this, &TProfilEditor::SetStateText);
     Search->setActions(action(ActionId::actSearchNext), action(ActionId::actSearchPrev), action(ActionId::actSearchReplace));

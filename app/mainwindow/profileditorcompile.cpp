@@ -182,7 +182,7 @@ void TProfilEditor::createLiveCheck()
     FTypedText = std::make_unique<TTypedText>(*this);
     FLiveCheck->setSource(FTypedText.get());
     // The window's loaded language, shared: loadProfiles waits for a run first.
-    FLiveCheck->shareLanguage(&FCurrentContext->Language());
+    FLiveCheck->shareLanguage(&FCurrentContext->Language(), &FCurrentContext->ConnectedDevice());
     // The marks show only on the text that was checked, while it is edited.
     connect(FLiveCheck, &TLiveCheck::checked, this, &TProfilEditor::showDiagnostics);
     connect(Compiler->CheckWhileTyping, &QCheckBox::toggled, this, [this](bool on) {

@@ -51,7 +51,8 @@ public:
 // view, wired to the main window.
 void TProfilEditor::createDebugger()
 {
-    Debugger = new TDebugController(FCurrentContext->Language(), COM->pump(), this);
+    Debugger = new TDebugController(FCurrentContext->Language(), FCurrentContext->SymbolTable(),
+                                    FCurrentContext->ConnectedDevice(), COM->pump(), this);
     Debugger->setMainWindow(this);
     // The debugger works on the port the owner has in use; the states follow its changes.
     Debugger->usePortSource([this] { return &COM->COM(); });

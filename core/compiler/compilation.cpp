@@ -1,6 +1,7 @@
 // The compilation's view of its language and its shared state.
 #include "compiler/compilation.h"
 
+#include "language/devicemanager.h"
 #include "language/language.h"
 #include "language/rule.h"
 
@@ -9,9 +10,9 @@ const TScriptItemList &TCompilation::ScriptItems() const
     return FLanguage.ScriptItems();
 }
 
-const TDeviceManager &TCompilation::DeviceManager() const
+const TDevice *TCompilation::ConnectedDevice() const
 {
-    return FLanguage.DeviceManager();
+    return FConnectedDevice ? FConnectedDevice->Device() : nullptr;
 }
 
 void TCompilation::TakeScannerEvents()

@@ -13,7 +13,8 @@
 #include "language/profilfile.h"
 #include "language/symboltable.h"
 
-class TDeviceManager;
+class TConnectedDevice;
+class TDevice;
 class TLanguage;
 class TRule;
 class TScriptItemList;
@@ -75,7 +76,10 @@ public:
     // elements' symbols; the compilation's own.
     [[nodiscard]] TSymbolTable &SymbolTable() { return FSymbolTable; }
     [[nodiscard]] const TSymbolTable &SymbolTable() const { return FSymbolTable; }
-    [[nodiscard]] const TDeviceManager &DeviceManager() const;
+    // The device the script is checked against: the one the connected
+    // gateway's information block selected, or none.
+    [[nodiscard]] const TDevice *ConnectedDevice() const;
+    void setConnectedDevice(const TConnectedDevice *device) { FConnectedDevice = device; }
     // The scanner that reads the script being compiled; it is the
     // compilation's own and tells of unknown characters where the language's
     // scanner does (see TakeScannerEvents).
@@ -108,6 +112,7 @@ public:
 
 private:
     const TLanguage &FLanguage;
+    const TConnectedDevice *FConnectedDevice = nullptr;
     TVarTable FVarTable;
     TCompileState FCompileState;
     TCodingState FCodingState;

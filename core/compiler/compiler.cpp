@@ -23,17 +23,51 @@ std::string withoutLineEnd(std::string text)
     return text;
 }
 
-// The decimal digits at the position, 0 and false when there are none.
-bool readNumber(std::string_view text, std::size_t pos, int &value)
+// A line of the message list that is a message of that kind, naming the
+// line and column (-1 and 0 when none).
+TListedMessage listedAs(TCompilerMessageKind kind, int line = -1, int column = 0)
 {
-    value = 0;
+    TListedMessage message;
+    message.hasKind = true;
+    message.kind = kind;
+    message.line = line;
+    message.column = column;
+    return message;
+}
+
+// The line and column of the script text that an exception's message names.
+TNamedPosition namedBy(const std::exception &error)
+{
+    if (const auto *scriptError = dynamic_cast<const EScriptError *>(&error))
+        return scriptError->Named();
+    if (const auto *compileError = dynamic_cast<const ECompile *>(&error))
+        return compileError->Named();
+    return {};
+}
+
+// An error of the message list for the exception: it names the line (and
+// column) its text names, if any.
+TListedMessage listedError(const std::exception &error)
+{
+    const TNamedPosition named = namedBy(error);
+    return named.Line > 0 ? listedAs(TCompilerMessageKind::Error, named.Line, named.Column)
+                          : listedAs(TCompilerMessageKind::Error);
+}
+
+// The precompiler hands its messages over as texts; the line a text names
+// follows its "Line " ("[Error] Line 5: ...", "[Note] Line 12: ...").
+TListedMessage listedPrecompilerMessage(TCompilerMessageKind kind, std::string_view text)
+{
+    const std::size_t at = text.find("Line ");
+    if (at == std::string_view::npos)
+        return listedAs(kind);
+    int line = 0;
     bool any = false;
-    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-        value = value * 10 + (text[pos] - '0');
+    for (std::size_t pos = at + 5; pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])); ++pos) {
+        line = line * 10 + (text[pos] - '0');
         any = true;
-        ++pos;
     }
-    return any;
+    return any ? listedAs(kind, line) : listedAs(kind);
 }
 
 } // namespace
@@ -74,35 +108,21 @@ int TCompiler::Zeile() const
 void TCompiler::Stop()
 {
     fCompilerStop = true;
-    selectedErrorLine = 0;
 }
 
-std::string TCompiler::FileLabel() const
+const std::string &TCompiler::FileName() const
 {
-    return Format("File:\t%s", FCompilation.PrimaryScanner().FileName().c_str());
+    return FCompilation.PrimaryScanner().FileName();
 }
 
-std::string TCompiler::PassLabel() const
+int TCompiler::TokenLine() const
 {
-    return Format("Phase:\t%d", Pass());
+    return FCompilation.PrimaryScanner().Token().Line;
 }
 
-std::string TCompiler::LineLabel() const
+double TCompiler::ElapsedSeconds() const
 {
-    return Format("Line: \t%d", FCompilation.PrimaryScanner().Token().Line);
-}
-
-std::string TCompiler::TimeLabel() const
-{
-    const auto elapsed = std::chrono::steady_clock::now() - fStarttick;
-    return Format("%5.1f s", std::chrono::duration<double>(elapsed).count());
-}
-
-void TCompiler::RefreshLabels()
-{
-    FErrCountLabel = Format("Errors / Warnings / Notes:\t%d / %d / %d", FErrors, FWarnings, FNotes);
-    if (FObserver)
-        FObserver->progress();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - fStarttick).count();
 }
 
 void TCompiler::addMessage(TCompilerMessage message)
@@ -122,10 +142,12 @@ void TCompiler::Note(const std::string &text)
     int line = 0;
     if (listed) {
         if (pass == 3) {
-            Memo1.InsertAtCaret(Format("[Note] Pass 3: %s\r\n", text.c_str()));
+            FMessages.InsertAtCaret(Format("[Note] Pass 3: %s\r\n", text.c_str()),
+                                    listedAs(TCompilerMessageKind::Note));
         } else {
             line = pass == 1 ? FCompilation.PrimaryScanner().Line() : FCompilation.CompileState().SourceLine;
-            Memo1.InsertAtCaret(Format("[Note] Line %d: %s\r\n", line, text.c_str()));
+            FMessages.InsertAtCaret(Format("[Note] Line %d: %s\r\n", line, text.c_str()),
+                                    listedAs(TCompilerMessageKind::Note, line));
         }
     }
     addMessage({TCompilerMessageKind::Note, line, 0, text, listed});
@@ -140,10 +162,12 @@ void TCompiler::Warning(const std::string &text)
     int line = 0;
     if (listed) {
         if (pass == 3) {
-            Memo1.InsertAtCaret(Format("{Warning} Pass 3: %s\r\n", text.c_str()));
+            FMessages.InsertAtCaret(Format("{Warning} Pass 3: %s\r\n", text.c_str()),
+                                    listedAs(TCompilerMessageKind::Warning));
         } else {
             line = pass == 1 ? FCompilation.PrimaryScanner().Line() : FCompilation.CompileState().SourceLine;
-            Memo1.InsertAtCaret(Format("{Warning} Line %d: %s\r\n", line, text.c_str()));
+            FMessages.InsertAtCaret(Format("{Warning} Line %d: %s\r\n", line, text.c_str()),
+                                    listedAs(TCompilerMessageKind::Warning, line));
         }
     }
     addMessage({TCompilerMessageKind::Warning, line, 0, text, listed});
@@ -155,17 +179,12 @@ void TCompiler::Warning(const std::string &text)
 void TCompiler::reportError(const std::exception &error, int line, int column)
 {
     ++FErrors;
-    FErrCountLabel = Format("Error:\t%d", FErrors);
-    std::string listed = std::string("[Error] ") + error.what();
-    if (listed.back() != '\n' && listed.back() != '\r')
-        listed += "\r\n";
-    Memo1.InsertAtCaret(listed);
+    std::string text = std::string("[Error] ") + error.what();
+    if (text.back() != '\n' && text.back() != '\r')
+        text += "\r\n";
+    FMessages.InsertAtCaret(text, listedError(error));
     TCompilerMessage message{TCompilerMessageKind::Error, line, column, error.what(), true};
-    TNamedPosition named;
-    if (const auto *scriptError = dynamic_cast<const EScriptError *>(&error))
-        named = scriptError->Named();
-    else if (const auto *compileError = dynamic_cast<const ECompile *>(&error))
-        named = compileError->Named();
+    const TNamedPosition named = namedBy(error);
     message.namedLine = named.Line;
     message.namedColumn = named.Column;
     addMessage(std::move(message));
@@ -194,15 +213,18 @@ bool TCompiler::run(std::string_view text)
     FCompilation.CompileState().Messages = this;
     SetPass(0);
     FNotes = FWarnings = FErrors = 0;
-    Memo1.clear();
-    RefreshLabels();
+    FMessages.clear();
+    if (FObserver)
+        FObserver->progress();
     if (FObserver)
         FObserver->compileStarted();
 
     if (preErrors) {
         for (std::size_t i = 0; i < preErrors->size(); ++i) {
             const std::string &line = (*preErrors)[i];
-            Memo1.Add(line);
+            TListedMessage listedLine = listedPrecompilerMessage(TCompilerMessageKind::Error, line);
+            listedLine.text = line;
+            FMessages.Add(std::move(listedLine));
             TCompilerMessage message{TCompilerMessageKind::Error, 0, 0, line, true};
             message.precompilerIndex = static_cast<int>(i);
             addMessage(std::move(message));
@@ -222,7 +244,9 @@ bool TCompiler::run(std::string_view text)
             } else {
                 continue;
             }
-            Memo1.Add(line);
+            TListedMessage listedLine = listedPrecompilerMessage(message.kind, line);
+            listedLine.text = line;
+            FMessages.Add(std::move(listedLine));
             addMessage(std::move(message));
         }
     }
@@ -243,21 +267,21 @@ bool TCompiler::run(std::string_view text)
                 Warning(name + " - Variable declared but not used.");
         }
         if (FErrors > 0) {
-            Memo1.Add("Compilation not succcessful, no code generated.");
+            FMessages.Add({"Compilation not succcessful, no code generated."});
         } else {
-            Memo1.Add(Format("Compilation successful, %d bytes code generated.", Image().UseSize()));
-            Memo1.Add(Format("User RAM usage: %d bytes ", iCode->UserRamUsage()));
-            Memo1.CaretToLastLine();
+            FMessages.Add({Format("Compilation successful, %d bytes code generated.", Image().UseSize())});
+            FMessages.Add({Format("User RAM usage: %d bytes ", iCode->UserRamUsage())});
+            FMessages.CaretToLastLine();
         }
     } catch (const std::exception &error) {
         // An error of pass 2 or pass 3 ends the compilation.
         ++FErrors;
-        FErrCountLabel = Format("Error:\t%d", FErrors);
-        Memo1.InsertAtCaret(std::string("[Error] ") + error.what() + "\r\n");
+        FMessages.InsertAtCaret(std::string("[Error] ") + error.what() + "\r\n", listedError(error));
         addMessage({TCompilerMessageKind::Error, Pass() == 2 ? FCompilation.CompileState().SourceLine : 0, 0,
                     error.what(), true});
     }
-    RefreshLabels();
+    if (FObserver)
+        FObserver->progress();
     active = false;
     if (FObserver)
         FObserver->compileFinished();
@@ -273,7 +297,7 @@ void TCompiler::Pass1()
     try {
         scanner.SetText(fText);
         while (scanner.FToken.Typ != ttEndOfFile && !fCompilerStop) {
-            TCommandItem *command = FCompilation.ScriptItems().FindItem(scanner.FToken.Value);
+            const TCommandItem *command = FCompilation.ScriptItems().FindItem(scanner.FToken.Value);
             if (!command || !command->SyntaxRule)
                 throw EScriptError::CreateFmt(FCompilation, "Unknown command \"%s\"", scanner.FToken.Value);
             const TRule &rule = *command->SyntaxRule;
@@ -357,7 +381,7 @@ void TCompiler::pass2()
 void TCompiler::Pass3()
 {
     SetPass(3);
-    const TDevice *device = FCompilation.DeviceManager().Device();
+    const TDevice *device = FCompilation.ConnectedDevice();
     if (!device) {
         Note("No target device information; not checking memory constraints.");
         return;
@@ -374,28 +398,4 @@ void TCompiler::Pass3()
     if (maxData < FNecessaryUserRam)
         throw ECompile::CreateFmt("Declared variables (%d bytes) are larger than target memory (%d byte).",
                                   FNecessaryUserRam, static_cast<int>(maxData));
-}
-
-// The message kind comes from the words in the line; the row from the digits
-// one character after the first "Line", the column likewise after "column".
-bool TCompiler::JumpToMessage(std::string_view messageLine, int &row, int &column)
-{
-    if (Contains(messageLine, "Error"))
-        selectedErrorType = "error";
-    else if (Contains(messageLine, "Warning"))
-        selectedErrorType = "warn";
-    else if (Contains(messageLine, "Note"))
-        selectedErrorType = "note";
-    const std::size_t linePos = messageLine.find("Line");
-    if (linePos == std::string_view::npos)
-        return false;
-    const std::size_t digits = linePos + 5;
-    if (!readNumber(messageLine, digits, row))
-        return false;
-    selectedErrorLine = row;
-    column = 0;
-    const std::size_t columnPos = messageLine.find("column", digits);
-    if (columnPos != std::string_view::npos)
-        readNumber(messageLine, columnPos + 7, column);
-    return true;
 }

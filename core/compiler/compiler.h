@@ -1,7 +1,8 @@
 #pragma once
 // The compiler driver: runs the three passes over a precompiled script, places
 // the variables in user RAM, checks the target device's limits and keeps the
-// message list with its error, warning and note counts.
+// message list (as records, see TMessageMemo) with its error, warning and note
+// counts. How they are shown is the program's business.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -15,8 +16,6 @@
 #include "compiler/messagememo.h"
 
 class TEEROM;
-
-enum class TCompilerMessageKind { Error, Warning, Note };
 
 // One error, warning or note as a jump target: the line of the precompiled
 // text (0 when unknown) and the column (0 when unknown) where it was found.
@@ -41,7 +40,7 @@ public:
     virtual ~ICompilerObserver() = default;
     // A compilation starts (the window is shown when ShowProgress is set).
     virtual void compileStarted() {}
-    // The labels changed (pass, counts, error); the app refreshes at its own pace.
+    // The progress changed (pass, counts); the app refreshes at its own pace.
     virtual void progress() {}
     // After each command of passes 1 and 2: pending window messages may run (Close).
     virtual void processMessages() {}
@@ -88,19 +87,14 @@ public:
     // Close: stops pass 1 before its next command.
     void Stop();
 
-    // Double click on a message line: sets selectedErrorType and, when the line
-    // names a line number, selectedErrorLine; row and column are where the
-    // editor's caret goes (column 0 when none is given). False without a line.
-    bool JumpToMessage(std::string_view messageLine, int &row, int &column);
+    // The progress of the running (or last) compilation: the file the primary
+    // scanner reads, the line of its current token, the time since it started.
+    [[nodiscard]] const std::string &FileName() const;
+    [[nodiscard]] int TokenLine() const;
+    [[nodiscard]] double ElapsedSeconds() const;
 
-    // Label texts of the compile window.
-    [[nodiscard]] std::string FileLabel() const;
-    [[nodiscard]] std::string PassLabel() const;
-    [[nodiscard]] std::string LineLabel() const;
-    [[nodiscard]] const std::string &ErrCountLabel() const { return FErrCountLabel; }
-    [[nodiscard]] std::string TimeLabel() const;
-    // Refreshes the counts label (Timer1).
-    void RefreshLabels();
+    // The message list, line by line.
+    [[nodiscard]] const TMessageMemo &Messages() const { return FMessages; }
 
     // The image the code is written to; the compiler's own one when none is set.
     void setImage(TEEROM *image) { FImage = image; }
@@ -129,9 +123,6 @@ public:
     bool active = false;       // a compilation runs (set by the caller, cleared by run)
     bool ShowProgress = false; // show the window while compiling
     std::unique_ptr<TCode> iCode;
-    int selectedErrorLine = 0;
-    std::string selectedErrorType;
-    TMessageMemo Memo1;
 
 private:
     void addMessage(TCompilerMessage message);
@@ -146,7 +137,7 @@ private:
     std::int32_t FErrors = 0;
     std::chrono::steady_clock::time_point fStarttick;
     std::string fText;
-    std::string FErrCountLabel;
+    TMessageMemo FMessages;
     TEEROM *FImage = nullptr;
     std::unique_ptr<TEEROM> FOwnImage;
     ICompilerObserver *FObserver = nullptr;

@@ -1,5 +1,17 @@
 #include "compiler/messagememo.h"
 
+namespace {
+
+// A line of the message `of` with the given text.
+TListedMessage lineOf(const TListedMessage &of, std::string text)
+{
+    TListedMessage line = of;
+    line.text = std::move(text);
+    return line;
+}
+
+} // namespace
+
 void TMessageMemo::clear()
 {
     FHead.clear();
@@ -20,15 +32,23 @@ void TMessageMemo::seek(std::size_t count) const
     }
 }
 
-const std::vector<std::string> &TMessageMemo::Lines() const
+const std::vector<TListedMessage> &TMessageMemo::Records() const
 {
     seek(size());
     return FHead;
 }
 
-void TMessageMemo::Add(std::string_view line)
+std::vector<std::string> TMessageMemo::Lines() const
 {
-    FTail.emplace_back(line);
+    std::vector<std::string> lines;
+    for (const TListedMessage &record : Records())
+        lines.push_back(record.text);
+    return lines;
+}
+
+void TMessageMemo::Add(TListedMessage line)
+{
+    FTail.push_back(std::move(line));
 }
 
 void TMessageMemo::CaretToLastLine()
@@ -39,8 +59,10 @@ void TMessageMemo::CaretToLastLine()
 
 // The caret may stand on the open line after the last one (an empty memo, or
 // after a text that ended with a line break); text typed there starts a new
-// line, and a line break at the very end leaves no empty line behind.
-void TMessageMemo::InsertAtCaret(std::string_view text)
+// line, and a line break at the very end leaves no empty line behind. The
+// part of the caret line behind the caret moves on to the line the text ends
+// in and stays what it was.
+void TMessageMemo::InsertAtCaret(std::string_view text, const TListedMessage &of)
 {
     if (FCaretLine >= size()) {
         FCaretLine = size();
@@ -51,12 +73,16 @@ void TMessageMemo::InsertAtCaret(std::string_view text)
         seek(FCaretLine);
     }
     // The caret line is now FTail.front().
-    std::string current = std::move(FTail.front());
+    TListedMessage current = std::move(FTail.front());
     FTail.pop_front();
-    if (FCaretColumn > current.size())
-        FCaretColumn = current.size();
-    std::string tail = current.substr(FCaretColumn);
-    current.erase(FCaretColumn);
+    if (FCaretColumn > current.text.size())
+        FCaretColumn = current.text.size();
+    TListedMessage tail = current;
+    tail.text = current.text.substr(FCaretColumn);
+    current.text.erase(FCaretColumn);
+    // Typed at the start of a line, the text starts a line of its own.
+    if (current.text.empty())
+        current = lineOf(of, {});
 
     std::vector<std::string> parts(1);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -69,20 +95,23 @@ void TMessageMemo::InsertAtCaret(std::string_view text)
             parts.back().push_back(c);
         }
     }
-    current += parts[0];
+    current.text += parts[0];
     if (parts.size() > 1) {
         // The caret line and the lines typed after it are complete; the last
         // typed line becomes the caret line.
         FHead.push_back(std::move(current));
         for (std::size_t i = 1; i + 1 < parts.size(); ++i)
-            FHead.push_back(std::move(parts[i]));
+            FHead.push_back(lineOf(of, std::move(parts[i])));
         FCaretLine += parts.size() - 1;
-        current = std::move(parts.back());
+        current = lineOf(of, std::move(parts.back()));
     }
-    FCaretColumn = current.size();
-    current += tail;
+    FCaretColumn = current.text.size();
+    if (current.text.empty())
+        current = std::move(tail);
+    else
+        current.text += tail.text;
     FTail.push_front(std::move(current));
-    if (FTail.size() == 1 && FTail.front().empty()) {
+    if (FTail.size() == 1 && FTail.front().text.empty()) {
         FTail.pop_front();
         FCaretColumn = 0;
     }

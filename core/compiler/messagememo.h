@@ -1,27 +1,44 @@
 #pragma once
-// The compiler's message list as a text view holds it: lines, and a caret at
-// which inserted messages go while appended lines go to the end.
+// The compiler's message list: one record per line as the Compile window shows
+// it, and a caret at which inserted messages go while appended lines go to the end.
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+enum class TCompilerMessageKind { Error, Warning, Note };
+
+// One line of the message list: its text and, for the lines of an error,
+// warning or note, the kind and the line and column of the precompiled text
+// that the message names (the place a double click on it jumps to).
+struct TListedMessage {
+    std::string text;
+    bool hasKind = false; // false for the lines that are no message (the summary)
+    TCompilerMessageKind kind = TCompilerMessageKind::Error;
+    int line = -1; // -1 when the message names no line
+    int column = 0; // 0 when it names no column
+};
+
 class TMessageMemo {
 public:
     // No lines; the caret at the start.
     void clear();
-    // Appends one line at the end; the caret stays where it is.
-    void Add(std::string_view line);
+    // Appends one line at the end; the caret stays where it is. The record's
+    // text is the line.
+    void Add(TListedMessage line);
     // Inserts the text at the caret (CR LF, CR or LF break lines) and puts the
     // caret behind it, as typing it would; a final line break at the end of the
-    // list opens no empty line.
-    void InsertAtCaret(std::string_view text);
+    // list opens no empty line. Each line the text starts or adds is a line of
+    // the message `of` (its kind, line and column); a line it is typed into
+    // that is already a message keeps being that one.
+    void InsertAtCaret(std::string_view text, const TListedMessage &of = {});
     // Puts the caret at the start of the last line.
     void CaretToLastLine();
 
-    [[nodiscard]] const std::vector<std::string> &Lines() const;
+    // The lines' records and texts, in list order.
+    [[nodiscard]] const std::vector<TListedMessage> &Records() const;
+    [[nodiscard]] std::vector<std::string> Lines() const;
     [[nodiscard]] int CaretLine() const { return static_cast<int>(FCaretLine); }
-    [[nodiscard]] int CaretColumn() const { return static_cast<int>(FCaretColumn); }
 
 private:
     // The lines are kept split at a movable boundary, the lines before it in
@@ -31,8 +48,8 @@ private:
     // Moves the boundary so that FHead holds the first `count` lines.
     void seek(std::size_t count) const;
 
-    mutable std::vector<std::string> FHead;
-    mutable std::deque<std::string> FTail;
+    mutable std::vector<TListedMessage> FHead;
+    mutable std::deque<TListedMessage> FTail;
     std::size_t FCaretLine = 0;
     std::size_t FCaretColumn = 0;
 };

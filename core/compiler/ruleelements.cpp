@@ -133,7 +133,7 @@ void ParseBufferSize(TCompilation &c, TRuleResults &root, TProfilFile &scanner)
     const std::string sizeText = scanner.Token().Value;
     const std::int64_t size = StrictInteger(sizeText);
     root.iBufferSize = static_cast<std::int32_t>(size);
-    const TDevice *device = c.DeviceManager().Device();
+    const TDevice *device = c.ConnectedDevice();
     if (device && device->MaxBufferSize != -1) {
         if (size <= 0 || size > device->MaxBufferSize)
             throw ECompile::CreateFmt("Size of buffer variable (%s[%s]) out of possible range ( v2[%d]) !",
@@ -345,7 +345,7 @@ bool ParseParameter(TRuleMatcher &m, const TRule &element)
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
     const TRule &root = m.Root(element);
-    const std::vector<TParameterItem *> &params = c.ScriptItems().ParametersOfCommand(root.FValue);
+    const std::vector<const TParameterItem *> &params = c.ScriptItems().ParametersOfCommand(root.FValue);
     if (params.empty())
         throw EScriptError::CreateFmt(c, "No parameters for command \"%s\" available!", root.FValue);
     TSymbol &symbol = ElementSymbol(c, element);
@@ -355,7 +355,7 @@ bool ParseParameter(TRuleMatcher &m, const TRule &element)
             symbol.iValueSize = size;
         return true;
     }
-    for (TParameterItem *param : params) {
+    for (const TParameterItem *param : params) {
         if (!TakeKeyword(m, *param))
             continue;
         symbol.ReferenceValue = param->Keyword();
@@ -387,8 +387,8 @@ bool ParseParamValue(TRuleMatcher &m, const TRule &element)
     symbol->isParameter = true;
     symbol->isValue = true;
     symbol->ReferenceValue = paramName;
-    const std::vector<TValueItem *> &values = catalogue.ValuesOfParameter(paramName);
-    for (TValueItem *value : values) {
+    const std::vector<const TValueItem *> &values = catalogue.ValuesOfParameter(paramName);
+    for (const TValueItem *value : values) {
         if (!TakeKeyword(m, *value))
             continue;
         symbol->Value = value->Value;
@@ -409,9 +409,9 @@ void ParseUncastValue(TRuleMatcher &m, const TRule &element, TSymbol &symbol)
     TCompilation &c = m.Compilation();
     TProfilFile &scanner = m.Scanner();
     const TRuleResults &root = m.Results(m.Root(element));
-    const std::vector<TValueItem *> &values = c.ScriptItems().ValuesOfParameter(root.ParamName);
+    const std::vector<const TValueItem *> &values = c.ScriptItems().ValuesOfParameter(root.ParamName);
     symbol.isValue = true;
-    for (TValueItem *value : values) {
+    for (const TValueItem *value : values) {
         if (!TakeKeyword(m, *value))
             continue;
         symbol.ParamName = root.ParamName;

@@ -20,6 +20,7 @@
 class ISerialPort;
 class IEventPump;
 class TEEROM;
+class TConnectedDevice;
 class TLanguage;
 class TSymbolTable;
 class TDbgVariable;
@@ -72,9 +73,11 @@ public:
     static constexpr char mcDownload = 2;
     static constexpr char mcReset = 14;
 
-    // A debugger of scripts compiled against the language (its symbol table
-    // names the variables and labels, its device table the devices).
-    TDebugger(TLanguage &language, ISerialPort &port, IEventPump &pump, IDebuggerEvents &events);
+    // A debugger of scripts compiled against the language (its device table
+    // names the devices) into the symbols (the script's variables and labels);
+    // the information block it reads selects the connected device.
+    TDebugger(const TLanguage &language, TSymbolTable &symbols, TConnectedDevice &device, ISerialPort &port,
+              IEventPump &pump, IDebuggerEvents &events);
     ~TDebugger();
     TDebugger(const TDebugger &) = delete;
     TDebugger &operator=(const TDebugger &) = delete;
@@ -214,7 +217,9 @@ private:
     void terminal(const std::string &line);
     [[nodiscard]] std::int32_t lineOf(std::int64_t address) const;
 
-    TLanguage &FLanguage;
+    const TLanguage &FLanguage;
+    TSymbolTable &FSymbols;
+    TConnectedDevice &FConnectedDevice;
     ISerialPort &FPort;
     IEventPump &FPump;
     IDebuggerEvents &FEvents;

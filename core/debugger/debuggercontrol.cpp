@@ -50,8 +50,10 @@ TAsynchOperations::TAsynchOperations(std::initializer_list<TAsynchOperation> ope
         add(operation);
 }
 
-TDebugger::TDebugger(TLanguage &language, ISerialPort &port, IEventPump &pump, IDebuggerEvents &events)
-    : FLanguage(language), FPort(port), FPump(pump), FEvents(events), FAlive(std::make_shared<TDebugger *>(this))
+TDebugger::TDebugger(const TLanguage &language, TSymbolTable &symbols, TConnectedDevice &device, ISerialPort &port,
+                     IEventPump &pump, IDebuggerEvents &events)
+    : FLanguage(language), FSymbols(symbols), FConnectedDevice(device), FPort(port), FPump(pump), FEvents(events),
+      FAlive(std::make_shared<TDebugger *>(this))
 {
     iBreakpoint.fill(FreeBreakpoint);
     iShadowBreakpoint.fill(FreeBreakpoint);
@@ -62,7 +64,7 @@ TDebugger::TDebugger(TLanguage &language, ISerialPort &port, IEventPump &pump, I
 
 TSymbolTable &TDebugger::SymbolTable() const
 {
-    return FLanguage.SymbolTable();
+    return FSymbols;
 }
 
 TDebugger::~TDebugger()
@@ -424,7 +426,7 @@ void TDebugger::debugModeRestart()
         ClearAllDbgBreakpoints();
         if (fResetRequest) {
             FRestartHandling = false;
-            const TDevice *device = FLanguage.DeviceManager().Device();
+            const TDevice *device = FConnectedDevice.Device();
             if (!device)
                 return;
             if (device->sName == "KT Ethernet/IP")
@@ -476,7 +478,7 @@ bool TDebugger::actReadDeviceInfoExecute()
 std::vector<std::string> TDebugger::DeviceInfoLines() const
 {
     std::vector<std::string> lines;
-    FLanguage.DeviceManager().GetStrings(lines);
+    FConnectedDevice.GetStrings(FLanguage.DeviceManager(), lines);
     return lines;
 }
 

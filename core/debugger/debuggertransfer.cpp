@@ -145,7 +145,7 @@ bool TDebugger::SafeBinaryUpload(bool showError)
     fOperationState = TOperationState::oPending;
     const TOperationState state = WaitReply(UploadTimeoutMs);
     if (state == TOperationState::oOK)
-        FLanguage.DeviceManager().SetData(fDeviceEEROM);
+        FConnectedDevice.SetData(FLanguage.DeviceManager(), fDeviceEEROM);
     fMessageChar = 0;
     fRemainingChars = 0;
     return state == TOperationState::oOK;

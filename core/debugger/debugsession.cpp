@@ -97,8 +97,9 @@ std::string_view baseName(std::string_view path)
 
 } // namespace
 
-TDebugSession::TDebugSession(TLanguage &language, const TCode &code, const TSourceMap &sourceMap)
-    : FLanguage(language), FCode(code), FSourceMap(sourceMap)
+TDebugSession::TDebugSession(const TLanguage &language, const TSymbolTable &symbols, const TCode &code,
+                             const TSourceMap &sourceMap)
+    : FLanguage(language), FSymbols(symbols), FCode(code), FSourceMap(sourceMap)
 {
 }
 
@@ -305,7 +306,7 @@ std::optional<std::uint16_t> TDebugSession::address(const TDebugPlace &place, bo
 {
     told = true;
     if (place.isLabel()) {
-        const auto *label = dynamic_cast<const TLabelSymbol *>(FLanguage.SymbolTable().lookup(place.label, true));
+        const auto *label = dynamic_cast<const TLabelSymbol *>(FSymbols.lookup(place.label, true));
         if (!label) {
             refuse("unknown label " + place.text);
             return std::nullopt;

@@ -19,6 +19,7 @@ class TCode;
 class TDbgVariable;
 class TDebugger;
 class TLanguage;
+class TSymbolTable;
 class TSourceMap;
 class TVariableSymbol;
 struct TSourcePlace;
@@ -42,10 +43,11 @@ class TDebugSession final : public IDebuggerEvents {
 public:
     static constexpr std::int64_t DefaultTimeoutMs = 10000;
 
-    // A session on a script compiled against the language: its code maps
-    // addresses to lines of the precompiled text, the source map those lines to
-    // the script. The debugger is attached before the session starts.
-    TDebugSession(TLanguage &language, const TCode &code, const TSourceMap &sourceMap);
+    // A session on a script compiled against the language into the symbols:
+    // its code maps addresses to lines of the precompiled text, the source map
+    // those lines to the script. The debugger is attached before the session starts.
+    TDebugSession(const TLanguage &language, const TSymbolTable &symbols, const TCode &code,
+                  const TSourceMap &sourceMap);
     ~TDebugSession() override;
 
     // The debugger (constructed with this session as its observer) and the pump it waits on.
@@ -160,7 +162,8 @@ private:
     void expectStopped(const TDebugCommand &command);
     void addResult(const TDebugCommand &command, bool passed, const std::string &got);
 
-    TLanguage &FLanguage;
+    const TLanguage &FLanguage;
+    const TSymbolTable &FSymbols;
     const TCode &FCode;
     const TSourceMap &FSourceMap;
     TDebugger *FDebugger = nullptr;

@@ -1,11 +1,13 @@
 // A catalogue item turned back into script text: GetText from the element
 // symbols, DefaultText from the item's defaults, executeDialog with its dialog.
+// The item stays as loaded; what they bind goes into the element symbols.
 #include <limits>
 #include <memory>
 
 #include "foundation/conversions.h"
 #include "language/compileerrors.h"
 #include "language/dialoglist.h"
+#include "language/elementsymbols.h"
 #include "language/language.h"
 #include "language/rule.h"
 #include "language/scriptitemlist.h"
@@ -69,12 +71,24 @@ std::string elementText(const TSymbolTable &symbols, const TRule &element)
 
 } // namespace
 
+TElementSymbols::TElementSymbols(const TLanguage &language)
+    : FOwn(std::make_unique<TSymbolTable>()), FSymbols(*FOwn), FPlace(language.ErrorPlace())
+{
+}
+
+TElementSymbols::TElementSymbols(TSymbolTable &symbols, const IScriptErrorPlace &place)
+    : FSymbols(symbols), FPlace(place)
+{
+}
+
+TElementSymbols::~TElementSymbols() = default;
+
 // Walks the syntax chain and writes each element's current text, each followed by a blank.
-std::string TBaseScriptItem::GetText(TLanguage &language) const
+std::string TBaseScriptItem::GetText(TElementSymbols &symbols) const
 {
     std::string result;
     for (const TRule *element = SyntaxRule.get(); element; element = element->NextRule.get()) {
-        const std::string text = elementText(language.SymbolTable(), *element);
+        const std::string text = elementText(symbols.Symbols(), *element);
         if (element->Kind == tcSTRING)
             result += TextToScriptString(text, 10) + " ";
         else if (element->Kind == TRule::kOptionalGroup)
@@ -82,16 +96,16 @@ std::string TBaseScriptItem::GetText(TLanguage &language) const
         else if (isPlainElementKind(element->Kind))
             result += text + " ";
         else
-            throw EScriptError::CreateFmt(language.ErrorPlace(), "BaseScriptItem.GetText, not implemented");
+            throw EScriptError::CreateFmt(symbols.ErrorPlace(), "BaseScriptItem.GetText, not implemented");
     }
     return result;
 }
 
 // Binds the item's default values to their symbols (the first value of a name
 // wins) and returns the command text.
-std::string TBaseScriptItem::DefaultText(TLanguage &language)
+std::string TBaseScriptItem::DefaultText(TElementSymbols &elements) const
 {
-    TSymbolTable &symbols = language.SymbolTable();
+    TSymbolTable &symbols = elements.Symbols();
     for (const std::string &entry : DefaultValues) {
         const std::string name = entry.substr(0, entry.find('='));
         TSymbol *symbol = symbols.lookup(name, true);
@@ -105,30 +119,31 @@ std::string TBaseScriptItem::DefaultText(TLanguage &language)
             }
         }
     }
-    return GetText(language);
+    return GetText(elements);
 }
 
-// Runs the item's parameter dialog; true when it was closed with OK. Failures
-// go to the stop window and give false.
-bool TBaseScriptItem::executeDialog(TLanguage &language)
+// Runs the item's parameter dialog in a run of its own; true when it was
+// closed with OK. Failures go to the stop window and give false.
+bool TBaseScriptItem::executeDialog(const TLanguage &language, TElementSymbols &symbols,
+                                    const TDialogHost &host) const
 {
     try {
         if (sDialogName.empty())
             return false;
-        TDialog *dialog = language.DialogList().GetDialog(sDialogName);
+        const TDialog *dialog = language.DialogList().GetDialog(sDialogName);
         if (!dialog)
-            throw EScriptError::CreateFmt(language.ErrorPlace(), "Dialog \"%s\" is not registered !", sDialogName);
-        dialog->HelpFileURL = sUrlHelp;
+            throw EScriptError::CreateFmt(symbols.ErrorPlace(), "Dialog \"%s\" is not registered !", sDialogName);
+        TDialogRun run(*dialog, language, symbols.Symbols());
+        run.HelpFileURL = sUrlHelp;
         // The numbers the command's syntax allows, checked before OK is accepted.
-        dialog->Ranges.clear();
         for (const TRule *element = SyntaxRule.get(); element; element = element->NextRule.get())
             if (element->Kind == tcNUMBER && element->iMaxValue != 0 &&
                 element->iMaxValue != std::numeric_limits<std::int64_t>::max())
-                dialog->Ranges.push_back({element->FValue, element->iMinValue, element->iMaxValue});
-        return dialog->execute(language) == mrOk;
+                run.Ranges.push_back({element->FValue, element->iMinValue, element->iMaxValue});
+        return run.execute(host.View) == mrOk;
     } catch (const std::exception &error) {
-        if (IDialogErrors *errors = language.DialogList().errorSink())
-            errors->showError("Error", error.what());
+        if (host.Errors)
+            host.Errors->showError("Error", error.what());
         return false;
     }
 }

@@ -63,15 +63,21 @@ void TDeviceManager::AddListValue(TListValue value)
     fListValues.push_back(std::move(value));
 }
 
-void TDeviceManager::SetData(std::span<const std::uint8_t> block)
+const TDevice *TDeviceManager::findById(std::int32_t id) const
 {
-    FDevice = nullptr;
+    const auto found = FFirstById.find(id);
+    return found == FFirstById.end() ? nullptr : found->second;
+}
+
+void TConnectedDevice::SetData(const TDeviceManager &devices, std::span<const std::uint8_t> block)
+{
+    FDevice.reset();
     if (block.size() < 2)
         return;
-    const auto found = FFirstById.find(block[1]);
-    if (found == FFirstById.end())
+    const TDevice *found = devices.findById(block[1]);
+    if (!found)
         return;
-    FDevice = found->second;
+    FDevice = *found;
     FDevice->Data.assign(block.begin(), block.end());
     FDevice->HasData = true;
 }
@@ -127,18 +133,19 @@ std::string TDeviceManager::ValueText(const TDevice &device, const TDevParameter
     }
 }
 
-void TDeviceManager::GetStrings(std::vector<std::string> &list) const
+void TConnectedDevice::GetStrings(const TDeviceManager &devices, std::vector<std::string> &list) const
 {
     list.clear();
     if (!FDevice) {
         if (onMessage)
             onMessage(Format("Device not found in database. %d devices registered",
-                             static_cast<int>(fDeviceList.size())));
+                             static_cast<int>(devices.devices().size())));
         return;
     }
     for (const auto &parameter : FDevice->Parameters) {
         try {
-            list.push_back(Format("%s = %s", parameter.Name.c_str(), ValueText(*FDevice, parameter).c_str()));
+            list.push_back(
+                Format("%s = %s", parameter.Name.c_str(), devices.ValueText(*FDevice, parameter).c_str()));
         } catch (const std::exception &) {
             list.push_back(Format("unknown value for \"%s\"", parameter.Name.c_str()));
         }
@@ -149,7 +156,6 @@ void TDeviceManager::clear()
 {
     fDeviceList.clear();
     fListValues.clear();
-    FDevice = nullptr;
     FFirstById.clear();
     FFirstListValue.clear();
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The table of known gateway devices, the device selected by the last received
-// information block, and the decoding of that block into named values.
+// The table of known gateway devices (part of the loaded language, read-only
+// once loaded), the decoding of an information block into named values, and
+// the connected device: the one the last received information block selected.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,8 +37,8 @@ public:
     std::vector<TDevParameter> Parameters;
     std::string sName;
     std::int32_t ID = 0;
-    // A copy of the information block last received for this device; empty
-    // until one arrives.
+    // The information block received from the device: empty in the device
+    // table; the connected device's copy holds the block that selected it.
     std::vector<std::uint8_t> Data;
     bool HasData = false;
 
@@ -55,34 +57,50 @@ public:
     void AddListValue(TListValue value);
     TDevice &addDevice(std::unique_ptr<TDevice> device) { return AddDevice(std::move(device)); }
 
-    // Selects the first device whose ID equals byte 1 of the block and gives it
-    // a copy of the block; no device matches a block shorter than two bytes.
-    void SetData(std::span<const std::uint8_t> block);
-    // The selected device, or none.
-    [[nodiscard]] TDevice *Device() const { return FDevice; }
-    void SelectDevice(TDevice *device) { FDevice = device; }
+    // The first device of that ID, or none.
+    [[nodiscard]] const TDevice *findById(std::int32_t id) const;
 
     // Devices plus list values.
     [[nodiscard]] int count() const;
     [[nodiscard]] const std::vector<std::unique_ptr<TDevice>> &devices() const { return fDeviceList; }
     [[nodiscard]] const std::vector<TListValue> &listValues() const { return fListValues; }
 
-    // Replaces the list by one "name = value" line per parameter of the selected
-    // device; without one, reports "Device not found in database..." and leaves it empty.
-    void GetStrings(std::vector<std::string> &list) const;
     // The value text of one parameter read from the device's block; throws
     // std::out_of_range for a type it cannot show or bytes outside the block.
     [[nodiscard]] std::string ValueText(const TDevice &device, const TDevParameter &parameter) const;
 
     void clear();
 
+private:
+    std::vector<std::unique_ptr<TDevice>> fDeviceList;
+    std::vector<TListValue> fListValues;
+    std::unordered_map<std::int32_t, TDevice *> FFirstById;
+    std::unordered_map<std::uint64_t, std::size_t> FFirstListValue; // (param hash, code) -> index
+};
+
+// The device a gateway's information block selected, with that block: what
+// the compiler checks a script's size against and the device information
+// shows. It belongs to whoever talks to the gateway (a window, a veltrixc
+// run), not to the loaded language.
+class TConnectedDevice {
+public:
+    // Selects a copy of the table's first device whose ID equals byte 1 of the
+    // block and gives it a copy of the block; no device matches a block shorter
+    // than two bytes.
+    void SetData(const TDeviceManager &devices, std::span<const std::uint8_t> block);
+    // The selected device, or none.
+    [[nodiscard]] const TDevice *Device() const { return FDevice ? &*FDevice : nullptr; }
+    // Selects a copy of the device as it is (its block too).
+    void SelectDevice(const TDevice &device) { FDevice = device; }
+    void clear() { FDevice.reset(); }
+
+    // Replaces the list by one "name = value" line per parameter of the selected
+    // device; without one, reports "Device not found in database..." and leaves it empty.
+    void GetStrings(const TDeviceManager &devices, std::vector<std::string> &list) const;
+
     // Receives the message boxes of GetStrings.
     std::function<void(const std::string &message)> onMessage;
 
 private:
-    std::vector<std::unique_ptr<TDevice>> fDeviceList;
-    std::vector<TListValue> fListValues;
-    TDevice *FDevice = nullptr;
-    std::unordered_map<std::int32_t, TDevice *> FFirstById;
-    std::unordered_map<std::uint64_t, std::size_t> FFirstListValue; // (param hash, code) -> index
+    std::optional<TDevice> FDevice;
 };

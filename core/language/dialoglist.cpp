@@ -7,21 +7,20 @@
 
 TDialog &TDialogList::add(std::unique_ptr<TDialog> dialog)
 {
-    dialog->setView(FView);
     FIndex.try_emplace(UpperCase(dialog->Name), iDlgs.size());
     iDlgs.push_back(std::move(dialog));
     return *iDlgs.back();
 }
 
-TDialog *TDialogList::find(const std::string &name) const
+const TDialog *TDialogList::find(const std::string &name) const
 {
     auto it = FIndex.find(UpperCase(name));
     return it == FIndex.end() ? nullptr : iDlgs[it->second].get();
 }
 
-TDialog *TDialogList::GetDialog(const std::string &name) const
+const TDialog *TDialogList::GetDialog(const std::string &name) const
 {
-    TDialog *dialog = find(name);
+    const TDialog *dialog = find(name);
     if (!dialog)
         throw std::runtime_error(Format("Dialog \"%s\" is not in list of available dialogs.", name.c_str()));
     return dialog;
@@ -31,11 +30,4 @@ void TDialogList::clear()
 {
     iDlgs.clear();
     FIndex.clear();
-}
-
-void TDialogList::setView(IDialogView *view)
-{
-    FView = view;
-    for (auto &dialog : iDlgs)
-        dialog->setView(view);
 }

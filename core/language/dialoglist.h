@@ -15,28 +15,28 @@ public:
     virtual void showError(const std::string &caption, const std::string &message) = 0;
 };
 
+// Where the program runs the dialogs: the window that shows them and the stop
+// window that shows what went wrong; either may be missing.
+struct TDialogHost {
+    IDialogView *View = nullptr;
+    IDialogErrors *Errors = nullptr;
+};
+
 class TDialogList {
 public:
-    // Appends the dialog under its name; it gets the list's view. A name that is
-    // already registered keeps finding the first dialog.
+    // Appends the dialog under its name. A name that is already registered
+    // keeps finding the first dialog.
     TDialog &add(std::unique_ptr<TDialog> dialog);
     [[nodiscard]] std::size_t count() const { return iDlgs.size(); }
     // The first dialog of that name; throws "Dialog \"%s\" is not in list of
     // available dialogs." for an unknown name.
-    [[nodiscard]] TDialog *GetDialog(const std::string &name) const;
+    [[nodiscard]] const TDialog *GetDialog(const std::string &name) const;
     // The first dialog of that name, or nullptr.
-    [[nodiscard]] TDialog *find(const std::string &name) const;
-    [[nodiscard]] TDialog &at(std::size_t index) const { return *iDlgs[index]; }
+    [[nodiscard]] const TDialog *find(const std::string &name) const;
+    [[nodiscard]] const TDialog &at(std::size_t index) const { return *iDlgs[index]; }
     void clear();
-
-    // The window that shows every dialog (set by the program before running one).
-    void setView(IDialogView *view);
-    void setErrorSink(IDialogErrors *errors) { FErrors = errors; }
-    [[nodiscard]] IDialogErrors *errorSink() const { return FErrors; }
 
 private:
     std::vector<std::unique_ptr<TDialog>> iDlgs;
     std::unordered_map<std::string, std::size_t> FIndex; // upper-cased name -> first position
-    IDialogView *FView = nullptr;
-    IDialogErrors *FErrors = nullptr;
 };

@@ -1,4 +1,4 @@
-// The parameter dialog model: controls tied to element symbols of the symbol table.
+// The parameter dialog model: controls tied to element symbols of a symbol table.
 #include "language/dialogmodel.h"
 
 #include <algorithm>
@@ -65,16 +65,23 @@ int TDialog::controlIndex(const std::string &name) const
     return -1;
 }
 
+TDialogRun::TDialogRun(const TDialog &dialog, const TLanguage &language, TSymbolTable &symbols)
+    : Controls(dialog.Controls), HelpFileURL(dialog.HelpFileURL), FDialog(dialog), FLanguage(language),
+      FSymbols(symbols)
+{
+}
+
 // Lists what a combo box offers for its variable: the type names for TYP, the
 // values of the bound parameter, or the parameters of the bound command.
-void TDialog::fillComboBox(TLanguage &language, TDialogControl &box, const std::string &variable)
+void TDialogRun::fillComboBox(TDialogControl &box, const std::string &variable)
 {
-    TSymbol *symbol = language.SymbolTable().lookup(variable, true);
+    const TSymbol *symbol = FSymbols.lookup(variable, true);
     if (!symbol)
         return;
+    const TLanguage &language = FLanguage;
     if (symbol->isType) {
         if (SameText(variable, "TYP")) {
-            box.Items = language.SymbolTable().TypeIdentifier();
+            box.Items = FSymbols.TypeIdentifier();
             if (!box.Items.empty()) {
                 box.ItemIndex = 0;
                 box.Text = box.Items[0];
@@ -103,10 +110,10 @@ void TDialog::fillComboBox(TLanguage &language, TDialogControl &box, const std::
 }
 
 // Shows the symbols' texts, runs the window and stores the texts back on OK.
-TModalResult TDialog::execute(TLanguage &language)
+TModalResult TDialogRun::execute(IDialogView *view)
 {
-    TSymbolTable &symbols = language.SymbolTable();
-    for (const auto &[variable, index] : ControlVariableRelation) {
+    TSymbolTable &symbols = FSymbols;
+    for (const auto &[variable, index] : FDialog.ControlVariableRelation) {
         TDialogControl &control = Controls[index];
         TSymbol *symbol = symbols.lookup(variable, true);
         if (control.Kind == TControlKind::ckEdit) {
@@ -127,20 +134,20 @@ TModalResult TDialog::execute(TLanguage &language)
             }
             control.Items.clear();
             control.ItemIndex = -1;
-            fillComboBox(language, control, variable);
+            fillComboBox(control, variable);
         }
     }
-    if (!FView)
+    if (!view)
         return mrCancel;
-    // The view calls ComboboxChange while the dialog is shown.
+    // The view calls ComboboxChange and Helpclick while the dialog is shown.
     struct TShown {
-        TDialog &dialog;
-        ~TShown() { dialog.FLanguage = nullptr; }
+        TDialogRun &run;
+        ~TShown() { run.FView = nullptr; }
     } shown{*this};
-    FLanguage = &language;
-    const TModalResult result = FView->showModal(*this);
+    FView = view;
+    const TModalResult result = view->showModal(*this);
     if (result == mrOk)
-        for (const auto &[variable, index] : ControlVariableRelation) {
+        for (const auto &[variable, index] : FDialog.ControlVariableRelation) {
             const TDialogControl &control = Controls[index];
             if (control.Kind != TControlKind::ckEdit && control.Kind != TControlKind::ckComboBox)
                 continue;
@@ -151,23 +158,23 @@ TModalResult TDialog::execute(TLanguage &language)
 }
 
 // A new parameter chosen in one combo box offers its values in the dialog's other combo boxes.
-void TDialog::ComboboxChange(std::size_t controlIndex)
+void TDialogRun::ComboboxChange(std::size_t controlIndex)
 {
-    if (!FLanguage || controlIndex >= Controls.size())
+    if (!FView || controlIndex >= Controls.size())
         return;
-    TLanguage &language = *FLanguage;
+    const TLanguage &language = FLanguage;
     const std::string chosen = Controls[controlIndex].Text;
     std::string variable;
-    for (const auto &[name, index] : ControlVariableRelation)
+    for (const auto &[name, index] : FDialog.ControlVariableRelation)
         if (index == controlIndex) {
             variable = name;
             break;
         }
-    TSymbol *symbol = variable.empty() ? nullptr : language.SymbolTable().lookup(variable, true);
+    const TSymbol *symbol = variable.empty() ? nullptr : FSymbols.lookup(variable, true);
     if (!symbol || !symbol->isParameter)
         return;
     const std::string parameter = language.ScriptItems().ParamNameByText(chosen);
-    for (const auto &[name, index] : ControlVariableRelation) {
+    for (const auto &[name, index] : FDialog.ControlVariableRelation) {
         TDialogControl &other = Controls[index];
         if (SameText(name, variable) || other.Kind != TControlKind::ckComboBox)
             continue;
@@ -184,16 +191,16 @@ void TDialog::ComboboxChange(std::size_t controlIndex)
     }
 }
 
-void TDialog::Helpclick()
+void TDialogRun::Helpclick()
 {
     if (FView)
         FView->showHelp(HelpFileURL);
 }
 
-int TDialog::CheckValues(std::string &message) const
+int TDialogRun::CheckValues(std::string &message) const
 {
     message.clear();
-    for (const auto &[name, index] : ControlVariableRelation) {
+    for (const auto &[name, index] : FDialog.ControlVariableRelation) {
         const TDialogControl &control = Controls[index];
         if (control.Kind != TControlKind::ckEdit && control.Kind != TControlKind::ckComboBox)
             continue;

@@ -18,7 +18,7 @@ TLanguage::~TLanguage() = default;
 
 const IScriptErrorPlace &TLanguage::ErrorPlace() const
 {
-    return FErrorPlace ? *FErrorPlace : *FNoCompilation;
+    return *FNoCompilation;
 }
 
 void TLanguage::ClearLanguage()
@@ -31,5 +31,4 @@ void TLanguage::ClearLanguage()
     FCommandSyntax.clear();
     FCommandCode.clear();
     FProfilParser.clearLog();
-    SymbolTable().clear();
 }

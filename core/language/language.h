@@ -2,10 +2,9 @@
 // The language part of a language context: everything a loaded profile set
 // consists of (catalogue, dialogs, devices, error codes, highlighter keywords,
 // the commands' SYNTAX and CODE texts), the scanners and the profile log that
-// loading uses. Compiling changes nothing in it: each compilation has its own
-// symbol table and scanner. The parameter dialogs, the command text and the
-// debugger work on the symbol table of the compilation the language context
-// attaches (the window's), else on one of the language's own.
+// loading uses. Once loaded it is only read: each compilation has its own
+// symbol table and scanner, and the parameter dialogs and the command text
+// work on element symbols of their own (TElementSymbols).
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +18,6 @@
 #include "language/profilfile.h"
 #include "language/profilparser.h"
 #include "language/scriptitemlist.h"
-#include "language/symboltable.h"
 
 class TLanguage {
 public:
@@ -31,15 +29,13 @@ public:
     [[nodiscard]] TScriptItemList &ScriptItems() { return FScriptItems; }
     [[nodiscard]] const TScriptItemList &ScriptItems() const { return FScriptItems; }
     [[nodiscard]] TDialogList &DialogList() { return FDialogList; }
+    [[nodiscard]] const TDialogList &DialogList() const { return FDialogList; }
     [[nodiscard]] TDeviceManager &DeviceManager() { return FDeviceManager; }
     [[nodiscard]] const TDeviceManager &DeviceManager() const { return FDeviceManager; }
     [[nodiscard]] TErrorList &ErrorList() { return FErrorList; }
     [[nodiscard]] const TErrorList &ErrorList() const { return FErrorList; }
     [[nodiscard]] TKeywordList &KeywordList() { return FKeywordList; }
-    // The symbols of the dialogs, the command text and the debugger: the
-    // attached compilation's, or the language's own without one.
-    [[nodiscard]] TSymbolTable &SymbolTable() { return FAttachedSymbols ? *FAttachedSymbols : FSymbolTable; }
-    void attachSymbolTable(TSymbolTable *symbols) { FAttachedSymbols = symbols; }
+    [[nodiscard]] const TKeywordList &KeywordList() const { return FKeywordList; }
     // The scanner of the profile loader, the profile parser and the compiler.
     [[nodiscard]] TProfilFile &PrimaryScanner() { return FPrimaryScanner; }
     [[nodiscard]] const TProfilFile &PrimaryScanner() const { return FPrimaryScanner; }
@@ -56,14 +52,13 @@ public:
     void addCommandSyntax(std::string text) { FCommandSyntax.push_back(std::move(text)); }
     void addCommandCode(std::string text) { FCommandCode.push_back(std::move(text)); }
 
-    // Where the script errors of the command text are placed: the compilation
-    // of the context, or pass 0 and the primary scanner without one.
+    // Where script errors raised outside any compilation are placed: pass 0
+    // and the primary scanner.
     [[nodiscard]] const IScriptErrorPlace &ErrorPlace() const;
-    void setErrorPlace(const IScriptErrorPlace *place) { FErrorPlace = place; }
 
     // Empties every table the profile files fill (catalogue, dialogs, devices
-    // and list values, error codes, highlighter keywords, the command texts),
-    // the parser's log and the symbol table in use, so a profile set can be loaded anew.
+    // and list values, error codes, highlighter keywords, the command texts)
+    // and the parser's log, so a profile set can be loaded anew.
     void ClearLanguage();
 
 private:
@@ -74,8 +69,6 @@ private:
     TDeviceManager FDeviceManager;
     TErrorList FErrorList;
     TKeywordList FKeywordList;
-    TSymbolTable FSymbolTable;
-    TSymbolTable *FAttachedSymbols = nullptr;
     TProfilFile FPrimaryScanner;
     TProfilFile FRuleScanner;
     TProfilParser FProfilParser{*this};
@@ -83,5 +76,4 @@ private:
     std::vector<std::string> FCommandSyntax;
     std::vector<std::string> FCommandCode;
     std::unique_ptr<TNoCompilation> FNoCompilation;
-    const IScriptErrorPlace *FErrorPlace = nullptr;
 };

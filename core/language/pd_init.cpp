@@ -56,6 +56,7 @@ std::int32_t ScriptRevFromPath(const std::string &path)
 // the errors of each file and logs every step and the summary.
 void TPD_Init::ReadFilesFromDir()
 {
+    ++FLoads;
     TProfilParser &log = FLanguage.ProfilParser();
     TProfilFile &scanner = FLanguage.PrimaryScanner();
     defaultPathSet = false;

@@ -35,6 +35,8 @@ public:
 
     // Loads the profiles of every directory of Files; see the fields for the outcome.
     void ReadFilesFromDir();
+    // How many times this loader has read a profile set into its language.
+    [[nodiscard]] int Loads() const { return FLoads; }
 
     // The "StartupFile" value, or the program folder + "Scripts/welcome.ost".
     [[nodiscard]] std::string GetStartupFile() const;
@@ -60,6 +62,7 @@ public:
 
 private:
     TLanguage &FLanguage;
+    int FLoads = 0;
 };
 
 // The number after "ScriptRev" in a path (all its later digits), or -1 without "ScriptRev".

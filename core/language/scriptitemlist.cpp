@@ -118,8 +118,8 @@ struct TScriptItemList::TIndex {
     TFirstWordMap values; // suffix: the value's Parameter as written
     TFirstWordMap anyKind;
     std::unordered_map<std::string, std::size_t> byHeadText; // upper-case text of the first syntax item
-    std::unordered_map<std::string, std::vector<TParameterItem *>> paramsOfCommand; // upper-case Command
-    std::unordered_map<std::string, std::vector<TValueItem *>> valuesOfParameter;   // upper-case Parameter
+    std::unordered_map<std::string, std::vector<const TParameterItem *>> paramsOfCommand; // upper-case Command
+    std::unordered_map<std::string, std::vector<const TValueItem *>> valuesOfParameter;   // upper-case Parameter
     std::size_t valueItems = 0;
 
     void enter(TBaseScriptItem *item, std::size_t pos);
@@ -225,19 +225,19 @@ void TScriptItemList::appended()
         changed();
 }
 
-TCommandItem *TScriptItemList::FindItem(std::string_view FirstWord) const
+const TCommandItem *TScriptItemList::FindItem(std::string_view FirstWord) const
 {
     const auto pos = index().commands.find(FirstWordOf(FirstWord));
     return pos ? static_cast<TCommandItem *>(FItems[*pos]) : nullptr;
 }
 
-TParameterItem *TScriptItemList::GetParamItem(std::string_view xText) const
+const TParameterItem *TScriptItemList::GetParamItem(std::string_view xText) const
 {
     const auto pos = index().parameters.find(FirstWordOf(xText));
     return pos ? static_cast<TParameterItem *>(FItems[*pos]) : nullptr;
 }
 
-TValueItem *TScriptItemList::GetValueItem(std::string_view xText, std::string_view paramName) const
+const TValueItem *TScriptItemList::GetValueItem(std::string_view xText, std::string_view paramName) const
 {
     const auto pos = index().values.find(FirstWordOf(xText), paramName);
     return pos ? static_cast<TValueItem *>(FItems[*pos]) : nullptr;
@@ -289,17 +289,17 @@ void TScriptItemList::ValuesToParam(std::string_view ParamName)
     changed();
 }
 
-const std::vector<TParameterItem *> &TScriptItemList::ParametersOfCommand(std::string_view command) const
+const std::vector<const TParameterItem *> &TScriptItemList::ParametersOfCommand(std::string_view command) const
 {
-    static const std::vector<TParameterItem *> none;
+    static const std::vector<const TParameterItem *> none;
     const TIndex &idx = index();
     const auto it = idx.paramsOfCommand.find(UpperCase(command));
     return it != idx.paramsOfCommand.end() ? it->second : none;
 }
 
-const std::vector<TValueItem *> &TScriptItemList::ValuesOfParameter(std::string_view parameter) const
+const std::vector<const TValueItem *> &TScriptItemList::ValuesOfParameter(std::string_view parameter) const
 {
-    static const std::vector<TValueItem *> none;
+    static const std::vector<const TValueItem *> none;
     const TIndex &idx = index();
     const auto it = idx.valuesOfParameter.find(UpperCase(parameter));
     return it != idx.valuesOfParameter.end() ? it->second : none;

@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+class TElementSymbols;
 class TLanguage;
 class TProfilFile;
+struct TDialogHost;
 class TRule;
 struct TCodeTemplate;
 
@@ -49,10 +52,11 @@ public:
     [[nodiscard]] std::string Keyword() const;
 
     // Command text and parameter dialog (defined with the dialogs), from and
-    // to the language's symbol table.
-    [[nodiscard]] std::string GetText(TLanguage &language) const;
-    std::string DefaultText(TLanguage &language);
-    bool executeDialog(TLanguage &language);
+    // to the element symbols given; the item itself is not changed.
+    [[nodiscard]] std::string GetText(TElementSymbols &symbols) const;
+    std::string DefaultText(TElementSymbols &symbols) const;
+    // Runs the item's dialog in the host's view over the symbols; true on OK.
+    bool executeDialog(const TLanguage &language, TElementSymbols &symbols, const TDialogHost &host) const;
 
     std::uint32_t iTypeHashCode = 0;
     std::string sName;
@@ -66,7 +70,7 @@ public:
     std::uint32_t iValueType = 0;          // operand width 1, 2, 4; 0 when not given
     std::vector<std::string> DefaultValues; // name=value
     std::shared_ptr<const TCodeTemplate> iCodeTemplate;
-    std::shared_ptr<TRule> SyntaxRule;
+    std::shared_ptr<const TRule> SyntaxRule;
     std::int32_t ScriptRevision = 0;
 
 private:
@@ -110,11 +114,17 @@ public:
     void AddRef(TBaseScriptItem *item);
     void clear();
     [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    [[nodiscard]] TBaseScriptItem *GetItems(int index) const { return FItems.at(index); }
+    // Through a const list (the loaded language) the items are read-only.
+    [[nodiscard]] const TBaseScriptItem *GetItems(int index) const { return FItems.at(index); }
+    [[nodiscard]] TBaseScriptItem *GetItems(int index) { return FItems.at(index); }
 
-    [[nodiscard]] TCommandItem *FindItem(std::string_view FirstWord) const;
-    [[nodiscard]] TParameterItem *GetParamItem(std::string_view xText) const;
-    [[nodiscard]] TValueItem *GetValueItem(std::string_view xText, std::string_view paramName) const;
+    [[nodiscard]] const TCommandItem *FindItem(std::string_view FirstWord) const;
+    [[nodiscard]] const TParameterItem *GetParamItem(std::string_view xText) const;
+    [[nodiscard]] const TValueItem *GetValueItem(std::string_view xText, std::string_view paramName) const;
+    [[nodiscard]] TCommandItem *FindItem(std::string_view FirstWord)
+    {
+        return const_cast<TCommandItem *>(std::as_const(*this).FindItem(FirstWord));
+    }
     [[nodiscard]] std::string GetURL(std::string_view FirstWord) const;
     [[nodiscard]] std::string ParamNameByText(std::string_view xText) const;
     // All items of the class (ignoring case), or nullptr when there are none.
@@ -128,8 +138,8 @@ public:
 
     // The parameters of a command / values of a parameter (names ignoring case),
     // in list order; valid until the list changes.
-    [[nodiscard]] const std::vector<TParameterItem *> &ParametersOfCommand(std::string_view command) const;
-    [[nodiscard]] const std::vector<TValueItem *> &ValuesOfParameter(std::string_view parameter) const;
+    [[nodiscard]] const std::vector<const TParameterItem *> &ParametersOfCommand(std::string_view command) const;
+    [[nodiscard]] const std::vector<const TValueItem *> &ValuesOfParameter(std::string_view parameter) const;
     // How many value items the list holds.
     [[nodiscard]] std::size_t ValueItemCount() const;
 

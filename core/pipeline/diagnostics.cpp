@@ -50,7 +50,7 @@ void TDiagnosticCollector::compileStarted()
 {
     FDiagnostics.clear();
     FAppended.clear();
-    FCaret = FCompiler.Memo1.CaretLine();
+    FCaret = FCompiler.Messages().CaretLine();
 }
 
 // A precompiler message was appended as the last row so far (rows typed at the
@@ -69,7 +69,7 @@ void TDiagnosticCollector::message(const TCompilerMessage &message)
         diagnostic.row = static_cast<int>(std::count(FAppended.begin(), FAppended.end(), true));
     } else {
         diagnostic.row = FCaret;
-        FCaret = FCompiler.Memo1.CaretLine();
+        FCaret = FCompiler.Messages().CaretLine();
     }
     FDiagnostics.push_back(std::move(diagnostic));
     FAppended.push_back(appended);

@@ -1,20 +1,13 @@
 #include "pipeline/languagecontext.h"
 
-// The parts are tied together: the command text's script errors name the
-// compilation's pass, the dialogs, the command text and the debugger see the
-// compilation's symbols, and the precompiler reads the loaded catalogue.
+// The precompiler reads the loaded catalogue; the compilation checks against the connected device.
 TLanguageContext::TLanguageContext()
 {
-    FLanguage.setErrorPlace(&FCompilation);
-    FLanguage.attachSymbolTable(&FCompilation.SymbolTable());
+    FCompilation.setConnectedDevice(&FConnectedDevice);
     FPrecompiler.setCatalogue(&FCatalogue);
 }
 
-TLanguageContext::~TLanguageContext()
-{
-    FLanguage.setErrorPlace(nullptr);
-    FLanguage.attachSymbolTable(nullptr);
-}
+TLanguageContext::~TLanguageContext() = default;
 
 TCompileOutcome CompileScript(TLanguageContext &context, std::string_view EditText, const std::string &fileName)
 {

@@ -3,9 +3,9 @@
 // need, owned together so that two contexts can load and compile side by side
 // (on two threads too). It is made of the parts each layer is handed: the
 // language (catalogue, dialogs, devices, error codes, keywords, scanners,
-// profile log, symbol table), the compilation (variable table, compile and
+// profile log), the compilation (symbol table, variable table, compile and
 // coding state), the precompiler with its view of the catalogue, and the
-// compiler driver.
+// compiler driver. Once loaded, the language is only read.
 #include <string>
 #include <string_view>
 
@@ -24,7 +24,9 @@ public:
     TLanguageContext &operator=(const TLanguageContext &) = delete;
 
     // The parts.
+    // The language to load into; every other use reads it (see the const one).
     [[nodiscard]] TLanguage &Language() { return FLanguage; }
+    [[nodiscard]] const TLanguage &Language() const { return FLanguage; }
     [[nodiscard]] TCompilation &Compilation() { return FCompilation; }
     [[nodiscard]] Tprecompile &Precompiler() { return FPrecompiler; }
     [[nodiscard]] TCompiler &Compiler() { return FCompiler; }
@@ -33,6 +35,9 @@ public:
     [[nodiscard]] TScriptItemList &ScriptItems() { return FLanguage.ScriptItems(); }
     [[nodiscard]] TDialogList &DialogList() { return FLanguage.DialogList(); }
     [[nodiscard]] TDeviceManager &DeviceManager() { return FLanguage.DeviceManager(); }
+    // The device the connected gateway's information block selected; the
+    // compilation checks its scripts against it.
+    [[nodiscard]] TConnectedDevice &ConnectedDevice() { return FConnectedDevice; }
     [[nodiscard]] TErrorList &ErrorList() { return FLanguage.ErrorList(); }
     [[nodiscard]] TKeywordList &KeywordList() { return FLanguage.KeywordList(); }
     [[nodiscard]] TSymbolTable &SymbolTable() { return FCompilation.SymbolTable(); }
@@ -45,11 +50,18 @@ public:
     [[nodiscard]] TCompileState &CompileState() { return FCompilation.CompileState(); }
     [[nodiscard]] TCodingState &CodingState() { return FCompilation.CodingState(); }
 
-    // Empties the tables the profile files fill, so a profile set can be loaded anew.
-    void ClearLanguage() { FLanguage.ClearLanguage(); }
+    // Empties the tables the profile files fill, so a profile set can be
+    // loaded anew, and what was compiled or selected with the old one.
+    void ClearLanguage()
+    {
+        FLanguage.ClearLanguage();
+        FCompilation.SymbolTable().clear();
+        FConnectedDevice.clear();
+    }
 
 private:
     TLanguage FLanguage;
+    TConnectedDevice FConnectedDevice;
     TCompilation FCompilation{FLanguage};
     TLoadedCatalogue FCatalogue{FLanguage};
     Tprecompile FPrecompiler;

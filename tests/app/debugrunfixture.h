@@ -8,6 +8,7 @@
 #include "debugger/dbgvariable.h"
 #include "compiler/eerom.h"
 #include "language/language.h"
+#include "language/symboltable.h"
 #include "language/typecodes.h"
 #include "sim/simdevice.h"
 #include "sim/simport.h"
@@ -138,7 +139,7 @@ public:
     {
         return pump.runUntil([this] { return stopped(); }, timeoutMs);
     }
-    TDebugStart start() { return controller.startDebugging(script.source, script.build(language.SymbolTable())); }
+    TDebugStart start() { return controller.startDebugging(script.source, script.build(symbols)); }
     [[nodiscard]] std::string written() const { return port.written(); }
     [[nodiscard]] int editorRow(int mapLine) const { return mapLine; }
     // The gutter text of an editor row (the debug view numbers rows from 0).
@@ -157,7 +158,9 @@ public:
     TSimPump pump;
     TSimPort port{device, pump};
     TLanguage language;
-    TDebugController controller{language, pump};
+    TSymbolTable symbols;
+    TConnectedDevice connected;
+    TDebugController controller{language, symbols, connected, pump};
     QMainWindow mainWindow;
     TDebuggerUi ui{controller, &mainWindow};
     QsciScintilla editor;
@@ -177,13 +180,13 @@ inline void AddVariable(TDebugRunFixture &f, const std::string &name, std::int64
     symbol->Value = address;
     symbol->Size = size;
     symbol->iTypeHashCode = type;
-    f.language.SymbolTable().add(std::move(symbol));
+    f.symbols.add(std::move(symbol));
 }
 
 // A watched variable shown in the given style.
 inline std::shared_ptr<TDbgVariable> Watch(TDebugRunFixture &f, const std::string &name, TDisplayStyle style)
 {
-    auto variable = std::make_shared<TDbgVariable>(f.controller.debugger().Memory(), f.language.SymbolTable());
+    auto variable = std::make_shared<TDbgVariable>(f.controller.debugger().Memory(), f.symbols);
     variable->VarName = name;
     variable->Style = style;
     f.controller.debugger().AddVariable(variable);
@@ -197,7 +200,7 @@ inline void StartStopped(TDebugRunFixture &f)
 {
     QCOMPARE(f.start(), TDebugStart::started);
     QVERIFY(f.waitStopped());
-    f.language.SymbolTable().clear();
+    f.symbols.clear();
     AddVariable(f, "b", 5, 1, tcBYTE);
     AddVariable(f, "w", 6, 2, tcWORD);
     AddVariable(f, "f", 8, 4, tcFLOAT);

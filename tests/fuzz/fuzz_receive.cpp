@@ -4,6 +4,7 @@
 // write outside a buffer, or wait without end.
 #include "compiler/eerom.h"
 #include "language/language.h"
+#include "language/symboltable.h"
 #include "language/typecodes.h"
 #include "debugger/dbgvariable.h"
 #include "debugger/debugger.h"
@@ -28,11 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::span<const std::uint8_t> rest(data + 3, size - 3);
 
     TLanguage language;
+    TSymbolTable symbols;
+    TConnectedDevice connected;
     auto variable = std::make_unique<TVariableSymbol>("v");
     variable->Value = (data[2] & 0x7F) * 64;
     variable->Size = 1 + data[2] % 70;
     variable->iTypeHashCode = tcBUFFER;
-    language.SymbolTable().add(std::move(variable));
+    symbols.add(std::move(variable));
 
     TFuzzPump pump;
     TFuzzPort port;
@@ -41,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TEEROM image;
     FillFuzzImage(image);
     {
-        TDebugger debugger(language, port, pump, events);
+        TDebugger debugger(language, symbols, connected, port, pump, events);
         debugger.Initialize();
         debugger.setImage(&image);
         debugger.AddressToLine = [](std::int64_t address) { return static_cast<std::int32_t>(address); };

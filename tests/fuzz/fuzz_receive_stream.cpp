@@ -13,6 +13,7 @@
 //   length  chunk bytes (n % 64 + 1), followed by the chunk
 #include "compiler/eerom.h"
 #include "language/language.h"
+#include "language/symboltable.h"
 #include "language/typecodes.h"
 #include "debugger/dbgvariable.h"
 #include "debugger/debugger.h"
@@ -121,12 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::int64_t streamEnd = chunks.empty() ? 0 : chunks.back().dueMs;
 
     TLanguage language;
+    TSymbolTable symbols;
+    TConnectedDevice connected;
     if (flags & 2) {
         auto variable = std::make_unique<TVariableSymbol>("v");
         variable->Value = 0x40;
         variable->Size = 40;
         variable->iTypeHashCode = tcBUFFER;
-        language.SymbolTable().add(std::move(variable));
+        symbols.add(std::move(variable));
     }
 
     FuzzPump pump;
@@ -137,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TEEROM image;
     FillFuzzImage(image);
     {
-        TDebugger debugger(language, port, pump, events);
+        TDebugger debugger(language, symbols, connected, port, pump, events);
         debugger.Initialize();
         debugger.setImage(&image);
         debugger.AddressToLine = [](std::int64_t address) { return static_cast<std::int32_t>(address); };

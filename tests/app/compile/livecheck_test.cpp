@@ -35,6 +35,7 @@ private slots:
     void nothingRunsWhileItMayNot();
     void settingsOfEachRun();
     void sharesTheWindowsLanguage();
+    void checksAgainstTheWindowsConnectedDevice();
 
 private:
     // What the window would give the check.
@@ -172,10 +173,10 @@ void LiveCheckTest::settingsOfEachRun()
 }
 
 // With the window's language shared, the runs load nothing: the profile set
-// is loaded once, as for the Compile command, and several checks and the
-// window's own compile use it (the settings name no profile folder that
-// exists, so a run that loaded would not know the commands). A new load into
-// the shared language waits for a run in progress, and later runs see it.
+// is loaded once, for the window, and the window's Compile and several checks
+// use it (the loader and the live check count what they load; the settings
+// name a profile folder that would load). A new load into the shared language
+// waits for a run in progress, and later runs see it.
 void LiveCheckTest::sharesTheWindowsLanguage()
 {
     TLanguageContext window;
@@ -183,8 +184,11 @@ void LiveCheckTest::sharesTheWindowsLanguage()
     loader.Files = {VELTRIX_SOURCE_DIR "/config"};
     loader.ReadFilesFromDir();
     QVERIFY(loader.success);
-    FSettings.ProfileDirectories = {VELTRIX_SOURCE_DIR "/no-such-folder"};
     FCheck->shareLanguage(&window.Language());
+    window.Compiler().ShowNotes = false;
+    const TCompileOutcome compiled = CompileScript(window, "Var w : word;\r\nMoveWord(w, 1);\r\n", "window.oss");
+    QVERIFY(compiled.compilerRan);
+    QCOMPARE(window.Compiler().errors(), 0);
 
     const QString texts[] = {QStringLiteral("Var x : word;\r\nMoveWord(x, 1);\r\n"),
                              QStringLiteral("Var x : word;\r\nBogus(x);\r\n"),
@@ -197,10 +201,12 @@ void LiveCheckTest::sharesTheWindowsLanguage()
         QTRY_VERIFY(FCheck->idle());
     }
     // The window compiles with the same language meanwhile; its symbols are its own.
-    window.Compiler().ShowNotes = false;
     (void)CompileScript(window, "Var z : long;\r\nMoveLong(z, 3);\r\n", "window.oss");
     QVERIFY(window.SymbolTable().lookup("z", true) != nullptr);
     QVERIFY(window.SymbolTable().lookup("y", true) == nullptr);
+    QCOMPARE(window.Compiler().errors(), 0);
+    QCOMPARE(loader.Loads(), 1);
+    QCOMPARE(FCheck->profileLoads(), 0);
 
     // Emptied for a new load: the worker is waited for, and the next run
     // knows no command.
@@ -214,6 +220,43 @@ void LiveCheckTest::sharesTheWindowsLanguage()
     for (const TDiagnostic &d : FChecked[3].diagnostics)
         error = error || d.kind == TCompilerMessageKind::Error;
     QVERIFY(error);
+    QCOMPARE(FCheck->profileLoads(), 0);
+}
+
+// With the window's language the runs check against the device the window's
+// gateway selected, as the window's Compile does: a device with room for 10
+// bytes of code refuses any script.
+void LiveCheckTest::checksAgainstTheWindowsConnectedDevice()
+{
+    TLanguageContext window;
+    TPD_Init &loader = window.PD_Init();
+    loader.Files = {VELTRIX_SOURCE_DIR "/config"};
+    loader.ReadFilesFromDir();
+    QVERIFY(loader.success);
+    FSettings.ShowNotes = false;
+    FCheck->shareLanguage(&window.Language(), &window.ConnectedDevice());
+    const auto errors = [](const TChecked &checked) {
+        int count = 0;
+        for (const TDiagnostic &d : checked.diagnostics)
+            count += d.kind == TCompilerMessageKind::Error;
+        return count;
+    };
+    FText = QStringLiteral("Var x : word;\r\nMoveWord(x, 1);\r\n");
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 1);
+    QCOMPARE(errors(FChecked[0]), 0);
+    QTRY_VERIFY(FCheck->idle());
+
+    std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
+    block[1] = 1;
+    block[27] = 10;
+    block[29] = 100;
+    window.ConnectedDevice().SetData(window.DeviceManager(), block);
+    QVERIFY(window.ConnectedDevice().Device());
+    FCheck->textChanged();
+    QTRY_COMPARE(FChecked.size(), 2);
+    QCOMPARE(errors(FChecked[1]), 1);
+    QTRY_VERIFY(FCheck->idle());
 }
 
 QTEST_MAIN(LiveCheckTest)

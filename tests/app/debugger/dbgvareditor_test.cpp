@@ -90,7 +90,7 @@ void DbgVarEditorTest::editorWritesValues()
     QCOMPARE(QString::fromStdString(f.port.written().substr(0, static_cast<std::size_t>(written.size()))), written);
     const TDbgMemory &memory = f.controller.debugger().Memory();
     for (int i = 0; i < mirror.size(); ++i)
-        QCOMPARE(memory.GetByte(f.language.SymbolTable().lookup(name.toStdString())->Value + i),
+        QCOMPARE(memory.GetByte(f.symbols.lookup(name.toStdString())->Value + i),
                  static_cast<std::uint8_t>(mirror[i]));
 }
 

@@ -17,7 +17,7 @@ public:
     QStringList compiled;
 
 protected:
-    void compileCommand(const std::string &text) override { compiled.append(QString::fromStdString(text)); }
+    void compileCommand(const std::string &text, TCompilation &) override { compiled.append(QString::fromStdString(text)); }
 };
 } // namespace
 

@@ -58,7 +58,9 @@ void CmdTreeFormTest::groupsSubgroupsAndHiddenCommands()
     TCmdTreeForm form(context->Language());
     QVERIFY(form.buildCommandTree().isEmpty());
     QCOMPARE(topTexts(form.CmdTree), (QStringList{"Commands", "Flow", "IO"}));
-    QCOMPARE(loose->sCommandGroup, std::string("Commands"));
+    // The loose command sits under "Commands"; the loaded catalogue stays as it was.
+    QCOMPARE(childTexts(form.CmdTree->topLevelItem(0)), QStringList{"Loose"});
+    QCOMPARE(loose->sCommandGroup, std::string());
     const QTreeWidgetItem *io = form.CmdTree->topLevelItem(2);
     QCOMPARE(childTexts(io), (QStringList{"Analog", "Digital"}));
     QCOMPARE(childTexts(io->child(1)), (QStringList{"DigIn", "DigOut"}));

@@ -44,7 +44,6 @@ void DialogTest::initTestCase()
     QVERIFY(FContext->DialogList().count() > 0);
     FWindow = new TDialogWindow;
     connect(FWindow, &TDialogWindow::helpRequested, this, [this](const QString &topic) { FHelp.append(topic); });
-    FContext->DialogList().setView(FWindow);
 }
 
 void DialogTest::cleanupTestCase()
@@ -60,11 +59,16 @@ void DialogTest::init()
     delete FEditor;
     FEditor = new QsciScintilla;
     FCommands = new TEditorCommands(*FContext, FEditor);
+    FCommands->setDialogHost({FWindow, nullptr});
     FHelp.clear();
 }
 
 void DialogTest::okStoresTheValuesAndInsertsTheRebuiltText()
 {
+    // The window has compiled a script: inserting a command leaves its symbols.
+    FContext->Compiler().ShowNotes = false;
+    (void)CompileScript(*FContext, "Var keep : word;\r\nMoveWord(keep, 1);\r\n", "window.oss");
+    QVERIFY(FContext->SymbolTable().lookup("keep"));
     TCommandItem *delay = FContext->ScriptItems().FindItem("Delay");
     QVERIFY(delay);
     QString shown;
@@ -77,7 +81,9 @@ void DialogTest::okStoresTheValuesAndInsertsTheRebuiltText()
     FCommands->insertItem(delay);
     QCOMPARE(shown, QStringLiteral("100"));
     QCOMPARE(FEditor->text(), QStringLiteral("Delay ( 250 ) ; \r\n"));
-    QCOMPARE(QString::fromStdString(FContext->SymbolTable().lookup("_ms")->ReferenceValue), QStringLiteral("250"));
+    // The dialog ran over symbols of its own: the window's compiled symbols are untouched.
+    QVERIFY(!FContext->SymbolTable().lookup("_ms"));
+    QVERIFY(FContext->SymbolTable().lookup("keep"));
     QCOMPARE(FWindow->windowTitle(), QStringLiteral("Delay"));
 }
 
@@ -89,7 +95,7 @@ void DialogTest::escapeInsertsNothing()
     });
     QVERIFY(!FCommands->InsertCommand("Delay ( 100 ) ;"));
     QCOMPARE(FEditor->text(), QString());
-    QCOMPARE(QString::fromStdString(FContext->SymbolTable().lookup("_ms")->ReferenceValue), QStringLiteral("100"));
+    QVERIFY(!FContext->SymbolTable().lookup("_ms"));
 }
 
 // The parameter box lists the command's parameters; another parameter refills the value box.

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -88,7 +89,7 @@ int CaretRow(QsciScintilla *editor)
 }
 
 // The command of that name as the command tree shows it; none when the tree has no such command.
-TBaseScriptItem *TreeCommand(const TCmdTreeForm &tree, const QString &name)
+const TBaseScriptItem *TreeCommand(const TCmdTreeForm &tree, const QString &name)
 {
     const QList<QTreeWidgetItem *> nodes = tree.CmdTree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
     return nodes.isEmpty() ? nullptr : TCmdTreeForm::itemOf(nodes.first());
@@ -192,7 +193,7 @@ private slots:
         ShowWindow(w);
         THelpViewer &viewer = *Part<THelpViewer>(w);
         viewer.setHelpFile(QStringLiteral(VELTRIX_SOURCE_DIR "/help"));
-        TBaseScriptItem *delay = TreeCommand(started.commandTree(), QStringLiteral("Delay"));
+        const TBaseScriptItem *delay = TreeCommand(started.commandTree(), QStringLiteral("Delay"));
         QVERIFY(delay);
         bool usable = false;
         QString pageAfterClick;
@@ -424,6 +425,15 @@ private slots:
         w.actCompileExecute();
         TCompilerWindow &compiler = *Part<TCompilerWindow>(w);
         QTRY_COMPARE(compiler.FileLabel->text(), QStringLiteral("File:\tmain.oss"));
+        // The labels as the driver's progress gives them: the error of pass 1 counted.
+        QVERIFY2(compiler.LErrCount->text().startsWith(QStringLiteral("Errors / Warnings / Notes:\t1 / ")),
+                 qPrintable(compiler.LErrCount->text()));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Phase:\t[0-3]$")).match(compiler.LPass->text()).hasMatch(),
+                 qPrintable(compiler.LPass->text()));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Line: \t\\d+$")).match(compiler.Label5->text()).hasMatch(),
+                 qPrintable(compiler.Label5->text()));
+        QVERIFY2(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d s$")).match(compiler.LTime->text()).hasMatch(),
+                 qPrintable(compiler.LTime->text()));
         compiler.resize(420, 300);
         const int row = MessageRow(compiler, QStringLiteral("parts_with_a_long_name.inc:2:"));
         QVERIFY2(row >= 0, qPrintable(compiler.Memo1->toPlainText()));
@@ -493,7 +503,7 @@ private slots:
         TStartedWindow started;
         TProfilEditor &w = started.window;
         ShowWindow(w);
-        TBaseScriptItem *delay = TreeCommand(started.commandTree(), QStringLiteral("Delay"));
+        const TBaseScriptItem *delay = TreeCommand(started.commandTree(), QStringLiteral("Delay"));
         QVERIFY(delay);
         w.editor()->setText(QString());
         bool stayedOpen = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ TEST_F(CompilerTest, UnknownCommandEndsPassOneButEarlierLinesAreCompleted)
     compiler->ShowNotes = false;
     compiler->run("Nop\r\nFoo 1\r\nNop\r\n");
     EXPECT_EQ(compiler->errors(), 1);
-    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Pass 1 - Line 2, column 4: Unknown command \"Foo\"",
+    EXPECT_EQ(compiler->Messages().Lines(), (Lines{"[Error] Pass 1 - Line 2, column 4: Unknown command \"Foo\"",
                                               "Compilation not succcessful, no code generated."}));
     EXPECT_EQ(image.GetByteIdx(9), 1); // the first Nop's length byte, written in pass 2
     EXPECT_EQ(image.GetByteIdx(10), 1);
@@ -72,7 +73,7 @@ TEST_F(CompilerTest, ImageOverflowNamesTheLineOnAMessageLineOfItsOwn)
     compiler->run(script);
     EXPECT_EQ(compiler->errors(), 1);
     // The note of pass 3 goes in behind the error, on a line of its own.
-    EXPECT_EQ(compiler->Memo1.Lines(),
+    EXPECT_EQ(compiler->Messages().Lines(),
               (Lines{"[Error] Line 32764: the script's code exceeds the 65,536 bytes the image can address",
                      "[Note] Pass 3: No target device information; not checking memory constraints.",
                      "Compilation not succcessful, no code generated."}));
@@ -83,12 +84,13 @@ TEST_F(CompilerTest, NotesAreCountedEvenWhenNotListed)
     compiler->ShowNotes = false;
     compiler->run("Nop\r\n");
     EXPECT_EQ(compiler->notes(), 1);
-    EXPECT_EQ(compiler->Memo1.Lines().size(), 2u);
-    EXPECT_EQ(compiler->ErrCountLabel(), "Errors / Warnings / Notes:\t0 / 0 / 1");
+    EXPECT_EQ(compiler->Messages().Lines().size(), 2u);
+    EXPECT_EQ(compiler->errors(), 0);
+    EXPECT_EQ(compiler->warnings(), 0);
 
     compiler->ShowNotes = true;
     compiler->run("Nop\r\n");
-    EXPECT_EQ(compiler->Memo1.Lines(),
+    EXPECT_EQ(compiler->Messages().Lines(),
               (Lines{"[Note] Pass 3: No target device information; not checking memory constraints.",
                      "Compilation successful, 12 bytes code generated.", "User RAM usage: 4 bytes "}));
 }
@@ -102,8 +104,8 @@ TEST_F(CompilerTest, PrecompilerMessagesComeFirst)
     compiler->run("Nop\r\n");
     EXPECT_EQ(compiler->warnings(), 1);
     EXPECT_EQ(compiler->notes(), 2); // b and the pass-3 note
-    EXPECT_EQ(compiler->Memo1.Lines()[0], "Warning: a");
-    EXPECT_EQ(compiler->Memo1.Lines()[1], "Note: b");
+    EXPECT_EQ(compiler->Messages().Lines()[0], "Warning: a");
+    EXPECT_EQ(compiler->Messages().Lines()[1], "Note: b");
 
     compiler->preErrors = &errors;
     struct Recorder : ICompilerObserver {
@@ -117,7 +119,7 @@ TEST_F(CompilerTest, PrecompilerMessagesComeFirst)
     // Warning or Note is not listed, but keeps its index).
     EXPECT_EQ(recorder.indexes, (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(compiler->errors(), 1);
-    EXPECT_EQ(compiler->Memo1.Lines(), (Lines{"[Error] Include File <x> not found", "Warning: a", "Note: b",
+    EXPECT_EQ(compiler->Messages().Lines(), (Lines{"[Error] Include File <x> not found", "Warning: a", "Note: b",
                                               "Compilation not succcessful, no code generated."}));
 }
 
@@ -144,41 +146,76 @@ TEST_F(CompilerTest, ReportsEveryMessageToTheObserver)
     compiler->setObserver(nullptr);
 }
 
-struct JumpCase {
-    std::string_view line;
-    bool jumps;
-    int row;
-    int column;
-    std::string_view type;
-};
-const JumpCase JumpCases[] = {
-    {"[Note] Line 17: text", true, 17, 0, "note"},
-    {"[Error] Pass 1 - Line 3, column 12: Unknown command", true, 3, 12, "error"},
-    {"{Warning} Pass 3: x - Variable declared but not used.", false, 0, 0, "warn"},
-    {"Line x", false, 0, 0, ""},
-};
-class JumpToMessageTest : public testing::TestWithParam<JumpCase> {};
-TEST_P(JumpToMessageTest, FindsRowAndColumn)
+// A note of pass 2 names the line being coded; its list line points there.
+TEST_F(CompilerTest, PassTwoNoteNamesTheLineBeingCoded)
 {
-    TLanguage language;
-    TCompilation compilation(language);
-    TCompiler compiler(compilation);
-    int row = 0, column = 0;
-    const auto &c = GetParam();
-    EXPECT_EQ(compiler.JumpToMessage(c.line, row, column), c.jumps);
-    if (c.jumps) {
-        EXPECT_EQ(row, c.row);
-        EXPECT_EQ(column, c.column);
-        EXPECT_EQ(compiler.selectedErrorLine, c.row);
-    }
-    EXPECT_EQ(compiler.selectedErrorType, c.type);
+    compiler->run("Nop\r\n");
+    compiler->SetPass(2);
+    compilation.CompileState().SourceLine = 9;
+    compiler->Note("coded");
+    const std::vector<TListedMessage> &records = compiler->Messages().Records();
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [](const TListedMessage &r) { return r.text == "[Note] Line 9: coded"; });
+    ASSERT_NE(found, records.end()) << testing::PrintToString(compiler->Messages().Lines());
+    EXPECT_EQ(found->kind, TCompilerMessageKind::Note);
+    EXPECT_EQ(found->line, 9);
+    EXPECT_EQ(found->column, 0);
 }
-INSTANTIATE_TEST_SUITE_P(Lines, JumpToMessageTest, testing::ValuesIn(JumpCases));
+
+// Each line of the message list says what it is and where it points: the
+// kind, and the line and column of the precompiled text the message names
+// (-1 for none), whatever else its text holds.
+struct RecordCase {
+    const char *name;
+    std::vector<std::string> preErrors;
+    std::vector<std::string> prewarnings;
+    std::string script;
+    std::string text; // the listed line looked at
+    TCompilerMessageKind kind;
+    int line;
+    int column;
+};
+class MessageRecordTest : public CompilerTest, public testing::WithParamInterface<RecordCase> {};
+TEST_P(MessageRecordTest, NamesKindLineAndColumn)
+{
+    const RecordCase &c = GetParam();
+    compiler->preErrors = &c.preErrors;
+    compiler->prewarnings = &c.prewarnings;
+    compiler->run(c.script);
+    const std::vector<TListedMessage> &records = compiler->Messages().Records();
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&](const TListedMessage &r) { return r.text == c.text; });
+    ASSERT_NE(found, records.end()) << testing::PrintToString(compiler->Messages().Lines());
+    EXPECT_TRUE(found->hasKind);
+    EXPECT_EQ(found->kind, c.kind);
+    EXPECT_EQ(found->line, c.line);
+    EXPECT_EQ(found->column, c.column);
+    // The summary points nowhere.
+    EXPECT_FALSE(records.back().hasKind);
+    EXPECT_EQ(records.back().line, -1);
+}
+const RecordCase RecordCases[] = {
+    {"passOneError", {}, {}, "Nop\r\n  Bad 1\r\n", "[Error] Pass 1 - Line 2, column 6: Unknown command \"Bad\"",
+     TCompilerMessageKind::Error, 2, 6},
+    {"passThreeNote", {}, {}, "Nop\r\n",
+     "[Note] Pass 3: No target device information; not checking memory constraints.", TCompilerMessageKind::Note,
+     -1, 0},
+    {"passThreeWarning", {}, {}, "Var x : word\r\nNop\r\n", "{Warning} Pass 3: x - Variable declared but not used.",
+     TCompilerMessageKind::Warning, -1, 0},
+    {"precompilerError", {"[Error] Line 5: #ifdef without / with too many parameter(s)"}, {}, "Nop\r\n",
+     "[Error] Line 5: #ifdef without / with too many parameter(s)", TCompilerMessageKind::Error, 5, 0},
+    {"precompilerErrorWithoutLine", {"[Error] Include File <x> not found"}, {}, "Nop\r\n",
+     "[Error] Include File <x> not found", TCompilerMessageKind::Error, -1, 0},
+    {"precompilerNote", {}, {"[Note] Line 12: Result may exceed range"}, "Nop\r\n",
+     "[Note] Line 12: Result may exceed range", TCompilerMessageKind::Note, 12, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Lines, MessageRecordTest, testing::ValuesIn(RecordCases),
+                         [](const testing::TestParamInfo<RecordCase> &info) { return std::string(info.param.name); });
 
 TEST(MessageMemo, InsertsAtTheCaretAndAppendsAtTheEnd)
 {
     TMessageMemo memo;
-    memo.Add("appended");
+    memo.Add({"appended"});
     memo.InsertAtCaret("first\r\n");
     memo.InsertAtCaret("second\r\nthird");
     memo.InsertAtCaret(" more\r\n");
@@ -189,9 +226,34 @@ TEST(MessageMemo, InsertsAtTheCaretAndAppendsAtTheEnd)
 
     TMessageMemo empty;
     empty.InsertAtCaret("[Error] a\r\n\r\n");
-    empty.Add("end");
+    empty.Add({"end"});
     empty.InsertAtCaret("[Note] b");
     EXPECT_EQ(empty.Lines(), (Lines{"[Error] a", "", "[Note] bend"}));
+}
+
+// Every line a message starts or adds belongs to it; a line that was there
+// moves on behind it unchanged.
+TEST(MessageMemo, LinesKeepTheMessageTheyBelongTo)
+{
+    TListedMessage error;
+    error.hasKind = true;
+    error.line = 7;
+    TListedMessage note;
+    note.hasKind = true;
+    note.kind = TCompilerMessageKind::Note;
+    note.line = 2;
+    TMessageMemo memo;
+    memo.Add({"summary"});
+    memo.InsertAtCaret("[Error] first\r\nsecond part\r\n", error);
+    memo.InsertAtCaret("[Note] n\r\n", note);
+    const std::vector<TListedMessage> &records = memo.Records();
+    ASSERT_EQ(memo.Lines(), (Lines{"[Error] first", "second part", "[Note] n", "summary"}));
+    EXPECT_EQ(records[0].line, 7);
+    EXPECT_EQ(records[1].line, 7);
+    EXPECT_EQ(records[2].kind, TCompilerMessageKind::Note);
+    EXPECT_EQ(records[2].line, 2);
+    EXPECT_FALSE(records[3].hasKind);
+    EXPECT_EQ(records[3].line, -1);
 }
 
 } // namespace

@@ -156,12 +156,15 @@ TEST_F(ElementTest, BufferSizeIsLimitedByTheSelectedDevice)
 {
     TDevice device;
     device.MaxBufferSize = 100;
-    language.DeviceManager().SelectDevice(&device);
+    TConnectedDevice connected;
+    connected.SelectDevice(device);
+    compilation.setConnectedDevice(&connected);
     EXPECT_EQ(compile("Var b : BUFFER[100]"), "");
     compilation.SymbolTable().clear();
     EXPECT_EQ(compile("Var b : BUFFER[101]"), "Size of buffer variable (b[101]) out of possible range ( v2[100]) !\r\n");
     EXPECT_EQ(compile("Var c : BUFFER[0]"), "Size of buffer variable (c[0]) out of possible range ( v2[100]) !\r\n");
     device.MaxBufferSize = -1;
+    connected.SelectDevice(device);
     EXPECT_EQ(compile("Var d : BUFFER[5000]"), "");
 }
 

@@ -68,7 +68,7 @@ TEST_F(ControlTest, ExecuteStopsTheDeviceAndEntersTheStoppedState)
 {
     auto label = std::make_unique<TLabelSymbol>(":L1");
     label->Value = 0x0B;
-    link.language.SymbolTable().add(std::move(label));
+    link.symbols.add(std::move(label));
     startRun();
     ASSERT_EQ(debugger.Labels().size(), 2u); // :HardwareReset is registered with the types
     EXPECT_EQ(debugger.Labels()[1].name, ":L1");
@@ -127,7 +127,7 @@ TEST_F(ControlTest, ResetRestoresBreakpointsThenDownloadsAndReads)
     debugger.AddBreak(0x0A);
     debugger.AddBreak(0x0B);
     debugger.DeleteBreak(0x0A);
-    auto counter = AddVariableSymbol(link.language.SymbolTable(), "counter", 0x10, 2, tcWORD);
+    auto counter = AddVariableSymbol(link.symbols, "counter", 0x10, 2, tcWORD);
     watch("counter");
     link.port.clearWritten();
     debugger.actResetExecute();
@@ -250,9 +250,9 @@ TEST_F(ControlTest, StartByteOutsideARunOnlyClearsTheQueue)
 // then the bus data; only then does the debugger count as stopped again.
 TEST_F(ControlTest, SingleStepRefreshesMarkedBlocksThenBusData)
 {
-    AddVariableSymbol(link.language.SymbolTable(), "buf", 30, 40, tcBUFFER);
-    AddVariableSymbol(link.language.SymbolTable(), "a", 0x44, 1, tcBYTE);
-    AddVariableSymbol(link.language.SymbolTable(), "far", 0x400, 4, tcLONG);
+    AddVariableSymbol(link.symbols, "buf", 30, 40, tcBUFFER);
+    AddVariableSymbol(link.symbols, "a", 0x44, 1, tcBYTE);
+    AddVariableSymbol(link.symbols, "far", 0x400, 4, tcLONG);
     startRun();
     for (const char *name : {"buf", "a", "far", "nothere"})
         watch(name);
@@ -274,7 +274,7 @@ TEST_F(ControlTest, SingleStepRefreshesMarkedBlocksThenBusData)
 // work, and its memory reply arrives at once.
 TEST_F(ControlTest, MemoryReadInsideTheStopReportIsAnswered)
 {
-    AddVariableSymbol(link.language.SymbolTable(), "a", 0x44, 1, tcBYTE);
+    AddVariableSymbol(link.symbols, "a", 0x44, 1, tcBYTE);
     startRun();
     link.device.cpu().ram()[0x44] = 0x5A;
     debugger.actAddSelectedVariableExecute("a");
@@ -289,7 +289,7 @@ TEST_F(ControlTest, MemoryReadInsideTheStopReportIsAnswered)
 
 TEST_F(ControlTest, FailedMemoryReadEndsTheRefreshWithAMessage)
 {
-    AddVariableSymbol(link.language.SymbolTable(), "a", 0x44, 1, tcBYTE);
+    AddVariableSymbol(link.symbols, "a", 0x44, 1, tcBYTE);
     startRun();
     watch("a");
     link.device.setSilent(true);
@@ -300,9 +300,9 @@ TEST_F(ControlTest, FailedMemoryReadEndsTheRefreshWithAMessage)
 
 TEST_F(ControlTest, WatchedVariableShowsItsValueAndNoVariableOtherwise)
 {
-    AddVariableSymbol(link.language.SymbolTable(), "w", 0x10, 2, tcWORD);
+    AddVariableSymbol(link.symbols, "w", 0x10, 2, tcWORD);
     auto label = std::make_unique<TLabelSymbol>(":L1");
-    link.language.SymbolTable().add(std::move(label));
+    link.symbols.add(std::move(label));
     auto w = watch("w");
     auto l = watch(":L1");
     debugger.Memory().SetWord(0x10, 0x1234);
@@ -310,7 +310,7 @@ TEST_F(ControlTest, WatchedVariableShowsItsValueAndNoVariableOtherwise)
     EXPECT_EQ(w->GetMvString(TDisplayStyle::dsMvHex), "1234");
     EXPECT_EQ(w->GetSize(), 2);
     EXPECT_EQ(l->GetValueString(), "No variable");
-    link.language.SymbolTable().clear(); // a new compilation: the watched name is gone
+    link.symbols.clear(); // a new compilation: the watched name is gone
     EXPECT_EQ(w->GetValueString(), "No variable");
     EXPECT_EQ(w->GetSize(), -1);
     debugger.DeleteVariable("w");
@@ -319,7 +319,7 @@ TEST_F(ControlTest, WatchedVariableShowsItsValueAndNoVariableOtherwise)
 
 TEST_F(ControlTest, WatchVariableCommand)
 {
-    AddVariableSymbol(link.language.SymbolTable(), "f", 0x20, 4, tcFLOAT);
+    AddVariableSymbol(link.symbols, "f", 0x20, 4, tcFLOAT);
     debugger.actAddSelectedVariableExecute("nothing");
     EXPECT_EQ(link.events.boxes, std::vector<std::string>{"Selected text is not a variable."});
     debugger.actAddSelectedVariableExecute("f");
@@ -330,8 +330,8 @@ TEST_F(ControlTest, WatchVariableCommand)
 
 TEST_F(ControlTest, OnlineValueHintReadsTheVariable)
 {
-    AddVariableSymbol(link.language.SymbolTable(), "big", 0x40, 40, tcBUFFER);
-    AddVariableSymbol(link.language.SymbolTable(), "w", 0x80, 2, tcWORD);
+    AddVariableSymbol(link.symbols, "big", 0x40, 40, tcBUFFER);
+    AddVariableSymbol(link.symbols, "w", 0x80, 2, tcWORD);
     startRun();
     link.device.cpu().ram()[0x80] = 0xBE;
     link.device.cpu().ram()[0x81] = 0xEF;

@@ -6,7 +6,9 @@
 #include "debugger/debuggerevents.h"
 #include "debugger/eventpump.h"
 #include "debugger/serialport.h"
+#include "language/devicemanager.h"
 #include "language/language.h"
+#include "language/symboltable.h"
 #include "sim/simdevice.h"
 #include "sim/simport.h"
 
@@ -201,7 +203,9 @@ struct TScriptedLink {
     TTestPort port;
     TEventRecorder events;
     TLanguage language;
-    TDebugger debugger{language, port, pump, events};
+    TSymbolTable symbols;
+    TConnectedDevice connected;
+    TDebugger debugger{language, symbols, connected, port, pump, events};
     std::deque<std::pair<std::int64_t, std::string>> due;
 };
 
@@ -220,5 +224,7 @@ struct TSimTestLink {
     TSimPort port{device, pump};
     TEventRecorder events;
     TLanguage language;
-    TDebugger debugger{language, port, pump, events};
+    TSymbolTable symbols;
+    TConnectedDevice connected;
+    TDebugger debugger{language, symbols, connected, port, pump, events};
 };

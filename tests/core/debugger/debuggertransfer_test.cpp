@@ -304,8 +304,11 @@ TEST(UploadBlockTest, UploadFromTheSimulatedGatewaySelectsTheDevice)
     sim.language.DeviceManager().AddDevice(std::move(device));
     sim.debugger.actBinaryUploadExecute();
     EXPECT_TRUE(sim.debugger.DbgDeviceRead());
-    ASSERT_NE(sim.language.DeviceManager().Device(), nullptr);
-    EXPECT_EQ(sim.language.DeviceManager().Device()->sName, "Sim device");
+    ASSERT_NE(sim.connected.Device(), nullptr);
+    EXPECT_EQ(sim.connected.Device()->sName, "Sim device");
+    EXPECT_TRUE(sim.connected.Device()->HasData);
+    // The language's device table stays as loaded.
+    EXPECT_FALSE(sim.language.DeviceManager().findById(7)->HasData);
 }
 
 // Where the port goes away: after so many bytes were written, or so many

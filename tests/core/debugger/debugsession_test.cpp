@@ -55,11 +55,13 @@ protected:
 
         port.open({"simulator"});
         pump.attach(port);
-        session = std::make_unique<TDebugSession>(context.Language(), *context.Compiler().iCode, *outcome.SourceMap);
+        session = std::make_unique<TDebugSession>(context.Language(), context.SymbolTable(), *context.Compiler().iCode,
+                                                  *outcome.SourceMap);
         session->onOutput = [this](const std::string &line) { out.push_back(line); };
         session->onError = [this](const std::string &line) { err.push_back(line); };
         session->setTimeoutMs(2000);
-        debugger = std::make_unique<TDebugger>(context.Language(), port, pump, *session);
+        debugger = std::make_unique<TDebugger>(context.Language(), context.SymbolTable(), context.ConnectedDevice(),
+                                               port, pump, *session);
         debugger->Initialize();
         debugger->setImage(&image);
         session->attach(*debugger, pump);
@@ -82,7 +84,7 @@ protected:
 
     std::int64_t addressOf(const std::string &name)
     {
-        return context.Language().SymbolTable().lookup(name, true)->Value;
+        return context.SymbolTable().lookup(name, true)->Value;
     }
 
     TLanguageContext context;

@@ -150,7 +150,7 @@ TEST_P(MisbehavingDeviceTest, DebuggingRunEndsWithinItsTimeOuts)
     symbol->Value = 0x40;
     symbol->Size = 2;
     symbol->iTypeHashCode = tcWORD;
-    link.language.SymbolTable().add(std::move(symbol));
+    link.symbols.add(std::move(symbol));
     auto watched = std::make_shared<TDbgVariable>(link.debugger.Memory(), link.debugger.SymbolTable());
     watched->VarName = "v";
     link.debugger.AddVariable(watched);

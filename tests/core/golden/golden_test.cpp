@@ -159,7 +159,7 @@ void LoadLanguage(TLanguageContext &context, const TGoldenCase &golden, const TG
     loader.ReadFilesFromDir();
     ASSERT_TRUE(loader.success) << "the profile set of " << golden.name << " failed to load";
     if (golden.deviceInfo)
-        context.DeviceManager().SetData(*golden.deviceInfo);
+        context.ConnectedDevice().SetData(context.DeviceManager(), *golden.deviceInfo);
 }
 
 // Compiles the text as veltrixc compiles the case's script: what it would
@@ -206,7 +206,7 @@ TGoldenOutput CompileInProcess(TLanguageContext &context, const TGoldenCase &gol
         output.err = stderrText.Text;
         return output;
     }
-    for (const std::string &line : compiler.Memo1.Lines())
+    for (const std::string &line : compiler.Messages().Lines())
         output.out += line + "\n";
     output.err = stderrText.Text;
     output.exitStatus = compiler.errors() > 0 ? 1 : 0;

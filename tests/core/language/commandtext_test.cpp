@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "language/compileerrors.h"
+#include "language/elementsymbols.h"
 #include "language/language.h"
 #include "language/typecodes.h"
 
@@ -11,15 +12,15 @@ class CommandTextTest : public testing::Test {
 protected:
     TSymbol &symbol(const std::string &name, const std::string &reference)
     {
-        TSymbol *found = language.SymbolTable().lookup(name, true);
+        TSymbol *found = elements.Symbols().lookup(name, true);
         if (!found)
-            found = language.SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
+            found = elements.Symbols().add(std::make_unique<TIntVarSymbol>(name));
         found->ReferenceValue = reference;
         return *found;
     }
     TSymbol &variable(const std::string &name, std::uint32_t type)
     {
-        TSymbol *added = language.SymbolTable().add(std::make_unique<TVariableSymbol>(name));
+        TSymbol *added = elements.Symbols().add(std::make_unique<TVariableSymbol>(name));
         added->iTypeHashCode = type;
         return *added;
     }
@@ -27,10 +28,11 @@ protected:
     {
         TCommandItem item;
         item.SetSyntaxString(syntax);
-        return item.GetText(language);
+        return item.GetText(elements);
     }
 
     TLanguage language;
+    TElementSymbols elements{language};
 };
 
 TEST_F(CommandTextTest, UnboundElementsAndKeywordsShowTheirOwnText)
@@ -83,8 +85,22 @@ TEST_F(CommandTextTest, DefaultTextBindsTheFirstValueOfEachName)
     item.SetSyntaxString("'Delay' '(' ms:NUMBER ')' unit:VALUE");
     item.DefaultValues = {"ms=100", "UNIT=sec", "MS=5"};
     symbol("unit", "old");
-    EXPECT_EQ(item.DefaultText(language), "Delay ( 100 ) sec ");
-    EXPECT_STREQ(language.SymbolTable().lookup("ms", true)->ClassName(), "TIntVarSymbol");
+    EXPECT_EQ(item.DefaultText(elements), "Delay ( 100 ) sec ");
+    EXPECT_STREQ(elements.Symbols().lookup("ms", true)->ClassName(), "TIntVarSymbol");
+}
+
+// What one command text binds stays in its element symbols: another set
+// shows the elements' own names, and the item keeps its defaults.
+TEST_F(CommandTextTest, ElementSymbolsOfTheirOwnShareNothing)
+{
+    TCommandItem item;
+    item.SetSyntaxString("'Delay' '(' ms:NUMBER ')'");
+    item.DefaultValues = {"ms=100"};
+    EXPECT_EQ(item.DefaultText(elements), "Delay ( 100 ) ");
+    TElementSymbols other(language);
+    EXPECT_EQ(item.GetText(other), "Delay ( ms ) ");
+    EXPECT_EQ(other.Symbols().lookup("ms", true), nullptr);
+    EXPECT_EQ(item.DefaultValues, std::vector<std::string>{"ms=100"});
 }
 
 } // namespace

@@ -12,7 +12,7 @@ class DeviceManagerTest : public testing::Test {
 protected:
     DeviceManagerTest()
     {
-        devices.onMessage = [this](const std::string &m) { messages.push_back(m); };
+        connected.onMessage = [this](const std::string &m) { messages.push_back(m); };
         gateway = &addDevice("Gateway A", 7);
         gateway->AddParameter("Mode", 5, "list");
         gateway->AddParameter("Firmware", 6, "VERSION");
@@ -51,6 +51,7 @@ protected:
     }
 
     TDeviceManager devices;
+    TConnectedDevice connected;
     TDevice *gateway = nullptr;
     std::vector<std::string> messages;
 };
@@ -63,30 +64,35 @@ TEST_F(DeviceManagerTest, LimitsDefaultTo8192WithoutBlock)
     EXPECT_EQ(devices.count(), 6);
 }
 
+// The connected device is a copy of the table's first device of the block's
+// ID, with the block; the table itself stays as loaded.
 TEST_F(DeviceManagerTest, BlockSelectsFirstDeviceWithItsId)
 {
-    devices.SetData(block(3));
-    ASSERT_EQ(devices.Device(), gateway);
-    EXPECT_EQ(gateway->GetMaxCodeLen(), 0x1234);
-    EXPECT_EQ(gateway->GetMaxDataLen(), 0);
+    connected.SetData(devices, block(3));
+    ASSERT_NE(connected.Device(), nullptr);
+    EXPECT_EQ(connected.Device()->sName, "Gateway A");
+    EXPECT_EQ(connected.Device()->GetMaxCodeLen(), 0x1234);
+    EXPECT_EQ(connected.Device()->GetMaxDataLen(), 0);
+    EXPECT_FALSE(gateway->HasData);
+    EXPECT_EQ(gateway->GetMaxCodeLen(), 8192);
     auto other = block(3);
     other[1] = 42;
-    devices.SetData(other);
-    EXPECT_EQ(devices.Device(), nullptr);
+    connected.SetData(devices, other);
+    EXPECT_EQ(connected.Device(), nullptr);
 }
 
 TEST_F(DeviceManagerTest, ListsDecodedValues)
 {
-    devices.SetData(block(3));
+    connected.SetData(devices, block(3));
     std::vector<std::string> list = {"old"};
-    devices.GetStrings(list);
+    connected.GetStrings(devices, list);
     const std::vector<std::string> expected = {
         "Mode = Slave",          "Firmware = V 2.3", "Code = 4660",
         "Serial = -2",           "Address =  192.168.0.10", "Id = 7",
         "unknown value for \"Odd\"", "unknown value for \"Tail\""};
     EXPECT_EQ(list, expected);
-    devices.SetData(block(7));
-    devices.GetStrings(list);
+    connected.SetData(devices, block(7));
+    connected.GetStrings(devices, list);
     EXPECT_EQ(list[0], "Mode = --> 7");
     EXPECT_TRUE(messages.empty());
 }
@@ -94,7 +100,7 @@ TEST_F(DeviceManagerTest, ListsDecodedValues)
 TEST_F(DeviceManagerTest, WithoutSelectionReportsAndLeavesListEmpty)
 {
     std::vector<std::string> list = {"old"};
-    devices.GetStrings(list);
+    connected.GetStrings(devices, list);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(messages, std::vector<std::string>{"Device not found in database. 3 devices registered"});
 }
@@ -102,13 +108,13 @@ TEST_F(DeviceManagerTest, WithoutSelectionReportsAndLeavesListEmpty)
 TEST_F(DeviceManagerTest, ShortBlockNeverReadsOutside)
 {
     const std::vector<std::uint8_t> shortBlock = {0, 7, 0, 0, 0, 1};
-    devices.SetData(shortBlock);
-    ASSERT_EQ(devices.Device(), gateway);
+    connected.SetData(devices, shortBlock);
+    ASSERT_NE(connected.Device(), nullptr);
     std::vector<std::string> list;
-    devices.GetStrings(list);
+    connected.GetStrings(devices, list);
     EXPECT_EQ(list[0], "Mode = Master");
     EXPECT_EQ(list[1], "unknown value for \"Firmware\"");
-    EXPECT_EQ(gateway->GetMaxCodeLen(), 8192);
+    EXPECT_EQ(connected.Device()->GetMaxCodeLen(), 8192);
 }
 
 } // namespace

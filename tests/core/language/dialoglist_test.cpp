@@ -2,10 +2,12 @@
 #include "language/dialoglist.h"
 
 #include <functional>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "language/elementsymbols.h"
 #include "language/language.h"
 
 using testing::ElementsAre;
@@ -15,19 +17,21 @@ namespace {
 // A window that records what it was shown and lets the test act as the user.
 class FakeView : public IDialogView {
 public:
-    TModalResult showModal(TDialog &dialog) override
+    TModalResult showModal(TDialogRun &run) override
     {
         ++shown;
-        shownControls = dialog.Controls;
+        shownControls = run.Controls;
         if (user)
-            user(dialog);
+            user(run);
+        closedControls = run.Controls;
         return result;
     }
     void showHelp(const std::string &topic) override { helpTopic = topic; }
 
     int shown = 0;
-    std::vector<TDialogControl> shownControls;
-    std::function<void(TDialog &)> user;
+    std::vector<TDialogControl> shownControls;  // as the window opened
+    std::vector<TDialogControl> closedControls; // as the user left them
+    std::function<void(TDialogRun &)> user;
     TModalResult result = mrOk;
     std::string helpTopic;
 };
@@ -59,14 +63,20 @@ protected:
     {
         language.PrimaryScanner().SetText(Profile);
         language.ProfilParser().parse();
-        language.DialogList().setView(&view);
         dialog = language.DialogList().GetDialog("SetDlg");
     }
+    // Runs the dialog in the view over the symbols.
+    TModalResult execute(TSymbolTable &over)
+    {
+        TDialogRun run(*dialog, language, over);
+        return run.execute(&view);
+    }
+    TModalResult execute() { return execute(symbols); }
     TSymbol &bind(const std::string &name, const std::string &text)
     {
-        TSymbol *symbol = language.SymbolTable().lookup(name, true);
+        TSymbol *symbol = symbols.lookup(name, true);
         if (!symbol)
-            symbol = language.SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
+            symbol = symbols.add(std::make_unique<TIntVarSymbol>(name));
         symbol->ReferenceValue = text;
         return *symbol;
     }
@@ -83,7 +93,8 @@ protected:
 
     FakeView view;
     TLanguage language;
-    TDialog *dialog = nullptr;
+    TSymbolTable symbols;
+    const TDialog *dialog = nullptr;
 };
 
 TEST_F(DialogTest, ListFindsDialogsIgnoringCase)
@@ -101,26 +112,25 @@ TEST_F(DialogTest, ListFindsDialogsIgnoringCase)
 TEST_F(DialogTest, EditShowsTheSymbolAndOkWritesBack)
 {
     bind("Baud", "9600");
-    view.user = [](TDialog &d) { d.Controls[3].Text = "19200"; };
+    view.user = [](TDialogRun &run) { run.Controls[3].Text = "19200"; };
     view.result = mrCancel;
-    EXPECT_EQ(dialog->execute(language), mrCancel);
+    EXPECT_EQ(execute(), mrCancel);
     EXPECT_EQ(view.shownControls[3].Text, "9600");
-    EXPECT_EQ(language.SymbolTable().lookup("baud", true)->ReferenceValue, "9600");
+    EXPECT_EQ(symbols.lookup("baud", true)->ReferenceValue, "9600");
     view.result = mrOk;
-    EXPECT_EQ(dialog->execute(language), mrOk);
-    EXPECT_EQ(language.SymbolTable().lookup("baud", true)->ReferenceValue, "19200");
+    EXPECT_EQ(execute(), mrOk);
+    EXPECT_EQ(symbols.lookup("baud", true)->ReferenceValue, "19200");
 }
 
 TEST_F(DialogTest, MissingSymbolsAreCreated)
 {
-    dialog->Controls[3].Text = "stale";
-    dialog->execute(language);
-    TSymbol *baud = language.SymbolTable().lookup("Baud", true);
+    execute();
+    TSymbol *baud = symbols.lookup("Baud", true);
     ASSERT_NE(baud, nullptr);
     EXPECT_STREQ(baud->ClassName(), "TLabelSymbol");
     EXPECT_EQ(baud->ReferenceValue, "");
     EXPECT_EQ(view.shownControls[3].Text, "");
-    TSymbol *p = language.SymbolTable().lookup("p", true);
+    TSymbol *p = symbols.lookup("p", true);
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(p->ClassName(), "TIntVarSymbol");
     EXPECT_TRUE(p->isType);
@@ -130,10 +140,41 @@ TEST_F(DialogTest, MissingSymbolsAreCreated)
     EXPECT_EQ(view.shownControls[4].Text, "BYTE");
 }
 
+// What the user typed in one run stays in it: the loaded dialog is not
+// changed, and another run over other symbols starts from the profile's controls.
+TEST_F(DialogTest, ARunLeavesTheLoadedDialogAsItWas)
+{
+    const std::vector<TDialogControl> loaded = dialog->Controls;
+    bindSetCommand();
+    view.user = [](TDialogRun &run) {
+        run.Controls[3].Text = "stale";
+        run.Controls[0].Text = "Parity";
+        run.ComboboxChange(0);
+        run.Helpclick();
+    };
+    EXPECT_EQ(execute(), mrOk);
+    EXPECT_THAT(view.closedControls[1].Items, ElementsAre("Even", "None"));
+    EXPECT_EQ(view.helpTopic, "dlg.html");
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_EQ(dialog->Controls[i].Text, loaded[i].Text) << i;
+        EXPECT_EQ(dialog->Controls[i].Items, loaded[i].Items) << i;
+        EXPECT_EQ(dialog->Controls[i].ItemIndex, loaded[i].ItemIndex) << i;
+    }
+    EXPECT_EQ(dialog->HelpFileURL, "dlg.html");
+
+    TSymbolTable other;
+    view.user = nullptr;
+    execute(other);
+    EXPECT_EQ(view.shownControls[3].Text, "");
+    EXPECT_TRUE(view.shownControls[1].Items.empty());
+    EXPECT_EQ(other.lookup("Baud", true)->ReferenceValue, "");
+    EXPECT_EQ(symbols.lookup("Baud", true)->ReferenceValue, "stale");
+}
+
 TEST_F(DialogTest, ComboBoxesListParametersAndValuesSorted)
 {
     bindSetCommand();
-    dialog->execute(language);
+    execute();
     EXPECT_THAT(view.shownControls[0].Items, ElementsAre("Baudrate", "Parity"));
     EXPECT_EQ(view.shownControls[0].ItemIndex, 0);
     EXPECT_THAT(view.shownControls[1].Items, ElementsAre("B1200", "B9600"));
@@ -144,34 +185,28 @@ TEST_F(DialogTest, ComboBoxesListParametersAndValuesSorted)
 TEST_F(DialogTest, ChoosingAnotherParameterRefillsTheValueBox)
 {
     bindSetCommand();
-    view.user = [](TDialog &d) {
-        d.Controls[0].Text = "parity";
-        d.ComboboxChange(0);
+    view.user = [](TDialogRun &run) {
+        run.Controls[0].Text = "parity";
+        run.ComboboxChange(0);
     };
-    EXPECT_EQ(dialog->execute(language), mrOk);
-    EXPECT_THAT(dialog->Controls[1].Items, ElementsAre("Even", "None"));
-    EXPECT_EQ(dialog->Controls[1].ItemIndex, 0);
-    EXPECT_EQ(language.SymbolTable().lookup("p", true)->ReferenceValue, "parity");
-    EXPECT_EQ(language.SymbolTable().lookup("v", true)->ReferenceValue, "Even");
+    EXPECT_EQ(execute(), mrOk);
+    EXPECT_THAT(view.closedControls[1].Items, ElementsAre("Even", "None"));
+    EXPECT_EQ(view.closedControls[1].ItemIndex, 0);
+    EXPECT_EQ(symbols.lookup("p", true)->ReferenceValue, "parity");
+    EXPECT_EQ(symbols.lookup("v", true)->ReferenceValue, "Even");
 }
 
 // Values that are all numbers (baud rates) are listed by value, not as texts.
 TEST_F(DialogTest, NumericValuesAreSortedByValue)
 {
     bindSetCommand();
-    view.user = [](TDialog &d) {
-        d.Controls[0].Text = "Other";
-        d.ComboboxChange(0);
+    view.user = [](TDialogRun &run) {
+        run.Controls[0].Text = "Other";
+        run.ComboboxChange(0);
     };
-    EXPECT_EQ(dialog->execute(language), mrOk);
-    EXPECT_THAT(dialog->Controls[1].Items, ElementsAre("1200", "9600", "19200", "115200"));
-    EXPECT_EQ(dialog->Controls[1].Text, "1200");
-}
-
-TEST_F(DialogTest, HelpButtonShowsTheDialogsTopic)
-{
-    dialog->Helpclick();
-    EXPECT_EQ(view.helpTopic, "dlg.html");
+    EXPECT_EQ(execute(), mrOk);
+    EXPECT_THAT(view.closedControls[1].Items, ElementsAre("1200", "9600", "19200", "115200"));
+    EXPECT_EQ(view.closedControls[1].Text, "1200");
 }
 
 class RecordingErrors : public IDialogErrors {
@@ -183,21 +218,28 @@ public:
     std::vector<std::string> shown;
 };
 
+// The item's dialog runs with the command's help topic over the element
+// symbols given; failures go to the host's stop window.
 TEST_F(DialogTest, ExecuteDialogOfAnItem)
 {
     RecordingErrors errors;
-    language.DialogList().setErrorSink(&errors);
-    TBaseScriptItem &set = *language.ScriptItems().FindItem("Set");
-    EXPECT_TRUE(set.executeDialog(language));
-    EXPECT_EQ(dialog->HelpFileURL, "set.html");
+    const TDialogHost host{&view, &errors};
+    TElementSymbols elements(symbols, language.ErrorPlace());
+    const TBaseScriptItem &set = *std::as_const(language).ScriptItems().FindItem("Set");
+    view.user = [](TDialogRun &run) { run.Helpclick(); };
+    EXPECT_TRUE(set.executeDialog(language, elements, host));
+    EXPECT_EQ(view.helpTopic, "set.html");
+    EXPECT_EQ(dialog->HelpFileURL, "dlg.html");
+    EXPECT_NE(symbols.lookup("Baud", true), nullptr);
     view.result = mrCancel;
-    EXPECT_FALSE(set.executeDialog(language));
+    EXPECT_FALSE(set.executeDialog(language, elements, host));
     EXPECT_EQ(view.shown, 2);
+    EXPECT_FALSE(set.executeDialog(language, elements, TDialogHost{nullptr, &errors}));
 
     TCommandItem plain;
-    EXPECT_FALSE(plain.executeDialog(language));
+    EXPECT_FALSE(plain.executeDialog(language, elements, host));
     plain.sDialogName = "Missing";
-    EXPECT_FALSE(plain.executeDialog(language));
+    EXPECT_FALSE(plain.executeDialog(language, elements, host));
     EXPECT_EQ(view.shown, 2);
     EXPECT_THAT(errors.shown, ElementsAre("Error: Dialog \"Missing\" is not in list of available dialogs."));
 }

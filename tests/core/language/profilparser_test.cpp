@@ -95,10 +95,11 @@ TEST_F(ProfilParserTest, EveryNameIsKnownInAnyLetterCase)
     EXPECT_EQ(language.ErrorList().GetError(7).Short, "Short");
     std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
     block[1] = 4;
-    language.DeviceManager().SetData(block);
-    ASSERT_NE(language.DeviceManager().Device(), nullptr);
-    ASSERT_EQ(language.DeviceManager().Device()->Parameters.size(), 1u);
-    EXPECT_EQ(language.DeviceManager().Device()->Parameters[0].iPosition, 5);
+    TConnectedDevice connected;
+    connected.SetData(language.DeviceManager(), block);
+    ASSERT_NE(connected.Device(), nullptr);
+    ASSERT_EQ(connected.Device()->Parameters.size(), 1u);
+    EXPECT_EQ(connected.Device()->Parameters[0].iPosition, 5);
 
     ASSERT_EQ(language.DialogList().count(), 1u);
     const TDialog &dialog = *language.DialogList().GetDialog("delaydlg");
@@ -249,12 +250,9 @@ TEST_F(ProfilParserTest, DevicesWithAndWithoutParameters)
           "<PARAMETER NAME=\"Ip\" TYPE=\"IPADDRESS\" EEROMPOSITION=\"$0A\"/></DEVICE></p>");
     EXPECT_EQ(language.DeviceManager().count(), 2);
     EXPECT_EQ(log().size(), 3u);
-    std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
-    block[1] = 4;
-    block[10] = 10;
-    language.DeviceManager().SetData(block);
-    ASSERT_NE(language.DeviceManager().Device(), nullptr);
-    const TDevice &full = *language.DeviceManager().Device();
+    ASSERT_NE(language.DeviceManager().findById(4), nullptr);
+    const TDevice &full = *language.DeviceManager().findById(4);
+    EXPECT_EQ(full.sName, "Full");
     ASSERT_EQ(full.Parameters.size(), 2u);
     EXPECT_EQ(full.Parameters[0].iNameHash, StringHash("MODE"));
     EXPECT_EQ(full.Parameters[0].iTypeHash, 807u);
@@ -272,11 +270,8 @@ TEST_F(ProfilParserTest, OtherElementInDeviceIsReportedAndSkipped)
     ASSERT_GE(log().size(), 2u);
     EXPECT_EQ(log()[0], "Unknown item \"GROUP\" in device \"A\", File Editor line 1");
     EXPECT_EQ(log()[1], "Unknown item \"NOTE\" in device \"A\", File Editor line 1");
-    std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
-    block[1] = 1;
-    language.DeviceManager().SetData(block);
-    ASSERT_NE(language.DeviceManager().Device(), nullptr);
-    EXPECT_EQ(language.DeviceManager().Device()->Parameters.size(), 2u);
+    ASSERT_NE(language.DeviceManager().findById(1), nullptr);
+    EXPECT_EQ(language.DeviceManager().findById(1)->Parameters.size(), 2u);
 }
 
 TEST_F(ProfilParserTest, OtherElementInDeviceAtTheEndOfTheTextDoesNotStall)
@@ -330,7 +325,7 @@ TEST_F(ProfilParserTest, DialogControlsAndTheirVariables)
           "</DIALOG>"
           "<DIALOG NAME=\"Second\"><BUTTON NAME=\"c\" ACTION=\"CANCEL\"/></DIALOG></p>");
     ASSERT_EQ(language.DialogList().count(), 2u);
-    TDialog &dialog = *language.DialogList().GetDialog("setdlg");
+    const TDialog &dialog = *language.DialogList().GetDialog("setdlg");
     EXPECT_EQ(dialog.Caption, "Set");
     EXPECT_EQ(dialog.Width, 300);
     EXPECT_EQ(dialog.Hint, "hint");

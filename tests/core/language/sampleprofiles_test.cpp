@@ -38,8 +38,9 @@ TEST_P(SampleProfilesTest, LoadWithoutProblems)
     for (int id : {1, 2}) {
         std::vector<std::uint8_t> block(DeviceInfoBlockSize, 0);
         block[1] = static_cast<std::uint8_t>(id);
-        language.DeviceManager().SetData(block);
-        EXPECT_NE(language.DeviceManager().Device(), nullptr) << id;
+        TConnectedDevice connected;
+        connected.SetData(language.DeviceManager(), block);
+        EXPECT_NE(connected.Device(), nullptr) << id;
     }
     EXPECT_TRUE(language.KeywordList().contains("case16"));
     EXPECT_TRUE(language.KeywordList().contains("then"));

@@ -93,8 +93,8 @@ TEST_F(ScriptItemListTest, SubsetsReferenceTheItemsInOrder)
 
 TEST_F(ScriptItemListTest, ParametersAndValuesByOwner)
 {
-    EXPECT_EQ(list.ParametersOfCommand("set"), std::vector<TParameterItem *>{mode});
-    EXPECT_EQ(list.ValuesOfParameter("mode"), (std::vector<TValueItem *>{fast, slow}));
+    EXPECT_EQ(list.ParametersOfCommand("set"), std::vector<const TParameterItem *>{mode});
+    EXPECT_EQ(list.ValuesOfParameter("mode"), (std::vector<const TValueItem *>{fast, slow}));
     EXPECT_TRUE(list.ValuesOfParameter("none").empty());
 }
 

@@ -310,8 +310,8 @@ TEST_F(CompilePipelineTest, CompilerShowsPrecompilerErrors)
     EXPECT_TRUE(outcome.compilerRan);
     EXPECT_EQ(outcome.FErrors, 1);
     EXPECT_FALSE(outcome.fCodeActual);
-    ASSERT_FALSE(driver.Memo1.Lines().empty());
-    EXPECT_EQ(driver.Memo1.Lines().front(), "[Error] Include File <none.h> not found");
+    ASSERT_FALSE(driver.Messages().Lines().empty());
+    EXPECT_EQ(driver.Messages().Lines().front(), "[Error] Include File <none.h> not found");
 }
 
 } // namespace

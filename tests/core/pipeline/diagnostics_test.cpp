@@ -67,7 +67,7 @@ TEST_F(DiagnosticCollectorTest, RowsAndPlacesOfEveryListedMessage)
     writeInclude("parts.inc", "Var q : byte;\r\nBogus(1);\r\n");
     const std::vector<TDiagnostic> found = compile("Var x : word;\r\n#include \"parts.inc\"\r\nx := 1;\r\n"
                                                    "VAR a : word; VAR r : byte;\r\nXCALCULATE(a, a, +, r);\r\n");
-    const std::vector<std::string> &rows = context.Compiler().Memo1.Lines();
+    const std::vector<std::string> &rows = context.Compiler().Messages().Lines();
     ASSERT_FALSE(found.empty());
     std::vector<std::string> places;
     for (const TDiagnostic &d : found) {

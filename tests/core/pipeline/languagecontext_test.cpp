@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "compiler/eerom.h"
+#include "language/elementsymbols.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TCompileResult Compile(TContext &context, const std::string &file)
     result.loaded = true;
     for (std::int64_t i = 0; i < image.UseSize(); ++i)
         result.image.push_back(image.GetByteIdx(i));
-    result.messages = compiler.Memo1.Lines();
+    result.messages = compiler.Messages().Lines();
     result.precompiled = outcome.Debugtext;
     return result;
 }
@@ -123,7 +124,7 @@ TEST(LanguageContext, ContextsShareNoTables)
     const TCompileResult result = Compile(loaded, "counter.oss");
     EXPECT_NE(loaded.SymbolTable().lookup("Count"), nullptr);
     EXPECT_EQ(empty.SymbolTable().lookup("Count"), nullptr);
-    EXPECT_EQ(empty.Compiler().Memo1.Lines().size(), 0u);
+    EXPECT_EQ(empty.Compiler().Messages().Lines().size(), 0u);
     EXPECT_FALSE(result.messages.empty());
 
     loaded.ClearLanguage();
@@ -132,15 +133,16 @@ TEST(LanguageContext, ContextsShareNoTables)
     EXPECT_EQ(loaded.SymbolTable().lookup("Count"), nullptr);
 }
 
-// The command text names the pass of the context's compilation in its errors.
+// The command text over a compilation's symbols names its pass in its errors.
 TEST(LanguageContext, CommandTextErrorsNameTheCompilationsPass)
 {
     TLanguageContext context;
     TCommandItem item;
     item.SetSyntaxString("'Odd' x:SOMETHING");
     context.CompileState().FPass = 2;
+    TElementSymbols elements(context.SymbolTable(), context.Compilation());
     try {
-        (void)item.GetText(context.Language());
+        (void)item.GetText(elements);
         FAIL();
     } catch (const EScriptError &error) {
         EXPECT_STREQ(error.what(), "Pass 2 - BaseScriptItem.GetText, not implemented");
@@ -184,7 +186,7 @@ TEST(LanguageContext, CompilationsShareOneLanguageOnFourThreads)
             EXPECT_EQ(together[t][i], alone[t]) << scripts[t] << " round " << i;
     }
     EXPECT_EQ(context.SymbolTable().lookup("Count"), nullptr);
-    EXPECT_EQ(context.Compiler().Memo1.Lines().size(), 0u);
+    EXPECT_EQ(context.Compiler().Messages().Lines().size(), 0u);
 }
 
 // A compilation starts from nothing that an earlier one left behind: the
