@@ -78,8 +78,8 @@ void TDebugController::watchPortErrors(ISerialPort *port)
     FPortErrors = connect(serial, &TQtSerialPort::portLost, this, [this, serial] {
         if (serial != FPort->target())
             return;
-        if (!FDebugger->ConnectionLost())
-            FDebugger->ConnectionBroken();
+        if (!FDebugger->protocol().ConnectionLost())
+            FDebugger->protocol().ConnectionBroken();
         emit stateChanged();
         // Once more when the port has closed itself (queued before this call).
         QMetaObject::invokeMethod(this, [this] { emit stateChanged(); }, Qt::QueuedConnection);
@@ -144,13 +144,13 @@ TDebugStart TDebugController::startDebugging(const QString &editText, const TDeb
         emit stateChanged();
     };
     stateText("Check device ...");
-    if (!FDebugger->SafeBinaryUpload(false)) {
+    if (!FDebugger->transfer().SafeBinaryUpload(false)) {
         stateText("Binary download (write to device) was not successful!");
         restoreSource();
         return TDebugStart::uploadFailed;
     }
     stateText("Uploading ...");
-    if (!FDebugger->SafeBinaryDownload(true)) {
+    if (!FDebugger->transfer().SafeBinaryDownload(true)) {
         stateText("Binary upload (read from device) was not successful!");
         restoreSource();
         return TDebugStart::downloadFailed;

@@ -57,7 +57,7 @@ TDebuggerUi::TDebuggerUi(TDebugController &controller, QMainWindow *mainWindow, 
     MemoryView = new Tdebugplus(owner);
     VarEditor = new TDbgVarEditor(controller, owner);
     Variables = new TVariableWindow(controller, *VarEditor, *MemoryView);
-    FieldbusData = new TFieldbusDataWindow(controller.debugger());
+    FieldbusData = new TFieldbusDataWindow(controller.debugger().link());
     Tools->setVariablesMenu(Variables->VariablePopup);
     Tools->setBusDataMenu(FieldbusData->PopupMenu1);
 

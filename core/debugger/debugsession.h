@@ -17,7 +17,7 @@
 class IEventPump;
 class TCode;
 class TDbgVariable;
-class TDebugger;
+class TRunControl;
 class TLanguage;
 class TSourceMap;
 class TVariableSymbol;
@@ -48,8 +48,9 @@ public:
     TDebugSession(TLanguage &language, const TCode &code, const TSourceMap &sourceMap);
     ~TDebugSession() override;
 
-    // The debugger (constructed with this session as its observer) and the pump it waits on.
-    void attach(TDebugger &debugger, IEventPump &pump);
+    // The run control (whose debugger was constructed with this session as its
+    // observer) and the pump it waits on.
+    void attach(TRunControl &debugger, IEventPump &pump);
     // The longest wait for a stop after run, step, suspend and pc, and for the
     // device to report back after reset.
     void setTimeoutMs(std::int64_t ms);
@@ -163,7 +164,7 @@ private:
     TLanguage &FLanguage;
     const TCode &FCode;
     const TSourceMap &FSourceMap;
-    TDebugger *FDebugger = nullptr;
+    TRunControl *FDebugger = nullptr;
     IEventPump *FPump = nullptr;
     std::int64_t FTimeoutMs = DefaultTimeoutMs;
 

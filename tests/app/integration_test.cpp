@@ -211,7 +211,7 @@ private slots:
         QStringList broken;
         for (const TPromptRecord &message : started.recorder.messages)
             broken << message.text;
-        QCOMPARE(broken, QStringList{QString::fromLatin1(TDebugger::ConnectionBrokenText)});
+        QCOMPARE(broken, QStringList{QString::fromLatin1(IDebugLink::ConnectionBrokenText)});
         QVERIFY(!w.isDebuggerActive());
         QCOMPARE(w.editor()->text(), source);
         QVERIFY(!w.editor()->isReadOnly());

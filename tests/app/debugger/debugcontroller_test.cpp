@@ -245,7 +245,7 @@ void DebugControllerTest::serialDeviceGoneClosesThePort()
     auto *device = serial.findChild<QSerialPort *>();
     QVERIFY(device);
     emit device->errorOccurred(QSerialPort::ResourceError);
-    f.controller.debugger().SendText("X");
+    f.controller.debugger().protocol().SendText("X");
     emit device->errorOccurred(QSerialPort::ResourceError);
     QCOMPARE(f.boxes.size(), 1);
     QVERIFY(f.boxes.first().startsWith(QStringLiteral("Connection broken!")));
@@ -275,7 +275,7 @@ void DebugControllerTest::hungUpLineEndsTheDownloadAtOnce()
     // The line hangs up while the download waits for the handshake mark.
     f.pump.post([device] { emit device->errorOccurred(QSerialPort::ReadError); });
     const std::int64_t start = f.pump.nowMs();
-    QVERIFY(!debugger.SafeBinaryDownload(true));
+    QVERIFY(!debugger.transfer().SafeBinaryDownload(true));
     QVERIFY(f.pump.nowMs() - start < 10);
     QCOMPARE(f.boxes.size(), 1);
     QVERIFY(f.boxes.first().startsWith(QStringLiteral("Connection broken!")));

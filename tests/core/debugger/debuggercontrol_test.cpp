@@ -45,7 +45,7 @@ protected:
     // Downloads the image and begins a run; the device reports where it stands.
     void startRun()
     {
-        ASSERT_TRUE(link.debugger.SafeBinaryDownload(true));
+        ASSERT_TRUE(link.debugger.transfer().SafeBinaryDownload(true));
         link.debugger.Execute();
         link.pump.runFor(100);
         ASSERT_FALSE(link.debugger.running());
@@ -174,7 +174,7 @@ TEST_F(ControlTest, ResetOfTheEthernetDeviceWaitsThreeSecondsAndClearsTheMirror)
     device->sName = "KT Ethernet/IP";
     device->ID = 1;
     link.language.DeviceManager().AddDevice(std::move(device));
-    ASSERT_TRUE(debugger.SafeBinaryUpload(false));
+    ASSERT_TRUE(debugger.transfer().SafeBinaryUpload(false));
     startRun();
     debugger.Memory().SetByte(5, 9);
     debugger.actResetExecute();
@@ -355,7 +355,7 @@ TEST_F(ControlTest, ProgramScriptStoresAndReports)
 
 TEST_F(ControlTest, ProgramScriptWhilePendingIsRefusedButStillSent)
 {
-    debugger.BeginReply('M', 66);
+    debugger.protocol().BeginReply('M', 66);
     debugger.actProgramScriptExecute();
     EXPECT_EQ(link.events.stops.front(), THintMessages::hmPendingOperation);
 }

@@ -205,6 +205,23 @@ struct TScriptedLink {
     std::deque<std::pair<std::int64_t, std::string>> due;
 };
 
+// Whether the protocol has left the message it was in. A byte it sends is
+// traced (not so while a download runs) ...
+template <class Link>
+bool SendsTraced(Link &link)
+{
+    const std::size_t traced = link.events.trace.size();
+    link.debugger.protocol().SendChar('?');
+    return link.events.trace.size() > traced && link.events.trace.back() == "-->?";
+}
+// ... and a status character it receives is read as one (not so inside a
+// reply or an upload).
+inline bool ReadsStatusChars(TScriptedLink &link)
+{
+    link.port.deliver("T");
+    return link.debugger.protocol().StatusChar() == 'T';
+}
+
 // A debugger talking to the simulated gateway through the simulator's port,
 // on the simulator's pump (calls posted by a receive event run in the next pump).
 struct TSimTestLink {
