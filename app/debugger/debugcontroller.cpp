@@ -27,8 +27,14 @@ QString Text(const std::string &text)
 
 TDebugController::TDebugController(TLanguage &language, IEventPump &pump, QObject *parent)
     : QObject(parent), FLanguage(language), FPump(&pump), FPort(std::make_unique<TDebugPort>()),
-      FDebugger(std::make_unique<TDebugger>(FLanguage, *FPort, *FPump, *this))
+      FDebugger(std::make_unique<TDebugger>(FLanguage, *FPort, *FPump, *this)),
+      FToolState(new TDebugToolState(this))
 {
+    connect(FToolState, &TDebugToolState::actionEnabledChanged, this, &TDebugController::actionEnabledChanged);
+    connect(FToolState, &TDebugToolState::actionVisibleChanged, this, &TDebugController::actionVisibleChanged);
+    connect(FToolState, &TDebugToolState::debugCommandEnabledChanged, this,
+            &TDebugController::debugCommandEnabledChanged);
+    connect(FToolState, &TDebugToolState::cursorShapeChanged, this, &TDebugController::setCursorShape);
     FDebugger->AddressToLine = [this](std::int64_t address) { return Address2Line(address); };
     FTrace << QStringLiteral("Memo1 - Debug");
     FDebugger->Initialize();
@@ -165,7 +171,7 @@ TDebugStart TDebugController::startDebugging(const QString &editText, const TDeb
     }
     setCursorShape(-1);
     stateText("Debugger active");
-    FDebugger->setActionsVisible(true);
+    FToolState->setActionsVisible(true);
     emit debugPanelsWanted();
     FDebugger->Execute();
     emit stateChanged();
@@ -298,13 +304,9 @@ void TDebugController::setCursorShape(int shape)
     FCursorOverridden = true;
 }
 
-void TDebugController::cursor(TDebugCursor cursor)
+void TDebugController::activityChanged(TDeviceActivity activity)
 {
-    switch (cursor) {
-    case TDebugCursor::crDefault: setCursorShape(-1); break;
-    case TDebugCursor::crAppStart: setCursorShape(Qt::BusyCursor); break;
-    case TDebugCursor::crHourGlass: setCursorShape(Qt::WaitCursor); break;
-    }
+    FToolState->setActivity(activity);
 }
 
 void TDebugController::editorRepaint()
@@ -335,24 +337,14 @@ void TDebugController::progressHide()
     emit progressHidden();
 }
 
-void TDebugController::runIndicator(bool visible)
+void TDebugController::deviceRunning(bool running)
 {
-    emit runIndicatorChanged(visible);
+    emit runIndicatorChanged(running);
 }
 
-void TDebugController::actionEnabled(TDebugAction action, bool enabled)
+void TDebugController::runStateChanged(TRunState state)
 {
-    emit actionEnabledChanged(action, enabled);
-}
-
-void TDebugController::actionVisible(TDebugAction action, bool visible)
-{
-    emit actionVisibleChanged(action, visible);
-}
-
-void TDebugController::debugCommandEnabled(bool enabled)
-{
-    emit debugCommandEnabledChanged(enabled);
+    FToolState->setRunState(state);
 }
 
 void TDebugController::variableEditorRunning(bool running)
@@ -404,12 +396,14 @@ bool TDebugController::restartWarning()
 
 void TDebugController::debugRunStarting()
 {
+    FToolState->runStarting();
     emit runStarting();
 }
 
 void TDebugController::debugRunEnding()
 {
     emit runEnding();
+    FToolState->runEnding();
 }
 
 // The run has ended: the editor gets the user's source back.

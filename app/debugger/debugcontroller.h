@@ -4,6 +4,7 @@
 // debugging sequence and keeps the debugger's trace memo.
 #include "debugger/debugger.h"
 #include "debugger/debuggerevents.h"
+#include "debugtoolstate.h"
 
 #include <QObject>
 #include <QStringList>
@@ -49,6 +50,9 @@ public:
     [[nodiscard]] TDebugger &debugger() { return *FDebugger; }
     [[nodiscard]] const TDebugger &debugger() const { return *FDebugger; }
     [[nodiscard]] IEventPump &pump() { return *FPump; }
+    // What the debugger's tool bar shows, as the run goes.
+    [[nodiscard]] TDebugToolState &toolState() { return *FToolState; }
+    [[nodiscard]] const TDebugToolState &toolState() const { return *FToolState; }
     // The window message boxes are centred on (the main window).
     void setMainWindow(QWidget *window) { FMainWindow = window; }
     [[nodiscard]] QWidget *mainWindow() const { return FMainWindow; }
@@ -105,16 +109,14 @@ public:
     void errorCode(std::uint8_t code) override;
     void toggleErrorPanel() override;
     void sound() override;
-    void cursor(TDebugCursor cursor) override;
+    void activityChanged(TDeviceActivity activity) override;
     void editorRepaint() override;
     void progressShow(const std::string &label, int minimum, int maximum) override;
     void progressLabel(const std::string &label) override;
     void progressPosition(std::int64_t position) override;
     void progressHide() override;
-    void runIndicator(bool visible) override;
-    void actionEnabled(TDebugAction action, bool enabled) override;
-    void actionVisible(TDebugAction action, bool visible) override;
-    void debugCommandEnabled(bool enabled) override;
+    void deviceRunning(bool running) override;
+    void runStateChanged(TRunState state) override;
     void variableEditorRunning(bool running) override;
     void variablesEnabled(bool enabled) override;
     void variablesRefresh() override;
@@ -179,6 +181,7 @@ private:
     IEventPump *FPump = nullptr;
     std::unique_ptr<TDebugPort> FPort;
     std::unique_ptr<TDebugger> FDebugger;
+    TDebugToolState *FToolState = nullptr;
     QWidget *FMainWindow = nullptr;
     TDebugView *FView = nullptr;
     TDebugBuild FBuild;

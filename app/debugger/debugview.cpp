@@ -231,7 +231,7 @@ void TDebugView::refresh()
         return;
     const int rows = FEditor->lines();
     const auto inView = [rows](int row) { return row >= 0 && row < rows; };
-    const bool stopped = debugger.actionEnabled(TDebugAction::actStart);
+    const bool stopped = FController.toolState().stopped();
 
     const int current = FEndedAtStop ? -1 : FController.currentLine();
     if (inView(current))

@@ -21,28 +21,7 @@ namespace {
 
 constexpr std::int64_t EthernetIpStartMs = 3000;
 
-// Extended hints of the debugger's tool buttons, by caption (any letter case).
-struct TToolHintRow {
-    std::string_view caption;
-    std::string_view suffix;
-};
-constexpr TToolHintRow ToolHints[] = {
-    {"Resume", " - execution at current line"},
-    {"Restart", " - execution at start of script"},
-    {"Reset", " - the device"},
-    {"Single Step", " - execute a single instruction"},
-    {"Suspend", " - the execution"},
-};
-
 } // namespace
-
-std::string ExtendedToolHint(std::string_view caption)
-{
-    for (const TToolHintRow &row : ToolHints)
-        if (SameText(row.caption, caption))
-            return std::string(caption) + std::string(row.suffix);
-    return std::string(caption);
-}
 
 TAsynchOperations::TAsynchOperations(std::initializer_list<TAsynchOperation> operations)
 {
@@ -131,9 +110,9 @@ std::int32_t TRunControl::lineOf(std::int64_t address) const
     return AddressToLine ? AddressToLine(address) : NoLine;
 }
 
-void TRunControl::setCursor(TDebugCursor cursor)
+void TRunControl::setActivity(TDeviceActivity activity)
 {
-    FEvents.cursor(cursor);
+    FEvents.activityChanged(activity);
 }
 
 // --- what the protocol reports
@@ -154,7 +133,7 @@ void TRunControl::deviceStopped()
 {
     if (FAsyncOperations.contains(TAsynchOperation::aoWaitStop)) {
         FAsyncOperations.remove(TAsynchOperation::aoWaitStop);
-        setCursor(TDebugCursor::crDefault);
+        setActivity(TDeviceActivity::idle);
     }
     if (fResetRequest) {
         fResetRequest = false;
@@ -206,11 +185,6 @@ void TRunControl::debugModeStart()
     debugModeRestart();
 }
 
-void TRunControl::setAction(TDebugAction action, bool enabled)
-{
-    FActionEnabled[static_cast<std::size_t>(action)] = enabled;
-    FEvents.actionEnabled(action, enabled);
-}
 
 // --- states
 
@@ -222,34 +196,28 @@ void TRunControl::processPendingEvents()
         FPump.pump();
 }
 
-void TRunControl::setActionsVisible(bool state)
+// The windows follow the state; then the pending events get one round for
+// each of the six commands the state offers or withholds, as they always had.
+void TRunControl::setRunState(TRunState state)
 {
-    for (TDebugAction action : {TDebugAction::actStart, TDebugAction::actStop, TDebugAction::actSingleStep,
-                                TDebugAction::actContinue, TDebugAction::actReset, TDebugAction::actProgramScript}) {
-        FEvents.actionVisible(action, state);
+    FEvents.runStateChanged(state);
+    for (int command = 0; command < (state == TRunState::ended ? 12 : 6); ++command)
         processPendingEvents();
-    }
 }
 
 void TRunControl::EnableDebugActions(bool stopped)
 {
-    for (TDebugAction action : {TDebugAction::actStart, TDebugAction::actSingleStep, TDebugAction::actContinue,
-                                TDebugAction::actReset, TDebugAction::actProgramScript}) {
-        setAction(action, stopped);
-        processPendingEvents();
-    }
-    setAction(TDebugAction::actStop, !stopped);
-    processPendingEvents();
+    setRunState(stopped ? TRunState::stopped : TRunState::running);
 }
 
 void TRunControl::ShowRunIndicator(bool visible)
 {
-    FEvents.runIndicator(visible);
+    FEvents.deviceRunning(visible);
 }
 
 void TRunControl::SetRunningState()
 {
-    setCursor(TDebugCursor::crAppStart);
+    setActivity(TDeviceActivity::working);
     frunning = true;
     FEvents.editorRepaint();
     FEvents.variablesEnabled(false);
@@ -278,7 +246,7 @@ void TRunControl::ProcessPendingOperations()
     if (FLink.PortLost())
         FAsyncOperations = {};
     if (!FAsyncOperations.empty())
-        setCursor(TDebugCursor::crAppStart);
+        setActivity(TDeviceActivity::working);
     if (FOperationQueued) {
         // The queued operation runs this again when it has ended.
     } else if (FAsyncOperations.contains(TAsynchOperation::aoDownload)) {
@@ -307,7 +275,7 @@ void TRunControl::ProcessPendingOperations()
         if (FProgress.visible())
             FProgress.hide();
         EnableDebugActions(true);
-        setCursor(TDebugCursor::crDefault);
+        setActivity(TDeviceActivity::idle);
         frunning = false;
         FEvents.variablesEnabled(true);
         FEvents.breakpointsEnabled(true);
@@ -338,8 +306,6 @@ void TRunControl::Execute()
 {
     Factive = true;
     FRestartDownload = false;
-    FEvents.debugCommandEnabled(false);
-    setAction(TDebugAction::actStopDebugging, true);
     FEvents.debugRunStarting();
 
     FLabels.clear();
@@ -364,16 +330,11 @@ void TRunControl::actStopDebuggingExecute()
     FRestartDownload = false;
     FEvents.stateText("Debugger stopped");
     FEvents.debugRunEnding();
-    setAction(TDebugAction::actStopDebugging, false);
-    setAction(TDebugAction::actProgramScript, false);
-    FEvents.debugCommandEnabled(true);
     FEvents.closeValueHint();
-    setCursor(TDebugCursor::crDefault);
+    setActivity(TDeviceActivity::idle);
     FProgress.hide();
     FEvents.onStop();
-    EnableDebugActions(false);
-    setActionsVisible(false);
-    setAction(TDebugAction::actStop, false);
+    setRunState(TRunState::ended);
     // Whether the device still runs or not, the run does not any more.
     frunning = false;
     ShowRunIndicator(false);
@@ -427,9 +388,9 @@ TOperationState TRunControl::actProgramScriptExecute()
     const std::int64_t timeout = FTransfer.ImageSize() / 6 * 100;
     FLink.BeginReply(0, 1);
     FLink.SendText("E");
-    setCursor(TDebugCursor::crHourGlass);
+    setActivity(TDeviceActivity::storing);
     const TOperationState state = FLink.WaitReply(timeout);
-    setCursor(TDebugCursor::crDefault);
+    setActivity(TDeviceActivity::idle);
     FLink.ShowResultHint(state);
     return state;
 }
@@ -443,8 +404,7 @@ void TRunControl::actResetExecute()
 
     postVariableEditorRunning(true);
     FProgress.show("Reset device", static_cast<int>(std::min<std::int64_t>(FResetTimeoutMs, 0x7FFFFFFF)));
-    EnableDebugActions(false);
-    setAction(TDebugAction::actStop, false);
+    setRunState(TRunState::busy);
     FPump.pump();
 
     fResetRequest = true;
@@ -496,8 +456,7 @@ void TRunControl::debugModeRestart()
             return;
         }
         FAsyncOperations = {};
-        EnableDebugActions(false);
-        setAction(TDebugAction::actStop, false);
+        setRunState(TRunState::busy);
         Memory().clear();
         RefreshBreakpointList();
         const bool downloadAgain = FEvents.restartWarning();

@@ -51,10 +51,6 @@ struct TLabelItem {
     std::int64_t value = 0;
 };
 
-// The hint of a debugger tool button with extended hints on: the caption
-// followed by what the button acts on; other captions are returned unchanged.
-[[nodiscard]] std::string ExtendedToolHint(std::string_view caption);
-
 class TRunControl : private IDeviceReports {
 public:
     static constexpr int BreakpointCount = 15;
@@ -94,7 +90,7 @@ public:
     TOperationState actProgramScriptExecute();
     void actBinaryUploadExecute();
     bool actReadDeviceInfoExecute();
-    void setActionsVisible(bool state);
+    // The device stands (stopped) or runs: the windows are told the state.
     void EnableDebugActions(bool stopped);
     void SetRunningState();
     void StopDevice();
@@ -141,7 +137,6 @@ public:
     // warning, the decision about the run) has not ended yet.
     [[nodiscard]] bool restartPending() const { return FStartAnswerQueued || FRestartHandling; }
     [[nodiscard]] bool DbgDeviceRead() const { return fDbgDeviceRead; }
-    [[nodiscard]] bool actionEnabled(TDebugAction action) const { return FActionEnabled[static_cast<int>(action)]; }
 
 private:
     // IDeviceReports
@@ -160,8 +155,8 @@ private:
     // Sends the breakpoints of the shadow table again.
     void restoreBreakpoints();
     void ShowRunIndicator(bool visible);
-    void setAction(TDebugAction action, bool enabled);
-    void setCursor(TDebugCursor cursor);
+    void setRunState(TRunState state);
+    void setActivity(TDeviceActivity activity);
     void downloadHandler();
     void ReadSymbolMemory(std::int64_t address, std::int64_t size);
     // Runs the call through the event pump after the current handler returns.
@@ -202,5 +197,4 @@ private:
     std::uint8_t fUsedBreakpoints = 0;
     std::vector<std::shared_ptr<TDbgVariable>> fWatchVariables;
     std::vector<TLabelItem> FLabels;
-    std::array<bool, 7> FActionEnabled{};
 };

@@ -164,6 +164,7 @@ public:
             onRestartWarning();
         return downloadAgain;
     }
+    void runStateChanged(TRunState state) override { runStates.push_back(state); }
     void onStop() override { ++stops_; }
     void valueHint(const std::vector<std::string> &hint) override { hintLines = hint; }
     void closeValueHint() override { ++hintCloses; }
@@ -173,6 +174,7 @@ public:
     std::vector<int> lines;
     std::vector<std::uint8_t> errorCodes;
     std::vector<TBreakpointRow> breakRows;
+    std::vector<TRunState> runStates;
     std::string terminalChars;
     int errorToggles = 0, beeps = 0, variableRefreshes = 0, busRefreshes = 0, restartWarnings = 0, stops_ = 0,
         hintCloses = 0, progressMax = 0;
