@@ -5,6 +5,7 @@
 #include "compiler/code.h"
 #include "debugport.h"
 #include "debugview.h"
+#include "restartquestion.h"
 #include "link/qtserialport.h"
 
 #include <QApplication>
@@ -391,7 +392,7 @@ void TDebugController::labelsChanged()
 
 bool TDebugController::restartWarning()
 {
-    return onRestartWarning ? onRestartWarning() : true;
+    return FRestartQuestion ? FRestartQuestion->downloadAgain() : true;
 }
 
 void TDebugController::debugRunStarting()

@@ -16,6 +16,7 @@
 #include <vector>
 
 class IEventPump;
+class IRestartQuestion;
 class ISerialPort;
 class QWidget;
 class TDebugPort;
@@ -94,8 +95,9 @@ public:
     // Writes the trace lines to a file; false (with the reason) on failure.
     bool saveTrace(const QString &fileName, QString *error = nullptr) const;
 
-    // The restart warning; without one "Download again" is assumed.
-    std::function<bool()> onRestartWarning;
+    // Who is asked after the device restarted by itself; without one
+    // "Download again" is assumed.
+    void setRestartQuestion(IRestartQuestion *question) { FRestartQuestion = question; }
 
     // IDebuggerEvents
     void traceLine(const std::string &line) override;
@@ -182,6 +184,7 @@ private:
     std::unique_ptr<TDebugPort> FPort;
     std::unique_ptr<TDebugger> FDebugger;
     TDebugToolState *FToolState = nullptr;
+    IRestartQuestion *FRestartQuestion = nullptr;
     QWidget *FMainWindow = nullptr;
     TDebugView *FView = nullptr;
     TDebugBuild FBuild;

@@ -110,6 +110,12 @@ bool TDebuggerUi::setting(const QString &name) const
     return boolSetting && boolSetting(name);
 }
 
+void TDebuggerUi::setPrompts(IDebugPrompts *prompts)
+{
+    RestartWarning->setPrompts(prompts);
+    VarEditor->setPrompts(prompts);
+}
+
 void TDebuggerUi::toggleErrorPanel()
 {
     ErrorsDock->setVisible(!ErrorsDock->isVisible());
@@ -209,7 +215,7 @@ void TDebuggerUi::connectController()
         Tools->action(ActionId::actAddSelectedVariable)->setEnabled(FController.active());
         Tools->updateToolTips();
     });
-    c.onRestartWarning = [this] { return RestartWarning->execute(); };
+    c.setRestartQuestion(RestartWarning);
     Tools->action(ActionId::actAddSelectedVariable)->setEnabled(false);
     Tools->updateToolTips();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class IDebugPrompts;
 class QAction;
 class QDockWidget;
 class QMainWindow;
@@ -40,6 +41,9 @@ public:
     [[nodiscard]] QList<QDockWidget *> docks() const;
     // Shows the Errors panel or hides it (the main window's Error list command).
     void toggleErrorPanel();
+    // Who answers the restart warning and the variable editor's modal form
+    // (none: the windows ask the user).
+    void setPrompts(IDebugPrompts *prompts);
 
     // A boolean setting by name ("Toolbars", "ToolBarExtendedHints",
     // "ToolBarText", "ToolBarList"); by default only "Toolbars" is on.

@@ -16,7 +16,7 @@
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
-#include "debugger/restartwarning.h"
+#include "fakedebugprompts.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -100,10 +100,7 @@ public:
         ui.setView(&view);
         TUiPrompts::onMessage = [this](const TPromptRecord &record) { boxes << record.text; };
         TUiPrompts::onQuestion = [](const TPromptRecord &) { return QMessageBox::Yes; };
-        TRestartWarning::onExecute = [this] {
-            ++restartWarnings;
-            return downloadAgain;
-        };
+        ui.setPrompts(&prompts);
         connect(controller, &TDebugController::stateTextChanged, [this](const QString &text) { states << text; });
         editor.setEolMode(QsciScintilla::EolWindows);
         editor.setText(script.source);
@@ -112,7 +109,6 @@ public:
     {
         TUiPrompts::onMessage = nullptr;
         TUiPrompts::onQuestion = nullptr;
-        TRestartWarning::onExecute = nullptr;
     }
 
     template <typename Signal, typename Handler> static void connect(TDebugController &sender, Signal signal, Handler handler)
@@ -153,13 +149,12 @@ public:
     TLanguage language;
     TDebugController controller{language, pump};
     QMainWindow mainWindow;
+    TFakeDebugPrompts prompts;
     TDebuggerUi ui{controller, &mainWindow};
     QsciScintilla editor;
     TDebugView view{&editor, controller};
     QStringList boxes;
     QStringList states;
-    int restartWarnings = 0;
-    bool downloadAgain = true;
 };
 
 // A variable of the symbol table at a debug memory address.

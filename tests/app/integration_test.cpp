@@ -11,7 +11,6 @@
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
 #include "debugger/deviceinfoswindow.h"
-#include "debugger/restartwarning.h"
 #include "debugger/terminal.h"
 #include "editor/completionlist.h"
 #include "editor/editorsearch.h"
@@ -256,7 +255,7 @@ private slots:
         TProfilEditor &w = started.window;
         int warnings = 0;
         // The warning is modal: the device's bytes arrive while it is open.
-        TRestartWarning::onExecute = [&warnings] {
+        started.prompts.onRestartWarning = [&warnings] {
             ++warnings;
             QTest::qWait(300);
             return true;

@@ -6,7 +6,7 @@
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
-#include "debugger/restartwarning.h"
+#include "fakedebugprompts.h"
 #include "language/cmdtreeform.h"
 #include "mainwindow/profileditor.h"
 
@@ -31,11 +31,10 @@ struct TStartedWindow {
     explicit TStartedWindow(const QString &port = QStringLiteral("offline"))
     {
         SetPort(port);
-        TRestartWarning::onExecute = [] { return true; };
+        debuggerUi().setPrompts(&prompts);
         window.setParameterHelpPage(dir.filePath(QStringLiteral("parameters.html")));
         window.FormActivate();
     }
-    ~TStartedWindow() { TRestartWarning::onExecute = nullptr; }
     TStartedWindow(const TStartedWindow &) = delete;
     TStartedWindow &operator=(const TStartedWindow &) = delete;
 
@@ -45,6 +44,8 @@ struct TStartedWindow {
     [[nodiscard]] QAction *debugAction(const char *id) const { return debuggerUi().Tools->action(id); }
 
     TPromptRecorder recorder;
+    // Answers the restart warning "Download again".
+    TFakeDebugPrompts prompts;
     QTemporaryDir dir;
     TProfilEditor window;
 };

@@ -170,7 +170,7 @@ void DebugControllerTest::deviceRestartDownloadsAgain()
     QVERIFY(f.waitStopped());
     f.port.clearWritten();
     f.device.restartByItself();
-    QVERIFY(f.pump.runUntil([&] { return f.restartWarnings == 1; }, 5000));
+    QVERIFY(f.pump.runUntil([&] { return f.prompts.restartWarnings == 1; }, 5000));
     QVERIFY(f.waitStopped());
     // The image went down again ("D" and its size) and the run goes on.
     QVERIFY(f.written().find(std::string("D\x00\x27", 3)) != std::string::npos);
@@ -182,12 +182,12 @@ void DebugControllerTest::deviceRestartDownloadsAgain()
 void DebugControllerTest::deviceRestartCanEndTheRun()
 {
     TDebugRunFixture f;
-    f.downloadAgain = false;
+    f.prompts.downloadAgain = false;
     QCOMPARE(f.start(), TDebugStart::started);
     QVERIFY(f.waitStopped());
     f.device.restartByItself();
     QVERIFY(f.pump.runUntil([&] { return !f.controller.active(); }, 5000));
-    QCOMPARE(f.restartWarnings, 1);
+    QCOMPARE(f.prompts.restartWarnings, 1);
     QCOMPARE(f.editor.text(), f.script.source);
     QVERIFY(!f.action(ActionId::actStopDebugging)->isEnabled());
 }
