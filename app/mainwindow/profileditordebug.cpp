@@ -42,6 +42,39 @@ public:
     TWaitCursor(const TWaitCursor &) = delete;
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
+
+// What the debugger's windows read from the main window: the options'
+// switches and store, the word at the editor's caret.
+class TDebuggerHost final : public QObject, public IDebuggerHost {
+public:
+    TDebuggerHost(TOptions &options, QsciScintilla &editor, QObject *parent)
+        : QObject(parent), FOptions(options), FEditor(editor)
+    {
+    }
+    bool boolSetting(const QString &name) const override
+    {
+        try {
+            return FOptions.GetBoolProp(name);
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    std::unique_ptr<QSettings> registry() const override { return FOptions.Reg(); }
+    QString wordAtCaret() const override
+    {
+        if (!FEditor.hasFocus())
+            return QString();
+        if (FEditor.hasSelectedText())
+            return FEditor.selectedText().trimmed();
+        int row = 0, column = 0;
+        FEditor.getCursorPosition(&row, &column);
+        return FEditor.wordAtLineIndex(row, column);
+    }
+
+private:
+    TOptions &FOptions;
+    QsciScintilla &FEditor;
+};
 } // namespace
 
 // The controller first, so that the layout is written before the debugger's
@@ -60,9 +93,9 @@ void TProfilEditor::createDebugger()
     DebuggerUi->setView(DebugView);
     Search->setLineNumbering(DebugView);
 
-    DebugView->enableEditActions = [this](bool on) { enableEditActions(on); };
+    connect(DebugView, &TDebugView::editActionsEnabled, this, &TProfilEditor::enableEditActions);
     DebugView->hintWindow = HintWindow;
-    DebugView->setEditorText = [this](const QString &text) { setEditorTextQuietly(text); };
+    connect(DebugView, &TDebugView::editorTextReplaced, this, &TProfilEditor::setEditorTextQuietly);
     // Margin clicks: the debug view's map while a run is active, the source's otherwise.
     disconnect(TextEditor, &QsciScintilla::marginClicked, DebugView, nullptr);
     connect(TextEditor, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
@@ -74,23 +107,7 @@ void TProfilEditor::createDebugger()
     connect(DebugView, &TDebugView::panel4Text, this, [this](const QString &text) { setPanelText(4, text); });
     connect(DebugView, &TDebugView::numberingChanged, this, [this] { updateCaretPanel(); });
 
-    DebuggerUi->boolSetting = [this](const QString &name) {
-        try {
-            return Options->GetBoolProp(name);
-        } catch (const std::exception &) {
-            return false;
-        }
-    };
-    DebuggerUi->registry = [this] { return Options->Reg(); };
-    DebuggerUi->wordAtCaret = [this] {
-        if (!TextEditor->hasFocus())
-            return QString();
-        if (TextEditor->hasSelectedText())
-            return TextEditor->selectedText().trimmed();
-        int row = 0, column = 0;
-        TextEditor->getCursorPosition(&row, &column);
-        return TextEditor->wordAtLineIndex(row, column);
-    };
+    DebuggerUi->setHost(new TDebuggerHost(*Options, *TextEditor, this));
     DebuggerUi->Variables->memoryViewFont = TextEditor->font();
     connect(DebuggerUi, &TDebuggerUi::statusPanel4, this, [this](const QString &text) { setPanelText(4, text); });
 

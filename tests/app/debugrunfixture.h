@@ -16,7 +16,7 @@
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
-#include "fakedebugprompts.h"
+#include "fakedebughost.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -96,7 +96,8 @@ public:
         port.open({"simulator"});
         pump.attach(port);
         controller.usePort(&port);
-        ui.registry = [this] { return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat); };
+        host.settingsFile = settingsFile();
+        ui.setHost(&host);
         ui.setView(&view);
         TUiPrompts::onMessage = [this](const TPromptRecord &record) { boxes << record.text; };
         TUiPrompts::onQuestion = [](const TPromptRecord &) { return QMessageBox::Yes; };
@@ -150,6 +151,7 @@ public:
     TDebugController controller{language, pump};
     QMainWindow mainWindow;
     TFakeDebugPrompts prompts;
+    TFakeDebuggerHost host;
     TDebuggerUi ui{controller, &mainWindow};
     QsciScintilla editor;
     TDebugView view{&editor, controller};

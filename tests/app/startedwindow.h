@@ -6,7 +6,7 @@
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
-#include "fakedebugprompts.h"
+#include "fakedebughost.h"
 #include "language/cmdtreeform.h"
 #include "mainwindow/profileditor.h"
 
