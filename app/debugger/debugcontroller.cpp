@@ -102,17 +102,17 @@ bool TDebugController::portOpen() const
 
 std::int32_t TDebugController::Address2Line(std::int64_t address) const
 {
-    return FBuild.Address2Line ? FBuild.Address2Line(address) : NoLine;
+    return FBuild.map ? FBuild.map->Address2Line(address) : NoLine;
 }
 
 std::int32_t TDebugController::Line2Address(std::int32_t line) const
 {
-    return FBuild.Line2Address ? FBuild.Line2Address(line) : NoAddress;
+    return FBuild.map ? FBuild.map->Line2Address(line) : NoAddress;
 }
 
 std::string TDebugController::Line2BincodeString(std::int32_t line) const
 {
-    return FBuild.Line2BincodeString ? FBuild.Line2BincodeString(line) : std::string();
+    return FBuild.map ? FBuild.map->Line2BincodeString(line) : std::string();
 }
 
 // --- a debugging run

@@ -24,15 +24,24 @@ class TDebugView;
 class TEEROM;
 class TLanguage;
 
+// The address map of the compilation being debugged: code addresses and
+// lines of the precompiled text.
+class IDebugAddressMap {
+public:
+    virtual ~IDebugAddressMap() = default;
+    [[nodiscard]] virtual std::int32_t Address2Line(std::int64_t address) const = 0;
+    [[nodiscard]] virtual std::int32_t Line2Address(std::int32_t line) const = 0;
+    // The code bytes of a line as hex pairs.
+    [[nodiscard]] virtual std::string Line2BincodeString(std::int32_t line) const = 0;
+};
+
 // What one compilation left for debugging: the precompiled text, whether it
-// compiled without errors, the image and the address-to-line map.
+// compiled without errors, the image and the address map (none: no line has code).
 struct TDebugBuild {
     std::string Debugtext;
     bool fCodeActual = false;
     const TEEROM *image = nullptr;
-    std::function<std::int32_t(std::int64_t address)> Address2Line;
-    std::function<std::int32_t(std::int32_t line)> Line2Address;
-    std::function<std::string(std::int32_t line)> Line2BincodeString;
+    std::shared_ptr<const IDebugAddressMap> map;
 };
 
 // How Start debugging ended.

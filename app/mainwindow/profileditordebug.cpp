@@ -75,6 +75,29 @@ private:
     TOptions &FOptions;
     QsciScintilla &FEditor;
 };
+
+// The map of the editor's compiler, asked at call time: a later compilation
+// replaces it.
+class TCompiledAddressMap final : public IDebugAddressMap {
+public:
+    explicit TCompiledAddressMap(TEditorCompiler *const &compile) : FCompile(compile) {}
+    std::int32_t Address2Line(std::int64_t address) const override
+    {
+        return code() ? code()->Address2Line(address) : NoLine;
+    }
+    std::int32_t Line2Address(std::int32_t line) const override
+    {
+        return code() ? code()->Line2Address(line) : NoAddress;
+    }
+    std::string Line2BincodeString(std::int32_t line) const override
+    {
+        return code() ? code()->Line2BincodeString(line) : std::string();
+    }
+
+private:
+    [[nodiscard]] const TCode *code() const { return FCompile ? FCompile->code() : nullptr; }
+    TEditorCompiler *const &FCompile;
+};
 } // namespace
 
 // The controller first, so that the layout is written before the debugger's
@@ -258,16 +281,7 @@ void TProfilEditor::actStartDebuggingExecute()
     build.Debugtext = Debugtext;
     build.fCodeActual = fCodeActual;
     build.image = &EEROM;
-    // The map is asked at call time: a later compilation replaces it.
-    build.Address2Line = [this](std::int64_t address) {
-        return FCompile && FCompile->code() ? FCompile->code()->Address2Line(address) : NoLine;
-    };
-    build.Line2Address = [this](std::int32_t line) {
-        return FCompile && FCompile->code() ? FCompile->code()->Line2Address(line) : NoAddress;
-    };
-    build.Line2BincodeString = [this](std::int32_t line) {
-        return FCompile && FCompile->code() ? FCompile->code()->Line2BincodeString(line) : std::string();
-    };
+    build.map = std::make_shared<TCompiledAddressMap>(FCompile);
     TextEditor->markerDeleteAll(0);
     Debugger->startDebugging(EditText, build);
     if (!Debugger->active()) {

@@ -69,24 +69,34 @@ struct TDebugScript {
         result.Debugtext = Debugtext;
         result.fCodeActual = true;
         result.image = &image;
-        result.Line2Address = [this](std::int32_t line) {
-            const auto found = lineAddress.find(line);
-            return found == lineAddress.end() ? NoAddress : found->second;
-        };
-        result.Address2Line = [this](std::int64_t address) -> std::int32_t {
+        result.map = std::make_shared<TMap>(*this);
+        return result;
+    }
+
+    // The script's lines and their code.
+    struct TMap final : IDebugAddressMap {
+        explicit TMap(const TDebugScript &script) : script(script) {}
+        std::int32_t Line2Address(std::int32_t line) const override
+        {
+            const auto found = script.lineAddress.find(line);
+            return found == script.lineAddress.end() ? NoAddress : found->second;
+        }
+        std::int32_t Address2Line(std::int64_t address) const override
+        {
             if (address == 0)
                 return 0;
-            for (const auto &[line, a] : lineAddress)
+            for (const auto &[line, a] : script.lineAddress)
                 if (a == address)
                     return line;
             return NoLine;
-        };
-        result.Line2BincodeString = [this](std::int32_t line) {
-            const auto found = lineCode.find(line);
-            return found == lineCode.end() ? std::string() : found->second;
-        };
-        return result;
-    }
+        }
+        std::string Line2BincodeString(std::int32_t line) const override
+        {
+            const auto found = script.lineCode.find(line);
+            return found == script.lineCode.end() ? std::string() : found->second;
+        }
+        const TDebugScript &script;
+    };
 };
 
 class TDebugRunFixture {
