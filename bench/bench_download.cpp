@@ -235,7 +235,7 @@ void bench_download_pty(benchmark::State &state)
         int downloads = 0;
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
-            const bool ok = debugger.SafeBinaryDownload(false);
+            const bool ok = debugger.transfer().SafeBinaryDownload(false);
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             ++downloads;
             if (!ok) {
@@ -269,7 +269,7 @@ void bench_download_sim(benchmark::State &state)
     int downloads = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = debugger.SafeBinaryDownload(false);
+        const bool ok = debugger.transfer().SafeBinaryDownload(false);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++downloads;
         if (!ok) {

@@ -140,7 +140,7 @@ int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &eve
     debugger.setImage(&session.image());
 
     // The information block tells whether a device answers and which one it is.
-    if (!debugger.SafeBinaryUpload(false)) {
+    if (!debugger.transfer().SafeBinaryUpload(false)) {
         std::fprintf(stderr, "%s\n", UploadFailed);
         return ExitErrors;
     }
@@ -159,20 +159,20 @@ int RunOnDevice(TCliSession &session, TDeviceLink &link, TCliDebuggerEvents &eve
     // after a message that ended it); success is shown here.
     events.setProgressOn(isatty(STDERR_FILENO) != 0);
     events.showTexts = true;
-    const bool downloaded = debugger.SafeBinaryDownload(true);
+    const bool downloaded = debugger.transfer().SafeBinaryDownload(true);
     events.endProgress();
     if (!downloaded) {
         std::fprintf(stderr, "%s\n", DownloadFailed);
         return ExitErrors;
     }
     events.showTexts = false;
-    debugger.ShowResultHint(debugger.OperationState());
+    debugger.protocol().ShowResultHint(debugger.protocol().OperationState());
     if (options.program) {
         events.showTexts = false;
         // A refusal names the status character the device answered with.
         events.deviceAnswer = [&debugger] {
-            const char answer = debugger.StatusChar();
-            if (debugger.OperationState() == TOperationState::oOK || answer == 0)
+            const char answer = debugger.protocol().StatusChar();
+            if (debugger.protocol().OperationState() == TOperationState::oOK || answer == 0)
                 return std::string();
             return std::string(": the device answered \"") + answer + "\"";
         };

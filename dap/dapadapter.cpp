@@ -457,9 +457,9 @@ void TDapAdapter::launch(const json &request)
         loader.Initialize();
         loader.setImage(&FSession->image());
         const char *failure = nullptr;
-        if (!loader.SafeBinaryUpload(false))
+        if (!loader.transfer().SafeBinaryUpload(false))
             failure = UploadFailed;
-        else if (!loader.SafeBinaryDownload(true))
+        else if (!loader.transfer().SafeBinaryDownload(true))
             failure = DownloadFailed;
         for (const std::string &line : events.lines)
             output(line, failure ? "stderr" : "console");
@@ -606,7 +606,7 @@ void TDapAdapter::configurationDone(const json &request)
 
 void TDapAdapter::reportStop(const std::string &reason)
 {
-    if (FDebug->faulted() || FDebugger->ConnectionLost()) {
+    if (FDebug->faulted() || FDebugger->protocol().ConnectionLost()) {
         terminateAfterFault();
         return;
     }
@@ -691,9 +691,9 @@ bool TDapAdapter::poll()
     if (!FRunning)
         return false;
     FLink->pump().pump();
-    if (FDebug->faulted() || FDebugger->ConnectionLost()) {
+    if (FDebug->faulted() || FDebugger->protocol().ConnectionLost()) {
         if (!FDebug->faulted())
-            output(TDebugger::ConnectionBrokenText, "stderr");
+            output(IDebugLink::ConnectionBrokenText, "stderr");
         terminateAfterFault();
         return false;
     }
@@ -1031,8 +1031,8 @@ void TDapAdapter::readMemory(const json &request)
     std::vector<std::uint8_t> bytes;
     for (std::int64_t at = from; at < end; at += 32) {
         const auto count = static_cast<std::uint16_t>(std::min<std::int64_t>(32, end - at));
-        if (!FDebugger->ReadMemory(static_cast<std::uint16_t>(at), count)) {
-            respond(request, false, TDebugger::MemoryReadErrorText(at, count));
+        if (!FDebugger->protocol().ReadMemory(static_cast<std::uint16_t>(at), count)) {
+            respond(request, false, IDebugLink::MemoryReadErrorText(at, count));
             return;
         }
         for (std::int64_t i = 0; i < count; ++i)
@@ -1070,11 +1070,11 @@ void TDapAdapter::writeMemory(const json &request)
     IEventPump &pump = FLink->pump();
     const std::int64_t begun = pump.nowMs();
     while (pump.nowMs() - begun < 50 || !FDebugger->AsyncOperations().empty()) {
-        if (FDebugger->ConnectionLost() || FDebug->faulted() || pump.nowMs() - begun > 60000)
+        if (FDebugger->protocol().ConnectionLost() || FDebug->faulted() || pump.nowMs() - begun > 60000)
             break;
         pump.pump();
     }
-    if (FDebug->faulted() || FDebugger->ConnectionLost()) {
+    if (FDebug->faulted() || FDebugger->protocol().ConnectionLost()) {
         respond(request, false, FDebug->faultText());
         terminateAfterFault();
         return;

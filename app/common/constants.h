@@ -76,7 +76,7 @@ inline constexpr char actShowLabelCode[] = "actShowLabelCode";
 inline constexpr char actOnlineVariable[] = "actOnlineVariable";
 inline constexpr char actSaveTrace[] = "actSaveTrace";
 
-// The debugger's run actions in the order of the core's TDebugAction numbers.
+// The debugger's run actions in the order of the TDebugAction numbers.
 inline constexpr const char *DebugActions[] = {actStart, actStop,          actSingleStep, actContinue,
                                                actReset, actProgramScript, actStopDebugging};
 // The run buttons in the order of the debugger's tool bar (and of the editor's

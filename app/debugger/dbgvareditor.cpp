@@ -7,6 +7,7 @@
 #include "language/symboltable.h"
 #include "language/typecodes.h"
 #include "debugcontroller.h"
+#include "debugprompts.h"
 #include "debugger/dbgvariable.h"
 #include "foundation/conversions.h"
 
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 
-std::function<int(TDbgVarEditor &)> TDbgVarEditor::onExec;
 
 namespace {
 
@@ -209,7 +209,7 @@ bool TDbgVarEditor::execute(std::shared_ptr<TDbgVariable> item, bool edit)
         return false;
     }
     FModal = true;
-    const int result = onExec ? onExec(*this) : exec();
+    const int result = FPrompts ? FPrompts->variableEditor(*this) : exec();
     FModal = false;
     if (result != QDialog::Accepted)
         return false;

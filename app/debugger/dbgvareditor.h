@@ -5,9 +5,9 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
+class IDebugPrompts;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,6 +27,8 @@ public:
     // a new item from the variable list, modal; true when OK closed it.
     bool execute(std::shared_ptr<TDbgVariable> item, bool edit);
     [[nodiscard]] std::shared_ptr<TDbgVariable> Item() const { return fItem; }
+    // Who answers the modal form instead of the user (none: the user).
+    void setPrompts(IDebugPrompts *prompts) { FPrompts = prompts; }
     // The device runs: OK is disabled until it stops.
     void setDeviceRunning(bool running);
     // The value text differs from what was shown.
@@ -44,9 +46,6 @@ public:
     QPushButton *ButtonReloadMem = nullptr;
     QLineEdit *Edit1 = nullptr;
     QPlainTextEdit *SynEdit1 = nullptr;
-
-    // Test hook for the modal form: called instead of exec(); returns the result.
-    static std::function<int(TDbgVarEditor &)> onExec;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,6 +66,7 @@ private:
     [[nodiscard]] static QStringList BufferLines(const QString &value, int style);
 
     TDebugController &FController;
+    IDebugPrompts *FPrompts = nullptr;
     std::shared_ptr<TDbgVariable> fItem;
     bool FModal = false;
     int editVarWindowHeight = 0;

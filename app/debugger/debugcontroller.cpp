@@ -5,6 +5,7 @@
 #include "compiler/code.h"
 #include "debugport.h"
 #include "debugview.h"
+#include "restartquestion.h"
 #include "link/qtserialport.h"
 
 #include <QApplication>
@@ -28,8 +29,14 @@ QString Text(const std::string &text)
 TDebugController::TDebugController(const TLanguage &language, TSymbolTable &symbols, TConnectedDevice &device,
                                    IEventPump &pump, QObject *parent)
     : QObject(parent), FLanguage(language), FPump(&pump), FPort(std::make_unique<TDebugPort>()),
-      FDebugger(std::make_unique<TDebugger>(FLanguage, symbols, device, *FPort, *FPump, *this))
+      FDebugger(std::make_unique<TDebugger>(FLanguage, symbols, device, *FPort, *FPump, *this)),
+      FToolState(new TDebugToolState(this))
 {
+    connect(FToolState, &TDebugToolState::actionEnabledChanged, this, &TDebugController::actionEnabledChanged);
+    connect(FToolState, &TDebugToolState::actionVisibleChanged, this, &TDebugController::actionVisibleChanged);
+    connect(FToolState, &TDebugToolState::debugCommandEnabledChanged, this,
+            &TDebugController::debugCommandEnabledChanged);
+    connect(FToolState, &TDebugToolState::cursorShapeChanged, this, &TDebugController::setCursorShape);
     FDebugger->AddressToLine = [this](std::int64_t address) { return Address2Line(address); };
     FTrace << QStringLiteral("Memo1 - Debug");
     FDebugger->Initialize();
@@ -79,8 +86,8 @@ void TDebugController::watchPortErrors(ISerialPort *port)
     FPortErrors = connect(serial, &TQtSerialPort::portLost, this, [this, serial] {
         if (serial != FPort->target())
             return;
-        if (!FDebugger->ConnectionLost())
-            FDebugger->ConnectionBroken();
+        if (!FDebugger->protocol().ConnectionLost())
+            FDebugger->protocol().ConnectionBroken();
         emit stateChanged();
         // Once more when the port has closed itself (queued before this call).
         QMetaObject::invokeMethod(this, [this] { emit stateChanged(); }, Qt::QueuedConnection);
@@ -96,17 +103,17 @@ bool TDebugController::portOpen() const
 
 std::int32_t TDebugController::Address2Line(std::int64_t address) const
 {
-    return FBuild.Address2Line ? FBuild.Address2Line(address) : NoLine;
+    return FBuild.map ? FBuild.map->Address2Line(address) : NoLine;
 }
 
 std::int32_t TDebugController::Line2Address(std::int32_t line) const
 {
-    return FBuild.Line2Address ? FBuild.Line2Address(line) : NoAddress;
+    return FBuild.map ? FBuild.map->Line2Address(line) : NoAddress;
 }
 
 std::string TDebugController::Line2BincodeString(std::int32_t line) const
 {
-    return FBuild.Line2BincodeString ? FBuild.Line2BincodeString(line) : std::string();
+    return FBuild.map ? FBuild.map->Line2BincodeString(line) : std::string();
 }
 
 // --- a debugging run
@@ -145,13 +152,13 @@ TDebugStart TDebugController::startDebugging(const QString &editText, const TDeb
         emit stateChanged();
     };
     stateText("Check device ...");
-    if (!FDebugger->SafeBinaryUpload(false)) {
+    if (!FDebugger->transfer().SafeBinaryUpload(false)) {
         stateText("Binary download (write to device) was not successful!");
         restoreSource();
         return TDebugStart::uploadFailed;
     }
     stateText("Uploading ...");
-    if (!FDebugger->SafeBinaryDownload(true)) {
+    if (!FDebugger->transfer().SafeBinaryDownload(true)) {
         stateText("Binary upload (read from device) was not successful!");
         restoreSource();
         return TDebugStart::downloadFailed;
@@ -166,7 +173,7 @@ TDebugStart TDebugController::startDebugging(const QString &editText, const TDeb
     }
     setCursorShape(-1);
     stateText("Debugger active");
-    FDebugger->setActionsVisible(true);
+    FToolState->setActionsVisible(true);
     emit debugPanelsWanted();
     FDebugger->Execute();
     emit stateChanged();
@@ -299,13 +306,9 @@ void TDebugController::setCursorShape(int shape)
     FCursorOverridden = true;
 }
 
-void TDebugController::cursor(TDebugCursor cursor)
+void TDebugController::activityChanged(TDeviceActivity activity)
 {
-    switch (cursor) {
-    case TDebugCursor::crDefault: setCursorShape(-1); break;
-    case TDebugCursor::crAppStart: setCursorShape(Qt::BusyCursor); break;
-    case TDebugCursor::crHourGlass: setCursorShape(Qt::WaitCursor); break;
-    }
+    FToolState->setActivity(activity);
 }
 
 void TDebugController::editorRepaint()
@@ -336,24 +339,14 @@ void TDebugController::progressHide()
     emit progressHidden();
 }
 
-void TDebugController::runIndicator(bool visible)
+void TDebugController::deviceRunning(bool running)
 {
-    emit runIndicatorChanged(visible);
+    emit runIndicatorChanged(running);
 }
 
-void TDebugController::actionEnabled(TDebugAction action, bool enabled)
+void TDebugController::runStateChanged(TRunState state)
 {
-    emit actionEnabledChanged(action, enabled);
-}
-
-void TDebugController::actionVisible(TDebugAction action, bool visible)
-{
-    emit actionVisibleChanged(action, visible);
-}
-
-void TDebugController::debugCommandEnabled(bool enabled)
-{
-    emit debugCommandEnabledChanged(enabled);
+    FToolState->setRunState(state);
 }
 
 void TDebugController::variableEditorRunning(bool running)
@@ -400,17 +393,19 @@ void TDebugController::labelsChanged()
 
 bool TDebugController::restartWarning()
 {
-    return onRestartWarning ? onRestartWarning() : true;
+    return FRestartQuestion ? FRestartQuestion->downloadAgain() : true;
 }
 
 void TDebugController::debugRunStarting()
 {
+    FToolState->runStarting();
     emit runStarting();
 }
 
 void TDebugController::debugRunEnding()
 {
     emit runEnding();
+    FToolState->runEnding();
 }
 
 // The run has ended: the editor gets the user's source back.

@@ -4,6 +4,7 @@
 // debugging sequence and keeps the debugger's trace memo.
 #include "debugger/debugger.h"
 #include "debugger/debuggerevents.h"
+#include "debugtoolstate.h"
 
 #include <QObject>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class IEventPump;
+class IRestartQuestion;
 class ISerialPort;
 class QWidget;
 class TDebugPort;
@@ -24,15 +26,24 @@ class TConnectedDevice;
 class TLanguage;
 class TSymbolTable;
 
+// The address map of the compilation being debugged: code addresses and
+// lines of the precompiled text.
+class IDebugAddressMap {
+public:
+    virtual ~IDebugAddressMap() = default;
+    [[nodiscard]] virtual std::int32_t Address2Line(std::int64_t address) const = 0;
+    [[nodiscard]] virtual std::int32_t Line2Address(std::int32_t line) const = 0;
+    // The code bytes of a line as hex pairs.
+    [[nodiscard]] virtual std::string Line2BincodeString(std::int32_t line) const = 0;
+};
+
 // What one compilation left for debugging: the precompiled text, whether it
-// compiled without errors, the image and the address-to-line map.
+// compiled without errors, the image and the address map (none: no line has code).
 struct TDebugBuild {
     std::string Debugtext;
     bool fCodeActual = false;
     const TEEROM *image = nullptr;
-    std::function<std::int32_t(std::int64_t address)> Address2Line;
-    std::function<std::int32_t(std::int32_t line)> Line2Address;
-    std::function<std::string(std::int32_t line)> Line2BincodeString;
+    std::shared_ptr<const IDebugAddressMap> map;
 };
 
 // How Start debugging ended.
@@ -53,6 +64,9 @@ public:
     [[nodiscard]] TDebugger &debugger() { return *FDebugger; }
     [[nodiscard]] const TDebugger &debugger() const { return *FDebugger; }
     [[nodiscard]] IEventPump &pump() { return *FPump; }
+    // What the debugger's tool bar shows, as the run goes.
+    [[nodiscard]] TDebugToolState &toolState() { return *FToolState; }
+    [[nodiscard]] const TDebugToolState &toolState() const { return *FToolState; }
     // The window message boxes are centred on (the main window).
     void setMainWindow(QWidget *window) { FMainWindow = window; }
     [[nodiscard]] QWidget *mainWindow() const { return FMainWindow; }
@@ -94,8 +108,9 @@ public:
     // Writes the trace lines to a file; false (with the reason) on failure.
     bool saveTrace(const QString &fileName, QString *error = nullptr) const;
 
-    // The restart warning; without one "Download again" is assumed.
-    std::function<bool()> onRestartWarning;
+    // Who is asked after the device restarted by itself; without one
+    // "Download again" is assumed.
+    void setRestartQuestion(IRestartQuestion *question) { FRestartQuestion = question; }
 
     // IDebuggerEvents
     void traceLine(const std::string &line) override;
@@ -109,16 +124,14 @@ public:
     void errorCode(std::uint8_t code) override;
     void toggleErrorPanel() override;
     void sound() override;
-    void cursor(TDebugCursor cursor) override;
+    void activityChanged(TDeviceActivity activity) override;
     void editorRepaint() override;
     void progressShow(const std::string &label, int minimum, int maximum) override;
     void progressLabel(const std::string &label) override;
     void progressPosition(std::int64_t position) override;
     void progressHide() override;
-    void runIndicator(bool visible) override;
-    void actionEnabled(TDebugAction action, bool enabled) override;
-    void actionVisible(TDebugAction action, bool visible) override;
-    void debugCommandEnabled(bool enabled) override;
+    void deviceRunning(bool running) override;
+    void runStateChanged(TRunState state) override;
     void variableEditorRunning(bool running) override;
     void variablesEnabled(bool enabled) override;
     void variablesRefresh() override;
@@ -183,6 +196,8 @@ private:
     IEventPump *FPump = nullptr;
     std::unique_ptr<TDebugPort> FPort;
     std::unique_ptr<TDebugger> FDebugger;
+    TDebugToolState *FToolState = nullptr;
+    IRestartQuestion *FRestartQuestion = nullptr;
     QWidget *FMainWindow = nullptr;
     TDebugView *FView = nullptr;
     TDebugBuild FBuild;

@@ -139,7 +139,7 @@ void TDebuggerTools::applyHints(bool extendedHints, bool toolBarText)
         bool shown = !toolBarText;
         if (extendedHints) {
             shown = true;
-            hint = QString::fromStdString(ExtendedToolHint(act->text().toStdString()));
+            hint = TDebugToolState::extendedHint(act->text());
         }
         FHints.insert(act->objectName(), shown ? hint : QString());
     }

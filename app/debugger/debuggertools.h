@@ -4,7 +4,7 @@
 // its caption, short-cut, enabled state and hint. A disabled run action
 // tells in its tool tip why it is disabled.
 #include "common/actionregistry.h"
-#include "debugger/debuggerevents.h"
+#include "debugtoolstate.h"
 
 #include <QHash>
 #include <QWidget>

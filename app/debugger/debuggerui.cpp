@@ -27,11 +27,23 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace {
+
+// Without an IDE around the windows: of the settings only "Toolbars" is on,
+// the store is the application's, there is no word at the caret.
+class TStandAloneHost final : public IDebuggerHost {
+public:
+    bool boolSetting(const QString &name) const override { return name == QLatin1String(SettingsKey::Toolbars); }
+    std::unique_ptr<QSettings> registry() const override { return std::make_unique<QSettings>(); }
+    QString wordAtCaret() const override { return {}; }
+};
+
+} // namespace
+
 TDebuggerUi::TDebuggerUi(TDebugController &controller, QMainWindow *mainWindow, QObject *parent)
-    : QObject(parent), FController(controller), FMainWindow(mainWindow)
+    : QObject(parent), FController(controller), FDefaultHost(std::make_unique<TStandAloneHost>()),
+      FHost(FDefaultHost.get()), FMainWindow(mainWindow)
 {
-    boolSetting = [](const QString &name) { return name == QLatin1String(SettingsKey::Toolbars); };
-    registry = [] { return std::make_unique<QSettings>(); };
     if (!FMainWindow)
         FOwner = new QWidget;
     QWidget *owner = FMainWindow ? static_cast<QWidget *>(FMainWindow) : FOwner;
@@ -57,7 +69,7 @@ TDebuggerUi::TDebuggerUi(TDebugController &controller, QMainWindow *mainWindow, 
     MemoryView = new Tdebugplus(owner);
     VarEditor = new TDbgVarEditor(controller, owner);
     Variables = new TVariableWindow(controller, *VarEditor, *MemoryView);
-    FieldbusData = new TFieldbusDataWindow(controller.debugger());
+    FieldbusData = new TFieldbusDataWindow(controller.debugger().link());
     Tools->setVariablesMenu(Variables->VariablePopup);
     Tools->setBusDataMenu(FieldbusData->PopupMenu1);
 
@@ -107,7 +119,18 @@ QList<QDockWidget *> TDebuggerUi::docks() const
 
 bool TDebuggerUi::setting(const QString &name) const
 {
-    return boolSetting && boolSetting(name);
+    return FHost->boolSetting(name);
+}
+
+void TDebuggerUi::setHost(const IDebuggerHost *host)
+{
+    FHost = host ? host : FDefaultHost.get();
+}
+
+void TDebuggerUi::setPrompts(IDebugPrompts *prompts)
+{
+    RestartWarning->setPrompts(prompts);
+    VarEditor->setPrompts(prompts);
 }
 
 void TDebuggerUi::toggleErrorPanel()
@@ -138,7 +161,7 @@ void TDebuggerUi::connectActions()
     on(ActionId::actStopDebugging, [this] { FController.stopDebugging(); });
     on(ActionId::actBinaryUpload, [&debugger] { debugger.actBinaryUploadExecute(); });
     on(ActionId::actAddSelectedVariable, [this, &debugger] {
-        const QString word = wordAtCaret ? wordAtCaret() : QString();
+        const QString word = FHost->wordAtCaret();
         if (!word.isEmpty())
             debugger.actAddSelectedVariableExecute(word.toStdString());
     });
@@ -209,7 +232,7 @@ void TDebuggerUi::connectController()
         Tools->action(ActionId::actAddSelectedVariable)->setEnabled(FController.active());
         Tools->updateToolTips();
     });
-    c.onRestartWarning = [this] { return RestartWarning->execute(); };
+    c.setRestartQuestion(RestartWarning);
     Tools->action(ActionId::actAddSelectedVariable)->setEnabled(false);
     Tools->updateToolTips();
 }
@@ -223,8 +246,7 @@ void TDebuggerUi::showDeviceInfo()
 
 void TDebuggerUi::runStarting()
 {
-    if (registry) {
-        const auto settings = registry();
+    if (const auto settings = FHost->registry()) {
         Variables->ReadSettings(*settings);
         FieldbusData->ReadSettings(*settings);
     }
@@ -246,8 +268,7 @@ void TDebuggerUi::runStarting()
 // The windows keep their settings; the debugger's panels and the editor go.
 void TDebuggerUi::runEnding()
 {
-    if (registry) {
-        const auto settings = registry();
+    if (const auto settings = FHost->registry()) {
         Variables->StoreSettings(*settings);
         FieldbusData->StoreSettings(*settings);
     }

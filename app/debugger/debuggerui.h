@@ -3,10 +3,11 @@
 // stop, error, progress and restart windows, the dockable lists and the
 // variable windows, and connects them to the debug controller.
 #include <QObject>
+#include <QString>
 
-#include <functional>
 #include <memory>
 
+class IDebugPrompts;
 class QAction;
 class QDockWidget;
 class QMainWindow;
@@ -27,6 +28,19 @@ class TVariableWindow;
 class TdeviceInfosWindow;
 class Tdebugplus;
 
+// What the debugger's windows read from the IDE around them.
+class IDebuggerHost {
+public:
+    virtual ~IDebuggerHost() = default;
+    // A boolean setting by name ("Toolbars", "ToolBarExtendedHints",
+    // "ToolBarText", "ToolBarList").
+    [[nodiscard]] virtual bool boolSetting(const QString &name) const = 0;
+    // The settings store of the watch list and the fieldbus style.
+    [[nodiscard]] virtual std::unique_ptr<QSettings> registry() const = 0;
+    // The word at the editor's caret (Watch variable), empty when the editor has no focus.
+    [[nodiscard]] virtual QString wordAtCaret() const = 0;
+};
+
 class TDebuggerUi : public QObject {
     Q_OBJECT
 public:
@@ -40,14 +54,13 @@ public:
     [[nodiscard]] QList<QDockWidget *> docks() const;
     // Shows the Errors panel or hides it (the main window's Error list command).
     void toggleErrorPanel();
+    // Who answers the restart warning and the variable editor's modal form
+    // (none: the windows ask the user).
+    void setPrompts(IDebugPrompts *prompts);
 
-    // A boolean setting by name ("Toolbars", "ToolBarExtendedHints",
-    // "ToolBarText", "ToolBarList"); by default only "Toolbars" is on.
-    std::function<bool(const QString &name)> boolSetting;
-    // The settings store of the watch list and the fieldbus style.
-    std::function<std::unique_ptr<QSettings>()> registry;
-    // The word at the editor's caret (Watch variable), empty when the editor has no focus.
-    std::function<QString()> wordAtCaret;
+    // The IDE around the windows (none: of the settings only "Toolbars" is
+    // on, the store is the application's, there is no word at the caret).
+    void setHost(const IDebuggerHost *host);
 
     TDebuggerTools *Tools = nullptr;
     QToolBar *ToolBarHost = nullptr;
@@ -86,6 +99,8 @@ private:
     [[nodiscard]] bool setting(const QString &name) const;
 
     TDebugController &FController;
+    std::unique_ptr<IDebuggerHost> FDefaultHost;
+    const IDebuggerHost *FHost = nullptr;
     QMainWindow *FMainWindow;
     TDebugView *FView = nullptr;
     QWidget *FOwner = nullptr;

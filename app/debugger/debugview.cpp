@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMetaMethod>
 #include <QFontMetrics>
 #include <Qsci/qsciscintilla.h>
 
@@ -40,13 +41,6 @@ int Bit(int marker)
 TDebugView::TDebugView(QsciScintilla *editor, TDebugController &controller, QObject *parent)
     : QObject(parent), FEditor(editor), FController(controller)
 {
-    setEditorText = [this](const QString &text) {
-        const bool modified = FEditor->isModified();
-        const bool blocked = FEditor->blockSignals(true);
-        FEditor->setText(text);
-        FEditor->setModified(modified);
-        FEditor->blockSignals(blocked);
-    };
     defineMarkers();
     connect(FEditor, &QsciScintilla::marginClicked, this, [this](int, int line, Qt::KeyboardModifiers) {
         gutterClick(line, QCursor::pos());
@@ -102,7 +96,15 @@ void TDebugView::defineMarkers()
 
 void TDebugView::setText(const QString &text)
 {
-    setEditorText(text);
+    if (isSignalConnected(QMetaMethod::fromSignal(&TDebugView::editorTextReplaced))) {
+        emit editorTextReplaced(text);
+        return;
+    }
+    const bool modified = FEditor->isModified();
+    const bool blocked = FEditor->blockSignals(true);
+    FEditor->setText(text);
+    FEditor->setModified(modified);
+    FEditor->blockSignals(blocked);
 }
 
 void TDebugView::showText(const std::string &Debugtext)
@@ -116,8 +118,7 @@ void TDebugView::enterDebugView()
 {
     if (!FEditor)
         throw std::runtime_error("No editor");
-    if (enableEditActions)
-        enableEditActions(false);
+    emit editActionsEnabled(false);
     setText(QStringLiteral("Initialization\r\n") + FEditor->text());
     FEditor->setReadOnly(true);
     FSavedMarginType = FEditor->marginType(0);
@@ -164,8 +165,7 @@ void TDebugView::leaveDebugView(const QString &EditText)
     }
     setText(EditText);
     FEditor->setReadOnly(false);
-    if (enableEditActions)
-        enableEditActions(true);
+    emit editActionsEnabled(true);
     emit numberingChanged();
 }
 
@@ -231,7 +231,7 @@ void TDebugView::refresh()
         return;
     const int rows = FEditor->lines();
     const auto inView = [rows](int row) { return row >= 0 && row < rows; };
-    const bool stopped = debugger.actionEnabled(TDebugAction::actStart);
+    const bool stopped = FController.toolState().stopped();
 
     const int current = FEndedAtStop ? -1 : FController.currentLine();
     if (inView(current))

@@ -77,16 +77,17 @@ public:
     // A double click while debugging: the value hint of the selected word.
     void doubleClick();
 
-    // The main window's edit and file actions (enableEditActions).
-    std::function<void(bool on)> enableEditActions;
-    // Replaces the editor text without counting as the user's change; by
-    // default the modified flag is kept and the change is not signalled.
-    std::function<void(const QString &text)> setEditorText;
     // The small hint form for the gutter's code and the value hint (optional).
     THintWindow *hintWindow = nullptr;
 
 signals:
     void panel4Text(const QString &text);
+    // The main window's edit and file actions are switched on or off.
+    void editActionsEnabled(bool on);
+    // The editor text is to be replaced without counting as the user's
+    // change, by the receiver; with none connected the view replaces it,
+    // keeping the modified flag and signalling nothing.
+    void editorTextReplaced(const QString &text);
     // The view was entered or left: the numbers the user sees for rows changed.
     void numberingChanged();
     // The hint of a gutter click or of a value, at a screen point.

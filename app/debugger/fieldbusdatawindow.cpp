@@ -3,7 +3,7 @@
 #include "common/constants.h"
 #include "common/cp1252.h"
 #include "common/windowfit.h"
-#include "debugger/debugger.h"
+#include "debugger/debuglink.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -15,8 +15,8 @@
 namespace {
 }
 
-TFieldbusDataWindow::TFieldbusDataWindow(const TDebugger &debugger, QWidget *parent)
-    : QWidget(parent), FDebugger(debugger)
+TFieldbusDataWindow::TFieldbusDataWindow(const IDebugLink &busData, QWidget *parent)
+    : QWidget(parent), FBusData(busData)
 {
     setObjectName(QLatin1String(SettingsKey::BusData));
     setWindowTitle(QStringLiteral("Fieldbus Data"));
@@ -80,8 +80,8 @@ void TFieldbusDataWindow::RefreshDisplay()
     QTreeWidgetItem *row = BusDataList->topLevelItem(0);
     if (!row)
         return;
-    row->setText(1, QString::number(FDebugger.GetBusInLength()));
-    row->setText(2, Cp1252ToUnicode(FDebugger.GetBusInDataString(fDisplay)));
+    row->setText(1, QString::number(FBusData.GetBusInLength()));
+    row->setText(2, Cp1252ToUnicode(FBusData.GetBusInDataString(fDisplay)));
 }
 
 // A stored style outside the three menu styles checks "Hexadezimal" but is

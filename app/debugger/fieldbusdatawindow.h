@@ -9,12 +9,12 @@ class QAction;
 class QMenu;
 class QSettings;
 class QTreeWidget;
-class TDebugger;
+class IDebugLink;
 
 class TFieldbusDataWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TFieldbusDataWindow(const TDebugger &debugger, QWidget *parent = nullptr);
+    explicit TFieldbusDataWindow(const IDebugLink &busData, QWidget *parent = nullptr);
 
     // The row "In": length and data of the last bus read.
     void RefreshDisplay();
@@ -38,6 +38,6 @@ private:
     void choose(QAction *item, TDisplayStyle style);
     void checkOnly(QAction *item);
 
-    const TDebugger &FDebugger;
+    const IDebugLink &FBusData;
     TDisplayStyle fDisplay = TDisplayStyle::dsHex;
 };

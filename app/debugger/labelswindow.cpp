@@ -3,7 +3,7 @@
 #include "common/constants.h"
 #include "common/cp1252.h"
 #include "common/windowfit.h"
-#include "debugger/debugger.h"
+#include "debugger/runcontrol.h"
 
 #include <QMenu>
 #include <QTreeWidget>
@@ -36,7 +36,7 @@ void TLabelsWindow::setPopup(QMenu *popup)
     FPopup = popup;
 }
 
-void TLabelsWindow::fill(const TDebugger &debugger)
+void TLabelsWindow::fill(const TRunControl &debugger)
 {
     LabelList->clear();
     for (const TLabelItem &label : debugger.Labels()) {

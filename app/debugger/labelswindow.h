@@ -6,7 +6,7 @@
 
 class QMenu;
 class QTreeWidget;
-class TDebugger;
+class TRunControl;
 
 class TLabelsWindow : public QWidget {
     Q_OBJECT
@@ -14,7 +14,7 @@ public:
     explicit TLabelsWindow(QWidget *parent = nullptr);
 
     // Refills the list from the debugger's labels (a run begins).
-    void fill(const TDebugger &debugger);
+    void fill(const TRunControl &debugger);
     // The code address of the selected label, -1 without a selection.
     [[nodiscard]] std::int64_t selectedValue() const;
     void setPopup(QMenu *popup);

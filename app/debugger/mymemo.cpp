@@ -16,7 +16,7 @@ TMyMemo::TMyMemo(QWidget *parent) : QPlainTextEdit(parent)
         HexChars.set(b);
     for (unsigned b = 0x20; b <= 0x7E; ++b)
         HexChars.set(b);
-    onBeep = [] { QApplication::beep(); };
+    connect(this, &TMyMemo::bell, this, [] { QApplication::beep(); });
 }
 
 // A plain string (only shown bytes, no backspace, line end or ESC) goes in as
@@ -43,8 +43,7 @@ void TMyMemo::Output(std::string_view s)
         if (HexChars.test(b)) {
             EmitChar(b);
         } else if (b == 0x07) {
-            if (onBeep)
-                onBeep();
+            emit bell();
         } else {
             QTextCursor cursor = textCursor();
             cursor.insertText(QStringLiteral("0x") + QString::number(b, 16).rightJustified(2, QLatin1Char('0')).toUpper());
@@ -87,13 +86,12 @@ void TMyMemo::EmitChar(unsigned char b)
     ensureCursorVisible();
 }
 
-// Typed characters are handed to OnChar and never inserted.
+// Typed characters are told as charTyped and never inserted.
 void TMyMemo::keyPressEvent(QKeyEvent *event)
 {
     if (!event->text().isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         FThisChar = event->text().at(0);
-        if (OnChar)
-            OnChar(FThisChar);
+        emit charTyped(FThisChar);
         event->accept();
         return;
     }

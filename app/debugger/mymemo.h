@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 
 #include <bitset>
-#include <functional>
 #include <string_view>
 
 class TMyMemo : public QPlainTextEdit {
@@ -20,9 +19,12 @@ public:
     int FThisSelLength = 0;
     QChar FThisChar;
     std::bitset<256> HexChars;
-    std::function<void(QChar &)> OnChar;
-    // Sounds the beep for 0x07 (tests replace it).
-    std::function<void()> onBeep;
+
+signals:
+    // A character was typed (it is never inserted).
+    void charTyped(QChar c);
+    // A 0x07 was received: the beep sounds.
+    void bell();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

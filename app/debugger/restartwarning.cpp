@@ -1,12 +1,13 @@
 #include "restartwarning.h"
 
+#include "debugprompts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-std::function<bool()> TRestartWarning::onExecute;
 
 namespace {
 
@@ -64,7 +65,7 @@ TRestartWarning::TRestartWarning(QWidget *parent) : QDialog(parent)
 
 bool TRestartWarning::execute()
 {
-    if (onExecute)
-        return onExecute();
+    if (FPrompts)
+        return FPrompts->restartWarning(*this);
     return exec() == QDialog::Accepted;
 }

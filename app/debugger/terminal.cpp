@@ -16,7 +16,6 @@ TTerminal::TTerminal(QWidget *parent) : QDockWidget(QStringLiteral("Terminal"), 
     p.setColor(QPalette::Base, Qt::white);
     MyMemo1->setPalette(p);
     MyMemo1->setWhatsThis(QStringLiteral("Terminal Window"));
-    MyMemo1->OnChar = [](QChar &) {};
     setWidget(MyMemo1);
 }
 

@@ -44,6 +44,62 @@ public:
     TWaitCursor(const TWaitCursor &) = delete;
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
+
+// What the debugger's windows read from the main window: the options'
+// switches and store, the word at the editor's caret.
+class TDebuggerHost final : public QObject, public IDebuggerHost {
+public:
+    TDebuggerHost(TOptions &options, QsciScintilla &editor, QObject *parent)
+        : QObject(parent), FOptions(options), FEditor(editor)
+    {
+    }
+    bool boolSetting(const QString &name) const override
+    {
+        try {
+            return FOptions.GetBoolProp(name);
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    std::unique_ptr<QSettings> registry() const override { return FOptions.Reg(); }
+    QString wordAtCaret() const override
+    {
+        if (!FEditor.hasFocus())
+            return QString();
+        if (FEditor.hasSelectedText())
+            return FEditor.selectedText().trimmed();
+        int row = 0, column = 0;
+        FEditor.getCursorPosition(&row, &column);
+        return FEditor.wordAtLineIndex(row, column);
+    }
+
+private:
+    TOptions &FOptions;
+    QsciScintilla &FEditor;
+};
+
+// The map of the editor's compiler, asked at call time: a later compilation
+// replaces it.
+class TCompiledAddressMap final : public IDebugAddressMap {
+public:
+    explicit TCompiledAddressMap(TEditorCompiler *const &compile) : FCompile(compile) {}
+    std::int32_t Address2Line(std::int64_t address) const override
+    {
+        return code() ? code()->Address2Line(address) : NoLine;
+    }
+    std::int32_t Line2Address(std::int32_t line) const override
+    {
+        return code() ? code()->Line2Address(line) : NoAddress;
+    }
+    std::string Line2BincodeString(std::int32_t line) const override
+    {
+        return code() ? code()->Line2BincodeString(line) : std::string();
+    }
+
+private:
+    [[nodiscard]] const TCode *code() const { return FCompile ? FCompile->code() : nullptr; }
+    TEditorCompiler *const &FCompile;
+};
 } // namespace
 
 // The controller first, so that the layout is written before the debugger's
@@ -72,9 +128,9 @@ void TProfilEditor::createDebugger()
 // The debug view works in the editor: its actions, text, margin clicks and panels.
 void TProfilEditor::connectDebugView()
 {
-    DebugView->enableEditActions = [this](bool on) { enableEditActions(on); };
+    connect(DebugView, &TDebugView::editActionsEnabled, this, &TProfilEditor::enableEditActions);
     DebugView->hintWindow = HintWindow;
-    DebugView->setEditorText = [this](const QString &text) { setEditorTextQuietly(text); };
+    connect(DebugView, &TDebugView::editorTextReplaced, this, &TProfilEditor::setEditorTextQuietly);
     // Margin clicks: the debug view's map while a run is active, the source's otherwise.
     disconnect(TextEditor, &QsciScintilla::marginClicked, DebugView, nullptr);
     connect(TextEditor, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
@@ -90,23 +146,7 @@ void TProfilEditor::connectDebugView()
 // What the debugger's window reads from the main window: settings and the word at the caret.
 void TProfilEditor::connectDebuggerUi()
 {
-    DebuggerUi->boolSetting = [this](const QString &name) {
-        try {
-            return Options->GetBoolProp(name);
-        } catch (const std::exception &) {
-            return false;
-        }
-    };
-    DebuggerUi->registry = [this] { return Options->Reg(); };
-    DebuggerUi->wordAtCaret = [this] {
-        if (!TextEditor->hasFocus())
-            return QString();
-        if (TextEditor->hasSelectedText())
-            return TextEditor->selectedText().trimmed();
-        int row = 0, column = 0;
-        TextEditor->getCursorPosition(&row, &column);
-        return TextEditor->wordAtLineIndex(row, column);
-    };
+    DebuggerUi->setHost(new TDebuggerHost(*Options, *TextEditor, this));
     DebuggerUi->Variables->memoryViewFont = TextEditor->font();
     connect(DebuggerUi, &TDebuggerUi::statusPanel4, this, [this](const QString &text) { setPanelText(4, text); });
 }
@@ -265,16 +305,7 @@ void TProfilEditor::actStartDebuggingExecute()
     build.Debugtext = Debugtext;
     build.fCodeActual = fCodeActual;
     build.image = &EEROM;
-    // The map is asked at call time: a later compilation replaces it.
-    build.Address2Line = [this](std::int64_t address) {
-        return FCompile && FCompile->code() ? FCompile->code()->Address2Line(address) : NoLine;
-    };
-    build.Line2Address = [this](std::int32_t line) {
-        return FCompile && FCompile->code() ? FCompile->code()->Line2Address(line) : NoAddress;
-    };
-    build.Line2BincodeString = [this](std::int32_t line) {
-        return FCompile && FCompile->code() ? FCompile->code()->Line2BincodeString(line) : std::string();
-    };
+    build.map = std::make_shared<TCompiledAddressMap>(FCompile);
     TextEditor->markerDeleteAll(0);
     Debugger->startDebugging(EditText, build);
     if (!Debugger->active()) {

@@ -282,7 +282,7 @@ void TProfilEditor::showEditor()
     PageControl->setCurrentIndex(0);
     TextEditor->setFocus();
     TextEditor->update();
-    Debugger->debugger().setActionsVisible(false);
+    Debugger->toolState().setActionsVisible(false);
     syncScriptCommandsAction();
 }
 

@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
-// The debugger's actions whose enabled state or visibility it switches.
-enum class TDebugAction { actStart, actStop, actSingleStep, actContinue, actReset, actProgramScript, actStopDebugging };
+// What a debugging run can do now.
+enum class TRunState {
+    stopped, // the device stands: it can run, step, be reset, store its script
+    running, // the device runs, or is read after its stop: it can be suspended
+    busy,    // a reset or the device's own restart is handled: nothing can be done
+    ended,   // the run has ended
+};
 
-// Normal arrow, arrow with hour-glass (device busy), hour-glass (program script).
-enum class TDebugCursor { crDefault, crAppStart, crHourGlass };
+// What the user waits for: nothing, the device (running, read, downloaded),
+// the device storing its script.
+enum class TDeviceActivity { idle, working, storing };
 
 // One row of the breakpoints list: number caption, address text and line text.
 struct TBreakpointRow {
@@ -47,7 +53,7 @@ public:
     // Toggles the visibility of the error list panel.
     virtual void toggleErrorPanel() {}
     virtual void sound() {}
-    virtual void cursor(TDebugCursor cursor) {}
+    virtual void activityChanged(TDeviceActivity activity) {}
     virtual void editorRepaint() {}
 
     // The progress window: shown in front with a label and a bar range.
@@ -55,12 +61,11 @@ public:
     virtual void progressLabel(const std::string &label) {}
     virtual void progressPosition(std::int64_t position) {}
     virtual void progressHide() {}
-    virtual void runIndicator(bool visible) {}
-
-    virtual void actionEnabled(TDebugAction action, bool enabled) {}
-    virtual void actionVisible(TDebugAction action, bool visible) {}
-    // The main window's Debug command.
-    virtual void debugCommandEnabled(bool enabled) {}
+    // The device runs: true when a run, step or read began, false once it
+    // stopped and what followed the stop has been done, or the run ended.
+    virtual void deviceRunning(bool running) {}
+    // The run's state changed.
+    virtual void runStateChanged(TRunState state) {}
 
     // The variable editor's OK button: disabled while the device runs.
     virtual void variableEditorRunning(bool running) {}
@@ -84,7 +89,7 @@ public:
     // A debugging run ends: the windows store their settings, the dock layout is
     // written, the tool panels except the command tree are hidden, the variable
     // editor is cancelled, the tool bars and the value hint are hidden, the
-    // "View precompiled source" command and the Debug command are enabled.
+    // "View precompiled source" command is enabled.
     virtual void debugRunEnding() {}
     // The run has ended (the main window restores the editor).
     virtual void onStop() {}

@@ -3,7 +3,7 @@
 #include "compiler/code.h"
 #include "debugger/dbgvariable.h"
 #include "debugger/dbgvarinput.h"
-#include "debugger/debugger.h"
+#include "debugger/runcontrol.h"
 #include "debugger/eventpump.h"
 #include "foundation/conversions.h"
 #include "language/errorlist.h"
@@ -105,7 +105,7 @@ TDebugSession::TDebugSession(const TLanguage &language, const TSymbolTable &symb
 
 TDebugSession::~TDebugSession() = default;
 
-void TDebugSession::attach(TDebugger &debugger, IEventPump &pump)
+void TDebugSession::attach(TRunControl &debugger, IEventPump &pump)
 {
     FDebugger = &debugger;
     FPump = &pump;
@@ -235,8 +235,8 @@ bool TDebugSession::waitFor(const std::function<bool()> &done, std::int64_t time
     while (!done()) {
         if (FFaulted)
             return false;
-        if (FDebugger->ConnectionLost()) {
-            fault(TDebugger::ConnectionBrokenText);
+        if (FDebugger->link().ConnectionLost()) {
+            fault(IDebugLink::ConnectionBrokenText);
             return false;
         }
         if (FPump->nowMs() - start > timeoutMs)
@@ -381,7 +381,7 @@ bool TDebugSession::start()
 
 void TDebugSession::finish()
 {
-    if (FDebugger->active() && !FDebugger->ConnectionLost())
+    if (FDebugger->active() && !FDebugger->link().ConnectionLost())
         FDebugger->actStopDebuggingExecute();
     FEnded = true;
 }
@@ -479,8 +479,8 @@ void TDebugSession::breakCommand(const TDebugCommand &command)
     const auto found = breakAddress(command.place);
     if (!found)
         return;
-    if (FDebugger->GetBreakNr(*found) == 0 && FDebugger->UsedBreakpoints() >= TDebugger::BreakpointCount) {
-        refuse(Format("All %d breakpoints are in use", TDebugger::BreakpointCount));
+    if (FDebugger->GetBreakNr(*found) == 0 && FDebugger->UsedBreakpoints() >= TRunControl::BreakpointCount) {
+        refuse(Format("All %d breakpoints are in use", TRunControl::BreakpointCount));
         return;
     }
     FDebugger->AddBreak(*found);
@@ -507,8 +507,8 @@ void TDebugSession::deleteAll()
 {
     if (refusedWhileRunning(ToggleBreakRunningText))
         return;
-    for (int n = 1; n <= TDebugger::BreakpointCount; ++n)
-        if (const std::uint32_t at = FDebugger->GetBreakAddress(n); at != TDebugger::FreeBreakpoint)
+    for (int n = 1; n <= TRunControl::BreakpointCount; ++n)
+        if (const std::uint32_t at = FDebugger->GetBreakAddress(n); at != TRunControl::FreeBreakpoint)
             FDebugger->DeleteBreak(at);
     output("deleted all breakpoints");
 }
@@ -611,10 +611,10 @@ bool TDebugSession::readBeyondRefresh(const TVariableSymbol &symbol)
     const std::int64_t end = std::min<std::int64_t>(symbol.Value + symbol.Size, TDbgMemory::MemorySize);
     for (std::int64_t at = std::max<std::int64_t>(symbol.Value, RefreshedMemoryEnd); at < end; at += 32) {
         const auto count = static_cast<std::uint16_t>(std::min<std::int64_t>(32, end - at));
-        if (!FDebugger->ReadMemory(static_cast<std::uint16_t>(at), count)) {
+        if (!FDebugger->link().ReadMemory(static_cast<std::uint16_t>(at), count)) {
             // A restart is told by its own handling.
-            if (FDebugger->OperationState() != TOperationState::oRestart)
-                fault(TDebugger::MemoryReadErrorText(at, count));
+            if (FDebugger->link().OperationState() != TOperationState::oRestart)
+                fault(IDebugLink::MemoryReadErrorText(at, count));
             return false;
         }
     }
@@ -650,7 +650,7 @@ void TDebugSession::setCommand(const TDebugCommand &command)
     FRefreshed = false;
     FDebugger->WriteSingleVariable(*symbol);
     if (!waitFor([this] { return FRefreshed; }, FTimeoutMs + ReadsAfterStopMs)) {
-        fault(TDebugger::MemoryReadErrorText(symbol->Value, 32));
+        fault(IDebugLink::MemoryReadErrorText(symbol->Value, 32));
         return;
     }
     if (!readBeyondRefresh(*symbol))
@@ -666,14 +666,14 @@ void TDebugSession::busCommand(const TDebugCommand &command)
     FDebugger->ReadBusData();
     if (FFaulted)
         return;
-    if (FDebugger->OperationState() == TOperationState::oRestart)
+    if (FDebugger->link().OperationState() == TOperationState::oRestart)
         return; // told by the restart's handling
-    if (FDebugger->OperationState() != TOperationState::oOK) {
+    if (FDebugger->link().OperationState() != TOperationState::oOK) {
         fault(std::string(HintMessage(THintMessages::hmErrorUpdateBusdata).text));
         return;
     }
-    output("In\t" + std::to_string(FDebugger->GetBusInLength()) + "\t" +
-           FDebugger->GetBusInDataString(command.style.value_or(TDisplayStyle::dsDez)));
+    output("In\t" + std::to_string(FDebugger->link().GetBusInLength()) + "\t" +
+           FDebugger->link().GetBusInDataString(command.style.value_or(TDisplayStyle::dsDez)));
 }
 
 // --- expectations

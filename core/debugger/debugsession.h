@@ -17,7 +17,7 @@
 class IEventPump;
 class TCode;
 class TDbgVariable;
-class TDebugger;
+class TRunControl;
 class TLanguage;
 class TSymbolTable;
 class TSourceMap;
@@ -50,8 +50,9 @@ public:
                   const TSourceMap &sourceMap);
     ~TDebugSession() override;
 
-    // The debugger (constructed with this session as its observer) and the pump it waits on.
-    void attach(TDebugger &debugger, IEventPump &pump);
+    // The run control (whose debugger was constructed with this session as its
+    // observer) and the pump it waits on.
+    void attach(TRunControl &debugger, IEventPump &pump);
     // The longest wait for a stop after run, step, suspend and pc, and for the
     // device to report back after reset.
     void setTimeoutMs(std::int64_t ms);
@@ -166,7 +167,7 @@ private:
     const TSymbolTable &FSymbols;
     const TCode &FCode;
     const TSourceMap &FSourceMap;
-    TDebugger *FDebugger = nullptr;
+    TRunControl *FDebugger = nullptr;
     IEventPump *FPump = nullptr;
     std::int64_t FTimeoutMs = DefaultTimeoutMs;
 

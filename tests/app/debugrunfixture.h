@@ -17,7 +17,7 @@
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
-#include "debugger/restartwarning.h"
+#include "fakedebughost.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -71,24 +71,34 @@ struct TDebugScript {
         result.Debugtext = Debugtext;
         result.fCodeActual = true;
         result.image = &image;
-        result.Line2Address = [this](std::int32_t line) {
-            const auto found = lineAddress.find(line);
-            return found == lineAddress.end() ? NoAddress : found->second;
-        };
-        result.Address2Line = [this](std::int64_t address) -> std::int32_t {
+        result.map = std::make_shared<TMap>(*this);
+        return result;
+    }
+
+    // The script's lines and their code.
+    struct TMap final : IDebugAddressMap {
+        explicit TMap(const TDebugScript &script) : script(script) {}
+        std::int32_t Line2Address(std::int32_t line) const override
+        {
+            const auto found = script.lineAddress.find(line);
+            return found == script.lineAddress.end() ? NoAddress : found->second;
+        }
+        std::int32_t Address2Line(std::int64_t address) const override
+        {
             if (address == 0)
                 return 0;
-            for (const auto &[line, a] : lineAddress)
+            for (const auto &[line, a] : script.lineAddress)
                 if (a == address)
                     return line;
             return NoLine;
-        };
-        result.Line2BincodeString = [this](std::int32_t line) {
-            const auto found = lineCode.find(line);
-            return found == lineCode.end() ? std::string() : found->second;
-        };
-        return result;
-    }
+        }
+        std::string Line2BincodeString(std::int32_t line) const override
+        {
+            const auto found = script.lineCode.find(line);
+            return found == script.lineCode.end() ? std::string() : found->second;
+        }
+        const TDebugScript &script;
+    };
 };
 
 // The boxes of a run: messages noted in boxes, questions answered by answer
@@ -100,18 +110,16 @@ public:
         port.open({"simulator"});
         pump.attach(port);
         controller.usePort(&port);
-        ui.registry = [this] { return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat); };
+        host.settingsFile = settingsFile();
+        ui.setHost(&host);
         ui.setView(&view);
         TUiPrompts::handTo(mainWindow, this);
-        TRestartWarning::onExecute = [this] {
-            ++restartWarnings;
-            return downloadAgain;
-        };
+        ui.setPrompts(&prompts);
         connect(controller, &TDebugController::stateTextChanged, [this](const QString &text) { states << text; });
         editor.setEolMode(QsciScintilla::EolWindows);
         editor.setText(script.source);
     }
-    ~TDebugRunFixture() override { TRestartWarning::onExecute = nullptr; }
+    ~TDebugRunFixture() override = default;
     TDebugRunFixture(const TDebugRunFixture &) = delete;
     TDebugRunFixture &operator=(const TDebugRunFixture &) = delete;
 
@@ -162,14 +170,14 @@ public:
     TConnectedDevice connected;
     TDebugController controller{language, symbols, connected, pump};
     QMainWindow mainWindow;
+    TFakeDebugPrompts prompts;
+    TFakeDebuggerHost host;
     TDebuggerUi ui{controller, &mainWindow};
     QsciScintilla editor;
     TDebugView view{&editor, controller};
     QStringList boxes;
     std::function<QMessageBox::StandardButton(const TPromptRecord &)> answer;
     QStringList states;
-    int restartWarnings = 0;
-    bool downloadAgain = true;
 };
 
 // A variable of the symbol table at a debug memory address.

@@ -11,7 +11,6 @@
 #include "debugger/debuggerui.h"
 #include "debugger/debugview.h"
 #include "debugger/deviceinfoswindow.h"
-#include "debugger/restartwarning.h"
 #include "debugger/terminal.h"
 #include "editor/completionlist.h"
 #include "editor/editorsearch.h"
@@ -212,7 +211,7 @@ private slots:
         QStringList broken;
         for (const TPromptRecord &message : started.recorder.messages)
             broken << message.text;
-        QCOMPARE(broken, QStringList{QString::fromLatin1(TDebugger::ConnectionBrokenText)});
+        QCOMPARE(broken, QStringList{QString::fromLatin1(IDebugLink::ConnectionBrokenText)});
         QVERIFY(!w.isDebuggerActive());
         QCOMPARE(w.editor()->text(), source);
         QVERIFY(!w.editor()->isReadOnly());
@@ -257,7 +256,7 @@ private slots:
         TProfilEditor &w = started.window;
         int warnings = 0;
         // The warning is modal: the device's bytes arrive while it is open.
-        TRestartWarning::onExecute = [&warnings] {
+        started.prompts.onRestartWarning = [&warnings] {
             ++warnings;
             QTest::qWait(300);
             return true;

@@ -7,7 +7,7 @@
 #include "debugger/debugcontroller.h"
 #include "debugger/debuggertools.h"
 #include "debugger/debuggerui.h"
-#include "debugger/restartwarning.h"
+#include "fakedebughost.h"
 #include "language/cmdtreeform.h"
 #include "mainwindow/profileditor.h"
 
@@ -41,14 +41,15 @@ public:
     ~TWindowFixture()
     {
         FWindow.reset();
-        TRestartWarning::onExecute = nullptr;
     }
 
     // The window; arguments are its command line when this makes it.
     TProfilEditor &window(const QStringList &arguments = {})
     {
-        if (!FWindow)
+        if (!FWindow) {
             FWindow = std::make_unique<TProfilEditor>(recorder, arguments);
+            Part<TDebuggerUi>(*FWindow)->setPrompts(&prompts);
+        }
         return *FWindow;
     }
     // The first activation, with the parameter help page in the temporary folder.
@@ -62,7 +63,6 @@ public:
     TProfilEditor &startOn(const QString &port)
     {
         SetPort(port);
-        TRestartWarning::onExecute = [] { return true; };
         return activate();
     }
     // A window made anew on the same settings (the one before closed and gone).
@@ -73,6 +73,8 @@ public:
     }
 
     TPromptRecorder recorder;
+    // Answers the restart warning "Download again".
+    TFakeDebugPrompts prompts;
     QTemporaryDir dir;
 
 private:

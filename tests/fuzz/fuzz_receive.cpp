@@ -63,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         };
         switch (state) {
         case 0: break;
-        case 1: debugger.ReadMemory(0x7FF0, 32); break;
+        case 1: debugger.protocol().ReadMemory(0x7FF0, 32); break;
         case 2: debugger.ReadBusData(); break;
-        case 3: debugger.SafeBinaryUpload(false); break;
-        case 4: debugger.SafeBinaryDownload(true); break;
+        case 3: debugger.transfer().SafeBinaryUpload(false); break;
+        case 4: debugger.transfer().SafeBinaryDownload(true); break;
         case 5:
             debugger.Execute();
             debugger.actResetExecute();

@@ -158,8 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         };
         switch (scenario) {
         case 0: break;
-        case 1: debugger.SafeBinaryUpload(false); break;
-        case 2: debugger.SafeBinaryDownload(true); break;
+        case 1: debugger.transfer().SafeBinaryUpload(false); break;
+        case 2: debugger.transfer().SafeBinaryDownload(true); break;
         case 3:
             debugger.Execute();
             debugger.actResetExecute();

@@ -3,7 +3,7 @@
 // menu's order.
 #include "common/actionregistry.h"
 #include "common/constants.h"
-#include "debugger/debuggerevents.h"
+#include "debugger/debugtoolstate.h"
 
 #include <QAction>
 #include <QtTest>

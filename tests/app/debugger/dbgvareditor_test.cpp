@@ -5,6 +5,7 @@
 
 #include "debugger/dbgvareditor.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@ private slots:
     void editorWritesValues();
     void editorFiltersKeys();
     void editorOkIsDisabledWhileTheDeviceRuns();
+    void modalFormPicksTheVariableAndStyle();
     void readOnlyValuesSaySo_data();
     void readOnlyValuesSaySo();
 };
@@ -113,6 +115,30 @@ void DbgVarEditorTest::editorFiltersKeys()
     editor.Edit1->clear();
     QTest::keyClicks(editor.Edit1, QStringLiteral("-1.5e"));
     QCOMPARE(editor.Edit1->text(), QStringLiteral("1.5"));
+}
+
+// Without an item the form is modal: it offers the variables, and what is
+// chosen when OK closes it becomes the new item; a cancelled form picks nothing.
+void DbgVarEditorTest::modalFormPicksTheVariableAndStyle()
+{
+    TDebugRunFixture f;
+    StartStopped(f);
+    TDbgVarEditor &editor = *f.ui.VarEditor;
+    QStringList offered;
+    f.prompts.onVariableEditor = [&offered](TDbgVarEditor &form) {
+        for (int i = 0; i < form.ComboBox1->count(); ++i)
+            offered << form.ComboBox1->itemText(i);
+        form.ComboBox1->setCurrentText(QStringLiteral("w"));
+        form.rbHex->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(editor.execute(nullptr, false));
+    QVERIFY(offered.contains(QStringLiteral("w")));
+    QCOMPARE(QString::fromStdString(editor.Item()->VarName), QStringLiteral("w"));
+    QCOMPARE(editor.Item()->Style, TDisplayStyle::dsHex);
+
+    f.prompts.onVariableEditor = [](TDbgVarEditor &) { return int(QDialog::Rejected); };
+    QVERIFY(!editor.execute(nullptr, false));
 }
 
 void DbgVarEditorTest::editorOkIsDisabledWhileTheDeviceRuns()

@@ -170,7 +170,7 @@ void DebugControllerTest::deviceRestartDownloadsAgain()
     QVERIFY(f.waitStopped());
     f.port.clearWritten();
     f.device.restartByItself();
-    QVERIFY(f.pump.runUntil([&] { return f.restartWarnings == 1; }, 5000));
+    QVERIFY(f.pump.runUntil([&] { return f.prompts.restartWarnings == 1; }, 5000));
     QVERIFY(f.waitStopped());
     // The image went down again ("D" and its size) and the run goes on.
     QVERIFY(f.written().find(std::string("D\x00\x27", 3)) != std::string::npos);
@@ -182,12 +182,12 @@ void DebugControllerTest::deviceRestartDownloadsAgain()
 void DebugControllerTest::deviceRestartCanEndTheRun()
 {
     TDebugRunFixture f;
-    f.downloadAgain = false;
+    f.prompts.downloadAgain = false;
     QCOMPARE(f.start(), TDebugStart::started);
     QVERIFY(f.waitStopped());
     f.device.restartByItself();
     QVERIFY(f.pump.runUntil([&] { return !f.controller.active(); }, 5000));
-    QCOMPARE(f.restartWarnings, 1);
+    QCOMPARE(f.prompts.restartWarnings, 1);
     QCOMPARE(f.editor.text(), f.script.source);
     QVERIFY(!f.action(ActionId::actStopDebugging)->isEnabled());
 }
@@ -245,7 +245,7 @@ void DebugControllerTest::serialDeviceGoneClosesThePort()
     auto *device = serial.findChild<QSerialPort *>();
     QVERIFY(device);
     emit device->errorOccurred(QSerialPort::ResourceError);
-    f.controller.debugger().SendText("X");
+    f.controller.debugger().protocol().SendText("X");
     emit device->errorOccurred(QSerialPort::ResourceError);
     QCOMPARE(f.boxes.size(), 1);
     QVERIFY(f.boxes.first().startsWith(QStringLiteral("Connection broken!")));
@@ -275,7 +275,7 @@ void DebugControllerTest::hungUpLineEndsTheDownloadAtOnce()
     // The line hangs up while the download waits for the handshake mark.
     f.pump.post([device] { emit device->errorOccurred(QSerialPort::ReadError); });
     const std::int64_t start = f.pump.nowMs();
-    QVERIFY(!debugger.SafeBinaryDownload(true));
+    QVERIFY(!debugger.transfer().SafeBinaryDownload(true));
     QVERIFY(f.pump.nowMs() - start < 10);
     QCOMPARE(f.boxes.size(), 1);
     QVERIFY(f.boxes.first().startsWith(QStringLiteral("Connection broken!")));

@@ -20,7 +20,7 @@ void DebuggerToolsTest::hintsAndDisabledReasons()
     f.controller.usePort(&f.port);
     QCOMPARE(f.action(ActionId::actStart)->toolTip(), QStringLiteral("Restart (debugger not running)"));
     QCOMPARE(f.action(ActionId::actStopDebugging)->toolTip(), QStringLiteral("Stop debug (debugger not running)"));
-    f.ui.boolSetting = [](const QString &name) { return name == QLatin1String("ToolBarExtendedHints"); };
+    f.host.onBoolSetting = [](const QString &name) { return name == QLatin1String("ToolBarExtendedHints"); };
     QCOMPARE(f.start(), TDebugStart::started);
     QVERIFY(f.waitStopped());
     QCOMPARE(f.action(ActionId::actReset)->toolTip(), QStringLiteral("Reset - the device"));

@@ -28,7 +28,7 @@ private slots:
         QFETCH(int, beeps);
         TMyMemo memo;
         int beeped = 0;
-        memo.onBeep = [&] { ++beeped; };
+        QObject::connect(&memo, &TMyMemo::bell, [&] { ++beeped; });
         memo.Output(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         QCOMPARE(memo.toPlainText(), shown);
         QCOMPARE(beeped, beeps);
@@ -38,7 +38,7 @@ private slots:
     {
         TMyMemo memo;
         QChar seen;
-        memo.OnChar = [&](QChar &c) { seen = c; };
+        QObject::connect(&memo, &TMyMemo::charTyped, [&](QChar c) { seen = c; });
         QTest::keyClicks(&memo, QStringLiteral("x"));
         QCOMPARE(memo.toPlainText(), QString());
         QCOMPARE(seen, QChar(QLatin1Char('x')));

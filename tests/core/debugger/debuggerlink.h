@@ -166,6 +166,7 @@ public:
             onRestartWarning();
         return downloadAgain;
     }
+    void runStateChanged(TRunState state) override { runStates.push_back(state); }
     void onStop() override { ++stops_; }
     void valueHint(const std::vector<std::string> &hint) override { hintLines = hint; }
     void closeValueHint() override { ++hintCloses; }
@@ -175,6 +176,7 @@ public:
     std::vector<int> lines;
     std::vector<std::uint8_t> errorCodes;
     std::vector<TBreakpointRow> breakRows;
+    std::vector<TRunState> runStates;
     std::string terminalChars;
     int errorToggles = 0, beeps = 0, variableRefreshes = 0, busRefreshes = 0, restartWarnings = 0, stops_ = 0,
         hintCloses = 0, progressMax = 0;
@@ -208,6 +210,23 @@ struct TScriptedLink {
     TDebugger debugger{language, symbols, connected, port, pump, events};
     std::deque<std::pair<std::int64_t, std::string>> due;
 };
+
+// Whether the protocol has left the message it was in. A byte it sends is
+// traced (not so while a download runs) ...
+template <class Link>
+bool SendsTraced(Link &link)
+{
+    const std::size_t traced = link.events.trace.size();
+    link.debugger.protocol().SendChar('?');
+    return link.events.trace.size() > traced && link.events.trace.back() == "-->?";
+}
+// ... and a status character it receives is read as one (not so inside a
+// reply or an upload).
+inline bool ReadsStatusChars(TScriptedLink &link)
+{
+    link.port.deliver("T");
+    return link.debugger.protocol().StatusChar() == 'T';
+}
 
 // A debugger talking to the simulated gateway through the simulator's port,
 // on the simulator's pump (calls posted by a receive event run in the next pump).

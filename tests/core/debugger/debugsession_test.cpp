@@ -65,8 +65,8 @@ protected:
         debugger->Initialize();
         debugger->setImage(&image);
         session->attach(*debugger, pump);
-        ASSERT_TRUE(debugger->SafeBinaryUpload(false));
-        ASSERT_TRUE(debugger->SafeBinaryDownload(false));
+        ASSERT_TRUE(debugger->transfer().SafeBinaryUpload(false));
+        ASSERT_TRUE(debugger->transfer().SafeBinaryDownload(false));
         ASSERT_TRUE(session->start());
         ASSERT_TRUE(err.empty()) << err.front();
     }

@@ -128,14 +128,14 @@ constexpr std::int64_t DownloadLimitMs(int size)
 
 TEST_P(MisbehavingDeviceTest, DownloadEndsWithinItsTimeOuts)
 {
-    const bool ok = link.debugger.SafeBinaryDownload(true);
+    const bool ok = link.debugger.transfer().SafeBinaryDownload(true);
     const std::int64_t took = link.pump.now;
     RecordProperty("downloadMs", std::to_string(took));
     EXPECT_LE(took, DownloadLimitMs(ImageSize));
     if (GetParam().stream != TStream::random) { // random bytes may hold an "O"
         EXPECT_FALSE(ok);
     }
-    EXPECT_NE(link.debugger.MessageChar(), TDebugger::mcDownload);
+    EXPECT_TRUE(SendsTraced(link));
     EXPECT_LE(link.pump.maxDepth, MaxPumpDepth);
     device.silence();
     EXPECT_TRUE(drain(1000));

@@ -45,7 +45,7 @@ protected:
     // Downloads the image and begins a run; the device reports where it stands.
     void startRun()
     {
-        ASSERT_TRUE(link.debugger.SafeBinaryDownload(true));
+        ASSERT_TRUE(link.debugger.transfer().SafeBinaryDownload(true));
         link.debugger.Execute();
         link.pump.runFor(100);
         ASSERT_FALSE(link.debugger.running());
@@ -76,10 +76,8 @@ TEST_F(ControlTest, ExecuteStopsTheDeviceAndEntersTheStoppedState)
     EXPECT_EQ(debugger.ProgramCounter(), 9);
     EXPECT_EQ(link.events.lines.back(), 9);
     EXPECT_TRUE(debugger.AsyncOperations().empty());
-    for (TDebugAction action : {TDebugAction::actStart, TDebugAction::actSingleStep, TDebugAction::actContinue,
-                                TDebugAction::actReset, TDebugAction::actProgramScript, TDebugAction::actStopDebugging})
-        EXPECT_TRUE(debugger.actionEnabled(action));
-    EXPECT_FALSE(debugger.actionEnabled(TDebugAction::actStop));
+    ASSERT_FALSE(link.events.runStates.empty());
+    EXPECT_EQ(link.events.runStates.back(), TRunState::stopped);
 }
 
 TEST_F(ControlTest, BreakpointNumbersAreReused)
@@ -174,7 +172,7 @@ TEST_F(ControlTest, ResetOfTheEthernetDeviceWaitsThreeSecondsAndClearsTheMirror)
     device->sName = "KT Ethernet/IP";
     device->ID = 1;
     link.language.DeviceManager().AddDevice(std::move(device));
-    ASSERT_TRUE(debugger.SafeBinaryUpload(false));
+    ASSERT_TRUE(debugger.transfer().SafeBinaryUpload(false));
     startRun();
     debugger.Memory().SetByte(5, 9);
     debugger.actResetExecute();
@@ -216,7 +214,9 @@ TEST_F(ControlTest, DownloadAgainShowsTheDevicesState)
     link.port.clearWritten();
     link.events.lines.clear();
     bool offeredDuringTheWarning = true;
-    link.events.onRestartWarning = [&] { offeredDuringTheWarning = debugger.actionEnabled(TDebugAction::actContinue); };
+    link.events.onRestartWarning = [&] {
+        offeredDuringTheWarning = link.events.runStates.back() == TRunState::stopped;
+    };
     link.device.restartByItself();
     link.pump.runFor(3000);
     EXPECT_EQ(link.events.restartWarnings, 1);
@@ -232,7 +232,7 @@ TEST_F(ControlTest, DownloadAgainShowsTheDevicesState)
     EXPECT_EQ(link.events.lines.back(), 9);
     EXPECT_EQ(debugger.Memory().GetByte(5), 0);
     EXPECT_TRUE(debugger.AsyncOperations().empty());
-    EXPECT_TRUE(debugger.actionEnabled(TDebugAction::actContinue));
+    EXPECT_EQ(link.events.runStates.back(), TRunState::stopped);
     EXPECT_FALSE(debugger.running());
     EXPECT_TRUE(link.events.stops.empty());
 }
@@ -267,7 +267,7 @@ TEST_F(ControlTest, SingleStepRefreshesMarkedBlocksThenBusData)
     EXPECT_EQ(link.events.variableRefreshes, 1);
     EXPECT_EQ(link.events.busRefreshes, 1);
     EXPECT_EQ(link.events.log.front(), "editor:1");
-    EXPECT_TRUE(debugger.actionEnabled(TDebugAction::actSingleStep));
+    EXPECT_EQ(link.events.runStates.back(), TRunState::stopped);
 }
 
 // A refresh queued before a stop report runs before the report's follow-up
@@ -355,7 +355,7 @@ TEST_F(ControlTest, ProgramScriptStoresAndReports)
 
 TEST_F(ControlTest, ProgramScriptWhilePendingIsRefusedButStillSent)
 {
-    debugger.BeginReply('M', 66);
+    debugger.protocol().BeginReply('M', 66);
     debugger.actProgramScriptExecute();
     EXPECT_EQ(link.events.stops.front(), THintMessages::hmPendingOperation);
 }
@@ -377,16 +377,9 @@ TEST_F(ControlTest, StopDebuggingEndsTheRun)
     EXPECT_FALSE(debugger.active());
     EXPECT_EQ(link.events.stops_, 1);
     EXPECT_EQ(link.events.states.back(), "Debugger stopped");
-    EXPECT_FALSE(debugger.actionEnabled(TDebugAction::actStopDebugging));
-    EXPECT_FALSE(debugger.actionEnabled(TDebugAction::actStop));
+    EXPECT_NE(std::find(link.events.runStates.begin(), link.events.runStates.end(), TRunState::ended),
+              link.events.runStates.end());
     EXPECT_EQ(link.port.written(), "X");
-}
-
-TEST(ToolHintTest, ExtendedHintsAppendWhatTheButtonActsOn)
-{
-    EXPECT_EQ(ExtendedToolHint("Reset"), "Reset - the device");
-    EXPECT_EQ(ExtendedToolHint("single step"), "single step - execute a single instruction");
-    EXPECT_EQ(ExtendedToolHint("Stop debug "), "Stop debug ");
 }
 
 } // namespace

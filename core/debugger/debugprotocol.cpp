@@ -1,6 +1,6 @@
 // The device's serial debug protocol: sending commands with their trace,
 // the receive dispatcher, stop reports, counted replies and memory access.
-#include "debugger/debugger.h"
+#include "debugger/debugprotocol.h"
 
 #include "debugger/eventpump.h"
 #include "debugger/serialport.h"
@@ -54,43 +54,70 @@ constexpr TStatusCharRow StatusChars[] = {
 
 } // namespace
 
+TDebugProtocol::TDebugProtocol(ISerialPort &port, IEventPump &pump, IDebuggerEvents &events)
+    : FPort(port), FPump(pump), FEvents(events), FAlive(std::make_shared<TDebugProtocol *>(this))
+{
+    fDebugMemory.OnRangeError = [this](std::int64_t address) {
+        terminal(Format("Debug memory address %lld is outside the memory", static_cast<long long>(address)));
+    };
+}
+
+TDebugProtocol::~TDebugProtocol()
+{
+    if (FPort.onReceive)
+        FPort.onReceive = nullptr;
+}
+
+void TDebugProtocol::Initialize()
+{
+    FPort.onReceive = [this](std::span<const std::uint8_t> bytes) { ReceiveBlock(bytes); };
+}
+
+void TDebugProtocol::post(std::function<void(TDebugProtocol &)> call)
+{
+    std::weak_ptr<TDebugProtocol *> alive = FAlive;
+    FPump.post([alive, call = std::move(call)] {
+        if (const auto protocol = alive.lock())
+            call(**protocol);
+    });
+}
+
 // Writes one byte; the trace is silent while a download runs. A failed write
 // is reported and otherwise ignored, so a following wait ends in a timeout;
 // on a port that went away it is reported once and the wait ends at once.
-void TDebugger::SendChar(std::uint8_t b)
+void TDebugProtocol::SendChar(std::uint8_t b)
 {
-    if (fMessageChar != mcDownload) {
-        const std::string line = "-->" + std::string(1, static_cast<char>(b));
+    const char c = static_cast<char>(b);
+    write(std::string_view(&c, 1), fMessageChar != mcDownload, true);
+}
+
+// Writes a command text, always traced.
+void TDebugProtocol::SendText(std::string_view s)
+{
+    write(s, true, false);
+}
+
+void TDebugProtocol::write(std::string_view bytes, bool traced, bool single)
+{
+    if (traced) {
+        const std::string line = "-->" + std::string(bytes);
         FEvents.traceLine(line);
         terminal(line);
     }
     try {
         if (!FPort.isOpen())
             throw std::runtime_error("port closed");
-        FPort.putChar(b);
+        if (single)
+            FPort.putChar(static_cast<std::uint8_t>(bytes[0]));
+        else
+            FPort.putString(bytes);
     } catch (const std::exception &) {
         if (!ConnectionLost())
             ConnectionBroken();
     }
 }
 
-// Writes a command text, always traced.
-void TDebugger::SendText(std::string_view s)
-{
-    const std::string line = "-->" + std::string(s);
-    FEvents.traceLine(line);
-    terminal(line);
-    try {
-        if (!FPort.isOpen())
-            throw std::runtime_error("port closed");
-        FPort.putString(s);
-    } catch (const std::exception &) {
-        if (!ConnectionLost())
-            ConnectionBroken();
-    }
-}
-
-void TDebugger::ConnectionBroken()
+void TDebugProtocol::ConnectionBroken()
 {
     const std::string text = ConnectionBrokenText;
     terminal(text);
@@ -98,12 +125,17 @@ void TDebugger::ConnectionBroken()
     FEvents.messageBox("Error", text, true);
 }
 
-std::string TDebugger::MemoryReadErrorText(std::int64_t address, int count)
+std::string IDebugLink::MemoryReadErrorText(std::int64_t address, int count)
 {
     return Format("Error reading memory from address %d with %d bytes", static_cast<int>(address), count);
 }
 
-bool TDebugger::ConnectionLost()
+bool TDebugProtocol::PortLost() const
+{
+    return FPort.lost();
+}
+
+bool TDebugProtocol::ConnectionLost()
 {
     if (!FPort.lost()) {
         FLostReported = false;
@@ -112,22 +144,15 @@ bool TDebugger::ConnectionLost()
     if (!FLostReported) {
         FLostReported = true;
         ConnectionBroken();
-        // A run cannot go on without its device: it ends as Stop debugging
-        // ends it, once what waited for the device has returned.
-        if (Factive)
-            postFollowUp([](TDebugger &debugger) {
-                if (debugger.Factive)
-                    debugger.actStopDebuggingExecute();
-            });
+        if (FReports)
+            FReports->connectionLost();
     }
     if (fOperationState == TOperationState::oPending)
         fOperationState = TOperationState::oConnectionBroken;
     return true;
 }
 
-// Opens an exchange that expects count characters of the given kind; refused
-// (with a message) while another exchange is pending.
-void TDebugger::BeginReply(char kind, std::int32_t count)
+void TDebugProtocol::BeginReply(char kind, std::int32_t count)
 {
     if (fOperationState == TOperationState::oPending) {
         FEvents.stopWindow(THintMessages::hmPendingOperation);
@@ -139,23 +164,21 @@ void TDebugger::BeginReply(char kind, std::int32_t count)
     fStatusChar = 0;
 }
 
-// Lets events run until the pending exchange ends, the time is up or the port
-// went away; the received bytes are dispatched inside this loop.
-TOperationState TDebugger::WaitReply(std::int64_t timeoutMs)
+// The received bytes are dispatched inside the loop of this wait.
+TOperationState TDebugProtocol::WaitReply(std::int64_t timeoutMs, const std::function<void()> &eachPump)
 {
     const std::int64_t t0 = FPump.nowMs();
     while (!ConnectionLost() && fOperationState == TOperationState::oPending && FPump.nowMs() <= t0 + timeoutMs) {
         FPump.pump();
-        if (fMessageChar == mcDownload && FProgressVisible)
-            FEvents.progressPosition(FPump.nowMs() - fOperationStart);
+        if (eachPump)
+            eachPump();
     }
     if (fOperationState == TOperationState::oPending)
         fOperationState = TOperationState::oTimeout;
     return fOperationState;
 }
 
-// Lets events run for ms milliseconds; a port that went away ends the wait.
-void TDebugger::WaitMilliseconds(std::int64_t ms)
+void TDebugProtocol::WaitMilliseconds(std::int64_t ms)
 {
     const std::int64_t t0 = FPump.nowMs();
     while (FPump.nowMs() - t0 < ms && !ConnectionLost())
@@ -167,7 +190,7 @@ void TDebugger::WaitMilliseconds(std::int64_t ms)
 // processes pending events: what has to wait (answering a start byte, the
 // reads after a stop report) is queued as follow-up work, so receiving never
 // nests however the device behaves.
-void TDebugger::ReceiveBlock(std::span<const std::uint8_t> bytes)
+void TDebugProtocol::ReceiveBlock(std::span<const std::uint8_t> bytes)
 {
     for (std::size_t start = 0; start < bytes.size(); start += ReceivePieceSize) {
         const auto piece = bytes.subspan(start, std::min(ReceivePieceSize, bytes.size() - start));
@@ -202,7 +225,7 @@ void TDebugger::ReceiveBlock(std::span<const std::uint8_t> bytes)
     }
 }
 
-void TDebugger::dispatchByte(std::uint8_t b)
+void TDebugProtocol::dispatchByte(std::uint8_t b)
 {
     FReceivedText += static_cast<char>(b);
     switch (fMessageChar) {
@@ -228,8 +251,9 @@ void TDebugger::dispatchByte(std::uint8_t b)
             countedReplyByte(b);
         }
         break;
-    case 'U':
-        HandleUploadByte(b);
+    case mcUpload:
+        if (FBinaryReceiver)
+            FBinaryReceiver->binaryByte(b);
         break;
     default:
         FEvents.terminalChar(b);
@@ -239,7 +263,7 @@ void TDebugger::dispatchByte(std::uint8_t b)
 
 // Outside a message: the start byte, line ends, status characters, the start
 // of a stop report, or free text for the terminal.
-void TDebugger::idleDispatch(std::uint8_t b)
+void TDebugProtocol::idleDispatch(std::uint8_t b)
 {
     if (b == 0x00) {
         startByte();
@@ -262,7 +286,7 @@ void TDebugger::idleDispatch(std::uint8_t b)
     FEvents.terminalChar(b);
 }
 
-void TDebugger::stopReportByte(std::uint8_t b)
+void TDebugProtocol::stopReportByte(std::uint8_t b)
 {
     fRS_Message += static_cast<char>(b);
     if (--fRemainingChars <= 0)
@@ -271,65 +295,59 @@ void TDebugger::stopReportByte(std::uint8_t b)
 
 // The stop report "I" bb pppp ee aaaa xx: break number, program counter,
 // error code, error address and two characters that are not interpreted.
-void TDebugger::stopReportComplete()
+void TDebugProtocol::stopReportComplete()
 {
     fMessageChar = 0;
     // The report is taken out of the message buffer at once: the next message
     // is assembled there.
     const std::string report = std::exchange(fRS_Message, {});
-    // A field that is not hexadecimal ends the interpretation silently; a
-    // start in configuration mode ends the whole report.
-    const bool configMode = [&] {
-        const std::int32_t breakNo = HexField(report, 1, 2);
-        if (breakNo < 0)
-            return false;
-        fBreakNo = breakNo;
-        if (breakNo == 0xCC) {
-            FEvents.stopWindow(THintMessages::hmDeviceInCfgMode);
-            FEvents.stateText("Device started in config mode! ");
-            return true;
-        }
-        const std::int32_t pc = HexField(report, 3, 4);
-        if (pc < 0)
-            return false;
-        if (pc == 0xFFFF) {
-            FEvents.stopWindow(THintMessages::gwStop);
-        } else {
-            FProgramCounter = pc;
-            FEvents.currentLine(lineOf(pc), static_cast<std::uint16_t>(pc));
-        }
-        const std::int32_t errorCode = HexField(report, 7, 2);
-        if (errorCode < 0)
-            return false;
-        FEvents.errorCode(static_cast<std::uint8_t>(errorCode));
-        const std::int32_t errorAddress = HexField(report, 9, 4);
-        if (errorAddress < 0)
-            return false;
-        fErrorAddress = errorAddress;
-        if (errorCode != 0) {
-            // Toggled twice, the second time after the pending events, so
-            // that the panel ends as it was.
-            FEvents.toggleErrorPanel();
-            post([](TDebugger &debugger) { debugger.FEvents.toggleErrorPanel(); });
-        }
-        terminal(Format("Device stopped at 0x%4.4X", static_cast<unsigned>(FProgramCounter)));
-        return false;
-    }();
-    if (configMode)
+    if (interpretStopReport(report))
         return;
-    if (FAsyncOperations.contains(TAsynchOperation::aoWaitStop)) {
-        FAsyncOperations.remove(TAsynchOperation::aoWaitStop);
-        setCursor(TDebugCursor::crDefault);
-    }
-    if (fResetRequest) {
-        fResetRequest = false;
-        FAsyncOperations = {TAsynchOperation::aoDownload, TAsynchOperation::aoRefreshDebugMem,
-                            TAsynchOperation::aoRefreshBusData};
-    }
-    ProcessPendingOperations();
+    if (FReports)
+        FReports->deviceStopped();
 }
 
-void TDebugger::countedReplyByte(std::uint8_t b)
+// A field that is not hexadecimal ends the interpretation silently.
+bool TDebugProtocol::interpretStopReport(const std::string &report)
+{
+    const std::int32_t breakNo = HexField(report, 1, 2);
+    if (breakNo < 0)
+        return false;
+    if (breakNo == 0xCC) {
+        FEvents.stopWindow(THintMessages::hmDeviceInCfgMode);
+        FEvents.stateText("Device started in config mode! ");
+        return true;
+    }
+    const std::int32_t pc = HexField(report, 3, 4);
+    if (pc < 0)
+        return false;
+    if (pc == 0xFFFF) {
+        FEvents.stopWindow(THintMessages::gwStop);
+    } else {
+        FProgramCounter = pc;
+        if (FReports)
+            FReports->programCounterReported(pc);
+    }
+    const std::int32_t errorCode = HexField(report, 7, 2);
+    if (errorCode < 0)
+        return false;
+    FEvents.errorCode(static_cast<std::uint8_t>(errorCode));
+    const std::int32_t errorAddress = HexField(report, 9, 4);
+    if (errorAddress < 0)
+        return false;
+    if (FReports)
+        FReports->errorAddressReported(errorAddress);
+    if (errorCode != 0) {
+        // Toggled twice, the second time after the pending events, so
+        // that the panel ends as it was.
+        FEvents.toggleErrorPanel();
+        post([](TDebugProtocol &protocol) { protocol.FEvents.toggleErrorPanel(); });
+    }
+    terminal(Format("Device stopped at 0x%4.4X", static_cast<unsigned>(FProgramCounter)));
+    return false;
+}
+
+void TDebugProtocol::countedReplyByte(std::uint8_t b)
 {
     fRS_Message += static_cast<char>(b);
     if (--fRemainingChars > 0)
@@ -344,7 +362,7 @@ void TDebugger::countedReplyByte(std::uint8_t b)
 }
 
 // nn followed by nn bytes as hex pairs, for the mirror from MemRefreshPos on.
-void TDebugger::parseMemoryReply()
+void TDebugProtocol::parseMemoryReply()
 {
     const std::int32_t n = HexField(fRS_Message, 0, 2);
     bool ok = n >= 0;
@@ -357,20 +375,22 @@ void TDebugger::parseMemoryReply()
     }
     if (!ok) {
         terminal("Converting error in debug memory data");
-        FAsyncOperations = {};
+        if (FReports)
+            FReports->replyUnreadable();
         return;
     }
     terminal(Format("%d bytes debugger memory read from %d", n, MemRefreshPos));
 }
 
 // The first pair is the bus input length; a longer reply carries the bytes.
-void TDebugger::parseBusReply()
+void TDebugProtocol::parseBusReply()
 {
     const std::size_t k = fRS_Message.size();
     const std::int32_t length = HexField(fRS_Message, 0, 2);
     if (length < 0) {
         terminal("Convert error read busdata from device.");
-        FAsyncOperations = {};
+        if (FReports)
+            FReports->replyUnreadable();
         return;
     }
     fBusInBuffer[0] = length;
@@ -383,7 +403,8 @@ void TDebugger::parseBusReply()
             const std::int32_t value = HexField(fRS_Message, 2 * i, 2);
             if (value < 0) {
                 terminal("Convert error read busdata from device.");
-                FAsyncOperations = {};
+                if (FReports)
+                    FReports->replyUnreadable();
                 return;
             }
             fBusInBuffer[i] = value;
@@ -394,40 +415,15 @@ void TDebugger::parseBusReply()
 
 // An exchange that was waiting for an answer ends at once: the restarted
 // device forgot the command.
-void TDebugger::startByte()
+void TDebugProtocol::startByte()
 {
     if (fOperationState == TOperationState::oPending)
         fOperationState = TOperationState::oRestart;
-    requestDebugModeStart();
+    if (FReports)
+        FReports->deviceStarted();
 }
 
-// The device sent its start byte. The answer waits, so it is follow-up work;
-// start bytes that come before the answer went out are answered by it.
-void TDebugger::requestDebugModeStart()
-{
-    if (FStartAnswerQueued)
-        return;
-    FStartAnswerQueued = true;
-    postFollowUp([](TDebugger &debugger) { debugger.debugModeStart(); });
-}
-
-// Answers the start byte with "O" after 200 ms, then forgets the breakpoints
-// and, depending on the run, clears memory or warns of the restart.
-void TDebugger::debugModeStart()
-{
-    FRestartHandling = true;
-    struct THandlingScope {
-        bool &handling;
-        ~THandlingScope() { handling = false; }
-    } scope{FRestartHandling};
-    WaitMilliseconds(200);
-    FStartAnswerQueued = false;
-    SendChar('O');
-    FEvents.stateText("Device started in debug mode ...");
-    debugModeRestart();
-}
-
-bool TDebugger::ReadMemory(std::uint16_t address, std::uint16_t count)
+bool TDebugProtocol::ReadMemory(std::uint16_t address, std::uint16_t count)
 {
     terminal(Format("Read memory %d bytes from %d", count, address));
     MemRefreshPos = address;
@@ -436,9 +432,9 @@ bool TDebugger::ReadMemory(std::uint16_t address, std::uint16_t count)
     return WaitReply(ReplyTimeoutMs) == TOperationState::oOK;
 }
 
-// Reads the bus input length from the pseudo address 0xFFF0, then (at most
+// The bus input length comes from the pseudo address 0xFFF0, then (at most
 // 100) input bytes, for the fieldbus data window.
-void TDebugger::ReadBusData()
+void TDebugProtocol::ReadBusData()
 {
     BeginReply('B', 4);
     SendText("MFFF001");
@@ -452,12 +448,9 @@ void TDebugger::ReadBusData()
                 FEvents.stopWindow(THintMessages::hmErrorUpdateBusdata);
         }
     }
-    FAsyncOperations.remove(TAsynchOperation::aoRefreshBusData);
-    FEvents.busDataRefresh();
-    ProcessPendingOperations();
 }
 
-std::string TDebugger::GetBusInDataString(TDisplayStyle style) const
+std::string TDebugProtocol::GetBusInDataString(TDisplayStyle style) const
 {
     const std::int32_t length = std::min<std::int32_t>(fBusInBuffer[0], 2048);
     std::string result;
@@ -483,17 +476,34 @@ std::string TDebugger::GetBusInDataString(TDisplayStyle style) const
     return result;
 }
 
-// "W" address count, then each mirror byte as its own two-digit write; no
-// reply is awaited. The watched values are read back afterwards.
-void TDebugger::WriteMemoryBlock(std::uint16_t address, std::uint16_t count)
+void TDebugProtocol::WriteMemoryBlock(std::uint16_t address, std::uint16_t count)
 {
     SendText(Format("W%4.4X%2.2X", address, count));
     for (std::uint32_t i = 0; i < count; ++i)
         SendText(Format("%2.2X", fDebugMemory.GetByte(static_cast<std::int64_t>(address) + i)));
-    postFollowUp([](TDebugger &debugger) { debugger.MemoryRefresh(); });
 }
 
-void TDebugger::ShowResultHint(TOperationState state)
+void TDebugProtocol::BeginReset()
+{
+    FPort.flushIn();
+    fMessageChar = mcReset;
+    fRS_Message.clear();
+    fRemainingChars = 0;
+    fOperationState = TOperationState::oUnused;
+}
+
+void TDebugProtocol::BeginMessage(char kind)
+{
+    fMessageChar = kind;
+    fStatusChar = 0;
+}
+
+void TDebugProtocol::DropOutput()
+{
+    FPort.flushOut();
+}
+
+void TDebugProtocol::ShowResultHint(TOperationState state)
 {
     switch (state) {
     case TOperationState::oOK: FEvents.stopWindow(THintMessages::hmStoreFileOK); break;
@@ -510,7 +520,7 @@ void TDebugger::ShowResultHint(TOperationState state)
     }
 }
 
-void TDebugger::terminal(const std::string &line)
+void TDebugProtocol::terminal(const std::string &line)
 {
     FEvents.terminalLine(line);
 }

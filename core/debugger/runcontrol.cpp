@@ -1,15 +1,15 @@
 // Control of a debugging run: the run's start and end, the user's actions and
 // the command sequences they send, the queue of follow-up operations after a
 // stop, the breakpoint table, the reset and the device's own restarts.
-#include "debugger/debugger.h"
+#include "debugger/runcontrol.h"
 
 #include "compiler/code.h"
-#include "compiler/eerom.h"
 #include "language/symboltable.h"
 #include "language/typecodes.h"
 #include "debugger/dbgvariable.h"
 #include "debugger/eventpump.h"
-#include "debugger/serialport.h"
+#include "debugger/imagetransfer.h"
+#include "debugger/progressreport.h"
 #include "foundation/conversions.h"
 #include "language/devicemanager.h"
 #include "language/language.h"
@@ -21,28 +21,7 @@ namespace {
 
 constexpr std::int64_t EthernetIpStartMs = 3000;
 
-// Extended hints of the debugger's tool buttons, by caption (any letter case).
-struct TToolHintRow {
-    std::string_view caption;
-    std::string_view suffix;
-};
-constexpr TToolHintRow ToolHints[] = {
-    {"Resume", " - execution at current line"},
-    {"Restart", " - execution at start of script"},
-    {"Reset", " - the device"},
-    {"Single Step", " - execute a single instruction"},
-    {"Suspend", " - the execution"},
-};
-
 } // namespace
-
-std::string ExtendedToolHint(std::string_view caption)
-{
-    for (const TToolHintRow &row : ToolHints)
-        if (SameText(row.caption, caption))
-            return std::string(caption) + std::string(row.suffix);
-    return std::string(caption);
-}
 
 TAsynchOperations::TAsynchOperations(std::initializer_list<TAsynchOperation> operations)
 {
@@ -50,58 +29,65 @@ TAsynchOperations::TAsynchOperations(std::initializer_list<TAsynchOperation> ope
         add(operation);
 }
 
-TDebugger::TDebugger(const TLanguage &language, TSymbolTable &symbols, TConnectedDevice &device, ISerialPort &port,
-                     IEventPump &pump, IDebuggerEvents &events)
-    : FLanguage(language), FSymbols(symbols), FConnectedDevice(device), FPort(port), FPump(pump), FEvents(events),
-      FAlive(std::make_shared<TDebugger *>(this))
+TRunControl::TRunControl(const TLanguage &language, TSymbolTable &symbols, TConnectedDevice &device, IDebugLink &link,
+                         IImageTransfer &transfer, TProgressReport &progress,
+                         IEventPump &pump, IDebuggerEvents &events)
+    : FLanguage(language), FSymbols(symbols), FConnectedDevice(device), FLink(link), FTransfer(transfer), FProgress(progress), FPump(pump), FEvents(events),
+      FAlive(std::make_shared<TRunControl *>(this))
 {
     iBreakpoint.fill(FreeBreakpoint);
     iShadowBreakpoint.fill(FreeBreakpoint);
-    fDebugMemory.OnRangeError = [this](std::int64_t address) {
-        terminal(Format("Debug memory address %lld is outside the memory", static_cast<long long>(address)));
-    };
+    FLink.setReports(this);
 }
 
-TSymbolTable &TDebugger::SymbolTable() const
+TRunControl::~TRunControl()
+{
+    FLink.setReports(nullptr);
+}
+
+TSymbolTable &TRunControl::SymbolTable() const
 {
     return FSymbols;
 }
 
-TDebugger::~TDebugger()
+TDbgMemory &TRunControl::Memory()
 {
-    if (FPort.onReceive)
-        FPort.onReceive = nullptr;
+    return FLink.Memory();
 }
 
-void TDebugger::Initialize()
+void TRunControl::Initialize()
 {
-    FPort.onReceive = [this](std::span<const std::uint8_t> bytes) { ReceiveBlock(bytes); };
     RefreshBreakpointList();
 }
 
-void TDebugger::post(std::function<void(TDebugger &)> call)
+void TRunControl::setImage(const TEEROM *image)
 {
-    std::weak_ptr<TDebugger *> alive = FAlive;
+    FTransfer.setImage(image);
+}
+
+void TRunControl::post(std::function<void(TRunControl &)> call)
+{
+    std::weak_ptr<TRunControl *> alive = FAlive;
     FPump.post([alive, call = std::move(call)] {
         if (const auto debugger = alive.lock())
             call(**debugger);
     });
 }
 
-void TDebugger::postFollowUp(std::function<void(TDebugger &)> call)
+void TRunControl::postFollowUp(std::function<void(TRunControl &)> call)
 {
     FFollowUps.push_back(std::move(call));
-    post([](TDebugger &debugger) { debugger.runFollowUp(); });
+    post([](TRunControl &debugger) { debugger.runFollowUp(); });
 }
 
 // Every queued piece has a posted call; one that finds another piece running
 // leaves its piece queued, and the running piece posts a call for the rest
 // when it has returned.
-void TDebugger::runFollowUp()
+void TRunControl::runFollowUp()
 {
     if (FFollowUpRunning || FFollowUps.empty())
         return;
-    const std::function<void(TDebugger &)> call = std::move(FFollowUps.front());
+    const std::function<void(TRunControl &)> call = std::move(FFollowUps.front());
     FFollowUps.pop_front();
     {
         FFollowUpRunning = true;
@@ -112,81 +98,127 @@ void TDebugger::runFollowUp()
         call(*this);
     }
     if (!FFollowUps.empty())
-        post([](TDebugger &debugger) { debugger.runFollowUp(); });
+        post([](TRunControl &debugger) { debugger.runFollowUp(); });
 }
 
-void TDebugger::postVariableEditorRunning(bool running)
+void TRunControl::postVariableEditorRunning(bool running)
 {
-    post([running](TDebugger &debugger) { debugger.FEvents.variableEditorRunning(running); });
+    post([running](TRunControl &debugger) { debugger.FEvents.variableEditorRunning(running); });
 }
 
-std::int32_t TDebugger::lineOf(std::int64_t address) const
+std::int32_t TRunControl::lineOf(std::int64_t address) const
 {
     return AddressToLine ? AddressToLine(address) : NoLine;
 }
 
-void TDebugger::setCursor(TDebugCursor cursor)
+void TRunControl::setActivity(TDeviceActivity activity)
 {
-    FEvents.cursor(cursor);
+    FEvents.activityChanged(activity);
 }
 
-void TDebugger::progressShow(const std::string &label, int maximum)
+// --- what the protocol reports
+
+void TRunControl::programCounterReported(std::int32_t programCounter)
 {
-    FProgressVisible = true;
-    FEvents.progressShow(label, 0, maximum);
-    FEvents.progressPosition(0);
+    FProgramCounter = programCounter;
+    FEvents.currentLine(lineOf(programCounter), static_cast<std::uint16_t>(programCounter));
 }
 
-void TDebugger::progressHide()
+void TRunControl::errorAddressReported(std::int32_t address)
 {
-    FProgressVisible = false;
-    FEvents.progressHide();
+    fErrorAddress = address;
 }
 
-void TDebugger::setAction(TDebugAction action, bool enabled)
+// The stop ends the wait for it; after a reset everything is read anew.
+void TRunControl::deviceStopped()
 {
-    FActionEnabled[static_cast<std::size_t>(action)] = enabled;
-    FEvents.actionEnabled(action, enabled);
+    if (FAsyncOperations.contains(TAsynchOperation::aoWaitStop)) {
+        FAsyncOperations.remove(TAsynchOperation::aoWaitStop);
+        setActivity(TDeviceActivity::idle);
+    }
+    if (fResetRequest) {
+        fResetRequest = false;
+        FAsyncOperations = {TAsynchOperation::aoDownload, TAsynchOperation::aoRefreshDebugMem,
+                            TAsynchOperation::aoRefreshBusData};
+    }
+    ProcessPendingOperations();
 }
+
+// The device sent its start byte. The answer waits, so it is follow-up work;
+// start bytes that come before the answer went out are answered by it.
+void TRunControl::deviceStarted()
+{
+    if (FStartAnswerQueued)
+        return;
+    FStartAnswerQueued = true;
+    postFollowUp([](TRunControl &control) { control.debugModeStart(); });
+}
+
+// A run cannot go on without its device: it ends as Stop debugging ends it,
+// once what waited for the device has returned.
+void TRunControl::connectionLost()
+{
+    if (Factive)
+        postFollowUp([](TRunControl &control) {
+            if (control.Factive)
+                control.actStopDebuggingExecute();
+        });
+}
+
+void TRunControl::replyUnreadable()
+{
+    FAsyncOperations = {};
+}
+
+// Answers the start byte with "O" after 200 ms, then forgets the breakpoints
+// and, depending on the run, clears memory or warns of the restart.
+void TRunControl::debugModeStart()
+{
+    FRestartHandling = true;
+    struct THandlingScope {
+        bool &handling;
+        ~THandlingScope() { handling = false; }
+    } scope{FRestartHandling};
+    FLink.WaitMilliseconds(200);
+    FStartAnswerQueued = false;
+    FLink.SendChar('O');
+    FEvents.stateText("Device started in debug mode ...");
+    debugModeRestart();
+}
+
 
 // --- states
 
 // Lets the pending events run, except inside a receive event: that would
 // receive again inside it; they run when it has returned.
-void TDebugger::processPendingEvents()
+void TRunControl::processPendingEvents()
 {
-    if (!FDispatching)
+    if (!FLink.Dispatching())
         FPump.pump();
 }
 
-void TDebugger::setActionsVisible(bool state)
+// The windows follow the state; then the pending events get one round for
+// each of the six commands the state offers or withholds, as they always had.
+void TRunControl::setRunState(TRunState state)
 {
-    for (TDebugAction action : {TDebugAction::actStart, TDebugAction::actStop, TDebugAction::actSingleStep,
-                                TDebugAction::actContinue, TDebugAction::actReset, TDebugAction::actProgramScript}) {
-        FEvents.actionVisible(action, state);
+    FEvents.runStateChanged(state);
+    for (int command = 0; command < (state == TRunState::ended ? 12 : 6); ++command)
         processPendingEvents();
-    }
 }
 
-void TDebugger::EnableDebugActions(bool stopped)
+void TRunControl::EnableDebugActions(bool stopped)
 {
-    for (TDebugAction action : {TDebugAction::actStart, TDebugAction::actSingleStep, TDebugAction::actContinue,
-                                TDebugAction::actReset, TDebugAction::actProgramScript}) {
-        setAction(action, stopped);
-        processPendingEvents();
-    }
-    setAction(TDebugAction::actStop, !stopped);
-    processPendingEvents();
+    setRunState(stopped ? TRunState::stopped : TRunState::running);
 }
 
-void TDebugger::ShowRunIndicator(bool visible)
+void TRunControl::ShowRunIndicator(bool visible)
 {
-    FEvents.runIndicator(visible);
+    FEvents.deviceRunning(visible);
 }
 
-void TDebugger::SetRunningState()
+void TRunControl::SetRunningState()
 {
-    setCursor(TDebugCursor::crAppStart);
+    setActivity(TDeviceActivity::working);
     frunning = true;
     FEvents.editorRepaint();
     FEvents.variablesEnabled(false);
@@ -195,9 +227,9 @@ void TDebugger::SetRunningState()
     EnableDebugActions(false);
 }
 
-void TDebugger::StopDevice()
+void TRunControl::StopDevice()
 {
-    SendText("X");
+    FLink.SendText("X");
     FAsyncOperations.add(TAsynchOperation::aoWaitStop);
 }
 
@@ -205,46 +237,46 @@ void TDebugger::StopDevice()
 // follow-up work; with nothing queued the stopped state is restored. While
 // one operation is queued nothing more is started: it runs this again when
 // it has ended.
-void TDebugger::ProcessPendingOperations()
+void TRunControl::ProcessPendingOperations()
 {
     // While the device's restart is handled nothing of the old run goes on:
     // its handling starts what follows.
     if (restartPending())
         return;
     // Without the port nothing more can be read.
-    if (FPort.lost())
+    if (FLink.PortLost())
         FAsyncOperations = {};
     if (!FAsyncOperations.empty())
-        setCursor(TDebugCursor::crAppStart);
+        setActivity(TDeviceActivity::working);
     if (FOperationQueued) {
         // The queued operation runs this again when it has ended.
     } else if (FAsyncOperations.contains(TAsynchOperation::aoDownload)) {
-        FEvents.progressLabel("Downloading");
+        FProgress.label("Downloading");
         FOperationQueued = true;
-        postFollowUp([](TDebugger &debugger) {
+        postFollowUp([](TRunControl &debugger) {
             debugger.FOperationQueued = false;
             debugger.downloadHandler();
         });
     } else if (FAsyncOperations.contains(TAsynchOperation::aoRefreshDebugMem)) {
-        FEvents.progressLabel("Reading memory");
+        FProgress.label("Reading memory");
         FEvents.variablesEnabled(false);
         FOperationQueued = true;
-        postFollowUp([](TDebugger &debugger) {
+        postFollowUp([](TRunControl &debugger) {
             debugger.FOperationQueued = false;
             debugger.MemoryRefresh();
         });
     } else if (FAsyncOperations.contains(TAsynchOperation::aoRefreshBusData)) {
         FOperationQueued = true;
-        postFollowUp([](TDebugger &debugger) {
+        postFollowUp([](TRunControl &debugger) {
             debugger.FOperationQueued = false;
             debugger.ReadBusData();
         });
-        FEvents.progressLabel("Reading bus");
+        FProgress.label("Reading bus");
     } else if (FAsyncOperations.empty()) {
-        if (FProgressVisible)
-            progressHide();
+        if (FProgress.visible())
+            FProgress.hide();
         EnableDebugActions(true);
-        setCursor(TDebugCursor::crDefault);
+        setActivity(TDeviceActivity::idle);
         frunning = false;
         FEvents.variablesEnabled(true);
         FEvents.breakpointsEnabled(true);
@@ -254,17 +286,15 @@ void TDebugger::ProcessPendingOperations()
     ShowRunIndicator(false);
 }
 
-void TDebugger::downloadHandler()
+void TRunControl::downloadHandler()
 {
     FAsyncOperations.remove(TAsynchOperation::aoDownload);
     const bool afterRestart = std::exchange(FRestartDownload, false);
-    if (SafeBinaryDownload(true) && afterRestart) {
+    if (FTransfer.SafeBinaryDownload(true) && afterRestart) {
         // The restarted device has no breakpoints and stands where the download
         // left it: the breakpoints are set again and its stop is asked for; the
         // stop report then starts the reads.
-        for (int n = 1; n <= BreakpointCount; ++n)
-            if (iShadowBreakpoint[static_cast<std::size_t>(n)] != FreeBreakpoint)
-                AddBreak(iShadowBreakpoint[static_cast<std::size_t>(n)]);
+        restoreBreakpoints();
         StopDevice();
         return;
     }
@@ -273,12 +303,10 @@ void TDebugger::downloadHandler()
 
 // --- a debugging run
 
-void TDebugger::Execute()
+void TRunControl::Execute()
 {
     Factive = true;
     FRestartDownload = false;
-    FEvents.debugCommandEnabled(false);
-    setAction(TDebugAction::actStopDebugging, true);
     FEvents.debugRunStarting();
 
     FLabels.clear();
@@ -296,61 +324,56 @@ void TDebugger::Execute()
     FPump.pump();
 }
 
-void TDebugger::actStopDebuggingExecute()
+void TRunControl::actStopDebuggingExecute()
 {
     StopDevice();
     Factive = false;
     FRestartDownload = false;
     FEvents.stateText("Debugger stopped");
     FEvents.debugRunEnding();
-    setAction(TDebugAction::actStopDebugging, false);
-    setAction(TDebugAction::actProgramScript, false);
-    FEvents.debugCommandEnabled(true);
     FEvents.closeValueHint();
-    setCursor(TDebugCursor::crDefault);
-    progressHide();
+    setActivity(TDeviceActivity::idle);
+    FProgress.hide();
     FEvents.onStop();
-    EnableDebugActions(false);
-    setActionsVisible(false);
-    setAction(TDebugAction::actStop, false);
+    setRunState(TRunState::ended);
     // Whether the device still runs or not, the run does not any more.
     frunning = false;
     ShowRunIndicator(false);
 }
 
-void TDebugger::actStartExecute()
+void TRunControl::actStartExecute()
 {
     SetRunningState();
-    SendText("P0000");
-    SendText("G0000");
+    FLink.SendText("P0000");
+    FLink.SendText("G0000");
     FAsyncOperations.add(TAsynchOperation::aoRefreshDebugMem);
     FAsyncOperations.add(TAsynchOperation::aoRefreshBusData);
     FPump.pump();
     postVariableEditorRunning(true);
 }
 
-void TDebugger::actContinueExecute()
+void TRunControl::actContinueExecute()
 {
     SetRunningState();
-    SendText("G0000");
+    FLink.SendText("G0000");
     FAsyncOperations.add(TAsynchOperation::aoRefreshDebugMem);
     FAsyncOperations.add(TAsynchOperation::aoRefreshBusData);
     FPump.pump();
     postVariableEditorRunning(true);
 }
 
-void TDebugger::actSingleStepExecute()
+void TRunControl::actSingleStepExecute()
 {
     postVariableEditorRunning(true);
     SetRunningState();
-    SendText("S01");
+    FLink.SendText("S01");
     FAsyncOperations.add(TAsynchOperation::aoRefreshDebugMem);
     FAsyncOperations.add(TAsynchOperation::aoRefreshBusData);
     FPump.pump();
     postVariableEditorRunning(false);
 }
 
-void TDebugger::actStopExecute()
+void TRunControl::actStopExecute()
 {
     FPump.pump();
     StopDevice();
@@ -361,57 +384,50 @@ void TDebugger::actStopExecute()
 
 // "E" stores the downloaded script permanently; the device needs about
 // 100 ms per 6 bytes.
-TOperationState TDebugger::actProgramScriptExecute()
+TOperationState TRunControl::actProgramScriptExecute()
 {
-    const std::int64_t timeout = (FImage ? FImage->UseSize() / 6 : 0) * 100;
-    BeginReply(0, 1);
-    SendText("E");
-    setCursor(TDebugCursor::crHourGlass);
-    const TOperationState state = WaitReply(timeout);
-    setCursor(TDebugCursor::crDefault);
-    ShowResultHint(state);
+    const std::int64_t timeout = FTransfer.ImageSize() / 6 * 100;
+    FLink.BeginReply(0, 1);
+    FLink.SendText("E");
+    setActivity(TDeviceActivity::storing);
+    const TOperationState state = FLink.WaitReply(timeout);
+    setActivity(TDeviceActivity::idle);
+    FLink.ShowResultHint(state);
     return state;
 }
 
 // Restarts the device with "R" and waits up to 50 s (or the time set with
 // setResetTimeoutMs) for it to report back in debug mode; the breakpoints are then sent again from the shadow table.
-void TDebugger::actResetExecute()
+void TRunControl::actResetExecute()
 {
-    FPort.flushIn();
-    fMessageChar = mcReset;
-    fRS_Message.clear();
-    fRemainingChars = 0;
-    fOperationState = TOperationState::oUnused;
-    fOperationStart = FPump.nowMs();
+    FLink.BeginReset();
+    const std::int64_t start = FPump.nowMs();
 
     postVariableEditorRunning(true);
-    progressShow("Reset device", static_cast<int>(std::min<std::int64_t>(FResetTimeoutMs, 0x7FFFFFFF)));
-    EnableDebugActions(false);
-    setAction(TDebugAction::actStop, false);
+    FProgress.show("Reset device", static_cast<int>(std::min<std::int64_t>(FResetTimeoutMs, 0x7FFFFFFF)));
+    setRunState(TRunState::busy);
     FPump.pump();
 
     fResetRequest = true;
-    SendText("R");
+    FLink.SendText("R");
     bool timedOut = false;
-    while (fResetRequest && Factive && !ConnectionLost()) {
-        const std::int64_t elapsed = FPump.nowMs() - fOperationStart;
+    while (fResetRequest && Factive && !FLink.ConnectionLost()) {
+        const std::int64_t elapsed = FPump.nowMs() - start;
         if (elapsed >= FResetTimeoutMs) {
             timedOut = true;
             break;
         }
         FPump.pump();
-        FEvents.progressPosition(FPump.nowMs() - fOperationStart);
+        FProgress.position(FPump.nowMs() - start);
     }
     if (timedOut) {
-        progressHide();
+        FProgress.hide();
         FEvents.stopWindowText("Timeout", "A timeout occured on last reset operation.\r\n"
                                           "It may be the best to restart the device manually.");
     }
     postVariableEditorRunning(false);
     fResetRequest = false;
-    for (int n = 1; n <= BreakpointCount; ++n)
-        if (iShadowBreakpoint[static_cast<std::size_t>(n)] != FreeBreakpoint)
-            AddBreak(iShadowBreakpoint[static_cast<std::size_t>(n)]);
+    restoreBreakpoints();
 }
 
 // The device has started in debug mode (after its start byte was answered).
@@ -420,7 +436,7 @@ void TDebugger::actResetExecute()
 // action is offered (the device lost the image, its breakpoints and its
 // variables); "Download again" downloads the image, sets the breakpoints
 // again, asks for the device's stop and reads the values fresh.
-void TDebugger::debugModeRestart()
+void TRunControl::debugModeRestart()
 {
     try {
         ClearAllDbgBreakpoints();
@@ -431,7 +447,7 @@ void TDebugger::debugModeRestart()
                 return;
             if (device->sName == "KT Ethernet/IP")
                 FPump.sleep(EthernetIpStartMs);
-            fDebugMemory.clear();
+            Memory().clear();
             return;
         }
         if (!Factive) {
@@ -441,9 +457,8 @@ void TDebugger::debugModeRestart()
             return;
         }
         FAsyncOperations = {};
-        EnableDebugActions(false);
-        setAction(TDebugAction::actStop, false);
-        fDebugMemory.clear();
+        setRunState(TRunState::busy);
+        Memory().clear();
         RefreshBreakpointList();
         const bool downloadAgain = FEvents.restartWarning();
         FRestartHandling = false;
@@ -463,19 +478,19 @@ void TDebugger::debugModeRestart()
     }
 }
 
-void TDebugger::actBinaryUploadExecute()
+void TRunControl::actBinaryUploadExecute()
 {
-    fDbgDeviceRead = SafeBinaryUpload(false);
+    fDbgDeviceRead = FTransfer.SafeBinaryUpload(false);
 }
 
 // Uploads the information block again; true when it arrived.
-bool TDebugger::actReadDeviceInfoExecute()
+bool TRunControl::actReadDeviceInfoExecute()
 {
-    return SafeBinaryUpload(false);
+    return FTransfer.SafeBinaryUpload(false);
 }
 
 // The device table's lines for the selected device.
-std::vector<std::string> TDebugger::DeviceInfoLines() const
+std::vector<std::string> TRunControl::DeviceInfoLines() const
 {
     std::vector<std::string> lines;
     FConnectedDevice.GetStrings(FLanguage.DeviceManager(), lines);
@@ -484,7 +499,7 @@ std::vector<std::string> TDebugger::DeviceInfoLines() const
 
 // --- breakpoints: numbers 1 to 15, 0xFFFF marks a free entry
 
-std::uint8_t TDebugger::GetBreakNr(std::uint32_t address) const
+std::uint8_t TRunControl::GetBreakNr(std::uint32_t address) const
 {
     for (int n = 1; n <= BreakpointCount; ++n)
         if (iBreakpoint[static_cast<std::size_t>(n)] == address)
@@ -492,25 +507,32 @@ std::uint8_t TDebugger::GetBreakNr(std::uint32_t address) const
     return 0;
 }
 
-std::uint8_t TDebugger::FreeBreakNr() const
+std::uint8_t TRunControl::FreeBreakNr() const
 {
     return GetBreakNr(FreeBreakpoint);
 }
 
-std::uint32_t TDebugger::GetBreakAddress(int number) const
+std::uint32_t TRunControl::GetBreakAddress(int number) const
 {
     if (number < 1 || number > BreakpointCount)
         return FreeBreakpoint;
     return iBreakpoint[static_cast<std::size_t>(number)];
 }
 
-void TDebugger::SetBreakAddress(int number, std::uint32_t address)
+void TRunControl::restoreBreakpoints()
+{
+    for (int n = 1; n <= BreakpointCount; ++n)
+        if (iShadowBreakpoint[static_cast<std::size_t>(n)] != FreeBreakpoint)
+            AddBreak(iShadowBreakpoint[static_cast<std::size_t>(n)]);
+}
+
+void TRunControl::SetBreakAddress(int number, std::uint32_t address)
 {
     iBreakpoint[static_cast<std::size_t>(number)] = address;
     iShadowBreakpoint[static_cast<std::size_t>(number)] = address;
 }
 
-void TDebugger::AddBreak(std::uint32_t address)
+void TRunControl::AddBreak(std::uint32_t address)
 {
     if (fUsedBreakpoints >= BreakpointCount) {
         FEvents.sound();
@@ -520,12 +542,12 @@ void TDebugger::AddBreak(std::uint32_t address)
         const std::uint8_t n = FreeBreakNr();
         SetBreakAddress(n, address);
         ++fUsedBreakpoints;
-        SendText(Format("B%2.2X%4.4X", n, address));
+        FLink.SendText(Format("B%2.2X%4.4X", n, address));
     }
     RefreshBreakpointList();
 }
 
-void TDebugger::DeleteBreak(std::uint32_t address)
+void TRunControl::DeleteBreak(std::uint32_t address)
 {
     const std::uint8_t n = GetBreakNr(address);
     if (n == 0) {
@@ -534,18 +556,18 @@ void TDebugger::DeleteBreak(std::uint32_t address)
     }
     SetBreakAddress(n, FreeBreakpoint);
     --fUsedBreakpoints;
-    SendText(Format("B%2.2X0000", n));
+    FLink.SendText(Format("B%2.2X0000", n));
     RefreshBreakpointList();
 }
 
 // Forgets the device's breakpoints; the shadow table keeps them for a reset.
-void TDebugger::ClearAllDbgBreakpoints()
+void TRunControl::ClearAllDbgBreakpoints()
 {
     fUsedBreakpoints = 0;
     iBreakpoint.fill(FreeBreakpoint);
 }
 
-void TDebugger::RefreshBreakpointList()
+void TRunControl::RefreshBreakpointList()
 {
     std::vector<TBreakpointRow> rows;
     for (int n = 1; n <= BreakpointCount; ++n) {
@@ -558,20 +580,20 @@ void TDebugger::RefreshBreakpointList()
     FEvents.breakpointList(rows);
 }
 
-void TDebugger::ChangePC(std::uint16_t address)
+void TRunControl::ChangePC(std::uint16_t address)
 {
-    SendText(Format("P%4.4X", address));
-    SendText("X");
+    FLink.SendText(Format("P%4.4X", address));
+    FLink.SendText("X");
 }
 
-std::int32_t TDebugger::ErrorLineNum() const
+std::int32_t TRunControl::ErrorLineNum() const
 {
     return lineOf(fErrorAddress);
 }
 
 // --- watched variables
 
-void TDebugger::AddVariable(const std::shared_ptr<TDbgVariable> &variable)
+void TRunControl::AddVariable(const std::shared_ptr<TDbgVariable> &variable)
 {
     if (!variable)
         return;
@@ -587,7 +609,7 @@ void TDebugger::AddVariable(const std::shared_ptr<TDbgVariable> &variable)
     }
 }
 
-void TDebugger::DeleteVariable(std::string_view name)
+void TRunControl::DeleteVariable(std::string_view name)
 {
     const auto found = std::find_if(fWatchVariables.begin(), fWatchVariables.end(),
                                     [name](const auto &variable) { return variable->VarName == name; });
@@ -596,7 +618,7 @@ void TDebugger::DeleteVariable(std::string_view name)
 }
 
 // Reads the 32-byte blocks that hold watched variables (addresses 0 to 0x1FFF).
-void TDebugger::MemoryRefresh()
+void TRunControl::MemoryRefresh()
 {
     SetRunningState();
     if (fWatchVariables.empty()) {
@@ -618,20 +640,21 @@ void TDebugger::MemoryRefresh()
     bool ok = true;
     std::int32_t failed = 0;
     for (int k = 0; k < 256 && ok; ++k)
-        if (marked[static_cast<std::size_t>(k)] && !ReadMemory(static_cast<std::uint16_t>(32 * k), 32)) {
+        if (marked[static_cast<std::size_t>(k)] && !FLink.ReadMemory(static_cast<std::uint16_t>(32 * k), 32)) {
             ok = false;
             failed = 32 * k;
         }
     FAsyncOperations.remove(TAsynchOperation::aoRefreshDebugMem);
     if (ok)
         FEvents.variablesRefresh();
-    else if (fOperationState != TOperationState::oRestart && fOperationState != TOperationState::oConnectionBroken)
-        FEvents.messageBox("", MemoryReadErrorText(failed, 32), false);
+    else if (FLink.OperationState() != TOperationState::oRestart &&
+             FLink.OperationState() != TOperationState::oConnectionBroken)
+        FEvents.messageBox("", IDebugLink::MemoryReadErrorText(failed, 32), false);
     ProcessPendingOperations();
 }
 
 // Writes a variable's mirror bytes to the device in blocks of 128 bytes.
-void TDebugger::WriteSingleVariable(const TVariableSymbol &symbol)
+void TRunControl::WriteSingleVariable(const TVariableSymbol &symbol)
 {
     FEvents.traceLine("WriteSingleVariabel -- " + symbol.Name);
     FEvents.traceLine("WriteSingleVariabel -- " + std::to_string(symbol.Size));
@@ -643,19 +666,15 @@ void TDebugger::WriteSingleVariable(const TVariableSymbol &symbol)
         return;
     }
     const std::int32_t blocks = size / 128;
-    for (std::int32_t block = 0; block < blocks; ++block) {
-        const auto blockAddress = static_cast<std::uint16_t>(address + 128 * block);
-        SendText(Format("W%4.4X%2.2X", blockAddress, 128));
-        for (std::uint32_t i = 0; i < 128; ++i)
-            SendText(Format("%2.2X", fDebugMemory.GetByte(static_cast<std::int64_t>(blockAddress) + i)));
-    }
+    for (std::int32_t block = 0; block < blocks; ++block)
+        FLink.WriteMemoryBlock(static_cast<std::uint16_t>(address + 128 * block), 128);
     WriteMemoryBlock(static_cast<std::uint16_t>(address + 128 * blocks), static_cast<std::uint16_t>(size % 128));
 }
 
 // The value hint of the selected text, read fresh from the device.
-void TDebugger::actOnlineVariableExecute(std::string_view selectedText)
+void TRunControl::actOnlineVariableExecute(std::string_view selectedText)
 {
-    if (!Factive || frunning || fOperationState == TOperationState::oPending)
+    if (!Factive || frunning || FLink.OperationState() == TOperationState::oPending)
         return;
     const auto *symbol = dynamic_cast<const TVariableSymbol *>(SymbolTable().lookup(selectedText, true));
     if (!symbol) {
@@ -668,13 +687,14 @@ void TDebugger::actOnlineVariableExecute(std::string_view selectedText)
     lines.push_back(Format("%s (%s): 0x%4.4X", std::string(selectedText).c_str(), symbol->GetTypeString().c_str(),
                            static_cast<unsigned>(symbol->Value & 0xFFFF)));
     std::string value;
+    TDbgMemory &memory = Memory();
     switch (symbol->iTypeHashCode) {
-    case tcLONG: value = fDebugMemory.Text(symbol->Value, TMemSize::msLong, TDisplayStyle::dsHex, 4); break;
-    case tcWORD: value = fDebugMemory.Text(symbol->Value, TMemSize::msWord, TDisplayStyle::dsHex, 2); break;
-    case tcBYTE: value = fDebugMemory.Text(symbol->Value, TMemSize::msByte, TDisplayStyle::dsHex, 1); break;
-    case tcFLOAT: value = fDebugMemory.Text(symbol->Value, TMemSize::msFloat, TDisplayStyle::dsFloat, 4); break;
+    case tcLONG: value = memory.Text(symbol->Value, TMemSize::msLong, TDisplayStyle::dsHex, 4); break;
+    case tcWORD: value = memory.Text(symbol->Value, TMemSize::msWord, TDisplayStyle::dsHex, 2); break;
+    case tcBYTE: value = memory.Text(symbol->Value, TMemSize::msByte, TDisplayStyle::dsHex, 1); break;
+    case tcFLOAT: value = memory.Text(symbol->Value, TMemSize::msFloat, TDisplayStyle::dsFloat, 4); break;
     case tcBUFFER:
-        value = fDebugMemory.Text(symbol->Value, TMemSize::msBuffer, TDisplayStyle::dsHex, static_cast<std::int32_t>(size));
+        value = memory.Text(symbol->Value, TMemSize::msBuffer, TDisplayStyle::dsHex, static_cast<std::int32_t>(size));
         if (symbol->Size > 32)
             value += "...";
         break;
@@ -684,25 +704,40 @@ void TDebugger::actOnlineVariableExecute(std::string_view selectedText)
     FEvents.valueHint(lines);
 }
 
-void TDebugger::ReadSymbolMemory(std::int64_t address, std::int64_t size)
+void TRunControl::ReadSymbolMemory(std::int64_t address, std::int64_t size)
 {
     SetRunningState();
-    ReadMemory(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(std::max<std::int64_t>(size, 0)));
+    FLink.ReadMemory(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(std::max<std::int64_t>(size, 0)));
     FAsyncOperations.remove(TAsynchOperation::aoRefreshDebugMem);
     ProcessPendingOperations();
 }
 
 // Watches the word at the caret (the editor finds it); FLOAT shows as float,
 // BUFFER in hexadecimal, others in decimal.
-void TDebugger::actAddSelectedVariableExecute(std::string_view word)
+void TRunControl::actAddSelectedVariableExecute(std::string_view word)
 {
-    auto variable = std::make_shared<TDbgVariable>(fDebugMemory, SymbolTable());
+    auto variable = std::make_shared<TDbgVariable>(Memory(), SymbolTable());
     variable->VarName = std::string(word);
     if (!dynamic_cast<const TVariableSymbol *>(SymbolTable().lookup(word, true))) {
         FEvents.messageBox("", "Selected text is not a variable.", false);
         return;
     }
     AddVariable(variable);
-    postFollowUp([](TDebugger &debugger) { debugger.MemoryRefresh(); });
+    postFollowUp([](TRunControl &debugger) { debugger.MemoryRefresh(); });
     FEvents.showVariablesPanel();
+}
+
+void TRunControl::ReadBusData()
+{
+    FLink.ReadBusData();
+    FAsyncOperations.remove(TAsynchOperation::aoRefreshBusData);
+    FEvents.busDataRefresh();
+    ProcessPendingOperations();
+}
+
+// The watched values are read back after the write.
+void TRunControl::WriteMemoryBlock(std::uint16_t address, std::uint16_t count)
+{
+    FLink.WriteMemoryBlock(address, count);
+    postFollowUp([](TRunControl &control) { control.MemoryRefresh(); });
 }

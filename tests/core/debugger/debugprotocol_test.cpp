@@ -42,14 +42,13 @@ TEST_F(ProtocolTest, StopReportAssembledAcrossReceiveEventsAtEveryPosition)
         split.debugger.AddressToLine = [](std::int64_t address) { return static_cast<std::int32_t>(address * 10); };
         split.port.deliver(report.substr(0, cut));
         split.port.deliver(report.substr(cut));
-        EXPECT_EQ(split.debugger.BreakNo(), 11);
         EXPECT_EQ(split.debugger.ProgramCounter(), 0x1A);
-        EXPECT_EQ(split.debugger.ErrorAddress(), 0);
-        EXPECT_EQ(split.debugger.MessageChar(), 0);
+        EXPECT_EQ(split.debugger.ErrorLineNum(), 0);
         EXPECT_EQ(split.events.lines, std::vector<int>{0x1A * 10});
         EXPECT_EQ(split.events.errorCodes, std::vector<std::uint8_t>{0});
         EXPECT_EQ(std::count(split.events.terminal.begin(), split.events.terminal.end(), "Device stopped at 0x001A"), 1);
         EXPECT_EQ(split.events.terminalChars, "");
+        EXPECT_TRUE(ReadsStatusChars(split));
     }
     for (char c : report)
         receive(std::string(1, c));
@@ -62,7 +61,6 @@ TEST_F(ProtocolTest, StopReportWithErrorCodeSetsErrorAddressAndTogglesTheErrorPa
 {
     receive("I010020120034zz");
     EXPECT_EQ(events.errorCodes, std::vector<std::uint8_t>{0x12});
-    EXPECT_EQ(debugger.ErrorAddress(), 0x34);
     EXPECT_EQ(events.errorToggles, 1);
     link.pump.pump();
     EXPECT_EQ(events.errorToggles, 2);
@@ -81,7 +79,6 @@ TEST_F(ProtocolTest, StopCommandReportKeepsProgramCounterAndShowsStopWindow)
 TEST_F(ProtocolTest, ConfigurationModeReportEndsAfterTheBreakNumber)
 {
     receive("ICC001A00000000");
-    EXPECT_EQ(debugger.BreakNo(), 0xCC);
     EXPECT_EQ(debugger.ProgramCounter(), 0);
     EXPECT_EQ(events.stops, std::vector<THintMessages>{THintMessages::hmDeviceInCfgMode});
     EXPECT_EQ(events.states, std::vector<std::string>{"Device started in config mode! "});
@@ -91,11 +88,9 @@ TEST_F(ProtocolTest, ConfigurationModeReportEndsAfterTheBreakNumber)
 TEST_F(ProtocolTest, NonHexFieldEndsInterpretationSilentlyButStillEndsTheReport)
 {
     receive("I01XY1A00000000");
-    EXPECT_EQ(debugger.BreakNo(), 1);
     EXPECT_TRUE(events.lines.empty());
-    EXPECT_EQ(debugger.MessageChar(), 0);
     receive("O");
-    EXPECT_EQ(debugger.OperationState(), TOperationState::oOK);
+    EXPECT_EQ(debugger.protocol().OperationState(), TOperationState::oOK);
 }
 
 struct StatusCase {
@@ -112,9 +107,8 @@ TEST_P(StatusCharTest, SetsStateOutsideAMessage)
 {
     TScriptedLink link;
     link.port.deliver(std::string(1, GetParam().status));
-    EXPECT_EQ(link.debugger.OperationState(), GetParam().state);
-    EXPECT_EQ(link.debugger.StatusChar(), GetParam().status);
-    EXPECT_EQ(link.debugger.MessageChar(), 0);
+    EXPECT_EQ(link.debugger.protocol().OperationState(), GetParam().state);
+    EXPECT_EQ(link.debugger.protocol().StatusChar(), GetParam().status);
     EXPECT_EQ(link.events.terminalChars, "");
 }
 INSTANTIATE_TEST_SUITE_P(Chars, StatusCharTest, testing::ValuesIn(StatusCases));
@@ -123,13 +117,13 @@ TEST_F(ProtocolTest, FreeTextAndLineEndsOutsideAMessage)
 {
     receive("hi\r\n.");
     EXPECT_EQ(events.terminalChars, "hi.");
-    EXPECT_EQ(debugger.ReceivedText(), "hi\r\n.");
+    EXPECT_EQ(debugger.protocol().ReceivedText(), "hi\r\n.");
 }
 
 TEST_F(ProtocolTest, SendTraceAndWireBytes)
 {
-    debugger.SendText("M004020");
-    debugger.SendChar('O');
+    debugger.protocol().SendText("M004020");
+    debugger.protocol().SendChar('O');
     EXPECT_EQ(link.port.written, "M004020O");
     EXPECT_EQ(events.trace, (std::vector<std::string>{"-->M004020", "-->O"}));
     EXPECT_EQ(events.terminal, (std::vector<std::string>{"-->M004020", "-->O"}));
@@ -138,10 +132,10 @@ TEST_F(ProtocolTest, SendTraceAndWireBytes)
 TEST_F(ProtocolTest, FailedWriteReportsBrokenConnectionAndGoesOn)
 {
     link.port.failWrites = true;
-    debugger.SendText("X");
+    debugger.protocol().SendText("X");
     link.port.opened = false;
     link.port.failWrites = false;
-    debugger.SendChar('O');
+    debugger.protocol().SendChar('O');
     const std::string text = "Connection broken!\n\rPlease check the connection and restart the Veltrix.";
     EXPECT_EQ(events.boxes, (std::vector<std::string>{text, text}));
     EXPECT_EQ(link.port.written, "");
@@ -150,11 +144,11 @@ TEST_F(ProtocolTest, FailedWriteReportsBrokenConnectionAndGoesOn)
 TEST_F(ProtocolTest, ReadMemoryFillsTheMirror)
 {
     link.answerAfter(20, "20" + HexPairs(32, 0x80));
-    EXPECT_TRUE(debugger.ReadMemory(0x40, 32));
+    EXPECT_TRUE(debugger.protocol().ReadMemory(0x40, 32));
     EXPECT_EQ(link.port.written, "M004020");
     EXPECT_EQ(debugger.Memory().GetByte(0x40), 0x80);
     EXPECT_EQ(debugger.Memory().GetByte(0x5F), 0x9F);
-    EXPECT_EQ(debugger.OperationState(), TOperationState::oOK);
+    EXPECT_EQ(debugger.protocol().OperationState(), TOperationState::oOK);
     EXPECT_EQ(events.terminal.front(), "Read memory 32 bytes from 64");
     EXPECT_EQ(events.terminal.back(), "32 bytes debugger memory read from 64");
 }
@@ -162,18 +156,18 @@ TEST_F(ProtocolTest, ReadMemoryFillsTheMirror)
 // Inside a counted reply the letters of status characters are data.
 TEST_F(ProtocolTest, StatusLettersInsideACountedReplyAreData)
 {
-    debugger.BeginReply('M', 4);
+    debugger.protocol().BeginReply('M', 4);
     receive("0R");
-    EXPECT_EQ(debugger.OperationState(), TOperationState::oPending);
+    EXPECT_EQ(debugger.protocol().OperationState(), TOperationState::oPending);
     receive("E1");
-    EXPECT_EQ(debugger.OperationState(), TOperationState::oOK);
+    EXPECT_EQ(debugger.protocol().OperationState(), TOperationState::oOK);
 }
 
 TEST_F(ProtocolTest, ReadMemoryTimesOutAfterFiveSeconds)
 {
     const std::int64_t start = link.pump.now;
-    EXPECT_FALSE(debugger.ReadMemory(0, 4));
-    EXPECT_EQ(debugger.OperationState(), TOperationState::oTimeout);
+    EXPECT_FALSE(debugger.protocol().ReadMemory(0, 4));
+    EXPECT_EQ(debugger.protocol().OperationState(), TOperationState::oTimeout);
     EXPECT_GE(link.pump.now - start, 5000);
     EXPECT_LE(link.pump.now - start, 5002);
 }
@@ -192,7 +186,7 @@ TEST_P(BadMemoryReplyTest, ReportsConvertingErrorAndStillEndsTheExchange)
 {
     TScriptedLink link;
     link.answerAfter(5, GetParam().reply);
-    EXPECT_TRUE(link.debugger.ReadMemory(0x100, 2));
+    EXPECT_TRUE(link.debugger.protocol().ReadMemory(0x100, 2));
     EXPECT_EQ(link.events.terminal.back(), "Converting error in debug memory data");
     EXPECT_TRUE(link.debugger.AsyncOperations().empty());
 }
@@ -201,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, BadMemoryReplyTest, testing::ValuesIn(BadMemor
 TEST_F(ProtocolTest, MemoryReplyBeyondTheMirrorIsDroppedAndReported)
 {
     link.answerAfter(5, "04" + HexPairs(4, 1));
-    EXPECT_TRUE(debugger.ReadMemory(0x7FFE, 4));
+    EXPECT_TRUE(debugger.protocol().ReadMemory(0x7FFE, 4));
     EXPECT_EQ(debugger.Memory().GetByte(0x7FFE), 1);
     EXPECT_EQ(debugger.Memory().GetByte(0x7FFF), 2);
     EXPECT_EQ(events.terminal[events.terminal.size() - 3], "Debug memory address 32768 is outside the memory");
@@ -209,11 +203,14 @@ TEST_F(ProtocolTest, MemoryReplyBeyondTheMirrorIsDroppedAndReported)
 
 TEST_F(ProtocolTest, SecondExchangeWhilePendingIsRefused)
 {
-    debugger.BeginReply('M', 4);
-    debugger.BeginReply('B', 10);
+    debugger.protocol().BeginReply('M', 4);
+    debugger.protocol().BeginReply('B', 10);
     EXPECT_EQ(events.stops, std::vector<THintMessages>{THintMessages::hmPendingOperation});
-    EXPECT_EQ(debugger.MessageChar(), 'M');
-    EXPECT_EQ(debugger.RemainingChars(), 4);
+    // The first exchange still reads its four characters.
+    receive("01AB");
+    EXPECT_EQ(debugger.protocol().OperationState(), TOperationState::oOK);
+    EXPECT_EQ(debugger.Memory().GetByte(0), 0xAB);
+    EXPECT_EQ(events.terminalChars, "");
 }
 
 TEST_F(ProtocolTest, ReceiveEventOfMoreThan256BytesIsDispatchedInFull)
@@ -238,14 +235,27 @@ TEST_F(ProtocolTest, BusDataReadTakesLengthThenBytes)
     };
     debugger.ReadBusData();
     EXPECT_EQ(link.port.written, "MFFF001MFFF004");
-    EXPECT_EQ(debugger.GetBusInLength(), 3);
-    EXPECT_EQ(debugger.GetBusInDataString(TDisplayStyle::dsDez), "65 13 255 ");
-    EXPECT_EQ(debugger.GetBusInDataString(TDisplayStyle::dsHex), "0x41 0x0D 0xFF ");
-    EXPECT_EQ(debugger.GetBusInDataString(TDisplayStyle::dsAscii), "A<0D><FF>");
-    EXPECT_EQ(debugger.GetBusInDataString(TDisplayStyle::dsMvHex), " - undefined style - ");
-    EXPECT_EQ(debugger.BusInBuffer()[4], -1);
+    EXPECT_EQ(debugger.protocol().GetBusInLength(), 3);
+    EXPECT_EQ(debugger.protocol().GetBusInDataString(TDisplayStyle::dsDez), "65 13 255 ");
+    EXPECT_EQ(debugger.protocol().GetBusInDataString(TDisplayStyle::dsHex), "0x41 0x0D 0xFF ");
+    EXPECT_EQ(debugger.protocol().GetBusInDataString(TDisplayStyle::dsAscii), "A<0D><FF>");
+    EXPECT_EQ(debugger.protocol().GetBusInDataString(TDisplayStyle::dsMvHex), " - undefined style - ");
     EXPECT_EQ(events.busRefreshes, 1);
     EXPECT_TRUE(events.stops.empty());
+    // Of a length beyond the 100 bytes read, the bytes not read show as -1.
+    link.port.written.clear();
+    link.port.onWrite = [this](const std::string &text) {
+        if (text == "MFFF001")
+            link.answerAfter(5, "C800");
+        else if (text == "MFFF065")
+            link.answerAfter(5, "C8" + std::string(200, '1') + "00");
+    };
+    debugger.ReadBusData();
+    EXPECT_EQ(link.port.written, "MFFF001MFFF065");
+    std::string shown;
+    for (int i = 0; i < 200; ++i)
+        shown += i < 100 ? "17 " : "-1 ";
+    EXPECT_EQ(debugger.protocol().GetBusInDataString(TDisplayStyle::dsDez), shown);
 }
 
 TEST_F(ProtocolTest, BusDataLengthIsLimitedAndSecondTimeoutIsShown)
@@ -311,15 +321,14 @@ TEST_P(StartByteInAMessageTest, EndsTheMessageAndIsAnswered)
     TScriptedLink link;
     const StartByteCase &c = GetParam();
     if (c.kind != 'I')
-        link.debugger.BeginReply(c.kind, 66);
+        link.debugger.protocol().BeginReply(c.kind, 66);
     link.port.deliver(c.before);
-    ASSERT_EQ(link.debugger.MessageChar(), c.kind);
+    ASSERT_EQ(link.events.terminalChars, "");
     const std::int64_t start = link.pump.now;
     link.port.deliver(std::string(1, '\0'));
-    EXPECT_EQ(link.debugger.MessageChar(), 0);
     EXPECT_TRUE(link.debugger.restartPending());
     if (c.kind != 'I') {
-        EXPECT_EQ(link.debugger.WaitReply(5000), TOperationState::oRestart);
+        EXPECT_EQ(link.debugger.protocol().WaitReply(5000), TOperationState::oRestart);
         EXPECT_EQ(link.pump.now, start);
     }
     link.pump.runFor(300);

@@ -44,7 +44,7 @@ TEST_F(DownloadTest, WithoutHandshakeSendsSizeImageAndChecksumInOneRun)
 {
     FillImage(image, 300, [](int) -> std::uint8_t { return 0xFF; });
     deviceAnswers(false, "O");
-    EXPECT_TRUE(link.debugger.SafeBinaryDownload(true));
+    EXPECT_TRUE(link.debugger.transfer().SafeBinaryDownload(true));
     const std::string &w = link.port.written;
     ASSERT_EQ(w.size(), 1u + 2 + 300 + 2);
     EXPECT_EQ(w.substr(0, 3), std::string("D\x01\x2C"));
@@ -52,7 +52,7 @@ TEST_F(DownloadTest, WithoutHandshakeSendsSizeImageAndChecksumInOneRun)
     EXPECT_EQ(link.events.progressLabels.front(), "Downloading script");
     EXPECT_TRUE(link.events.boxes.empty());
     EXPECT_EQ(link.events.trace, std::vector<std::string>{"4F "}); // only the received status
-    EXPECT_EQ(link.debugger.MessageChar(), 0);
+    EXPECT_TRUE(SendsTraced(link));
 }
 
 struct PauseCase {
@@ -94,7 +94,7 @@ TEST_P(HandshakePauseTest, PausesAfter96AndThenEvery128BytesButNotAtTheEnd)
         }
         deliver();
     };
-    EXPECT_TRUE(link.debugger.SafeBinaryDownload(true));
+    EXPECT_TRUE(link.debugger.transfer().SafeBinaryDownload(true));
     std::vector<std::size_t> expected = GetParam().pausesAfter;
     expected.push_back(static_cast<std::size_t>(GetParam().size));
     EXPECT_EQ(pauses, expected);
@@ -119,13 +119,13 @@ TEST_F(DownloadTest, ABlockNotAcknowledgedEndsTheDownload)
         if (written == 3 + 224)
             pauseBegan = link.pump.now;
     };
-    EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
+    EXPECT_FALSE(link.debugger.transfer().SafeBinaryDownload(true));
     EXPECT_EQ(link.port.written.size(), 3u + 224);
     EXPECT_EQ(link.events.boxes, std::vector<std::string>{"Termination after timeout"});
     EXPECT_TRUE(link.events.stops.empty());
-    EXPECT_EQ(link.debugger.OperationState(), TOperationState::oTimeout);
+    EXPECT_EQ(link.debugger.protocol().OperationState(), TOperationState::oTimeout);
     EXPECT_LE(link.pump.now - pauseBegan, 2002);
-    EXPECT_EQ(link.debugger.MessageChar(), 0);
+    EXPECT_TRUE(SendsTraced(link));
 }
 
 // A status before the sum went out is no verdict on the image: an "O" then
@@ -159,8 +159,8 @@ TEST_P(EarlyStatusTest, AnEarlyOkIsADownloadError)
         if (written == GetParam().answerAfterWritten)
             link.answerAfter(GetParam().arrivesAfterMs, "O");
     };
-    EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
-    EXPECT_EQ(link.debugger.OperationState(), TOperationState::oError);
+    EXPECT_FALSE(link.debugger.transfer().SafeBinaryDownload(true));
+    EXPECT_EQ(link.debugger.protocol().OperationState(), TOperationState::oError);
     EXPECT_EQ(link.events.stops, std::vector<THintMessages>{THintMessages::hmDownloadError});
 }
 INSTANTIATE_TEST_SUITE_P(Moments, EarlyStatusTest, testing::ValuesIn(EarlyStatusCases));
@@ -170,7 +170,7 @@ TEST_F(DownloadTest, HandshakeDownloadToTheSimulatedGatewayStoresTheImage)
     TSimTestLink sim;
     FillImage(image, 500, Ramp);
     sim.debugger.setImage(&image);
-    EXPECT_TRUE(sim.debugger.SafeBinaryDownload(true));
+    EXPECT_TRUE(sim.debugger.transfer().SafeBinaryDownload(true));
     EXPECT_TRUE(sim.events.boxes.empty());
     EXPECT_EQ(sim.events.progressLabels.front(), "Downloading script with handshake");
     ASSERT_EQ(sim.device.cpu().image().size(), 500u);
@@ -185,11 +185,11 @@ TEST_F(DownloadTest, SilentDeviceTimesOutAfterTwentyMillisecondsPerBytePlus15120
         if (link.port.written.size() == 1005)
             checksumSent = link.pump.now;
     };
-    EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
+    EXPECT_FALSE(link.debugger.transfer().SafeBinaryDownload(true));
     EXPECT_GE(link.pump.now - checksumSent, 35120);
     EXPECT_LE(link.pump.now - checksumSent, 35122);
     EXPECT_EQ(link.events.stops, std::vector<THintMessages>{THintMessages::hmTimeout});
-    EXPECT_EQ(link.debugger.OperationState(), TOperationState::oTimeout);
+    EXPECT_EQ(link.debugger.protocol().OperationState(), TOperationState::oTimeout);
 }
 
 TEST_F(DownloadTest, LengthErrorDuringTransferEndsItEarlyAndDiscardsOutput)
@@ -201,7 +201,7 @@ TEST_F(DownloadTest, LengthErrorDuringTransferEndsItEarlyAndDiscardsOutput)
         if (link.port.written.size() == 3 + 96)
             link.answerAfter(5, "L");
     };
-    EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
+    EXPECT_FALSE(link.debugger.transfer().SafeBinaryDownload(true));
     EXPECT_EQ(link.port.written.size(), 3u + 96 + 2);
     EXPECT_EQ(link.port.flushedOut, 1);
     // The device does not acknowledge the block it refused.
@@ -233,7 +233,7 @@ TEST_P(DownloadVerdictTest, FinalStatusDecidesResultAndMessage)
         if (link.port.written.size() == 25)
             link.answerAfter(100, GetParam().status);
     };
-    EXPECT_EQ(link.debugger.SafeBinaryDownload(GetParam().showError), GetParam().status == "O");
+    EXPECT_EQ(link.debugger.transfer().SafeBinaryDownload(GetParam().showError), GetParam().status == "O");
     EXPECT_EQ(link.events.stops, GetParam().shown);
 }
 INSTANTIATE_TEST_SUITE_P(Statuses, DownloadVerdictTest, testing::ValuesIn(VerdictCases));
@@ -241,11 +241,13 @@ INSTANTIATE_TEST_SUITE_P(Statuses, DownloadVerdictTest, testing::ValuesIn(Verdic
 TEST_F(DownloadTest, RefusedWhileAnExchangeIsPending)
 {
     FillImage(image, 20, Ramp);
-    link.debugger.BeginReply('M', 66);
-    EXPECT_FALSE(link.debugger.SafeBinaryDownload(true));
+    link.debugger.protocol().BeginReply('M', 66);
+    EXPECT_FALSE(link.debugger.transfer().SafeBinaryDownload(true));
     EXPECT_EQ(link.port.written, "");
     EXPECT_TRUE(link.events.stops.empty());
-    EXPECT_EQ(link.debugger.MessageChar(), 'M');
+    // The pending reply is still read.
+    link.port.deliver(std::string(66, '0'));
+    EXPECT_EQ(link.debugger.protocol().OperationState(), TOperationState::oOK);
 }
 
 struct UploadCase {
@@ -268,10 +270,10 @@ TEST_P(UploadTest, ChecksumDecides)
         if (text == "U")
             link.answerAfter(10, GetParam().reply);
     };
-    EXPECT_EQ(link.debugger.SafeBinaryUpload(false), GetParam().ok);
+    EXPECT_EQ(link.debugger.transfer().SafeBinaryUpload(false), GetParam().ok);
     EXPECT_EQ(link.port.written, "U");
     EXPECT_EQ(link.events.trace.front(), "-->U");
-    EXPECT_EQ(link.debugger.MessageChar(), 0);
+    EXPECT_TRUE(ReadsStatusChars(link));
     EXPECT_TRUE(link.events.stops.empty());
 }
 INSTANTIATE_TEST_SUITE_P(Blocks, UploadTest, testing::ValuesIn(UploadCases));
@@ -289,8 +291,8 @@ TEST(UploadBlockTest, LongBlockIsCheckedButNotStoredBeyondTheBlock)
     reply += static_cast<char>(sum >> 8);
     reply += static_cast<char>(sum & 0xFF);
     link.port.onWrite = [&](const std::string &) { link.answerAfter(10, reply); };
-    EXPECT_TRUE(link.debugger.SafeBinaryUpload(false));
-    EXPECT_EQ(link.debugger.DeviceEEROM()[103], 103);
+    EXPECT_TRUE(link.debugger.transfer().SafeBinaryUpload(false));
+    EXPECT_EQ(link.debugger.transfer().DeviceEEROM()[103], 103);
 }
 
 TEST(UploadBlockTest, UploadFromTheSimulatedGatewaySelectsTheDevice)
@@ -360,24 +362,24 @@ TEST_P(LostPortTest, EndsTheOperationAtOnceWithOneMessage)
     };
     bool ok = true;
     switch (c.operation) {
-    case LostPortCase::upload: ok = link.debugger.SafeBinaryUpload(false); break;
+    case LostPortCase::upload: ok = link.debugger.transfer().SafeBinaryUpload(false); break;
     case LostPortCase::plainDownload:
-    case LostPortCase::handshakeDownload: ok = link.debugger.SafeBinaryDownload(true); break;
-    case LostPortCase::memoryRead: ok = link.debugger.ReadMemory(0x40, 32); break;
+    case LostPortCase::handshakeDownload: ok = link.debugger.transfer().SafeBinaryDownload(true); break;
+    case LostPortCase::memoryRead: ok = link.debugger.protocol().ReadMemory(0x40, 32); break;
     }
     EXPECT_FALSE(ok);
     ASSERT_GE(lostAt, 0);
     EXPECT_LE(link.pump.now - lostAt, 2);
-    EXPECT_EQ(link.debugger.OperationState(), TOperationState::oConnectionBroken);
+    EXPECT_EQ(link.debugger.protocol().OperationState(), TOperationState::oConnectionBroken);
     EXPECT_EQ(link.events.boxes,
               std::vector<std::string>{"Connection broken!\n\rPlease check the connection and restart the Veltrix."});
     EXPECT_TRUE(link.events.stops.empty());
     // Told once per loss: writes after it fail silently; once the port is back, a failure is told again.
-    link.debugger.SendText("X");
+    link.debugger.protocol().SendText("X");
     EXPECT_EQ(link.events.boxes.size(), 1u);
     link.port.gone = false;
     link.port.failWrites = true;
-    link.debugger.SendText("X");
+    link.debugger.protocol().SendText("X");
     EXPECT_EQ(link.events.boxes.size(), 2u);
 }
 INSTANTIATE_TEST_SUITE_P(Moments, LostPortTest, testing::ValuesIn(LostPortCases));
