@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "compiler/codeitem.h"
@@ -92,6 +91,8 @@ private:
     std::vector<std::unique_ptr<TCodeItem>> FItems;
     TEEROM *FImage = nullptr;
     mutable bool FMapValid = false;
-    mutable std::unordered_map<std::int32_t, std::size_t> FLineIndex;     // line -> first item with code
-    mutable std::unordered_map<std::uint16_t, std::int32_t> FAddressLine; // address -> line of first item
+    // Both maps are sorted vectors: line -> index of the first item with code
+    // on it, and address -> line of the first item with code at it.
+    mutable std::vector<std::pair<std::int32_t, std::size_t>> FLineIndex;
+    mutable std::vector<std::pair<std::int32_t, std::int32_t>> FAddressLine;
 };

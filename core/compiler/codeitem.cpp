@@ -103,6 +103,20 @@ void TCodeItem::Pass2(TEEROM &image)
     }
 }
 
+void TCodeItem::keepPass2Work()
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        if (!FTookRoom[i] || !FItems[i]->hasPass2())
+            continue;
+        FItems[kept] = std::move(FItems[i]);
+        ++kept;
+    }
+    FItems.resize(kept);
+    FItems.shrink_to_fit();
+    FTookRoom.assign(kept, true);
+}
+
 void TCodeItem::takeNoRoom()
 {
     CodeLength = 0;

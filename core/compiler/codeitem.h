@@ -35,6 +35,7 @@ public:
     // The command's bytes as "03 23 00 FF " (two hex digits and a blank each).
     [[nodiscard]] std::string BinCodeString(const TEEROM &image) const;
 
+    // The sub-items; once TCode laid the command out, those that pass 2 completes.
     [[nodiscard]] std::size_t Count() const { return FItems.size(); }
     [[nodiscard]] TSubCodeItem &Items(std::size_t index) const { return *FItems[index]; }
     // Whether the sub-item took room in the last layout.
@@ -49,6 +50,9 @@ public:
     std::string LabelName;             // label defined on the line, empty if none
 
 private:
+    // After a complete layout only the sub-items that pass 2 completes stay:
+    // the others wrote their bytes already.
+    void keepPass2Work();
     // The command has no bytes in the image.
     void takeNoRoom();
     // The script's code does not fit the image from this command on.

@@ -28,6 +28,8 @@ public:
     virtual void pass1(TEEROM &image);
     // Writes what depends on addresses and types.
     virtual void pass2(TEEROM &image);
+    // Whether pass2 has anything to do; a laid-out command keeps only such sub-items.
+    [[nodiscard]] virtual bool hasPass2() const { return false; }
     // The kind word of the class ("BYTE", "XPTR", ...).
     [[nodiscard]] virtual const char *KindWord() const = 0;
 
@@ -64,6 +66,7 @@ class TLengthCodeItem final : public TSubCodeItem {
 public:
     explicit TLengthCodeItem(TCodeItem *owner);
     void pass2(TEEROM &image) override;
+    [[nodiscard]] bool hasPass2() const override { return true; }
     [[nodiscard]] const char *KindWord() const override { return "LENGTH"; }
 };
 
@@ -119,6 +122,7 @@ public:
     using TSubCodeItem::TSubCodeItem;
     void pass1(TEEROM &image) override;
     void pass2(TEEROM &image) override;
+    [[nodiscard]] bool hasPass2() const override { return true; }
     [[nodiscard]] const char *KindWord() const override { return "STRING"; }
 
     std::string StrValue; // the constant as written
@@ -141,6 +145,7 @@ public:
     using TSubCodeItem::TSubCodeItem;
     void pass1(TEEROM &image) override;
     void pass2(TEEROM &image) override;
+    [[nodiscard]] bool hasPass2() const override { return true; }
     [[nodiscard]] const char *KindWord() const override { return "ADDRESS"; }
 
 private:
@@ -154,6 +159,7 @@ public:
     TPointerCodeItem(TCodeItem *owner, std::uint32_t kind);
     void pass1(TEEROM &image) override;
     void pass2(TEEROM &image) override;
+    [[nodiscard]] bool hasPass2() const override { return true; }
     [[nodiscard]] const char *KindWord() const override;
 
     const std::uint32_t FKind; // BPTR, WPTR, LPTR, SPTR or XPTR
@@ -197,6 +203,7 @@ public:
     [[nodiscard]] std::unique_ptr<TSubCodeItem> Duplicate(TCodeItem *owner) const override;
     void pass1(TEEROM &image) override;
     void pass2(TEEROM &image) override;
+    [[nodiscard]] bool hasPass2() const override { return true; }
     [[nodiscard]] const char *KindWord() const override { return "MINTYPE"; }
 
     TSymbol *SymbolOp1 = nullptr; // the compared variables (not owned)
