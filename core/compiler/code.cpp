@@ -105,6 +105,15 @@ TCodeItem &TCode::AddAndLayOut(std::unique_ptr<TCodeItem> item)
     return added;
 }
 
+TCodeItem &TCode::AddAndLayOut(std::unique_ptr<TCodeItem> item, const TCodeTemplate &codeTemplate)
+{
+    if (!FImage)
+        throw std::logic_error("TCode::AddAndLayOut without InitCoding");
+    TCodeItem &added = Add(std::move(item));
+    added.LayOut(codeTemplate, *FImage);
+    return added;
+}
+
 void TCode::Pass2()
 {
     if (!FImage)

@@ -57,6 +57,9 @@ public:
     TCodeItem &Add(std::unique_ptr<TCodeItem> item);
     // Appends an item and lays it out at the next code address (InitCoding first).
     TCodeItem &AddAndLayOut(std::unique_ptr<TCodeItem> item);
+    // Appends an item without sub-items and lays out the template's code for it
+    // (InitCoding first); the item keeps only the work of pass 2.
+    TCodeItem &AddAndLayOut(std::unique_ptr<TCodeItem> item, const TCodeTemplate &codeTemplate);
     // Completes every item in order (pass 2 of the compiler).
     void Pass2();
 

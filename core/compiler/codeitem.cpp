@@ -47,7 +47,7 @@ std::unique_ptr<TCodeItem> TCodeItem::duplicate() const
 // values; a dynamic-optional sub-item takes room only when its element was
 // given in the line, and its value is then marked as used. A command whose
 // only byte would be the length byte has no code.
-void TCodeItem::Pass1(TEEROM &image)
+std::int32_t &TCodeItem::beginLayOut()
 {
     std::int32_t &next = FCompilation.CodingState().NextCodeAddress;
     if (next > 65535 || next < 0)
@@ -57,6 +57,27 @@ void TCodeItem::Pass1(TEEROM &image)
     FTookRoom.assign(FItems.size(), false);
     if (FCode)
         FCode->invalidateMap();
+    return next;
+}
+
+void TCodeItem::endLayOut(std::int32_t &next)
+{
+    if (CodeLength == 1) {
+        next -= 1;
+        takeNoRoom();
+    }
+    // The byte after the code marks its end, at a 16-bit position too. A
+    // command that does not fit takes no room: the code ends before it.
+    if (next > TIndexStream::MaxIndex) {
+        next = Address;
+        takeNoRoom();
+        throwImageFull();
+    }
+}
+
+void TCodeItem::Pass1(TEEROM &image)
+{
+    std::int32_t &next = beginLayOut();
     try {
         for (std::size_t i = 0; i < FItems.size(); ++i) {
             TSubCodeItem &sub = *FItems[i];
@@ -78,17 +99,48 @@ void TCodeItem::Pass1(TEEROM &image)
         takeNoRoom();
         throwImageFull();
     }
-    if (CodeLength == 1) {
-        next -= 1;
-        takeNoRoom();
-    }
-    // The byte after the code marks its end, at a 16-bit position too. A
-    // command that does not fit takes no room: the code ends before it.
-    if (next > TIndexStream::MaxIndex) {
+    endLayOut(next);
+}
+
+void TCodeItem::LayOut(const TCodeTemplate &codeTemplate, TEEROM &image)
+{
+    std::size_t fixups = 0;
+    for (const TCodeTemplateItem &item : codeTemplate.Items)
+        fixups += KindEndsInPass1(item.Kind) ? 0 : 1;
+    FItems.reserve(fixups);
+    FTookRoom.reserve(fixups);
+    std::int32_t &next = beginLayOut();
+    try {
+        for (const TCodeTemplateItem &item : codeTemplate.Items) {
+            if (item.Option == coOptional && !OptionalCodeCreation)
+                continue;
+            TSymbol *symbol = nullptr;
+            std::int32_t size = 0;
+            if (KindEndsInPass1(item.Kind)) {
+                EndInPass1(item.Kind, *this, item.Value, next, image, symbol, size);
+            } else {
+                TSubCodeItem &sub = NewSub(item);
+                sub.position = next;
+                sub.pass1(image);
+                symbol = sub.iSymbol;
+                size = sub.iEEROMSize;
+            }
+            if (item.Option == coDynOptional) {
+                if (!symbol || symbol->ReferenceValue.empty())
+                    continue;
+                symbol->ReferenceValue.clear();
+            }
+            next += size;
+            CodeLength += size;
+            if (!KindEndsInPass1(item.Kind))
+                FTookRoom.back() = true;
+        }
+    } catch (const EIndexRange &) {
         next = Address;
         takeNoRoom();
         throwImageFull();
     }
+    endLayOut(next);
 }
 
 void TCodeItem::Pass2(TEEROM &image)

@@ -30,6 +30,11 @@ public:
 
     // Lays the command out at the compilation's next code address in the image.
     void Pass1(TEEROM &image);
+    // Pass 1 straight from the template, for an item without sub-items: what
+    // ends in pass 1 writes its bytes without becoming a sub-item, the rest
+    // become the sub-items that pass 2 completes. The image gets the same
+    // bytes and pass 2 the same work as from Pass1 on the template's items.
+    void LayOut(const TCodeTemplate &codeTemplate, TEEROM &image);
     // Completes the sub-items that took room; the source line becomes LineNumber.
     void Pass2(TEEROM &image);
     // The command's bytes as "03 23 00 FF " (two hex digits and a blank each).
@@ -53,6 +58,11 @@ private:
     // After a complete layout only the sub-items that pass 2 completes stay:
     // the others wrote their bytes already.
     void keepPass2Work();
+    // The code address of the command's first byte, checked; clears the layout.
+    std::int32_t &beginLayOut();
+    // A command of only its length byte takes no room; nor does one whose end
+    // lies beyond the 16-bit positions.
+    void endLayOut(std::int32_t &next);
     // The command has no bytes in the image.
     void takeNoRoom();
     // The script's code does not fit the image from this command on.

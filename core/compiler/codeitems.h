@@ -58,6 +58,15 @@ protected:
     [[nodiscard]] std::int64_t constantValue();
 };
 
+// Whether a sub-item of the kind has done all its work once pass 1 wrote its
+// bytes (its class has no pass 2).
+[[nodiscard]] bool KindEndsInPass1(std::uint32_t kind);
+// The pass 1 of such a kind for the command `owner`: reads the element or
+// constant named `value`, writes its bytes at position and sets its size and
+// the symbol it read (unchanged for a kind that reads none).
+void EndInPass1(std::uint32_t kind, TCodeItem &owner, const std::string &value, std::int32_t position, TEEROM &image,
+                TSymbol *&symbol, std::int32_t &size);
+
 // Creates the sub-item class of a kind (one of CodeItemKinds).
 [[nodiscard]] std::unique_ptr<TSubCodeItem> CreateSubCodeItem(std::uint32_t kind, TCodeItem *owner);
 

@@ -283,12 +283,12 @@ void TCompiler::Pass1()
             FCompilation.CompileState().SourceLine = line;
             matcher.Parse(rule);
             if (command->hasCode()) {
-                std::unique_ptr<TCodeItem> item = GetCodeItem(FCompilation, *command);
+                auto item = std::make_unique<TCodeItem>(FCompilation);
                 item->LineNumber = line;
                 const TRuleResults &results = matcher.Results(matcher.Root(rule));
                 item->LabelName = results.LabelName;
                 item->OptionalCodeCreation = results.OptionalCodeScanned;
-                iCode->AddAndLayOut(std::move(item));
+                iCode->AddAndLayOut(std::move(item), *command->iCodeTemplate);
             }
             if (FObserver)
                 FObserver->processMessages();
