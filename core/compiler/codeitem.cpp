@@ -54,6 +54,7 @@ std::int32_t &TCodeItem::beginLayOut()
         throw std::runtime_error(Format("TIndexStream: Index %d exceeds 65535", next));
     Address = static_cast<std::uint16_t>(next);
     CodeLength = 0;
+    FLengthPosition = -1;
     FTookRoom.assign(FItems.size(), false);
     if (FCode)
         FCode->invalidateMap();
@@ -106,7 +107,7 @@ void TCodeItem::LayOut(const TCodeTemplate &codeTemplate, TEEROM &image)
 {
     std::size_t fixups = 0;
     for (const TCodeTemplateItem &item : codeTemplate.Items)
-        fixups += KindEndsInPass1(item.Kind) ? 0 : 1;
+        fixups += KindEndsInPass1(item.Kind) || &item == &codeTemplate.Items.front() ? 0 : 1;
     FItems.reserve(fixups);
     FTookRoom.reserve(fixups);
     std::int32_t &next = beginLayOut();
@@ -114,6 +115,13 @@ void TCodeItem::LayOut(const TCodeTemplate &codeTemplate, TEEROM &image)
         for (const TCodeTemplateItem &item : codeTemplate.Items) {
             if (item.Option == coOptional && !OptionalCodeCreation)
                 continue;
+            if (&item == &codeTemplate.Items.front() && item.Kind == tcLENGTH && item.Option == coNonOptional) {
+                // The length byte first, completed before any sub-item in pass 2.
+                FLengthPosition = next;
+                next += 1;
+                CodeLength += 1;
+                continue;
+            }
             TSymbol *symbol = nullptr;
             std::int32_t size = 0;
             if (KindEndsInPass1(item.Kind)) {
@@ -147,6 +155,8 @@ void TCodeItem::Pass2(TEEROM &image)
 {
     FCompilation.CompileState().SourceLine = LineNumber;
     try {
+        if (FLengthPosition >= 0)
+            WriteLengthByte(*this, FLengthPosition, image);
         for (std::size_t i = 0; i < FItems.size(); ++i)
             if (FTookRoom[i])
                 FItems[i]->pass2(image);
@@ -172,6 +182,7 @@ void TCodeItem::keepPass2Work()
 void TCodeItem::takeNoRoom()
 {
     CodeLength = 0;
+    FLengthPosition = -1;
     FTookRoom.assign(FItems.size(), false);
 }
 

@@ -73,6 +73,8 @@ private:
     std::vector<std::unique_ptr<TSubCodeItem>> FItems;
     std::vector<bool> FTookRoom;
     TCode *FCode = nullptr; // the list that holds this item, told when the layout changes
+    // A length byte that LayOut placed first without a sub-item: its position, -1 for none.
+    std::int32_t FLengthPosition = -1;
 };
 
 // A fresh code item built from a template for one use by the compiler.

@@ -131,13 +131,15 @@ std::int64_t TSubCodeItem::constantValue()
 TLengthCodeItem::TLengthCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 1; }
 
 // The length byte counts the bytes that follow it, so a command holds at most 256 bytes.
-void TLengthCodeItem::pass2(TEEROM &image)
+void WriteLengthByte(const TCodeItem &owner, std::int32_t position, TEEROM &image)
 {
-    if (FOwner->CodeLength > 256)
-        throw EScriptError::CreateFmt(compilation(), "Size (%d) of command exceeds maximum size (256) of a command!",
-                                      FOwner->CodeLength);
-    writeValue(image, FOwner->CodeLength - 1);
+    if (owner.CodeLength > 256)
+        throw EScriptError::CreateFmt(owner.Compilation(), "Size (%d) of command exceeds maximum size (256) of a command!",
+                                      owner.CodeLength);
+    image.SetByteIDX(position, owner.CodeLength - 1);
 }
+
+void TLengthCodeItem::pass2(TEEROM &image) { WriteLengthByte(*FOwner, position, image); }
 
 namespace {
 

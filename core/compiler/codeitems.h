@@ -67,6 +67,9 @@ protected:
 void EndInPass1(std::uint32_t kind, TCodeItem &owner, const std::string &value, std::int32_t position, TEEROM &image,
                 TSymbol *&symbol, std::int32_t &size);
 
+// Pass 2 of a length byte at position: the number of the command's bytes after it.
+void WriteLengthByte(const TCodeItem &owner, std::int32_t position, TEEROM &image);
+
 // Creates the sub-item class of a kind (one of CodeItemKinds).
 [[nodiscard]] std::unique_ptr<TSubCodeItem> CreateSubCodeItem(std::uint32_t kind, TCodeItem *owner);
 

@@ -185,7 +185,7 @@ void TCompiler::prepareCompile()
 bool TCompiler::run(std::string_view text)
 {
     fCompilerStop = false;
-    fText.assign(text);
+    fText = text;
     FCompilation.TakeScannerEvents();
     FCompilation.SymbolTable().clear();
     FCompilation.VarTable().clear();
@@ -257,6 +257,7 @@ bool TCompiler::run(std::string_view text)
         addMessage({TCompilerMessageKind::Error, Pass() == 2 ? FCompilation.CompileState().SourceLine : 0, 0,
                     error.what(), true});
     }
+    fText = {};
     RefreshLabels();
     active = false;
     if (FObserver)

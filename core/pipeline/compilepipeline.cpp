@@ -69,6 +69,9 @@ TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditTex
         return outcome;
     }
     outcome.SourceMap = precompiler.sourceMap();
+    // The working lines are in Debugtext now; their memory is not kept while the compiler runs.
+    std::vector<std::string>().swap(precompiler.shelp);
+    std::vector<TSourceLine>().swap(precompiler.lineorigins);
     outcome.FErrors = compiler.run(outcome.Debugtext);
     outcome.compilerRan = true;
     outcome.fCodeActual = outcome.FErrors == 0;
