@@ -4,6 +4,8 @@
 #include "language/language.h"
 #include "language/rule.h"
 
+#include <cstdint>
+
 const TScriptItemList &TCompilation::ScriptItems() const
 {
     return FLanguage.ScriptItems();
@@ -34,8 +36,19 @@ void TCompilation::CompilerWarning(const std::string &text) const
 
 TRuleResults &TCompilation::RuleResults(const TRule &element)
 {
+    TRecentResults &recent = FRecentResults[(reinterpret_cast<std::uintptr_t>(&element) / alignof(TRule)) %
+                                            FRecentResults.size()];
+    if (recent.element == &element)
+        return *recent.results;
     auto [it, inserted] = FRuleResults.try_emplace(&element);
     if (inserted)
         it->second.ParamName = element.ParamName;
+    recent = {&element, &it->second};
     return it->second;
+}
+
+void TCompilation::ClearRuleResults()
+{
+    FRuleResults.clear();
+    FRecentResults.fill({});
 }

@@ -4,6 +4,7 @@
 // matching gave the syntax rules, the variable use counts, and the state that the parser, the code items and the driver
 // share: current pass, whether variables must be declared, the line being
 // compiled, the note/warning sink and the code addresses.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -58,6 +59,9 @@ struct TRuleResults {
     std::int32_t iBufferSize = 0;      // root: size of a BUFFER declaration
     bool OptionalCodeScanned = false;  // root: the last optional group matched at least once
     std::int32_t optionalcount = 0;    // root: optional chains matched
+    // The element's symbol, found once for as long as the symbol table was not cleared.
+    TSymbol *Symbol = nullptr;
+    std::uint64_t SymbolGeneration = 0;
 };
 
 class TCompilation final : public IScriptErrorPlace {
@@ -96,7 +100,7 @@ public:
     // look-up starts them from the element as loaded.
     [[nodiscard]] TRuleResults &RuleResults(const TRule &element);
     // Forgets every rule result (a new compilation begins).
-    void ClearRuleResults() { FRuleResults.clear(); }
+    void ClearRuleResults();
 
     // Forward a note or a warning to the compile state's sink; nothing happens if none is set.
     void CompilerNote(const std::string &text) const;
@@ -112,6 +116,13 @@ private:
     TCompileState FCompileState;
     TCodingState FCodingState;
     std::unordered_map<const TRule *, TRuleResults> FRuleResults;
+    // The results found last for a few elements, by their address: matching
+    // asks for the same elements again and again (the map's entries stay put).
+    struct TRecentResults {
+        const TRule *element = nullptr;
+        TRuleResults *results = nullptr;
+    };
+    std::array<TRecentResults, 256> FRecentResults{};
     TProfilFile FScanner;
     TSymbolTable FSymbolTable;
     bool FLanguageScannerEvents = true;

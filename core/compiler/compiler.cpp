@@ -36,6 +36,26 @@ bool readNumber(std::string_view text, std::size_t pos, int &value)
     return any;
 }
 
+// A note or warning as the list shows it: "[Note] Line 12: text" with its
+// line, "... Pass 3: text" in pass 3. The text ends at a NUL character.
+std::string ListedMessage(std::string_view prefix, int pass, int line, const std::string &text)
+{
+    const std::string_view shown(text.c_str());
+    std::string listed;
+    listed.reserve(prefix.size() + shown.size() + 20);
+    listed += prefix;
+    if (pass == 3) {
+        listed += "Pass 3: ";
+    } else {
+        listed += "Line ";
+        listed += std::to_string(line);
+        listed += ": ";
+    }
+    listed += shown;
+    listed += "\r\n";
+    return listed;
+}
+
 } // namespace
 
 TCompiler::TCompiler(TCompilation &compilation) : FCompilation(compilation)
@@ -121,12 +141,9 @@ void TCompiler::Note(const std::string &text)
     const bool listed = ShowNotes && pass >= 1 && pass <= 3;
     int line = 0;
     if (listed) {
-        if (pass == 3) {
-            Memo1.InsertAtCaret(Format("[Note] Pass 3: %s\r\n", text.c_str()));
-        } else {
+        if (pass != 3)
             line = pass == 1 ? FCompilation.PrimaryScanner().Line() : FCompilation.CompileState().SourceLine;
-            Memo1.InsertAtCaret(Format("[Note] Line %d: %s\r\n", line, text.c_str()));
-        }
+        Memo1.InsertAtCaret(ListedMessage("[Note] ", pass, line, text));
     }
     addMessage({TCompilerMessageKind::Note, line, 0, text, listed});
 }
@@ -139,12 +156,9 @@ void TCompiler::Warning(const std::string &text)
     const bool listed = ShowWarnings && pass >= 1 && pass <= 3;
     int line = 0;
     if (listed) {
-        if (pass == 3) {
-            Memo1.InsertAtCaret(Format("{Warning} Pass 3: %s\r\n", text.c_str()));
-        } else {
+        if (pass != 3)
             line = pass == 1 ? FCompilation.PrimaryScanner().Line() : FCompilation.CompileState().SourceLine;
-            Memo1.InsertAtCaret(Format("{Warning} Line %d: %s\r\n", line, text.c_str()));
-        }
+        Memo1.InsertAtCaret(ListedMessage("{Warning} ", pass, line, text));
     }
     addMessage({TCompilerMessageKind::Warning, line, 0, text, listed});
 }

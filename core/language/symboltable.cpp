@@ -137,6 +137,7 @@ TSymbol *TSymbolTable::lookup(std::string_view name, bool ignoreCase) const
 
 void TSymbolTable::clear()
 {
+    ++FGeneration;
     try {
         iList.clear();
         FByUpperName.clear();

@@ -96,6 +96,8 @@ public:
     [[nodiscard]] TSymbol *lookup(std::string_view name, bool ignoreCase = true) const;
     // Removes every symbol, then registers the types again.
     void clear();
+    // Changes whenever clear() ran: a symbol found before stays valid while it is the same.
+    [[nodiscard]] std::uint64_t Generation() const { return FGeneration; }
     [[nodiscard]] int Count() const { return static_cast<int>(iList.size()); }
     [[nodiscard]] TSymbol *GetItems(int index) const { return iList.at(index).get(); }
     // Always refused.
@@ -108,4 +110,5 @@ public:
 private:
     std::vector<std::unique_ptr<TSymbol>> iList;
     std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FByUpperName; // name ignoring case
+    std::uint64_t FGeneration = 0;
 };
