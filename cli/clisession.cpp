@@ -341,11 +341,14 @@ int TCliSession::compile()
     // The script by the name it was given: quoted includes are looked for beside
     // it all the same, and messages name it and its include files as a user
     // wrote them.
-    const TCompileOutcome outcome = CompileScript(FContext.Precompiler(), WithCarriageReturns(source.text),
-                                                  FOptions.script, pipelineOptions, adapter);
+    std::string scriptText = WithCarriageReturns(source.text);
+    std::string().swap(source.text); // not kept while compiling
+    TCompileOutcome outcome =
+        CompileScript(FContext.Precompiler(), scriptText, FOptions.script, pipelineOptions, adapter);
+    std::string().swap(scriptText);
     compiler.setObserver(nullptr);
     FStderr.release();
-    FDebugtext = outcome.Debugtext;
+    FDebugtext = std::move(outcome.Debugtext);
     FSourceMap = outcome.SourceMap;
     if (!outputsAllowed())
         return ExitUsage;

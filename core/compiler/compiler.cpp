@@ -271,6 +271,8 @@ bool TCompiler::run(std::string_view text)
         addMessage({TCompilerMessageKind::Error, Pass() == 2 ? FCompilation.CompileState().SourceLine : 0, 0,
                     error.what(), true});
     }
+    // The scanner read the caller's text, which is theirs again.
+    FCompilation.PrimaryScanner().ReleaseText();
     fText = {};
     RefreshLabels();
     active = false;
@@ -286,7 +288,7 @@ void TCompiler::Pass1()
     SetPass(1);
     TProfilFile &scanner = FCompilation.PrimaryScanner();
     try {
-        scanner.SetText(fText);
+        scanner.SetTextView(fText);
         while (scanner.FToken.Typ != ttEndOfFile && !fCompilerStop) {
             TCommandItem *command = FCompilation.ScriptItems().FindItem(scanner.FToken.Value);
             if (!command || !command->SyntaxRule)
