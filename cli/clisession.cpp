@@ -113,6 +113,16 @@ void writeOut(const std::string &text)
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// Writes what was gathered once it is large: long outputs are written in
+// pieces, so that they are never held whole.
+void writeOutInPieces(std::string &text)
+{
+    if (text.size() < 64 * 1024)
+        return;
+    writeOut(text);
+    text.clear();
+}
+
 } // namespace
 
 namespace {
@@ -153,7 +163,7 @@ void TStderrLines::release()
 {
     FHeld = false;
     std::fwrite(FText.data(), 1, FText.size(), stderr);
-    FText.clear();
+    std::string().swap(FText);
 }
 
 // The message boxes of the scanners ("Unknown symbol in stream") and of the
@@ -362,6 +372,7 @@ int TCliSession::compile()
     for (const std::string &line : compiler.Memo1.Lines()) {
         out += line;
         out += '\n';
+        writeOutInPieces(out);
     }
     writeOut(out);
     std::fflush(stdout);
@@ -417,6 +428,7 @@ int TCliSession::writeOutputs()
             out += '\t';
             out += bytes;
             out += '\n';
+            writeOutInPieces(out);
         }
         writeOut(out);
     }
@@ -439,6 +451,7 @@ void TCliSession::writeSourceMap() const
         out += '\t';
         appendNumber(out, origin.Line);
         out += '\n';
+        writeOutInPieces(out);
     }
     writeOut(out);
 }

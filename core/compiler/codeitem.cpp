@@ -20,7 +20,6 @@ TCodeItem::~TCodeItem() = default;
 TSubCodeItem &TCodeItem::NewSub(const TCodeTemplateItem &item)
 {
     FItems.push_back(CreateSubCodeItem(item.Kind, this));
-    FTookRoom.push_back(false);
     TSubCodeItem &sub = *FItems.back();
     sub.fValue = item.Value;
     sub.fOptional = item.Option;
@@ -33,12 +32,16 @@ TSubCodeItem &TCodeItem::NewSub(const TCodeTemplateItem &item)
     return sub;
 }
 
+bool TCodeItem::TookRoom(std::size_t index) const
+{
+    return FItems[index]->tookRoom;
+}
+
 std::unique_ptr<TCodeItem> TCodeItem::duplicate() const
 {
     auto copy = std::make_unique<TCodeItem>(FCompilation);
     for (const auto &sub : FItems) {
         copy->FItems.push_back(sub->Duplicate(copy.get()));
-        copy->FTookRoom.push_back(false);
     }
     return copy;
 }
@@ -55,7 +58,8 @@ std::int32_t &TCodeItem::beginLayOut()
     Address = static_cast<std::uint16_t>(next);
     CodeLength = 0;
     FLengthPosition = -1;
-    FTookRoom.assign(FItems.size(), false);
+    for (const auto &sub : FItems)
+        sub->tookRoom = false;
     if (FCode)
         FCode->invalidateMap();
     return next;
@@ -93,7 +97,7 @@ void TCodeItem::Pass1(TEEROM &image)
             }
             next += sub.iEEROMSize;
             CodeLength += sub.iEEROMSize;
-            FTookRoom[i] = true;
+            sub.tookRoom = true;
         }
     } catch (const EIndexRange &) {
         next = Address;
@@ -109,7 +113,6 @@ void TCodeItem::LayOut(const TCodeTemplate &codeTemplate, TEEROM &image)
     for (const TCodeTemplateItem &item : codeTemplate.Items)
         fixups += KindEndsInPass1(item.Kind) || &item == &codeTemplate.Items.front() ? 0 : 1;
     FItems.reserve(fixups);
-    FTookRoom.reserve(fixups);
     std::int32_t &next = beginLayOut();
     try {
         for (const TCodeTemplateItem &item : codeTemplate.Items) {
@@ -141,7 +144,7 @@ void TCodeItem::LayOut(const TCodeTemplate &codeTemplate, TEEROM &image)
             next += size;
             CodeLength += size;
             if (!KindEndsInPass1(item.Kind))
-                FTookRoom.back() = true;
+                FItems.back()->tookRoom = true;
         }
     } catch (const EIndexRange &) {
         next = Address;
@@ -158,7 +161,7 @@ void TCodeItem::Pass2(TEEROM &image)
         if (FLengthPosition >= 0)
             WriteLengthByte(*this, FLengthPosition, image);
         for (std::size_t i = 0; i < FItems.size(); ++i)
-            if (FTookRoom[i])
+            if (FItems[i]->tookRoom)
                 FItems[i]->pass2(image);
     } catch (const EIndexRange &) {
         throwImageFull();
@@ -169,21 +172,21 @@ void TCodeItem::keepPass2Work()
 {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < FItems.size(); ++i) {
-        if (!FTookRoom[i] || !FItems[i]->hasPass2())
+        if (!FItems[i]->tookRoom || !FItems[i]->hasPass2())
             continue;
         FItems[kept] = std::move(FItems[i]);
         ++kept;
     }
     FItems.resize(kept);
     FItems.shrink_to_fit();
-    FTookRoom.assign(kept, true);
 }
 
 void TCodeItem::takeNoRoom()
 {
     CodeLength = 0;
     FLengthPosition = -1;
-    FTookRoom.assign(FItems.size(), false);
+    for (const auto &sub : FItems)
+        sub->tookRoom = false;
 }
 
 // A command whose code goes beyond the positions a 16-bit index reaches is

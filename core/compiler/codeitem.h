@@ -44,7 +44,7 @@ public:
     [[nodiscard]] std::size_t Count() const { return FItems.size(); }
     [[nodiscard]] TSubCodeItem &Items(std::size_t index) const { return *FItems[index]; }
     // Whether the sub-item took room in the last layout.
-    [[nodiscard]] bool TookRoom(std::size_t index) const { return FTookRoom[index]; }
+    [[nodiscard]] bool TookRoom(std::size_t index) const;
     // The compilation the item belongs to (its symbols, catalogue and state).
     [[nodiscard]] TCompilation &Compilation() const { return FCompilation; }
 
@@ -71,7 +71,6 @@ private:
     friend class TCode;
     TCompilation &FCompilation;
     std::vector<std::unique_ptr<TSubCodeItem>> FItems;
-    std::vector<bool> FTookRoom;
     TCode *FCode = nullptr; // the list that holds this item, told when the layout changes
     // A length byte that LayOut placed first without a sub-item: its position, -1 for none.
     std::int32_t FLengthPosition = -1;

@@ -44,6 +44,7 @@ public:
     std::string TypeDependencyVariable;  // text bound to that element
     std::string VariableName;            // variable or label bound in pass 1
     std::uint32_t hDestinationType = 0;  // type code of the destination (XPTR, STRING)
+    bool tookRoom = false;               // it has its bytes in the command's last layout
 
 protected:
     // The compilation of the owning command.
