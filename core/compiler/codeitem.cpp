@@ -17,17 +17,20 @@ TCodeItem::TCodeItem(TCompilation &compilation) : FCompilation(compilation) {}
 
 TCodeItem::~TCodeItem() = default;
 
-TSubCodeItem &TCodeItem::NewSub(const TCodeTemplateItem &item)
+TSubCodeItem &TCodeItem::NewSub(const TCodeTemplateItem &item, bool languageTemplate)
 {
+    auto text = [&](const std::string &value) {
+        return languageTemplate ? std::string_view(value) : FCompilation.Intern(value);
+    };
     FItems.push_back(CreateSubCodeItem(item.Kind, this));
     TSubCodeItem &sub = *FItems.back();
-    sub.fValue = item.Value;
+    sub.fValue = text(item.Value);
     sub.fOptional = item.Option;
-    sub.TypeDependencySymbol = item.TypeDependency;
+    sub.TypeDependencySymbol = text(item.TypeDependency);
     if (item.Kind == tcMINTYPE) {
         auto &minType = static_cast<TMinTypeCodeItem &>(sub);
-        minType.Symbol1 = item.Operand1;
-        minType.Symbol2 = item.Operand2;
+        minType.Symbol1 = text(item.Operand1);
+        minType.Symbol2 = text(item.Operand2);
     }
     return sub;
 }
@@ -130,7 +133,7 @@ void TCodeItem::LayOut(const TCodeTemplate &codeTemplate, TEEROM &image)
             if (KindEndsInPass1(item.Kind)) {
                 EndInPass1(item.Kind, *this, item.Value, next, image, symbol, size);
             } else {
-                TSubCodeItem &sub = NewSub(item);
+                TSubCodeItem &sub = NewSub(item, true);
                 sub.position = next;
                 sub.pass1(image);
                 symbol = sub.iSymbol;

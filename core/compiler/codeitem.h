@@ -23,8 +23,10 @@ public:
     TCodeItem(const TCodeItem &) = delete;
     TCodeItem &operator=(const TCodeItem &) = delete;
 
-    // Appends a sub-item as the template describes it.
-    TSubCodeItem &NewSub(const TCodeTemplateItem &item);
+    // Appends a sub-item as the template describes it; its texts become the
+    // compilation's names unless the template is the language's own (which
+    // stays as long as the compilation).
+    TSubCodeItem &NewSub(const TCodeTemplateItem &item, bool languageTemplate = false);
     // A copy of the sub-items for one use; line, label and option are not copied.
     [[nodiscard]] std::unique_ptr<TCodeItem> duplicate() const;
 

@@ -73,9 +73,14 @@ TCompilation &TSubCodeItem::compilation() const
     return FOwner->Compilation();
 }
 
-TSymbol *TSubCodeItem::lookupSymbol(const std::string &name) const
+TSymbol *TSubCodeItem::lookupSymbol(std::string_view name) const
 {
     return name.empty() ? nullptr : compilation().SymbolTable().lookup(name, true);
+}
+
+std::string_view TSubCodeItem::intern(std::string_view text) const
+{
+    return compilation().Intern(text);
 }
 
 std::unique_ptr<TSubCodeItem> TSubCodeItem::Duplicate(TCodeItem *owner) const
@@ -178,7 +183,7 @@ void WriteValue(TEEROM &image, std::int32_t position, std::int32_t size, std::in
 }
 
 // A template constant that names no symbol is hexadecimal, with or without 0x or $.
-std::int64_t ConstantValue(TCompilation &c, const std::string &value, TSymbol *&symbol)
+std::int64_t ConstantValue(TCompilation &c, std::string_view value, TSymbol *&symbol)
 {
     symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
     return symbol ? symbol->Value : HexStrToInt(value);
@@ -204,7 +209,7 @@ bool KindEndsInPass1(std::uint32_t kind)
 
 // Each kind reads the element or constant that the template names, writes its
 // value and takes its size.
-void EndInPass1(std::uint32_t kind, TCodeItem &owner, const std::string &value, std::int32_t position, TEEROM &image,
+void EndInPass1(std::uint32_t kind, TCodeItem &owner, std::string_view value, std::int32_t position, TEEROM &image,
                 TSymbol *&symbol, std::int32_t &size)
 {
     TCompilation &c = owner.Compilation();
@@ -246,7 +251,7 @@ void EndInPass1(std::uint32_t kind, TCodeItem &owner, const std::string &value, 
         // of the command's definition and is reported instead of guessing one.
         symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
         if (!symbol)
-            throw ECompile::CreateFmt("Parameter element \"%s\" does not exist.", value);
+            throw ECompile::CreateFmt("Parameter element \"%s\" does not exist.", std::string(value));
         size = symbol->GetEEROMSize(c.ScriptItems());
         WriteValue(image, position, size, symbol->Value);
         return;
@@ -310,14 +315,14 @@ void TAddressCodeItem::pass1(TEEROM &)
     FElementName = fValue;
     iSymbol = lookupSymbol(fValue);
     if (iSymbol) {
-        VariableName = iSymbol->ReferenceValue;
+        VariableName = intern(iSymbol->ReferenceValue);
         if (!iSymbol->StringValue.empty())
-            fValue = iSymbol->StringValue;
+            fValue = intern(iSymbol->StringValue);
         fBufferOffset = static_cast<std::uint16_t>(iSymbol->Index);
     }
     if (!TypeDependencySymbol.empty()) {
         iSymbol = lookupSymbol(TypeDependencySymbol);
-        TypeDependencyVariable = iSymbol ? iSymbol->ReferenceValue : std::string();
+        TypeDependencyVariable = iSymbol ? intern(iSymbol->ReferenceValue) : std::string_view();
     }
 }
 
@@ -331,9 +336,9 @@ void TAddressCodeItem::pass2(TEEROM &image)
     if (const TSymbol *label = lookupSymbol(VariableName))
         writeValue(image, label->Value);
     else if (!VariableName.empty())
-        throw EScriptError::CreateFmt(compilation(), "Label \"%s\" was not defined.", VariableName);
+        throw EScriptError::CreateFmt(compilation(), "Label \"%s\" was not defined.", std::string(VariableName));
     else
-        throw ECompile::CreateFmt("Operand \"%s\" does not name a label.", FElementName);
+        throw ECompile::CreateFmt("Operand \"%s\" does not name a label.", std::string(FElementName));
 }
 
 // The size follows the destination variable's type; without a destination it
@@ -342,8 +347,8 @@ void TStringCodeItem::pass1(TEEROM &)
 {
     iSymbol = lookupSymbol(fValue);
     if (iSymbol) {
-        fValue = iSymbol->ReferenceValue;
-        StrValue = iSymbol->StringValue;
+        fValue = intern(iSymbol->ReferenceValue);
+        StrValue = intern(iSymbol->StringValue);
     }
     if (TypeDependencySymbol.empty()) {
         iEEROMSize = static_cast<std::int32_t>(fValue.size());
@@ -355,7 +360,7 @@ void TStringCodeItem::pass1(TEEROM &)
         iEEROMSize = 2;
         return;
     }
-    FDestinationName = destination->Name;
+    FDestinationName = intern(destination->Name);
     hDestinationType = destination->iTypeHashCode;
     switch (hDestinationType) {
     case tcLONG:
@@ -373,7 +378,7 @@ void TStringCodeItem::pass1(TEEROM &)
             const std::int64_t number = DecStrToInt64(StrValue);
             if (number < 0 || number > 255)
                 throw ECompile::CreateFmt("Line %d: Value %s out of range for variable %s.\r\n", FOwner->LineNumber,
-                                          fValue, FDestinationName);
+                                          std::string(fValue), std::string(FDestinationName));
             iEEROMSize = 1;
         } else {
             iEEROMSize = static_cast<std::int32_t>(fValue.size());
@@ -389,12 +394,12 @@ namespace {
 
 // Numbers above the destination's range are refused; negative ones pass.
 void checkStringRange(const TCompilation &compilation, std::int64_t number, std::uint32_t limit, int line,
-                      const std::string &variable)
+                      std::string_view variable)
 {
     if (number > static_cast<std::int64_t>(limit))
         throw EScriptError::CreateFmt(compilation, "Line %d\r\nValue \"%lld\" exceeds range of variable \"%s\" (0-%u)",
                                       line,
-                                      static_cast<long long>(number), variable, limit);
+                                      static_cast<long long>(number), std::string(variable), limit);
 }
 
 } // namespace
@@ -424,7 +429,7 @@ void TStringCodeItem::pass2(TEEROM &image)
         } else {
             throw EScriptError::CreateFmt(compilation(),
                                           "Line %d: Size of assigned String may only be 4 character for variable \"%s\"",
-                                          line, FDestinationName);
+                                          line, std::string(FDestinationName));
         }
         break;
     case tcWORD:
@@ -437,7 +442,7 @@ void TStringCodeItem::pass2(TEEROM &image)
         } else {
             throw EScriptError::CreateFmt(compilation(), 
                 "Line %d\r\nSize of assigned String must be exactly 2 character for variable \"%s\"", line,
-                FDestinationName);
+                std::string(FDestinationName));
         }
         break;
     case tcBYTE:
@@ -449,13 +454,13 @@ void TStringCodeItem::pass2(TEEROM &image)
         } else {
             throw EScriptError::CreateFmt(compilation(),
                                           "Line %d\r\nSize of assigned String may only be 1 character for variable \"%s\"",
-                                          line, FDestinationName);
+                                          line, std::string(FDestinationName));
         }
         break;
     case tcFLOAT:
         if (!characters.empty())
             throw EScriptError::CreateFmt(compilation(), "Line %d\r\nvariable \"%s\" allows only float values!", line,
-                                          FDestinationName);
+                                          std::string(FDestinationName));
         writeValue(image, std::bit_cast<std::uint32_t>(static_cast<float>(DotStrToFloat(StrValue))));
         break;
     default:

@@ -22,6 +22,16 @@ void TCompilation::TakeScannerEvents()
         FScanner.onUnknownSymbol = FLanguage.PrimaryScanner().onUnknownSymbol;
 }
 
+std::string_view TCompilation::Intern(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    auto found = FNames.find(text);
+    if (found == FNames.end())
+        found = FNames.emplace(text).first;
+    return *found;
+}
+
 void TCompilation::CompilerNote(const std::string &text) const
 {
     if (ICompilerMessages *sink = FCompileState.Messages)

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "compiler/vartable.h"
 #include "language/compileerrors.h"
@@ -102,6 +104,11 @@ public:
     // Forgets every rule result (a new compilation begins).
     void ClearRuleResults();
 
+    // The text as one of the compilation's names: equal texts give views of
+    // one copy, which stays as long as the compilation (the empty text gives
+    // an empty view). Code items keep what they read from the script so.
+    [[nodiscard]] std::string_view Intern(std::string_view text);
+
     // Forward a note or a warning to the compile state's sink; nothing happens if none is set.
     void CompilerNote(const std::string &text) const;
     void CompilerWarning(const std::string &text) const;
@@ -125,5 +132,10 @@ private:
     std::array<TRecentResults, 256> FRecentResults{};
     TProfilFile FScanner;
     TSymbolTable FSymbolTable;
+    struct TNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_set<std::string, TNameHash, std::equal_to<>> FNames;
     bool FLanguageScannerEvents = true;
 };
