@@ -352,10 +352,9 @@ int TCliSession::compile()
     // it all the same, and messages name it and its include files as a user
     // wrote them.
     std::string scriptText = WithCarriageReturns(source.text);
-    std::string().swap(source.text); // not kept while compiling
+    std::string().swap(source.text); // neither text is kept while compiling
     TCompileOutcome outcome =
-        CompileScript(FContext.Precompiler(), scriptText, FOptions.script, pipelineOptions, adapter);
-    std::string().swap(scriptText);
+        CompileOwnedScript(FContext.Precompiler(), std::move(scriptText), FOptions.script, pipelineOptions, adapter);
     compiler.setObserver(nullptr);
     FStderr.release();
     FDebugtext = std::move(outcome.Debugtext);

@@ -203,13 +203,12 @@ void TCodeItem::throwImageFull() const
 std::string TCodeItem::BinCodeString(const TEEROM &image) const
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(static_cast<std::size_t>(CodeLength > 0 ? CodeLength : 0) * 3);
-    for (std::int32_t i = 0; i < CodeLength; ++i) {
-        const std::uint8_t byte = image.GetByteIdx(Address + i);
-        text += Hex[byte >> 4];
-        text += Hex[byte & 0x0F];
-        text += ' ';
+    const std::size_t length = static_cast<std::size_t>(CodeLength > 0 ? CodeLength : 0);
+    std::string text(length * 3, ' ');
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint8_t byte = image.GetByteIdx(Address + static_cast<std::int64_t>(i));
+        text[i * 3] = Hex[byte >> 4];
+        text[i * 3 + 1] = Hex[byte & 0x0F];
     }
     return text;
 }

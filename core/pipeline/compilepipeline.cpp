@@ -38,8 +38,29 @@ std::string removeBraceText(std::string_view text)
 
 // The lines' origins go along with the text from stage to stage and end in the
 // source map, which the outcome carries whether the compiler runs or not.
+namespace {
+
+TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditText, std::string *given,
+                              const std::string &fileName, const TCompileOptions &options, IScriptCompiler &compiler);
+
+} // namespace
+
 TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditText, const std::string &fileName,
                               const TCompileOptions &options, IScriptCompiler &compiler)
+{
+    return compileScript(precompiler, EditText, nullptr, fileName, options, compiler);
+}
+
+TCompileOutcome CompileOwnedScript(Tprecompile &precompiler, std::string &&EditText, const std::string &fileName,
+                              const TCompileOptions &options, IScriptCompiler &compiler)
+{
+    return compileScript(precompiler, EditText, &EditText, fileName, options, compiler);
+}
+
+namespace {
+
+TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditText, std::string *given,
+                              const std::string &fileName, const TCompileOptions &options, IScriptCompiler &compiler)
 {
     TCompileOutcome outcome;
     compiler.prepare();
@@ -57,6 +78,10 @@ TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditTex
         precompiler.prewarnings.clear();
         outcome.Debugtext = options.EnablePrecompile ? Tprecompile::JoinLines(precompiler.shelp)
                                                      : std::string(EditText);
+        if (given) {
+            std::string().swap(*given);
+            EditText = {};
+        }
         std::vector<TSourceLine> origins =
             JoinedLineOrigins(precompiler.shelp, precompiler.lineorigins, precompiler.sourceMap()->End());
         outcome.Debugtext = RemoveBraceText(outcome.Debugtext, &origins);
@@ -77,3 +102,5 @@ TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditTex
     outcome.fCodeActual = outcome.FErrors == 0;
     return outcome;
 }
+
+} // namespace
