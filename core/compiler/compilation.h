@@ -5,11 +5,12 @@
 // share: current pass, whether variables must be declared, the line being
 // compiled, the note/warning sink and the code addresses.
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "compiler/vartable.h"
 #include "language/compileerrors.h"
@@ -132,10 +133,13 @@ private:
     std::array<TRecentResults, 256> FRecentResults{};
     TProfilFile FScanner;
     TSymbolTable FSymbolTable;
-    struct TNameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    // The interned names, and their index: open addressing over a power-of-two
+    // number of slots, at most half of them used.
+    struct TNameSlot {
+        std::size_t hash = 0;
+        const std::string *text = nullptr; // none: the slot is free
     };
-    std::unordered_set<std::string, TNameHash, std::equal_to<>> FNames;
+    std::deque<std::string> FNames;
+    std::vector<TNameSlot> FNameSlots;
     bool FLanguageScannerEvents = true;
 };
