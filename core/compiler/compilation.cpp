@@ -71,8 +71,8 @@ void TCompilation::CompilerWarning(const std::string &text) const
 
 TRuleResults &TCompilation::RuleResults(const TRule &element)
 {
-    TRecentResults &recent = FRecentResults[(reinterpret_cast<std::uintptr_t>(&element) / alignof(TRule)) %
-                                            FRecentResults.size()];
+    const auto address = reinterpret_cast<std::uintptr_t>(&element);
+    TRecentResults &recent = FRecentResults[((address >> 4) ^ (address >> 13)) % FRecentResults.size()];
     if (recent.element == &element)
         return *recent.results;
     auto [it, inserted] = FRuleResults.try_emplace(&element);

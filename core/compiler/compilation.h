@@ -130,7 +130,7 @@ private:
         const TRule *element = nullptr;
         TRuleResults *results = nullptr;
     };
-    std::array<TRecentResults, 256> FRecentResults{};
+    std::array<TRecentResults, 1024> FRecentResults{};
     TProfilFile FScanner;
     TSymbolTable FSymbolTable;
     // The interned names, and their index: open addressing over a power-of-two
