@@ -153,6 +153,12 @@ void TStderrLines::write(std::string_view line)
     if (FHeld) {
         FText += line;
         FText += '\n';
+        // Held lines go out in large pieces, in their order: all of standard
+        // error goes through here while lines are held.
+        if (FText.size() >= 64 * 1024) {
+            std::fwrite(FText.data(), 1, FText.size(), stderr);
+            FText.clear();
+        }
         return;
     }
     std::fwrite(line.data(), 1, line.size(), stderr);
