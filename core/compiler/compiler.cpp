@@ -200,6 +200,15 @@ bool TCompiler::run(std::string_view text)
 {
     fCompilerStop = false;
     fText = text;
+    // However run ends, the scanner lets go of the caller's text, which is theirs again.
+    struct TReleaseText {
+        TCompiler &compiler;
+        ~TReleaseText()
+        {
+            compiler.FCompilation.PrimaryScanner().ReleaseText();
+            compiler.fText = {};
+        }
+    } releaseText{*this};
     FCompilation.TakeScannerEvents();
     FCompilation.SymbolTable().clear();
     FCompilation.VarTable().clear();
@@ -271,9 +280,6 @@ bool TCompiler::run(std::string_view text)
         addMessage({TCompilerMessageKind::Error, Pass() == 2 ? FCompilation.CompileState().SourceLine : 0, 0,
                     error.what(), true});
     }
-    // The scanner read the caller's text, which is theirs again.
-    FCompilation.PrimaryScanner().ReleaseText();
-    fText = {};
     RefreshLabels();
     active = false;
     if (FObserver)
