@@ -327,6 +327,65 @@ void BM_VeltrixcVsAssembler(benchmark::State &state)
 }
 BENCHMARK(BM_VeltrixcVsAssembler)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// veltrixc beside an earlier veltrixc on the full-image script, both with
+// --map --source-map and the same date, one after the other in every
+// iteration, each from a fresh measuring process. The earlier program is the
+// one VELTRIX_BASE_VELTRIXC names (skipped without it); it reads the same
+// profile folder. The time is this veltrixc's wall time; `ratio` is its mean
+// wall time over the earlier one's, `cpuRatio` the same for user + system
+// time, `minRatio` the fastest run of each, `base_ms` the earlier one's mean;
+// `peakMiB` and `basePeakMiB` the peak resident sizes.
+void BM_VeltrixcVsBase(benchmark::State &state)
+{
+    const char *base = std::getenv("VELTRIX_BASE_VELTRIXC");
+    if (!base || !*base) {
+        state.SkipWithError("VELTRIX_BASE_VELTRIXC names no earlier veltrixc");
+        return;
+    }
+    const fs::path folder = fs::temp_directory_path();
+    const std::string script =
+        (folder / ("veltrix_bench_" + std::to_string(::getpid()) + "_full.oss")).string();
+    if (!fs::exists(script))
+        std::ofstream(script, std::ios::binary) << GenerateScript(FullImageOptions());
+    auto command = [&](const std::string &program, const std::string &output) {
+        return std::vector<std::string>{program, "--config", VELTRIX_SOURCE_DIR "/config", "--date", "2026-01-01",
+                                        "--map", "--source-map", "-o", output, script};
+    };
+    const std::vector<std::string> current = command(VELTRIX_BIN_DIR "/veltrixc", script + ".new.ocs");
+    const std::vector<std::string> earlier = command(base, script + ".base.ocs");
+
+    TRunCost total, totalBase, fastest, fastestBase;
+    fastest.wallSeconds = fastestBase.wallSeconds = 1e9;
+    for (auto _ : state) {
+        const std::optional<TRunCost> baseCost = MeasureFresh(earlier, script + ".base.cost");
+        const std::optional<TRunCost> cost = MeasureFresh(current, script + ".cost");
+        if (!baseCost || baseCost->exitStatus != 0 || !cost || cost->exitStatus != 0) {
+            state.SkipWithError(!baseCost || baseCost->exitStatus != 0 ? "the earlier veltrixc failed"
+                                                                       : "veltrixc failed on the full-image script");
+            break;
+        }
+        state.SetIterationTime(cost->wallSeconds);
+        total.wallSeconds += cost->wallSeconds;
+        total.cpuSeconds += cost->cpuSeconds;
+        total.peakKiB = std::max(total.peakKiB, cost->peakKiB);
+        totalBase.wallSeconds += baseCost->wallSeconds;
+        totalBase.cpuSeconds += baseCost->cpuSeconds;
+        totalBase.peakKiB = std::max(totalBase.peakKiB, baseCost->peakKiB);
+        fastest.wallSeconds = std::min(fastest.wallSeconds, cost->wallSeconds);
+        fastestBase.wallSeconds = std::min(fastestBase.wallSeconds, baseCost->wallSeconds);
+    }
+    if (totalBase.wallSeconds <= 0 || totalBase.cpuSeconds <= 0)
+        return;
+    state.counters["ratio"] = total.wallSeconds / totalBase.wallSeconds;
+    state.counters["cpuRatio"] = total.cpuSeconds / totalBase.cpuSeconds;
+    state.counters["minRatio"] = fastest.wallSeconds / fastestBase.wallSeconds;
+    state.counters["base_ms"] = benchmark::Counter(totalBase.wallSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["peakMiB"] = static_cast<double>(total.peakKiB) / 1024.0;
+    state.counters["basePeakMiB"] = static_cast<double>(totalBase.peakKiB) / 1024.0;
+    state.SetLabel("17000 lines, --map --source-map");
+}
+BENCHMARK(BM_VeltrixcVsBase)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 } // namespace
 
 int main(int argc, char **argv)

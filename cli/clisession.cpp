@@ -113,6 +113,16 @@ void writeOut(const std::string &text)
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// Writes what was gathered once it is large: long outputs are written in
+// pieces, so that they are never held whole.
+void writeOutInPieces(std::string &text)
+{
+    if (text.size() < 64 * 1024)
+        return;
+    writeOut(text);
+    text.clear();
+}
+
 } // namespace
 
 namespace {
@@ -143,6 +153,12 @@ void TStderrLines::write(std::string_view line)
     if (FHeld) {
         FText += line;
         FText += '\n';
+        // Held lines go out in large pieces, in their order: all of standard
+        // error goes through here while lines are held.
+        if (FText.size() >= 64 * 1024) {
+            std::fwrite(FText.data(), 1, FText.size(), stderr);
+            FText.clear();
+        }
         return;
     }
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -153,7 +169,7 @@ void TStderrLines::release()
 {
     FHeld = false;
     std::fwrite(FText.data(), 1, FText.size(), stderr);
-    FText.clear();
+    std::string().swap(FText);
 }
 
 // The message boxes of the scanners ("Unknown symbol in stream") and of the
@@ -341,11 +357,13 @@ int TCliSession::compile()
     // The script by the name it was given: quoted includes are looked for beside
     // it all the same, and messages name it and its include files as a user
     // wrote them.
-    const TCompileOutcome outcome = CompileScript(FContext.Precompiler(), WithCarriageReturns(source.text),
-                                                  FOptions.script, pipelineOptions, adapter);
+    std::string scriptText = WithCarriageReturns(source.text);
+    std::string().swap(source.text); // neither text is kept while compiling
+    TCompileOutcome outcome =
+        CompileOwnedScript(FContext.Precompiler(), std::move(scriptText), FOptions.script, pipelineOptions, adapter);
     compiler.setObserver(nullptr);
     FStderr.release();
-    FDebugtext = outcome.Debugtext;
+    FDebugtext = std::move(outcome.Debugtext);
     FSourceMap = outcome.SourceMap;
     if (!outputsAllowed())
         return ExitUsage;
@@ -359,6 +377,7 @@ int TCliSession::compile()
     for (const std::string &line : compiler.Messages().Lines()) {
         out += line;
         out += '\n';
+        writeOutInPieces(out);
     }
     writeOut(out);
     std::fflush(stdout);
@@ -414,6 +433,7 @@ int TCliSession::writeOutputs()
             out += '\t';
             out += bytes;
             out += '\n';
+            writeOutInPieces(out);
         }
         writeOut(out);
     }
@@ -436,6 +456,7 @@ void TCliSession::writeSourceMap() const
         out += '\t';
         appendNumber(out, origin.Line);
         out += '\n';
+        writeOutInPieces(out);
     }
     writeOut(out);
 }

@@ -21,7 +21,8 @@ public:
     TStderrLines(const TStderrLines &) = delete;
     TStderrLines &operator=(const TStderrLines &) = delete;
     ~TStderrLines() { release(); }
-    // Writes the line and a line break (or keeps them while held).
+    // Writes the line and a line break (or keeps them while held, writing
+    // what is kept in large pieces).
     void write(std::string_view line);
     void hold() { FHeld = true; }
     // Writes what was held; lines are written at once again.

@@ -4,6 +4,7 @@
 #include "compiler/eerom.h"
 #include "foundation/localtime.h"
 
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 
@@ -95,6 +96,16 @@ TCodeItem &TCode::AddAndLayOut(std::unique_ptr<TCodeItem> item)
         throw std::logic_error("TCode::AddAndLayOut without InitCoding");
     TCodeItem &added = Add(std::move(item));
     added.Pass1(*FImage);
+    added.keepPass2Work();
+    return added;
+}
+
+TCodeItem &TCode::AddAndLayOut(std::unique_ptr<TCodeItem> item, const TCodeTemplate &codeTemplate)
+{
+    if (!FImage)
+        throw std::logic_error("TCode::AddAndLayOut without InitCoding");
+    TCodeItem &added = Add(std::move(item));
+    added.LayOut(codeTemplate, *FImage);
     return added;
 }
 
@@ -106,7 +117,33 @@ void TCode::Pass2()
         item->Pass2(*FImage);
 }
 
+namespace {
+
+// The first entry of a sorted map with the key, or nullptr.
+template <typename Value>
+const std::pair<std::int32_t, Value> *FindKey(const std::vector<std::pair<std::int32_t, Value>> &map,
+                                              std::int32_t key)
+{
+    const auto it = std::lower_bound(map.begin(), map.end(), key,
+                                     [](const auto &entry, std::int32_t k) { return entry.first < k; });
+    return it != map.end() && it->first == key ? &*it : nullptr;
+}
+
+// Sorts by key; of entries with equal keys the first one added stays.
+template <typename Value>
+void SortKeepingFirst(std::vector<std::pair<std::int32_t, Value>> &map)
+{
+    const auto byKey = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (!std::is_sorted(map.begin(), map.end(), byKey))
+        std::stable_sort(map.begin(), map.end(), byKey);
+    map.erase(std::unique(map.begin(), map.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
+              map.end());
+}
+
+} // namespace
+
 // One walk over the items gives both maps; the first item wins on every key.
+// Items come in script order, so the vectors are mostly sorted already.
 void TCode::rebuildMap() const
 {
     FLineIndex.clear();
@@ -115,9 +152,11 @@ void TCode::rebuildMap() const
         const TCodeItem &item = *FItems[i];
         if (item.CodeLength <= 0)
             continue;
-        FLineIndex.emplace(item.LineNumber, i);
-        FAddressLine.emplace(item.Address, item.LineNumber);
+        FLineIndex.emplace_back(item.LineNumber, i);
+        FAddressLine.emplace_back(item.Address, item.LineNumber);
     }
+    SortKeepingFirst(FLineIndex);
+    SortKeepingFirst(FAddressLine);
     FMapValid = true;
 }
 
@@ -125,8 +164,8 @@ const TCodeItem *TCode::firstItemOnLine(std::int32_t line) const
 {
     if (!FMapValid)
         rebuildMap();
-    const auto found = FLineIndex.find(line);
-    return found == FLineIndex.end() ? nullptr : FItems[found->second].get();
+    const auto *found = FindKey(FLineIndex, line);
+    return found ? FItems[found->second].get() : nullptr;
 }
 
 std::int32_t TCode::Address2Line(std::int64_t address) const
@@ -137,8 +176,8 @@ std::int32_t TCode::Address2Line(std::int64_t address) const
         return NoLine;
     if (!FMapValid)
         rebuildMap();
-    const auto found = FAddressLine.find(static_cast<std::uint16_t>(address));
-    return found == FAddressLine.end() ? NoLine : found->second;
+    const auto *found = FindKey(FAddressLine, static_cast<std::int32_t>(address));
+    return found ? found->second : NoLine;
 }
 
 std::int32_t TCode::Line2Address(std::int32_t line) const

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "compiler/codeitem.h"
@@ -58,6 +57,9 @@ public:
     TCodeItem &Add(std::unique_ptr<TCodeItem> item);
     // Appends an item and lays it out at the next code address (InitCoding first).
     TCodeItem &AddAndLayOut(std::unique_ptr<TCodeItem> item);
+    // Appends an item without sub-items and lays out the template's code for it
+    // (InitCoding first); the item keeps only the work of pass 2.
+    TCodeItem &AddAndLayOut(std::unique_ptr<TCodeItem> item, const TCodeTemplate &codeTemplate);
     // Completes every item in order (pass 2 of the compiler).
     void Pass2();
 
@@ -92,6 +94,8 @@ private:
     std::vector<std::unique_ptr<TCodeItem>> FItems;
     TEEROM *FImage = nullptr;
     mutable bool FMapValid = false;
-    mutable std::unordered_map<std::int32_t, std::size_t> FLineIndex;     // line -> first item with code
-    mutable std::unordered_map<std::uint16_t, std::int32_t> FAddressLine; // address -> line of first item
+    // Both maps are sorted vectors: line -> index of the first item with code
+    // on it, and address -> line of the first item with code at it.
+    mutable std::vector<std::pair<std::int32_t, std::size_t>> FLineIndex;
+    mutable std::vector<std::pair<std::int32_t, std::int32_t>> FAddressLine;
 };

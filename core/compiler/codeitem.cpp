@@ -17,20 +17,27 @@ TCodeItem::TCodeItem(TCompilation &compilation) : FCompilation(compilation) {}
 
 TCodeItem::~TCodeItem() = default;
 
-TSubCodeItem &TCodeItem::NewSub(const TCodeTemplateItem &item)
+TSubCodeItem &TCodeItem::NewSub(const TCodeTemplateItem &item, bool languageTemplate)
 {
+    auto text = [&](const std::string &value) {
+        return languageTemplate ? std::string_view(value) : FCompilation.Intern(value);
+    };
     FItems.push_back(CreateSubCodeItem(item.Kind, this));
-    FTookRoom.push_back(false);
     TSubCodeItem &sub = *FItems.back();
-    sub.fValue = item.Value;
+    sub.fValue = text(item.Value);
     sub.fOptional = item.Option;
-    sub.TypeDependencySymbol = item.TypeDependency;
+    sub.TypeDependencySymbol = text(item.TypeDependency);
     if (item.Kind == tcMINTYPE) {
         auto &minType = static_cast<TMinTypeCodeItem &>(sub);
-        minType.Symbol1 = item.Operand1;
-        minType.Symbol2 = item.Operand2;
+        minType.Symbol1 = text(item.Operand1);
+        minType.Symbol2 = text(item.Operand2);
     }
     return sub;
+}
+
+bool TCodeItem::TookRoom(std::size_t index) const
+{
+    return FItems[index]->tookRoom;
 }
 
 std::unique_ptr<TCodeItem> TCodeItem::duplicate() const
@@ -38,7 +45,6 @@ std::unique_ptr<TCodeItem> TCodeItem::duplicate() const
     auto copy = std::make_unique<TCodeItem>(FCompilation);
     for (const auto &sub : FItems) {
         copy->FItems.push_back(sub->Duplicate(copy.get()));
-        copy->FTookRoom.push_back(false);
     }
     return copy;
 }
@@ -47,16 +53,39 @@ std::unique_ptr<TCodeItem> TCodeItem::duplicate() const
 // values; a dynamic-optional sub-item takes room only when its element was
 // given in the line, and its value is then marked as used. A command whose
 // only byte would be the length byte has no code.
-void TCodeItem::Pass1(TEEROM &image)
+std::int32_t &TCodeItem::beginLayOut()
 {
     std::int32_t &next = FCompilation.CodingState().NextCodeAddress;
     if (next > 65535 || next < 0)
         throw std::runtime_error(Format("TIndexStream: Index %d exceeds 65535", next));
     Address = static_cast<std::uint16_t>(next);
     CodeLength = 0;
-    FTookRoom.assign(FItems.size(), false);
+    FLengthPosition = -1;
+    for (const auto &sub : FItems)
+        sub->tookRoom = false;
     if (FCode)
         FCode->invalidateMap();
+    return next;
+}
+
+void TCodeItem::endLayOut(std::int32_t &next)
+{
+    if (CodeLength == 1) {
+        next -= 1;
+        takeNoRoom();
+    }
+    // The byte after the code marks its end, at a 16-bit position too. A
+    // command that does not fit takes no room: the code ends before it.
+    if (next > TIndexStream::MaxIndex) {
+        next = Address;
+        takeNoRoom();
+        throwImageFull();
+    }
+}
+
+void TCodeItem::Pass1(TEEROM &image)
+{
+    std::int32_t &next = beginLayOut();
     try {
         for (std::size_t i = 0; i < FItems.size(); ++i) {
             TSubCodeItem &sub = *FItems[i];
@@ -71,42 +100,96 @@ void TCodeItem::Pass1(TEEROM &image)
             }
             next += sub.iEEROMSize;
             CodeLength += sub.iEEROMSize;
-            FTookRoom[i] = true;
+            sub.tookRoom = true;
         }
     } catch (const EIndexRange &) {
         next = Address;
         takeNoRoom();
         throwImageFull();
     }
-    if (CodeLength == 1) {
-        next -= 1;
-        takeNoRoom();
-    }
-    // The byte after the code marks its end, at a 16-bit position too. A
-    // command that does not fit takes no room: the code ends before it.
-    if (next > TIndexStream::MaxIndex) {
+    endLayOut(next);
+}
+
+void TCodeItem::LayOut(const TCodeTemplate &codeTemplate, TEEROM &image)
+{
+    std::size_t fixups = 0;
+    for (const TCodeTemplateItem &item : codeTemplate.Items)
+        fixups += KindEndsInPass1(item.Kind) || &item == &codeTemplate.Items.front() ? 0 : 1;
+    FItems.reserve(fixups);
+    std::int32_t &next = beginLayOut();
+    try {
+        for (const TCodeTemplateItem &item : codeTemplate.Items) {
+            if (item.Option == coOptional && !OptionalCodeCreation)
+                continue;
+            if (&item == &codeTemplate.Items.front() && item.Kind == tcLENGTH && item.Option == coNonOptional) {
+                // The length byte first, completed before any sub-item in pass 2.
+                FLengthPosition = next;
+                next += 1;
+                CodeLength += 1;
+                continue;
+            }
+            TSymbol *symbol = nullptr;
+            std::int32_t size = 0;
+            if (KindEndsInPass1(item.Kind)) {
+                EndInPass1(item.Kind, *this, item.Value, next, image, symbol, size);
+            } else {
+                TSubCodeItem &sub = NewSub(item, true);
+                sub.position = next;
+                sub.pass1(image);
+                symbol = sub.iSymbol;
+                size = sub.iEEROMSize;
+            }
+            if (item.Option == coDynOptional) {
+                if (!symbol || symbol->ReferenceValue.empty())
+                    continue;
+                symbol->ReferenceValue.clear();
+            }
+            next += size;
+            CodeLength += size;
+            if (!KindEndsInPass1(item.Kind))
+                FItems.back()->tookRoom = true;
+        }
+    } catch (const EIndexRange &) {
         next = Address;
         takeNoRoom();
         throwImageFull();
     }
+    endLayOut(next);
 }
 
 void TCodeItem::Pass2(TEEROM &image)
 {
     FCompilation.CompileState().SourceLine = LineNumber;
     try {
+        if (FLengthPosition >= 0)
+            WriteLengthByte(*this, FLengthPosition, image);
         for (std::size_t i = 0; i < FItems.size(); ++i)
-            if (FTookRoom[i])
+            if (FItems[i]->tookRoom)
                 FItems[i]->pass2(image);
     } catch (const EIndexRange &) {
         throwImageFull();
     }
 }
 
+void TCodeItem::keepPass2Work()
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        if (!FItems[i]->tookRoom || !FItems[i]->hasPass2())
+            continue;
+        FItems[kept] = std::move(FItems[i]);
+        ++kept;
+    }
+    FItems.resize(kept);
+    FItems.shrink_to_fit();
+}
+
 void TCodeItem::takeNoRoom()
 {
     CodeLength = 0;
-    FTookRoom.assign(FItems.size(), false);
+    FLengthPosition = -1;
+    for (const auto &sub : FItems)
+        sub->tookRoom = false;
 }
 
 // A command whose code goes beyond the positions a 16-bit index reaches is
@@ -120,13 +203,12 @@ void TCodeItem::throwImageFull() const
 std::string TCodeItem::BinCodeString(const TEEROM &image) const
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(static_cast<std::size_t>(CodeLength > 0 ? CodeLength : 0) * 3);
-    for (std::int32_t i = 0; i < CodeLength; ++i) {
-        const std::uint8_t byte = image.GetByteIdx(Address + i);
-        text += Hex[byte >> 4];
-        text += Hex[byte & 0x0F];
-        text += ' ';
+    const std::size_t length = static_cast<std::size_t>(CodeLength > 0 ? CodeLength : 0);
+    std::string text(length * 3, ' ');
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint8_t byte = image.GetByteIdx(Address + static_cast<std::int64_t>(i));
+        text[i * 3] = Hex[byte >> 4];
+        text[i * 3 + 1] = Hex[byte & 0x0F];
     }
     return text;
 }

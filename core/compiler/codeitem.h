@@ -23,22 +23,30 @@ public:
     TCodeItem(const TCodeItem &) = delete;
     TCodeItem &operator=(const TCodeItem &) = delete;
 
-    // Appends a sub-item as the template describes it.
-    TSubCodeItem &NewSub(const TCodeTemplateItem &item);
+    // Appends a sub-item as the template describes it; its texts become the
+    // compilation's names unless the template is the language's own (which
+    // stays as long as the compilation).
+    TSubCodeItem &NewSub(const TCodeTemplateItem &item, bool languageTemplate = false);
     // A copy of the sub-items for one use; line, label and option are not copied.
     [[nodiscard]] std::unique_ptr<TCodeItem> duplicate() const;
 
     // Lays the command out at the compilation's next code address in the image.
     void Pass1(TEEROM &image);
+    // Pass 1 straight from the template, for an item without sub-items: what
+    // ends in pass 1 writes its bytes without becoming a sub-item, the rest
+    // become the sub-items that pass 2 completes. The image gets the same
+    // bytes and pass 2 the same work as from Pass1 on the template's items.
+    void LayOut(const TCodeTemplate &codeTemplate, TEEROM &image);
     // Completes the sub-items that took room; the source line becomes LineNumber.
     void Pass2(TEEROM &image);
     // The command's bytes as "03 23 00 FF " (two hex digits and a blank each).
     [[nodiscard]] std::string BinCodeString(const TEEROM &image) const;
 
+    // The sub-items; once TCode laid the command out, those that pass 2 completes.
     [[nodiscard]] std::size_t Count() const { return FItems.size(); }
     [[nodiscard]] TSubCodeItem &Items(std::size_t index) const { return *FItems[index]; }
     // Whether the sub-item took room in the last layout.
-    [[nodiscard]] bool TookRoom(std::size_t index) const { return FTookRoom[index]; }
+    [[nodiscard]] bool TookRoom(std::size_t index) const;
     // The compilation the item belongs to (its symbols, catalogue and state).
     [[nodiscard]] TCompilation &Compilation() const { return FCompilation; }
 
@@ -49,6 +57,14 @@ public:
     std::string LabelName;             // label defined on the line, empty if none
 
 private:
+    // After a complete layout only the sub-items that pass 2 completes stay:
+    // the others wrote their bytes already.
+    void keepPass2Work();
+    // The code address of the command's first byte, checked; clears the layout.
+    std::int32_t &beginLayOut();
+    // A command of only its length byte takes no room; nor does one whose end
+    // lies beyond the 16-bit positions.
+    void endLayOut(std::int32_t &next);
     // The command has no bytes in the image.
     void takeNoRoom();
     // The script's code does not fit the image from this command on.
@@ -57,8 +73,9 @@ private:
     friend class TCode;
     TCompilation &FCompilation;
     std::vector<std::unique_ptr<TSubCodeItem>> FItems;
-    std::vector<bool> FTookRoom;
     TCode *FCode = nullptr; // the list that holds this item, told when the layout changes
+    // A length byte that LayOut placed first without a sub-item: its position, -1 for none.
+    std::int32_t FLengthPosition = -1;
 };
 
 // A fresh code item built from a template for one use by the compiler.

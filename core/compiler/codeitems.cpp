@@ -73,9 +73,14 @@ TCompilation &TSubCodeItem::compilation() const
     return FOwner->Compilation();
 }
 
-TSymbol *TSubCodeItem::lookupSymbol(const std::string &name) const
+TSymbol *TSubCodeItem::lookupSymbol(std::string_view name) const
 {
     return name.empty() ? nullptr : compilation().SymbolTable().lookup(name, true);
+}
+
+std::string_view TSubCodeItem::intern(std::string_view text) const
+{
+    return compilation().Intern(text);
 }
 
 std::unique_ptr<TSubCodeItem> TSubCodeItem::Duplicate(TCodeItem *owner) const
@@ -131,13 +136,15 @@ std::int64_t TSubCodeItem::constantValue()
 TLengthCodeItem::TLengthCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 1; }
 
 // The length byte counts the bytes that follow it, so a command holds at most 256 bytes.
-void TLengthCodeItem::pass2(TEEROM &image)
+void WriteLengthByte(const TCodeItem &owner, std::int32_t position, TEEROM &image)
 {
-    if (FOwner->CodeLength > 256)
-        throw EScriptError::CreateFmt(compilation(), "Size (%d) of command exceeds maximum size (256) of a command!",
-                                      FOwner->CodeLength);
-    writeValue(image, FOwner->CodeLength - 1);
+    if (owner.CodeLength > 256)
+        throw EScriptError::CreateFmt(owner.Compilation(), "Size (%d) of command exceeds maximum size (256) of a command!",
+                                      owner.CodeLength);
+    image.SetByteIDX(position, owner.CodeLength - 1);
 }
+
+void TLengthCodeItem::pass2(TEEROM &image) { WriteLengthByte(*FOwner, position, image); }
 
 namespace {
 
@@ -151,73 +158,156 @@ void checkRange(const TCompilation &compilation, const TSymbol *symbol, std::int
 
 } // namespace
 
+namespace {
+
+// Multi-byte values are big-endian: the high byte comes first.
+void WriteValue(TEEROM &image, std::int32_t position, std::int32_t size, std::int64_t value)
+{
+    switch (size) {
+    case 1:
+        image.SetByteIDX(position, value);
+        break;
+    case 2:
+        image.SetByteIDX(position, value >> 8);
+        image.SetByteIDX(position + 1, value);
+        break;
+    case 4:
+        image.SetByteIDX(position, value >> 24);
+        image.SetByteIDX(position + 1, value >> 16);
+        image.SetByteIDX(position + 2, value >> 8);
+        image.SetByteIDX(position + 3, value);
+        break;
+    default:
+        break;
+    }
+}
+
+// A template constant that names no symbol is hexadecimal, with or without 0x or $.
+std::int64_t ConstantValue(TCompilation &c, std::string_view value, TSymbol *&symbol)
+{
+    symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
+    return symbol ? symbol->Value : HexStrToInt(value);
+}
+
+} // namespace
+
+bool KindEndsInPass1(std::uint32_t kind)
+{
+    switch (kind) {
+    case tcBYTE:
+    case tcWORD:
+    case tcLONG:
+    case tcVALUE:
+    case tcPARAMETER:
+    case tcPARAMVALUE:
+    case tcLABEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Each kind reads the element or constant that the template names, writes its
+// value and takes its size.
+void EndInPass1(std::uint32_t kind, TCodeItem &owner, std::string_view value, std::int32_t position, TEEROM &image,
+                TSymbol *&symbol, std::int32_t &size)
+{
+    TCompilation &c = owner.Compilation();
+    switch (kind) {
+    case tcBYTE: {
+        size = 1;
+        const std::int64_t number = ConstantValue(c, value, symbol);
+        checkRange(c, symbol, 255);
+        WriteValue(image, position, size, number);
+        return;
+    }
+    case tcWORD: {
+        size = 2;
+        const std::int64_t number = ConstantValue(c, value, symbol);
+        checkRange(c, symbol, 65535);
+        WriteValue(image, position, size, number);
+        return;
+    }
+    case tcLONG:
+        size = 4;
+        WriteValue(image, position, size, ConstantValue(c, value, symbol));
+        return;
+    case tcVALUE: {
+        // The width comes from the catalogue parameter, or from the type of the
+        // value the line chose when the catalogue lists it for that parameter.
+        symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
+        const TParameterItem *parameter = symbol ? c.ScriptItems().GetParamItem(symbol->ParamName) : nullptr;
+        if (!parameter)
+            throw EScriptError::Create(c, "Can not produce code without an Parameter Name!.");
+        size = static_cast<std::int32_t>(parameter->iValueType);
+        const TValueItem *item = c.ScriptItems().GetValueItem(symbol->ReferenceValue, symbol->ParamName);
+        if (item && SameText(item->Parameter, symbol->ParamName))
+            size = VariableSizeFromTypeHashcode(item->iTypeHashCode);
+        WriteValue(image, position, size, symbol->Value);
+        return;
+    }
+    case tcPARAMETER:
+        // Without its element symbol the parameter has no size; that is a fault
+        // of the command's definition and is reported instead of guessing one.
+        symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
+        if (!symbol)
+            throw ECompile::CreateFmt("Parameter element \"%s\" does not exist.", std::string(value));
+        size = symbol->GetEEROMSize(c.ScriptItems());
+        WriteValue(image, position, size, symbol->Value);
+        return;
+    case tcPARAMVALUE:
+        symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
+        if (symbol) {
+            size = symbol->GetEEROMSize(c.ScriptItems());
+            WriteValue(image, position, size, symbol->Value);
+        } else {
+            size = 2;
+            WriteValue(image, position, size, 0);
+        }
+        return;
+    case tcLABEL:
+        // Right after the length byte, position - 1 is the command's own address.
+        size = 0;
+        if (owner.LabelName.empty())
+            return;
+        if (TSymbol *label = c.SymbolTable().lookup(":" + owner.LabelName, true))
+            label->Value = position - 1;
+        return;
+    default:
+        throw std::logic_error(Format("kind %u does not end in pass 1", static_cast<unsigned>(kind)));
+    }
+}
+
 TByteCodeItem::TByteCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 1; }
 
-void TByteCodeItem::pass1(TEEROM &image)
-{
-    const std::int64_t value = constantValue();
-    checkRange(compilation(), iSymbol, 255);
-    writeValue(image, value);
-}
+void TByteCodeItem::pass1(TEEROM &image) { EndInPass1(tcBYTE, *FOwner, fValue, position, image, iSymbol, iEEROMSize); }
 
-void TWordCodeItem::pass1(TEEROM &image)
-{
-    const std::int64_t value = constantValue();
-    checkRange(compilation(), iSymbol, 65535);
-    writeValue(image, value);
-}
+void TWordCodeItem::pass1(TEEROM &image) { EndInPass1(tcWORD, *FOwner, fValue, position, image, iSymbol, iEEROMSize); }
 
 TLongCodeItem::TLongCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 4; }
 
-void TLongCodeItem::pass1(TEEROM &image) { writeValue(image, constantValue()); }
+void TLongCodeItem::pass1(TEEROM &image) { EndInPass1(tcLONG, *FOwner, fValue, position, image, iSymbol, iEEROMSize); }
 
-// The width comes from the catalogue parameter, or from the type of the value
-// the line chose when the catalogue lists it for that parameter.
 void TValueCodeItem::pass1(TEEROM &image)
 {
-    iSymbol = lookupSymbol(fValue);
-    const TParameterItem *parameter = iSymbol ? compilation().ScriptItems().GetParamItem(iSymbol->ParamName) : nullptr;
-    if (!parameter)
-        throw EScriptError::Create(compilation(), "Can not produce code without an Parameter Name!.");
-    iEEROMSize = static_cast<std::int32_t>(parameter->iValueType);
-    const TValueItem *value = compilation().ScriptItems().GetValueItem(iSymbol->ReferenceValue, iSymbol->ParamName);
-    if (value && SameText(value->Parameter, iSymbol->ParamName))
-        iEEROMSize = VariableSizeFromTypeHashcode(value->iTypeHashCode);
-    writeValue(image, iSymbol->Value);
+    EndInPass1(tcVALUE, *FOwner, fValue, position, image, iSymbol, iEEROMSize);
 }
 
-// Without its element symbol the parameter has no size; that is a fault of the
-// command's definition and is reported instead of guessing one.
 void TParameterCodeItem::pass1(TEEROM &image)
 {
-    iSymbol = lookupSymbol(fValue);
-    if (!iSymbol)
-        throw ECompile::CreateFmt("Parameter element \"%s\" does not exist.", fValue);
-    iEEROMSize = iSymbol->GetEEROMSize(compilation().ScriptItems());
-    writeValue(image, iSymbol->Value);
+    EndInPass1(tcPARAMETER, *FOwner, fValue, position, image, iSymbol, iEEROMSize);
 }
 
 void TParamValueCodeItem::pass1(TEEROM &image)
 {
-    iSymbol = lookupSymbol(fValue);
-    if (iSymbol) {
-        iEEROMSize = iSymbol->GetEEROMSize(compilation().ScriptItems());
-        writeValue(image, iSymbol->Value);
-    } else {
-        iEEROMSize = 2;
-        writeValue(image, 0);
-    }
+    EndInPass1(tcPARAMVALUE, *FOwner, fValue, position, image, iSymbol, iEEROMSize);
 }
 
 TLabelCodeItem::TLabelCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 0; }
 
-// Right after the length byte, position - 1 is the command's own address.
-void TLabelCodeItem::pass1(TEEROM &)
+void TLabelCodeItem::pass1(TEEROM &image)
 {
-    if (FOwner->LabelName.empty())
-        return;
-    if (TSymbol *label = lookupSymbol(":" + FOwner->LabelName))
-        label->Value = position - 1;
+    EndInPass1(tcLABEL, *FOwner, fValue, position, image, iSymbol, iEEROMSize);
 }
 
 void TAddressCodeItem::pass1(TEEROM &)
@@ -225,14 +315,14 @@ void TAddressCodeItem::pass1(TEEROM &)
     FElementName = fValue;
     iSymbol = lookupSymbol(fValue);
     if (iSymbol) {
-        VariableName = iSymbol->ReferenceValue;
+        VariableName = intern(iSymbol->ReferenceValue);
         if (!iSymbol->StringValue.empty())
-            fValue = iSymbol->StringValue;
+            fValue = intern(iSymbol->StringValue);
         fBufferOffset = static_cast<std::uint16_t>(iSymbol->Index);
     }
     if (!TypeDependencySymbol.empty()) {
         iSymbol = lookupSymbol(TypeDependencySymbol);
-        TypeDependencyVariable = iSymbol ? iSymbol->ReferenceValue : std::string();
+        TypeDependencyVariable = iSymbol ? intern(iSymbol->ReferenceValue) : std::string_view();
     }
 }
 
@@ -246,9 +336,9 @@ void TAddressCodeItem::pass2(TEEROM &image)
     if (const TSymbol *label = lookupSymbol(VariableName))
         writeValue(image, label->Value);
     else if (!VariableName.empty())
-        throw EScriptError::CreateFmt(compilation(), "Label \"%s\" was not defined.", VariableName);
+        throw EScriptError::CreateFmt(compilation(), "Label \"%s\" was not defined.", std::string(VariableName));
     else
-        throw ECompile::CreateFmt("Operand \"%s\" does not name a label.", FElementName);
+        throw ECompile::CreateFmt("Operand \"%s\" does not name a label.", std::string(FElementName));
 }
 
 // The size follows the destination variable's type; without a destination it
@@ -257,8 +347,8 @@ void TStringCodeItem::pass1(TEEROM &)
 {
     iSymbol = lookupSymbol(fValue);
     if (iSymbol) {
-        fValue = iSymbol->ReferenceValue;
-        StrValue = iSymbol->StringValue;
+        fValue = intern(iSymbol->ReferenceValue);
+        StrValue = intern(iSymbol->StringValue);
     }
     if (TypeDependencySymbol.empty()) {
         iEEROMSize = static_cast<std::int32_t>(fValue.size());
@@ -270,7 +360,7 @@ void TStringCodeItem::pass1(TEEROM &)
         iEEROMSize = 2;
         return;
     }
-    FDestinationName = destination->Name;
+    FDestinationName = intern(destination->Name);
     hDestinationType = destination->iTypeHashCode;
     switch (hDestinationType) {
     case tcLONG:
@@ -288,7 +378,7 @@ void TStringCodeItem::pass1(TEEROM &)
             const std::int64_t number = DecStrToInt64(StrValue);
             if (number < 0 || number > 255)
                 throw ECompile::CreateFmt("Line %d: Value %s out of range for variable %s.\r\n", FOwner->LineNumber,
-                                          fValue, FDestinationName);
+                                          std::string(fValue), std::string(FDestinationName));
             iEEROMSize = 1;
         } else {
             iEEROMSize = static_cast<std::int32_t>(fValue.size());
@@ -304,12 +394,12 @@ namespace {
 
 // Numbers above the destination's range are refused; negative ones pass.
 void checkStringRange(const TCompilation &compilation, std::int64_t number, std::uint32_t limit, int line,
-                      const std::string &variable)
+                      std::string_view variable)
 {
     if (number > static_cast<std::int64_t>(limit))
         throw EScriptError::CreateFmt(compilation, "Line %d\r\nValue \"%lld\" exceeds range of variable \"%s\" (0-%u)",
                                       line,
-                                      static_cast<long long>(number), variable, limit);
+                                      static_cast<long long>(number), std::string(variable), limit);
 }
 
 } // namespace
@@ -339,7 +429,7 @@ void TStringCodeItem::pass2(TEEROM &image)
         } else {
             throw EScriptError::CreateFmt(compilation(),
                                           "Line %d: Size of assigned String may only be 4 character for variable \"%s\"",
-                                          line, FDestinationName);
+                                          line, std::string(FDestinationName));
         }
         break;
     case tcWORD:
@@ -352,7 +442,7 @@ void TStringCodeItem::pass2(TEEROM &image)
         } else {
             throw EScriptError::CreateFmt(compilation(), 
                 "Line %d\r\nSize of assigned String must be exactly 2 character for variable \"%s\"", line,
-                FDestinationName);
+                std::string(FDestinationName));
         }
         break;
     case tcBYTE:
@@ -364,13 +454,13 @@ void TStringCodeItem::pass2(TEEROM &image)
         } else {
             throw EScriptError::CreateFmt(compilation(),
                                           "Line %d\r\nSize of assigned String may only be 1 character for variable \"%s\"",
-                                          line, FDestinationName);
+                                          line, std::string(FDestinationName));
         }
         break;
     case tcFLOAT:
         if (!characters.empty())
             throw EScriptError::CreateFmt(compilation(), "Line %d\r\nvariable \"%s\" allows only float values!", line,
-                                          FDestinationName);
+                                          std::string(FDestinationName));
         writeValue(image, std::bit_cast<std::uint32_t>(static_cast<float>(DotStrToFloat(StrValue))));
         break;
     default:

@@ -28,26 +28,33 @@ public:
     virtual void pass1(TEEROM &image);
     // Writes what depends on addresses and types.
     virtual void pass2(TEEROM &image);
+    // Whether pass2 has anything to do; a laid-out command keeps only such sub-items.
+    [[nodiscard]] virtual bool hasPass2() const { return false; }
     // The kind word of the class ("BYTE", "XPTR", ...).
     [[nodiscard]] virtual const char *KindWord() const = 0;
 
+    // The texts are the compilation's interned names (see TCompilation::Intern)
+    // or the language's own template texts: they stay while the compilation does.
     TSymbol *iSymbol = nullptr;          // symbol bound in pass 1 (not owned)
-    std::uint16_t fBufferOffset = 0;     // buffer index of a pointer operand
-    std::string fValue;                  // element name or constant text from the template
+    TCodeItem *FOwner = nullptr;         // the command that owns the sub-item
     std::int32_t position = 0;           // image address of the first byte
     std::int32_t iEEROMSize = 2;         // bytes the sub-item occupies
-    TCodeItem *FOwner = nullptr;         // the command that owns the sub-item
     tCodeOption fOptional = coNonOptional;
-    std::string TypeDependencySymbol;    // element that supplies the destination type
-    std::string TypeDependencyVariable;  // text bound to that element
-    std::string VariableName;            // variable or label bound in pass 1
     std::uint32_t hDestinationType = 0;  // type code of the destination (XPTR, STRING)
+    std::uint16_t fBufferOffset = 0;     // buffer index of a pointer operand
+    bool tookRoom = false;               // it has its bytes in the command's last layout
+    std::string_view fValue;                 // element name or constant text from the template
+    std::string_view TypeDependencySymbol;   // element that supplies the destination type
+    std::string_view TypeDependencyVariable; // text bound to that element
+    std::string_view VariableName;           // variable or label bound in pass 1
 
 protected:
     // The compilation of the owning command.
     [[nodiscard]] TCompilation &compilation() const;
     // The symbol of the name in the compilation's symbol table; none for an empty name.
-    [[nodiscard]] TSymbol *lookupSymbol(const std::string &name) const;
+    [[nodiscard]] TSymbol *lookupSymbol(std::string_view name) const;
+    // The text as one of the compilation's names.
+    [[nodiscard]] std::string_view intern(std::string_view text) const;
     // Copies the template fields into a fresh duplicate.
     void copyTemplateFields(TSubCodeItem &copy) const;
     // Writes the value at position: 1 byte, 2 or 4 bytes big-endian; other sizes write nothing.
@@ -55,6 +62,18 @@ protected:
     // The value of the symbol named fValue, or fValue read as a hexadecimal constant.
     [[nodiscard]] std::int64_t constantValue();
 };
+
+// Whether a sub-item of the kind has done all its work once pass 1 wrote its
+// bytes (its class has no pass 2).
+[[nodiscard]] bool KindEndsInPass1(std::uint32_t kind);
+// The pass 1 of such a kind for the command `owner`: reads the element or
+// constant named `value`, writes its bytes at position and sets its size and
+// the symbol it read (unchanged for a kind that reads none).
+void EndInPass1(std::uint32_t kind, TCodeItem &owner, std::string_view value, std::int32_t position, TEEROM &image,
+                TSymbol *&symbol, std::int32_t &size);
+
+// Pass 2 of a length byte at position: the number of the command's bytes after it.
+void WriteLengthByte(const TCodeItem &owner, std::int32_t position, TEEROM &image);
 
 // Creates the sub-item class of a kind (one of CodeItemKinds).
 [[nodiscard]] std::unique_ptr<TSubCodeItem> CreateSubCodeItem(std::uint32_t kind, TCodeItem *owner);
@@ -64,6 +83,7 @@ class TLengthCodeItem final : public TSubCodeItem {
 public:
     explicit TLengthCodeItem(TCodeItem *owner);
     void pass2(TEEROM &image) override;
+    [[nodiscard]] bool hasPass2() const override { return true; }
     [[nodiscard]] const char *KindWord() const override { return "LENGTH"; }
 };
 
@@ -119,12 +139,13 @@ public:
     using TSubCodeItem::TSubCodeItem;
     void pass1(TEEROM &image) override;
     void pass2(TEEROM &image) override;
+    [[nodiscard]] bool hasPass2() const override { return true; }
     [[nodiscard]] const char *KindWord() const override { return "STRING"; }
 
-    std::string StrValue; // the constant as written
+    std::string_view StrValue; // the constant as written
 
 private:
-    std::string FDestinationName; // the destination variable, for messages
+    std::string_view FDestinationName; // the destination variable, for messages
 };
 
 // Marks the place of the line's label: the label gets the command's address.
@@ -141,10 +162,11 @@ public:
     using TSubCodeItem::TSubCodeItem;
     void pass1(TEEROM &image) override;
     void pass2(TEEROM &image) override;
+    [[nodiscard]] bool hasPass2() const override { return true; }
     [[nodiscard]] const char *KindWord() const override { return "ADDRESS"; }
 
 private:
-    std::string FElementName; // the template's element name, kept for messages
+    std::string_view FElementName; // the template's element name, kept for messages
 };
 
 // The address of a variable operand that the device reads or writes as the
@@ -154,6 +176,7 @@ public:
     TPointerCodeItem(TCodeItem *owner, std::uint32_t kind);
     void pass1(TEEROM &image) override;
     void pass2(TEEROM &image) override;
+    [[nodiscard]] bool hasPass2() const override { return true; }
     [[nodiscard]] const char *KindWord() const override;
 
     const std::uint32_t FKind; // BPTR, WPTR, LPTR, SPTR or XPTR
@@ -162,7 +185,7 @@ private:
     void pass2Xptr(TEEROM &image, const TSymbol &variable);
     // The address when no variable is bound (SPTR numbers) or the error naming the operand.
     void writeUnboundOperand(TEEROM &image);
-    std::string FElementName; // the template's element name, kept for messages
+    std::string_view FElementName; // the template's element name, kept for messages
 };
 
 class TBPTRCodeItem final : public TPointerCodeItem {
@@ -197,12 +220,13 @@ public:
     [[nodiscard]] std::unique_ptr<TSubCodeItem> Duplicate(TCodeItem *owner) const override;
     void pass1(TEEROM &image) override;
     void pass2(TEEROM &image) override;
+    [[nodiscard]] bool hasPass2() const override { return true; }
     [[nodiscard]] const char *KindWord() const override { return "MINTYPE"; }
 
     TSymbol *SymbolOp1 = nullptr; // the compared variables (not owned)
     TSymbol *SymbolOp2 = nullptr;
     std::int32_t idx1 = 0;        // their buffer indices
     std::int32_t idx2 = 0;
-    std::string Symbol1;          // upper-case names of the operand elements
-    std::string Symbol2;
+    std::string_view Symbol1;     // upper-case names of the operand elements
+    std::string_view Symbol2;
 };

@@ -112,24 +112,24 @@ void TPointerCodeItem::pass1(TEEROM &)
     iSymbol = lookupSymbol(fValue);
     if (iSymbol) {
         if (FKind == tcXPTR) {
-            VariableName = iSymbol->ReferenceValue;
-            TypeDependencySymbol = iSymbol->ParamName;
+            VariableName = intern(iSymbol->ReferenceValue);
+            TypeDependencySymbol = intern(iSymbol->ParamName);
             if (const TSymbol *dependency = lookupSymbol(TypeDependencySymbol)) {
                 hDestinationType = dependency->iTypeHashCode;
-                TypeDependencyVariable = dependency->ReferenceValue;
+                TypeDependencyVariable = intern(dependency->ReferenceValue);
             }
             if (!iSymbol->StringValue.empty())
-                fValue = iSymbol->StringValue;
+                fValue = intern(iSymbol->StringValue);
         } else if (!iSymbol->StringValue.empty()) {
-            fValue = iSymbol->StringValue;
+            fValue = intern(iSymbol->StringValue);
         } else {
-            VariableName = iSymbol->ReferenceValue;
+            VariableName = intern(iSymbol->ReferenceValue);
         }
         fBufferOffset = static_cast<std::uint16_t>(iSymbol->Index & 0xFFFF);
     }
     if (FKind == tcWPTR && !TypeDependencySymbol.empty()) {
         iSymbol = lookupSymbol(TypeDependencySymbol);
-        TypeDependencyVariable = iSymbol ? iSymbol->ReferenceValue : std::string();
+        TypeDependencyVariable = iSymbol ? intern(iSymbol->ReferenceValue) : std::string_view();
     }
 }
 
@@ -140,12 +140,12 @@ void TPointerCodeItem::pass2(TEEROM &image)
 {
     const TSymbol *variable = lookupSymbol(VariableName);
     if (FKind == tcXPTR && !iSymbol)
-        throw ECompile::CreateFmt("Variable symbol for %s not found.", VariableName);
+        throw ECompile::CreateFmt("Variable symbol for %s not found.", std::string(VariableName));
     if (!variable) {
         if (!compilation().CompileState().iVariablesMustExist)
             return;
         if (FKind == tcXPTR)
-            throw ECompile::CreateFmt("Symbol for Variable \"%s\" not found.", VariableName);
+            throw ECompile::CreateFmt("Symbol for Variable \"%s\" not found.", std::string(VariableName));
         writeUnboundOperand(image);
         return;
     }
@@ -175,8 +175,8 @@ void TPointerCodeItem::writeUnboundOperand(TEEROM &image)
             return;
         }
     }
-    throw ECompile::CreateFmt("Operand \"%s\" does not name a variable (\"%s\" found).", FElementName,
-                              VariableName.empty() ? fValue : VariableName);
+    throw ECompile::CreateFmt("Operand \"%s\" does not name a variable (\"%s\" found).", std::string(FElementName),
+                              std::string(VariableName.empty() ? fValue : VariableName));
 }
 
 // The destination type comes from the catalogue parameter that the line chose,
@@ -226,7 +226,7 @@ void TPointerCodeItem::pass2Xptr(TEEROM &image, const TSymbol &variable)
     case tcBYTE:
         if (type == tcLONG) {
             address += 3;
-            compilation().CompilerNote(FormatMessage(ByteFromLongParameter, variable.Name, TypeDependencyVariable));
+            compilation().CompilerNote(FormatMessage(ByteFromLongParameter, variable.Name, std::string(TypeDependencyVariable)));
         } else if (type == tcWORD) {
             address += 1;
             compilation().CompilerNote(FormatMessage(ByteFromWord, variable.Name));
@@ -257,14 +257,14 @@ void TMinTypeCodeItem::pass1(TEEROM &)
     iEEROMSize = 5;
     const TSymbol *element1 = lookupSymbol(Symbol1);
     if (!element1)
-        throw EScriptError::CreateFmt(compilation(), "1. Symbol \"%s\" does not exist", Symbol1);
+        throw EScriptError::CreateFmt(compilation(), "1. Symbol \"%s\" does not exist", std::string(Symbol1));
     SymbolOp1 = lookupSymbol(element1->ReferenceValue);
     idx1 = element1->Index;
     if (!SymbolOp1 && compilation().CompileState().iVariablesMustExist)
         throw EScriptError::CreateFmt(compilation(), "Variable 1 \"%s\" does not exist", element1->ReferenceValue);
     const TSymbol *element2 = lookupSymbol(Symbol2);
     if (!element2)
-        throw EScriptError::CreateFmt(compilation(), "2. Symbol \"%s\" does not exist", Symbol2);
+        throw EScriptError::CreateFmt(compilation(), "2. Symbol \"%s\" does not exist", std::string(Symbol2));
     SymbolOp2 = lookupSymbol(element2->ReferenceValue);
     idx2 = element2->Index;
     if (!SymbolOp2 && compilation().CompileState().iVariablesMustExist)

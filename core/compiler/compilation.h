@@ -4,9 +4,13 @@
 // matching gave the syntax rules, the variable use counts, and the state that the parser, the code items and the driver
 // share: current pass, whether variables must be declared, the line being
 // compiled, the note/warning sink and the code addresses.
+#include <array>
+#include <deque>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "compiler/vartable.h"
 #include "language/compileerrors.h"
@@ -59,6 +63,9 @@ struct TRuleResults {
     std::int32_t iBufferSize = 0;      // root: size of a BUFFER declaration
     bool OptionalCodeScanned = false;  // root: the last optional group matched at least once
     std::int32_t optionalcount = 0;    // root: optional chains matched
+    // The element's symbol, found once for as long as the symbol table was not cleared.
+    TSymbol *Symbol = nullptr;
+    std::uint64_t SymbolGeneration = 0;
 };
 
 class TCompilation final : public IScriptErrorPlace {
@@ -100,7 +107,12 @@ public:
     // look-up starts them from the element as loaded.
     [[nodiscard]] TRuleResults &RuleResults(const TRule &element);
     // Forgets every rule result (a new compilation begins).
-    void ClearRuleResults() { FRuleResults.clear(); }
+    void ClearRuleResults();
+
+    // The text as one of the compilation's names: equal texts give views of
+    // one copy, which stays as long as the compilation (the empty text gives
+    // an empty view). Code items keep what they read from the script so.
+    [[nodiscard]] std::string_view Intern(std::string_view text);
 
     // Forward a note or a warning to the compile state's sink; nothing happens if none is set.
     void CompilerNote(const std::string &text) const;
@@ -117,7 +129,22 @@ private:
     TCompileState FCompileState;
     TCodingState FCodingState;
     std::unordered_map<const TRule *, TRuleResults> FRuleResults;
+    // The results found last for a few elements, by their address: matching
+    // asks for the same elements again and again (the map's entries stay put).
+    struct TRecentResults {
+        const TRule *element = nullptr;
+        TRuleResults *results = nullptr;
+    };
+    std::array<TRecentResults, 1024> FRecentResults{};
     TProfilFile FScanner;
     TSymbolTable FSymbolTable;
+    // The interned names, and their index: open addressing over a power-of-two
+    // number of slots, at most half of them used.
+    struct TNameSlot {
+        std::size_t hash = 0;
+        const std::string *text = nullptr; // none: the slot is free
+    };
+    std::deque<std::string> FNames;
+    std::vector<TNameSlot> FNameSlots;
     bool FLanguageScannerEvents = true;
 };

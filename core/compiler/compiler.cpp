@@ -70,6 +70,26 @@ TListedMessage listedPrecompilerMessage(TCompilerMessageKind kind, std::string_v
     return any ? listedAs(kind, line) : listedAs(kind);
 }
 
+// A note or warning as the list shows it: "[Note] Line 12: text" with its
+// line, "... Pass 3: text" in pass 3. The text ends at a NUL character.
+std::string ListedMessage(std::string_view prefix, int pass, int line, const std::string &text)
+{
+    const std::string_view shown(text.c_str());
+    std::string listed;
+    listed.reserve(prefix.size() + shown.size() + 20);
+    listed += prefix;
+    if (pass == 3) {
+        listed += "Pass 3: ";
+    } else {
+        listed += "Line ";
+        listed += std::to_string(line);
+        listed += ": ";
+    }
+    listed += shown;
+    listed += "\r\n";
+    return listed;
+}
+
 } // namespace
 
 TCompiler::TCompiler(TCompilation &compilation) : FCompilation(compilation)
@@ -141,14 +161,10 @@ void TCompiler::Note(const std::string &text)
     const bool listed = ShowNotes && pass >= 1 && pass <= 3;
     int line = 0;
     if (listed) {
-        if (pass == 3) {
-            FMessages.InsertAtCaret(Format("[Note] Pass 3: %s\r\n", text.c_str()),
-                                    listedAs(TCompilerMessageKind::Note));
-        } else {
+        if (pass != 3)
             line = pass == 1 ? FCompilation.PrimaryScanner().Line() : FCompilation.CompileState().SourceLine;
-            FMessages.InsertAtCaret(Format("[Note] Line %d: %s\r\n", line, text.c_str()),
-                                    listedAs(TCompilerMessageKind::Note, line));
-        }
+        FMessages.InsertAtCaret(ListedMessage("[Note] ", pass, line, text),
+                                pass == 3 ? listedAs(TCompilerMessageKind::Note) : listedAs(TCompilerMessageKind::Note, line));
     }
     addMessage({TCompilerMessageKind::Note, line, 0, text, listed});
 }
@@ -161,14 +177,10 @@ void TCompiler::Warning(const std::string &text)
     const bool listed = ShowWarnings && pass >= 1 && pass <= 3;
     int line = 0;
     if (listed) {
-        if (pass == 3) {
-            FMessages.InsertAtCaret(Format("{Warning} Pass 3: %s\r\n", text.c_str()),
-                                    listedAs(TCompilerMessageKind::Warning));
-        } else {
+        if (pass != 3)
             line = pass == 1 ? FCompilation.PrimaryScanner().Line() : FCompilation.CompileState().SourceLine;
-            FMessages.InsertAtCaret(Format("{Warning} Line %d: %s\r\n", line, text.c_str()),
-                                    listedAs(TCompilerMessageKind::Warning, line));
-        }
+        FMessages.InsertAtCaret(ListedMessage("{Warning} ", pass, line, text),
+                                pass == 3 ? listedAs(TCompilerMessageKind::Warning) : listedAs(TCompilerMessageKind::Warning, line));
     }
     addMessage({TCompilerMessageKind::Warning, line, 0, text, listed});
 }
@@ -204,7 +216,16 @@ void TCompiler::prepareCompile()
 bool TCompiler::run(std::string_view text)
 {
     fCompilerStop = false;
-    fText.assign(text);
+    fText = text;
+    // However run ends, the scanner lets go of the caller's text, which is theirs again.
+    struct TReleaseText {
+        TCompiler &compiler;
+        ~TReleaseText()
+        {
+            compiler.FCompilation.PrimaryScanner().ReleaseText();
+            compiler.fText = {};
+        }
+    } releaseText{*this};
     FCompilation.TakeScannerEvents();
     FCompilation.SymbolTable().clear();
     FCompilation.VarTable().clear();
@@ -295,7 +316,7 @@ void TCompiler::Pass1()
     SetPass(1);
     TProfilFile &scanner = FCompilation.PrimaryScanner();
     try {
-        scanner.SetText(fText);
+        scanner.SetTextView(fText);
         while (scanner.FToken.Typ != ttEndOfFile && !fCompilerStop) {
             const TCommandItem *command = FCompilation.ScriptItems().FindItem(scanner.FToken.Value);
             if (!command || !command->SyntaxRule)
@@ -307,12 +328,12 @@ void TCompiler::Pass1()
             FCompilation.CompileState().SourceLine = line;
             matcher.Parse(rule);
             if (command->hasCode()) {
-                std::unique_ptr<TCodeItem> item = GetCodeItem(FCompilation, *command);
+                auto item = std::make_unique<TCodeItem>(FCompilation);
                 item->LineNumber = line;
                 const TRuleResults &results = matcher.Results(matcher.Root(rule));
                 item->LabelName = results.LabelName;
                 item->OptionalCodeCreation = results.OptionalCodeScanned;
-                iCode->AddAndLayOut(std::move(item));
+                iCode->AddAndLayOut(std::move(item), *command->iCodeTemplate);
             }
             if (FObserver)
                 FObserver->processMessages();

@@ -136,7 +136,7 @@ private:
     std::int32_t FWarnings = 0;
     std::int32_t FErrors = 0;
     std::chrono::steady_clock::time_point fStarttick;
-    std::string fText;
+    std::string_view fText; // the text run compiles, while it runs
     TMessageMemo FMessages;
     TEEROM *FImage = nullptr;
     std::unique_ptr<TEEROM> FOwnImage;

@@ -85,15 +85,15 @@ void TMessageMemo::InsertAtCaret(std::string_view text, const TListedMessage &of
         current = lineOf(of, {});
 
     std::vector<std::string> parts(1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            parts.emplace_back();
-        } else {
-            parts.back().push_back(c);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t brk = text.find_first_of("\r\n", i);
+        if (brk == std::string_view::npos) {
+            parts.back().append(text.substr(i));
+            break;
         }
+        parts.back().append(text.substr(i, brk - i));
+        i = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
+        parts.emplace_back();
     }
     current.text += parts[0];
     if (parts.size() > 1) {

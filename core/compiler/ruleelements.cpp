@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -78,9 +79,23 @@ TSymbol &NamedSymbol(TCompilation &c, const std::string &name)
     return *c.SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
 }
 
+// The symbol of a syntax element; symbols are only added until the table is
+// cleared, so the one found last time is still the one.
 TSymbol &ElementSymbol(TCompilation &c, const TRule &element)
 {
-    return NamedSymbol(c, element.FValue);
+    TRuleResults &results = c.RuleResults(element);
+    const std::uint64_t generation = c.SymbolTable().Generation();
+    if (!results.Symbol || results.SymbolGeneration != generation) {
+        results.Symbol = &NamedSymbol(c, element.FValue);
+        results.SymbolGeneration = generation;
+    }
+    return *results.Symbol;
+}
+
+// Whether the symbol is one of the registered type names.
+bool IsTypeSymbol(const TSymbol *symbol)
+{
+    return symbol && typeid(*symbol) == typeid(TTypeSymbol);
 }
 
 // Consumes the current token whatever its kind.
@@ -159,7 +174,7 @@ bool ParseType(TRuleMatcher &m, const TRule &element)
     const TToken &token = scanner.Token();
     root.TypeHashCode = token.HashCode();
     root.iBufferSize = 0;
-    if (!dynamic_cast<TTypeSymbol *>(c.SymbolTable().lookup(token.Value, true)))
+    if (!IsTypeSymbol(c.SymbolTable().lookup(token.Value, true)))
         throw EScriptError::CreateFmt(c, "\"%s\" is not a registered type!", token.CapitalValue());
     Skip(scanner);
     if (root.TypeHashCode == tcBUFFER)
@@ -214,7 +229,7 @@ bool ParsePointer(TRuleMatcher &m, const TRule &element)
         throw ECompile(Format("Line %d, column %d: Variable identifier expected!\r\n", at.Line, at.Column), at);
     }
     scanner.match(ttToken);
-    if (dynamic_cast<TTypeSymbol *>(variable))
+    if (IsTypeSymbol(variable))
         throw EScriptError::CreateFmt(c, "You can not use the type \"%s\" as a variable!", UpperCase(name));
     if (!variable) {
         if (c.CompileState().iVariablesMustExist)

@@ -128,6 +128,54 @@ std::uint32_t TToken::HashCode() const
 
 TProfilFile::TProfilFile() = default;
 
+TProfilFile::TProfilFile(const TProfilFile &other)
+    : onUnknownSymbol(other.onUnknownSymbol), FToken(other.FToken), FFileName(other.FFileName),
+      fMemStream(other.fMemStream), fText(other.fCallersText ? other.fText : std::string_view(fMemStream)),
+      fCallersText(other.fCallersText), fRead(other.fRead), fLine(other.fLine), fPosition(other.fPosition)
+{
+}
+
+TProfilFile &TProfilFile::operator=(const TProfilFile &other)
+{
+    if (this != &other) {
+        TProfilFile copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TProfilFile::TProfilFile(TProfilFile &&other) noexcept
+    : onUnknownSymbol(std::move(other.onUnknownSymbol)), FToken(std::move(other.FToken)),
+      FFileName(std::move(other.FFileName)), fMemStream(std::move(other.fMemStream)),
+      fText(other.fCallersText ? other.fText : std::string_view(fMemStream)), fCallersText(other.fCallersText),
+      fRead(other.fRead), fLine(other.fLine), fPosition(other.fPosition)
+{
+    other.fMemStream.assign(1, '\0');
+    other.fText = other.fMemStream;
+    other.fCallersText = false;
+    other.fRead = 0;
+}
+
+TProfilFile &TProfilFile::operator=(TProfilFile &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    onUnknownSymbol = std::move(other.onUnknownSymbol);
+    FToken = std::move(other.FToken);
+    FFileName = std::move(other.FFileName);
+    fMemStream = std::move(other.fMemStream);
+    fCallersText = other.fCallersText;
+    fText = fCallersText ? other.fText : std::string_view(fMemStream);
+    fRead = other.fRead;
+    fLine = other.fLine;
+    fPosition = other.fPosition;
+    other.fMemStream.assign(1, '\0');
+    other.fText = other.fMemStream;
+    other.fCallersText = false;
+    other.fRead = 0;
+    return *this;
+}
+
 void TProfilFile::SetFileName(const std::string &fileName)
 {
     if (fileName.empty()) {
@@ -180,10 +228,33 @@ void TProfilFile::SetText(std::string_view text)
     Reset();
 }
 
+void TProfilFile::SetTextView(std::string_view text)
+{
+    std::string(1, '\0').swap(fMemStream);
+    fText = text;
+    fCallersText = true;
+    restart();
+}
+
+void TProfilFile::ReleaseText()
+{
+    std::string(1, '\0').swap(fMemStream);
+    fText = fMemStream;
+    fCallersText = false;
+    fRead = 0;
+}
+
 void TProfilFile::Reset()
 {
     if (fMemStream.empty() || fMemStream.back() != '\0')
         fMemStream.push_back('\0');
+    fText = fMemStream;
+    fCallersText = false;
+    restart();
+}
+
+void TProfilFile::restart()
+{
     fRead = 0;
     fLine = 1;
     fPosition = 1;
@@ -195,18 +266,18 @@ void TProfilFile::Reset()
 char TProfilFile::peek(std::size_t ahead) const
 {
     const std::size_t at = fRead + ahead;
-    return at < fMemStream.size() ? fMemStream[at] : '\0';
+    return at < fText.size() ? fText[at] : '\0';
 }
 
 // Consumes one character. A CR ends the line; the LF of a CR LF pair belongs to
 // that line end and does not move the column.
 void TProfilFile::consume()
 {
-    const char c = fMemStream[fRead];
+    const char c = fText[fRead];
     if (c == '\r') {
         ++fLine;
         fPosition = 1;
-    } else if (!(c == '\n' && fRead > 0 && fMemStream[fRead - 1] == '\r')) {
+    } else if (!(c == '\n' && fRead > 0 && fText[fRead - 1] == '\r')) {
         ++fPosition;
     }
     ++fRead;
@@ -263,7 +334,7 @@ void TProfilFile::scanIdentifier()
     while (is(peek(), ccIdentStart | ccDigit))
         consume();
     FToken.Typ = ttToken;
-    FToken.Value.assign(fMemStream, start, fRead - start);
+    FToken.Value.assign(fText.substr(start, fRead - start));
 }
 
 // A number: decimal, or hexadecimal, binary or octal after 0x, 0b or 0o
@@ -298,7 +369,7 @@ void TProfilFile::scanNumber()
             consume();
         FToken.Typ = ttFloat;
     }
-    FToken.Value.assign(fMemStream, start, fRead - start);
+    FToken.Value.assign(fText.substr(start, fRead - start));
 }
 
 // A double quote, anything up to the next double quote, and that quote.
@@ -312,7 +383,7 @@ void TProfilFile::scanQuotedPart(int startLine)
         consume();
     }
     consume();
-    FToken.Value.append(fMemStream, start, fRead - start);
+    FToken.Value.append(fText.substr(start, fRead - start));
 }
 
 // A # and everything up to white space, a closing parenthesis or the end.
@@ -322,7 +393,7 @@ void TProfilFile::scanHashPart()
     consume();
     for (char c = peek(); c != '\0' && c != ')' && !is(c, ccSpace); c = peek())
         consume();
-    FToken.Value.append(fMemStream, start, fRead - start);
+    FToken.Value.append(fText.substr(start, fRead - start));
 }
 
 // A string token: quoted parts directly after one another, optionally closed by

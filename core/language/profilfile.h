@@ -64,6 +64,11 @@ struct TToken {
 class TProfilFile {
 public:
     TProfilFile();
+    // A copy scans its own copy of the text, or the same caller's text.
+    TProfilFile(const TProfilFile &other);
+    TProfilFile &operator=(const TProfilFile &other);
+    TProfilFile(TProfilFile &&other) noexcept;
+    TProfilFile &operator=(TProfilFile &&other) noexcept;
 
     // An empty name only selects "Editor"; otherwise the file's text is loaded
     // (see ProfileText) and scanning restarts. Throws "Datei existiert nicht"
@@ -72,6 +77,12 @@ public:
     void SetFileName(const std::string &fileName);
     // Replaces the text (the file name is kept) and restarts scanning.
     void SetText(std::string_view text);
+    // The same without a copy: the scanner reads the caller's text, which
+    // must stay as it is until the scanner gets another text or ReleaseText.
+    void SetTextView(std::string_view text);
+    // Lets go of the text: the current token, line and column stay, and
+    // scanning on finds the end of the text.
+    void ReleaseText();
     // Starts over at the first character and scans the first token.
     void Reset();
     // Scans the next token into the current token.
@@ -84,7 +95,7 @@ public:
     // Line and column of the first character not yet consumed.
     [[nodiscard]] int Line() const { return fLine; }
     [[nodiscard]] int Column() const { return fPosition; }
-    [[nodiscard]] const std::string &Text() const { return fMemStream; }
+    [[nodiscard]] std::string_view Text() const { return fText; }
 
     // Receives "Unknown symbol in stream ..." messages; scanning goes on after them.
     std::function<void(const std::string &message)> onUnknownSymbol;
@@ -93,6 +104,8 @@ public:
     TToken FToken;
 
 private:
+    // Scanning from the first character of the text on.
+    void restart();
     [[nodiscard]] char peek(std::size_t ahead = 0) const;
     void consume();
     void skipLineComment();
@@ -105,7 +118,9 @@ private:
     void setSymbol(TTokenType type);
 
     std::string FFileName = "Editor";
-    std::string fMemStream = std::string(1, '\0');
+    std::string fMemStream = std::string(1, '\0'); // the text unless it is the caller's
+    std::string_view fText = fMemStream;           // the text being scanned
+    bool fCallersText = false;                     // fText is the caller's (SetTextView)
     std::size_t fRead = 0; // read position: the first character not yet consumed
     int fLine = 1;
     int fPosition = 1;

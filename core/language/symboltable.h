@@ -96,6 +96,8 @@ public:
     [[nodiscard]] TSymbol *lookup(std::string_view name, bool ignoreCase = true) const;
     // Removes every symbol, then registers the types again.
     void clear();
+    // Changes whenever clear() ran: a symbol found before stays valid while it is the same.
+    [[nodiscard]] std::uint64_t Generation() const { return FGeneration; }
     [[nodiscard]] int Count() const { return static_cast<int>(iList.size()); }
     [[nodiscard]] TSymbol *GetItems(int index) const { return iList.at(index).get(); }
     [[nodiscard]] std::vector<std::string> Variables() const;
@@ -105,5 +107,15 @@ public:
 
 private:
     std::vector<std::unique_ptr<TSymbol>> iList;
-    std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FByUpperName; // name ignoring case
+    // The index by name ignoring case: open addressing over a power-of-two
+    // number of slots, at most half of them used; a slot keeps the name's hash
+    // beside its symbol, whose name it compares (names do not change).
+    struct TSlot {
+        std::size_t hash = 0;
+        TSymbol *symbol = nullptr; // none: the slot is free
+    };
+    void index(TSymbol *symbol);
+    std::vector<TSlot> FSlots;
+    std::size_t FIndexed = 0;
+    std::uint64_t FGeneration = 0;
 };

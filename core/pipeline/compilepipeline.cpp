@@ -33,8 +33,29 @@ TCompileOutcome CompileScript(Tprecompile &precompiler, TCompiler &compiler, std
 
 // The lines' origins go along with the text from stage to stage and end in the
 // source map, which the outcome carries whether the compiler runs or not.
+namespace {
+
+TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditText, std::string *given,
+                              const std::string &fileName, const TCompileOptions &options, IScriptCompiler &compiler);
+
+} // namespace
+
 TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditText, const std::string &fileName,
                               const TCompileOptions &options, IScriptCompiler &compiler)
+{
+    return compileScript(precompiler, EditText, nullptr, fileName, options, compiler);
+}
+
+TCompileOutcome CompileOwnedScript(Tprecompile &precompiler, std::string &&EditText, const std::string &fileName,
+                              const TCompileOptions &options, IScriptCompiler &compiler)
+{
+    return compileScript(precompiler, EditText, &EditText, fileName, options, compiler);
+}
+
+namespace {
+
+TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditText, std::string *given,
+                              const std::string &fileName, const TCompileOptions &options, IScriptCompiler &compiler)
 {
     TCompileOutcome outcome;
     compiler.prepare();
@@ -52,6 +73,10 @@ TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditTex
         precompiler.prewarnings.clear();
         outcome.Debugtext = options.EnablePrecompile ? Tprecompile::JoinLines(precompiler.shelp)
                                                      : std::string(EditText);
+        if (given) {
+            std::string().swap(*given);
+            EditText = {};
+        }
         std::vector<TSourceLine> origins =
             JoinedLineOrigins(precompiler.shelp, precompiler.lineorigins, precompiler.sourceMap()->End());
         outcome.Debugtext = RemoveBraceText(outcome.Debugtext, &origins);
@@ -64,8 +89,13 @@ TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditTex
         return outcome;
     }
     outcome.SourceMap = precompiler.sourceMap();
+    // The working lines are in Debugtext now; their memory is not kept while the compiler runs.
+    std::vector<std::string>().swap(precompiler.shelp);
+    std::vector<TSourceLine>().swap(precompiler.lineorigins);
     outcome.FErrors = compiler.run(outcome.Debugtext);
     outcome.compilerRan = true;
     outcome.fCodeActual = outcome.FErrors == 0;
     return outcome;
 }
+
+} // namespace

@@ -47,6 +47,10 @@ struct TCompileOutcome {
 [[nodiscard]] TCompileOutcome CompileScript(Tprecompile &precompiler, std::string_view EditText,
                                             const std::string &fileName, const TCompileOptions &options,
                                             IScriptCompiler &compiler);
+// The same for an editor text that the caller gives up: it is let go as soon
+// as the precompiler has read it, before the compiler runs.
+[[nodiscard]] TCompileOutcome CompileOwnedScript(Tprecompile &precompiler, std::string &&EditText, const std::string &fileName,
+                                            const TCompileOptions &options, IScriptCompiler &compiler);
 
 // The compiler driver behind the seam: prepareCompile before the precompiler,
 // then run with the precompiler's message lists shown first.

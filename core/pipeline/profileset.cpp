@@ -27,10 +27,14 @@ std::string WithCarriageReturns(const std::string &text)
 {
     std::string result;
     result.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            result.push_back('\r');
-        result.push_back(text[i]);
+    std::size_t start = 0;
+    for (std::size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', lf + 1)) {
+        if (lf > 0 && text[lf - 1] == '\r')
+            continue;
+        result.append(text, start, lf - start);
+        result.push_back('\r');
+        start = lf;
     }
+    result.append(text, start, std::string::npos);
     return result;
 }

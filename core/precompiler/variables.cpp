@@ -339,6 +339,9 @@ std::size_t Tprecompile::PlaceDeclarations(std::vector<std::string> &lines, std:
             ++declareCustom;
         }
     }
+    // Exactly the room needed: the origins become the source map and stay.
+    lines.reserve(lines.size() + addivars.size());
+    origins.reserve(origins.size() + addivars.size());
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), addivars.begin(), addivars.end());
     std::vector<TSourceLine> generated(FAddivarOrigins.begin(),
                                        FAddivarOrigins.begin() +

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -136,7 +137,10 @@ TEST_F(CodeTemplateItemTest, GroupsNestToAnyDepth)
 
 // A compilation's code list over a fresh image whose bytes are 0xEE, so that
 // bytes nobody wrote show.
-class CodeTest : public CompilationFixture, public testing::Test {
+// Every layout test runs twice: on the sub-items a template made, and straight
+// from the template as the compiler lays commands out (the parameter); both
+// must give the same image, sizes and map.
+class CodeTest : public CompilationFixture, public testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -149,12 +153,18 @@ protected:
 
     TCodeItem &layOut(const char *codeTemplate, int line, bool optional = false, const char *label = "")
     {
-        auto item = build(codeTemplate);
+        const bool fromTemplate = GetParam();
+        auto item = fromTemplate ? std::make_unique<TCodeItem>(compilation) : build(codeTemplate);
         item->LineNumber = line;
         item->LabelName = label;
         item->OptionalCodeCreation = optional;
-        return code.AddAndLayOut(std::move(item));
+        if (!fromTemplate)
+            return code.AddAndLayOut(std::move(item));
+        templates.push_back(ReadCodeTemplate(codeTemplate, "CMD"));
+        return code.AddAndLayOut(std::move(item), templates.back());
     }
+
+    std::deque<TCodeTemplate> templates; // as the language keeps them: they stay
 
     TSymbol &element(const char *name, std::int64_t value, const char *reference = "x")
     {
@@ -176,7 +186,7 @@ protected:
     TCode code{compilation};
 };
 
-TEST_F(CodeTest, LaysOutAValueCommandAndStartsTheNextBehindIt)
+TEST_P(CodeTest, LaysOutAValueCommandAndStartsTheNextBehindIt)
 {
     element("v", 0x1234);
     const TCodeItem &item = layOut("0x23 v:WORD", 1);
@@ -187,7 +197,7 @@ TEST_F(CodeTest, LaysOutAValueCommandAndStartsTheNextBehindIt)
     EXPECT_EQ(item.BinCodeString(image), "03 23 12 34 ");
 }
 
-TEST_F(CodeTest, LabelOnlyCommandHasNoCodeAndNamesTheNextAddress)
+TEST_P(CodeTest, LabelOnlyCommandHasNoCodeAndNamesTheNextAddress)
 {
     compilation.SymbolTable().add(std::make_unique<TLabelSymbol>(":Start"));
     layOut("0x01", 1);
@@ -202,7 +212,7 @@ TEST_F(CodeTest, LabelOnlyCommandHasNoCodeAndNamesTheNextAddress)
     EXPECT_EQ(code.Line2Address(2), NoAddress);
 }
 
-TEST_F(CodeTest, OptionalSubItemsFollowTheLastOptionalGroup)
+TEST_P(CodeTest, OptionalSubItemsFollowTheLastOptionalGroup)
 {
     element("o", 0x55);
     const TCodeItem &without = layOut("0x10 [0x20 o:BYTE]", 1, false);
@@ -212,7 +222,7 @@ TEST_F(CodeTest, OptionalSubItemsFollowTheLastOptionalGroup)
     EXPECT_EQ(with.BinCodeString(image), "03 10 20 55 ");
 }
 
-TEST_F(CodeTest, DynamicOptionalSubItemCountsAGivenValueOnce)
+TEST_P(CodeTest, DynamicOptionalSubItemCountsAGivenValueOnce)
 {
     TSymbol &a = element("a", 7, "");
     const TCodeItem &absent = layOut("{a:BYTE} 0x01", 1);
@@ -224,7 +234,7 @@ TEST_F(CodeTest, DynamicOptionalSubItemCountsAGivenValueOnce)
     EXPECT_EQ(a.ReferenceValue, "");
 }
 
-TEST_F(CodeTest, HeaderAndEndMarkOfAnEmptyScript)
+TEST_P(CodeTest, HeaderAndEndMarkOfAnEmptyScript)
 {
     compilation.CodingState().UserRamUsage = 0x0123; // the previous compilation's size goes in first
     code.InitCoding(image);
@@ -235,7 +245,7 @@ TEST_F(CodeTest, HeaderAndEndMarkOfAnEmptyScript)
     EXPECT_EQ(image.UseSize(), 10);
 }
 
-TEST_F(CodeTest, ZeroDateIsReplacedByTodayAfterTellingTheCaller)
+TEST_P(CodeTest, ZeroDateIsReplacedByTodayAfterTellingTheCaller)
 {
     TCode other(compilation);
     bool told = false;
@@ -246,7 +256,7 @@ TEST_F(CodeTest, ZeroDateIsReplacedByTodayAfterTellingTheCaller)
     EXPECT_EQ(image.GetByteIdx(3), 0x20);
 }
 
-TEST_F(CodeTest, AddressMapFindsOnlyCommandStarts)
+TEST_P(CodeTest, AddressMapFindsOnlyCommandStarts)
 {
     EXPECT_EQ(code.Address2Line(9), NoLine); // nothing laid out yet
     layOut("0x01 0x02", 3);
@@ -269,9 +279,15 @@ TEST_F(CodeTest, AddressMapFindsOnlyCommandStarts)
     layOut("0x05", 6); // the map follows later commands
     EXPECT_EQ(code.Line2Address(6), 16);
     EXPECT_EQ(code.Address2Line(16), 6);
+    layOut("0x06", 2); // lines need not come in order
+    layOut("0x07", 2);
+    EXPECT_EQ(code.Line2Address(2), 18);
+    EXPECT_EQ(code.Line2Address(6), 16);
+    EXPECT_EQ(code.Address2Line(18), 2);
+    EXPECT_EQ(code.Address2Line(20), 2);
 }
 
-TEST_F(CodeTest, BinCodeStringShowsTheCommandBytes)
+TEST_P(CodeTest, BinCodeStringShowsTheCommandBytes)
 {
     element("b", 255);
     const TCodeItem &item = layOut("0x23 0 b:BYTE", 1);
@@ -279,7 +295,7 @@ TEST_F(CodeTest, BinCodeStringShowsTheCommandBytes)
     EXPECT_EQ(item.BinCodeString(image), "03 23 00 FF ");
 }
 
-TEST_F(CodeTest, DuplicateLeavesLineLabelAndOptionBehind)
+TEST_P(CodeTest, DuplicateLeavesLineLabelAndOptionBehind)
 {
     auto templ = build("0x01");
     templ->LineNumber = 7;
@@ -293,7 +309,7 @@ TEST_F(CodeTest, DuplicateLeavesLineLabelAndOptionBehind)
     EXPECT_EQ(copy->Items(1).FOwner, copy.get());
 }
 
-TEST_F(CodeTest, CodeBeyondSixteenBitAddressesIsRefused)
+TEST_P(CodeTest, CodeBeyondSixteenBitAddressesIsRefused)
 {
     compilation.CodingState().NextCodeAddress = 65534;
     EXPECT_THROW(
@@ -311,5 +327,8 @@ TEST_F(CodeTest, CodeBeyondSixteenBitAddressesIsRefused)
     }
     EXPECT_EQ(image.GetByteIdx(0), 0x08); // nothing wrapped to the start
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CodeTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "FromTemplate" : "FromSubItems"; });
 
 } // namespace

@@ -248,10 +248,13 @@ protected:
         try {
             code.ThisDate = {2024, 1, 2};
             code.InitCoding(image);
-            auto item = CodeItemFromTemplate(compilation, ReadCodeTemplate(c.codeTemplate, "CMD"));
+            codeTemplate = ReadCodeTemplate(c.codeTemplate, "CMD");
+            auto item = fromTemplate ? std::make_unique<TCodeItem>(compilation)
+                                     : CodeItemFromTemplate(compilation, codeTemplate);
             item->LineNumber = 5;
             compilation.CompileState().FPass = 1;
-            TCodeItem &laid = code.AddAndLayOut(std::move(item));
+            TCodeItem &laid = fromTemplate ? code.AddAndLayOut(std::move(item), codeTemplate)
+                                           : code.AddAndLayOut(std::move(item));
             compilation.CompileState().FPass = 2;
             code.Pass2();
             return laid.BinCodeString(image);
@@ -260,44 +263,71 @@ protected:
         }
     }
 
+    // The bytes, messages or error of the case's command.
+    void check(const KindCase &c)
+    {
+        TCode code(compilation);
+        const std::string result = compile(c, code);
+        if (*c.error) {
+            EXPECT_THAT(result, HasSubstr(c.error)) << c.title;
+        } else {
+            EXPECT_EQ(result, c.bytes) << c.title;
+        }
+        EXPECT_EQ(recorder.log, c.messages) << c.title;
+    }
+
     Recorder recorder;
     TLanguage language;
     TCompilation compilation{language};
     TEEROM image;
+    bool fromTemplate = false;  // lay the command out straight from its template, as the compiler does
+    TCodeTemplate codeTemplate; // the template of the last command, kept as the language keeps it
 };
 
 TEST_P(CodeItemKindsTest, WritesBytesAndMessages)
 {
-    const KindCase &c = GetParam();
-    TCode code(compilation);
-    const std::string result = compile(c, code);
-    if (*c.error) {
-        EXPECT_THAT(result, HasSubstr(c.error)) << c.title;
-    } else {
-        EXPECT_EQ(result, c.bytes) << c.title;
-    }
-    EXPECT_EQ(recorder.log, c.messages) << c.title;
+    check(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CodeItemKindsTest, testing::ValuesIn(KindCases));
 
+// The compiler lays a command out straight from its template, without the
+// sub-items that end in pass 1: the same bytes, messages and errors.
+class CodeItemKindsFromTemplateTest : public CodeItemKindsTest {
+protected:
+    CodeItemKindsFromTemplateTest() { fromTemplate = true; }
+};
+
+TEST_P(CodeItemKindsFromTemplateTest, WritesBytesAndMessages)
+{
+    check(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CodeItemKindsFromTemplateTest, testing::ValuesIn(KindCases));
+
 class CodeItemTest : public CodeItemKindsTest {};
 
 // The length byte counts the bytes after it; a command holds at most 256 bytes.
+// So for a command laid out straight from its template, whose length byte is no sub-item.
 TEST_F(CodeItemTest, LengthByteLimit)
 {
-    TCode code(compilation);
-    const std::string text255(255, 'a');
-    const std::string text299(299, 'a');
-    const KindCase fits{"256 bytes", "s:STRING", {elem("s", text255.c_str(), 0, "\"x\"")}, "", ""};
-    EXPECT_EQ(compile(fits, code).substr(0, 6), "FF 78 ");
-    EXPECT_EQ(code.Items(0).CodeLength, 256);
+    for (const bool direct : {false, true}) {
+        fromTemplate = direct;
+        compilation.SymbolTable().clear();
+        TCode code(compilation);
+        const std::string text255(255, 'a');
+        const std::string text299(299, 'a');
+        const KindCase fits{"256 bytes", "s:STRING", {elem("s", text255.c_str(), 0, "\"x\"")}, "", ""};
+        EXPECT_EQ(compile(fits, code).substr(0, 6), "FF 78 ") << direct;
+        EXPECT_EQ(code.Items(0).CodeLength, 256) << direct;
 
-    compilation.SymbolTable().clear();
-    TCode other(compilation);
-    const KindCase tooLong{"300 bytes", "s:STRING", {elem("s", text299.c_str(), 0, "\"x\"")}, "", ""};
-    EXPECT_EQ(compile(tooLong, other),
-              "error: Pass 2 - Size (300) of command exceeds maximum size (256) of a command!");
+        compilation.SymbolTable().clear();
+        TCode other(compilation);
+        const KindCase tooLong{"300 bytes", "s:STRING", {elem("s", text299.c_str(), 0, "\"x\"")}, "", ""};
+        EXPECT_EQ(compile(tooLong, other),
+                  "error: Pass 2 - Size (300) of command exceeds maximum size (256) of a command!")
+            << direct;
+    }
 }
 
 // A label is found by a command laid out before it once the code is completed.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/language.h"
@@ -26,6 +28,23 @@ TEST(Compilation, NotesAndWarningsReachTheSinkOnlyWhenSet)
     compilation.CompilerWarning("w");
     EXPECT_EQ(sink.notes, std::vector<std::string>{"n"});
     EXPECT_EQ(sink.warnings, std::vector<std::string>{"w"});
+}
+
+// Names are kept once: equal texts give views of one copy, which stay valid
+// however many names follow.
+TEST(Compilation, InternedNamesStayAndAreKeptOnce)
+{
+    TLanguage language;
+    TCompilation compilation(language);
+    std::string text = "Counter";
+    const std::string_view first = compilation.Intern(text);
+    text = "changed";
+    for (int i = 0; i < 2000; ++i)
+        (void)compilation.Intern("name" + std::to_string(i));
+    EXPECT_EQ(first, "Counter");
+    EXPECT_EQ(compilation.Intern("Counter").data(), first.data());
+    EXPECT_NE(compilation.Intern("counter").data(), first.data()); // case counts
+    EXPECT_TRUE(compilation.Intern("").empty());
 }
 
 } // namespace

@@ -227,6 +227,20 @@ TEST_F(ElementTest, NumberWithoutRangeMayBeLeftOut)
     EXPECT_EQ(compilation.RuleResults(*language.ScriptItems().FindItem("M")->SyntaxRule->NextRule).ResultValue, "7");
 }
 
+// An element's symbol is found once; after the symbol table was cleared the
+// element gets a symbol of the new table, not the one that went with the old.
+TEST_F(ElementTest, ElementSymbolsFollowAClearedTable)
+{
+    ASSERT_EQ(compile("N 5"), "");
+    EXPECT_EQ(symbol("n").Value, 5);
+    compilation.SymbolTable().clear();
+    ASSERT_EQ(compilation.SymbolTable().lookup("n"), nullptr);
+    ASSERT_EQ(compile("N 6"), "");
+    EXPECT_EQ(symbol("n").Value, 6);
+    ASSERT_EQ(compile("N 7"), "");
+    EXPECT_EQ(symbol("n").Value, 7);
+}
+
 TEST_F(ElementTest, StringsKeepWrittenAndDecodedText)
 {
     ASSERT_EQ(compile("S \"AB\"#13"), "");

@@ -195,3 +195,50 @@ TEST(ProfilFile, FileNames)
 }
 
 } // namespace
+
+// The scanner may read the caller's text in place: the same tokens as from its
+// own copy; once let go, it keeps its place and finds only the end.
+TEST(ProfilFile, ReadsTheCallersTextInPlaceUntilLetGo)
+{
+    std::string text = "Move(a, 1);\r\nb";
+    TProfilFile scanner;
+    scanner.SetTextView(text);
+    EXPECT_EQ(scanner.FToken.Value, "Move");
+    scanner.match(ttToken);
+    scanner.match(ttParenthesisOpen);
+    EXPECT_EQ(scanner.FToken.Value, "a");
+    scanner.ReleaseText();
+    text.assign(text.size(), 'x'); // the caller's text is theirs again
+    EXPECT_EQ(scanner.FToken.Value, "a");
+    EXPECT_EQ(scanner.FToken.Line, 1);
+    scanner.match(ttToken);
+    EXPECT_EQ(scanner.FToken.Typ, ttEndOfFile);
+    scanner.SetText("c");
+    EXPECT_EQ(scanner.FToken.Value, "c");
+}
+
+// A copied or moved scanner reads its own copy of its own text: a new text for
+// the original, or the original's end, does not change what the copy reads.
+TEST(ProfilFile, CopiesAndMovesScanTheirOwnText)
+{
+    TProfilFile original;
+    original.SetText("one two three");
+    TProfilFile copy = original;
+    TProfilFile assigned;
+    assigned = original;
+    original.match(ttToken);
+    TProfilFile moved = std::move(original);
+    original.SetText("other words here"); // NOLINT(bugprone-use-after-move): reused after the move
+    for (TProfilFile *scanner : {&copy, &assigned}) {
+        EXPECT_EQ(scanner->FToken.Value, "one");
+        scanner->match(ttToken);
+        EXPECT_EQ(scanner->FToken.Value, "two");
+    }
+    EXPECT_EQ(moved.FToken.Value, "two");
+    moved.match(ttToken);
+    EXPECT_EQ(moved.FToken.Value, "three");
+    TProfilFile moveAssigned;
+    moveAssigned = std::move(moved);
+    moveAssigned.match(ttToken);
+    EXPECT_EQ(moveAssigned.FToken.Typ, ttEndOfFile);
+}
