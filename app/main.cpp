@@ -1,6 +1,6 @@
 // The IDE: `veltrix [FILE.oss] [/A]`.
-#include "common/constants.h"
-#include "mainwindow/profileditor.h"
+#include "app/common/constants.h"
+#include "app/mainwindow/profileditor.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -4,12 +4,12 @@
 // check while typing on the full-image script: from the last keystroke to the
 // marks, and keystrokes while the check runs in the background.
 // Runs offscreen with the settings in a temporary folder.
-#include "common/constants.h"
-#include "common/programfolder.h"
-#include "common/uiprompts.h"
-#include "compile/livecheck.h"
-#include "editor/diagnosticmarks.h"
-#include "mainwindow/profileditor.h"
+#include "app/common/constants.h"
+#include "app/common/programfolder.h"
+#include "app/common/uiprompts.h"
+#include "app/compile/livecheck.h"
+#include "app/editor/diagnosticmarks.h"
+#include "app/mainwindow/profileditor.h"
 #include "scriptgen.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "actionregistry.h"
+#include "app/common/actionregistry.h"
 
-#include "constants.h"
+#include "app/common/constants.h"
 
 #include <QAction>
 

@@ -1,4 +1,4 @@
-#include "cp1252.h"
+#include "app/common/cp1252.h"
 
 #include <QHash>
 #include <array>

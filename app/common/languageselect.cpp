@@ -1,6 +1,6 @@
-#include "languageselect.h"
+#include "app/common/languageselect.h"
 
-#include "programfolder.h"
+#include "app/common/programfolder.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The translation object: texts of the language file in lang/ looked up by key.
-#include "common/constants.h"
+#include "app/common/constants.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "programfolder.h"
+#include "app/common/programfolder.h"
 
 #include "foundation/datafolder.h"
 

@@ -1,4 +1,4 @@
-#include "uiprompts.h"
+#include "app/common/uiprompts.h"
 
 #include <QFileDialog>
 #include <QStringList>

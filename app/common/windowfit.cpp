@@ -1,5 +1,5 @@
 // Window and column sizes that follow their texts.
-#include "windowfit.h"
+#include "app/common/windowfit.h"
 
 #include <QApplication>
 #include <QFontMetrics>

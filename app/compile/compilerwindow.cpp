@@ -1,6 +1,6 @@
-#include "compilerwindow.h"
+#include "app/compile/compilerwindow.h"
 
-#include "common/constants.h"
+#include "app/common/constants.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "editorcompiler.h"
+#include "app/compile/editorcompiler.h"
 
-#include "common/cp1252.h"
-#include "compilerwindow.h"
+#include "app/common/cp1252.h"
+#include "app/compile/compilerwindow.h"
 #include "foundation/conversions.h"
 #include "pipeline/languagecontext.h"
 

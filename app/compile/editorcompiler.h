@@ -1,7 +1,7 @@
 #pragma once
 // The editor's compiler: runs the compile pipeline of the language context
 // for the editor text and shows the driver's progress in the Compile window.
-#include "compilerwindow.h"
+#include "app/compile/compilerwindow.h"
 #include "compiler/compiler.h"
 #include "pipeline/compilepipeline.h"
 #include "pipeline/diagnostics.h"

@@ -1,6 +1,6 @@
-#include "livecheck.h"
+#include "app/compile/livecheck.h"
 
-#include "common/cp1252.h"
+#include "app/common/cp1252.h"
 #include "pipeline/languagecontext.h"
 
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "breakpointswindow.h"
+#include "app/debugger/breakpointswindow.h"
 
-#include "common/constants.h"
-#include "common/windowfit.h"
+#include "app/common/constants.h"
+#include "app/common/windowfit.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -1,15 +1,15 @@
-#include "dbgvareditor.h"
+#include "app/debugger/dbgvareditor.h"
 
 #include "debugger/dbgvarinput.h"
 
-#include "common/cp1252.h"
-#include "common/uiprompts.h"
-#include "language/symboltable.h"
-#include "language/typecodes.h"
-#include "debugcontroller.h"
-#include "debugprompts.h"
+#include "app/common/cp1252.h"
+#include "app/common/uiprompts.h"
+#include "app/debugger/debugcontroller.h"
+#include "app/debugger/debugprompts.h"
 #include "debugger/dbgvariable.h"
 #include "foundation/conversions.h"
+#include "language/symboltable.h"
+#include "language/typecodes.h"
 
 #include <QComboBox>
 #include <QGridLayout>

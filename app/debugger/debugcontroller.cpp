@@ -1,11 +1,11 @@
-#include "debugcontroller.h"
+#include "app/debugger/debugcontroller.h"
 
-#include "common/cp1252.h"
-#include "common/uiprompts.h"
+#include "app/common/cp1252.h"
+#include "app/common/uiprompts.h"
+#include "app/debugger/debugport.h"
+#include "app/debugger/debugview.h"
+#include "app/debugger/restartquestion.h"
 #include "compiler/code.h"
-#include "debugport.h"
-#include "debugview.h"
-#include "restartquestion.h"
 #include "link/qtserialport.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // The IDE's owner of the debugger: wires the core debugger to a port and an
 // event pump, turns its observer calls into Qt signals, runs the Start
 // debugging sequence and keeps the debugger's trace memo.
+#include "app/debugger/debugtoolstate.h"
 #include "debugger/debugger.h"
 #include "debugger/debuggerevents.h"
-#include "debugtoolstate.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "debugerrorwindow.h"
+#include "app/debugger/debugerrorwindow.h"
 
-#include "common/constants.h"
-#include "common/cp1252.h"
+#include "app/common/constants.h"
+#include "app/common/cp1252.h"
 #include "foundation/conversions.h"
 #include "language/errorlist.h"
 

@@ -1,7 +1,7 @@
-#include "debuggertools.h"
+#include "app/debugger/debuggertools.h"
 
-#include "common/constants.h"
-#include "debugcontroller.h"
+#include "app/common/constants.h"
+#include "app/debugger/debugcontroller.h"
 
 #include <QAction>
 #include <QHBoxLayout>

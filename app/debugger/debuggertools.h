@@ -3,8 +3,8 @@
 // their drop-down menus, the run indicator, and every debugger action with
 // its caption, short-cut, enabled state and hint. A disabled run action
 // tells in its tool tip why it is disabled.
-#include "common/actionregistry.h"
-#include "debugtoolstate.h"
+#include "app/common/actionregistry.h"
+#include "app/debugger/debugtoolstate.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "debugplus.h"
+#include "app/debugger/debugplus.h"
 
-#include "common/windowfit.h"
+#include "app/common/windowfit.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "debugport.h"
+#include "app/debugger/debugport.h"
 
 #include <stdexcept>
 

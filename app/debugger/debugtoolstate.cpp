@@ -1,4 +1,4 @@
-#include "debugtoolstate.h"
+#include "app/debugger/debugtoolstate.h"
 
 #include "foundation/conversions.h"
 

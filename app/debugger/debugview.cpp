@@ -1,10 +1,10 @@
-#include "debugview.h"
+#include "app/debugger/debugview.h"
 
-#include "common/cp1252.h"
+#include "app/common/cp1252.h"
+#include "app/debugger/debugcontroller.h"
+#include "app/editor/editortext.h"
+#include "app/editor/hintwindow.h"
 #include "compiler/code.h"
-#include "debugcontroller.h"
-#include "editor/editortext.h"
-#include "editor/hintwindow.h"
 #include "foundation/conversions.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // The editor's side of a debugging run: the precompiled text with its
 // "Initialization" row, read-only, a gutter that counts from 0, glyphs and
 // line colours for the device's state, and the editor's debug commands.
-#include "editor/editormarks.h"
-#include "editor/linenumbering.h"
+#include "app/editor/editormarks.h"
+#include "app/editor/linenumbering.h"
 
 #include <QObject>
 #include <QPoint>

@@ -1,7 +1,7 @@
-#include "deviceinfoswindow.h"
+#include "app/debugger/deviceinfoswindow.h"
 
-#include "common/constants.h"
-#include "common/cp1252.h"
+#include "app/common/constants.h"
+#include "app/common/cp1252.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
-#include "fieldbusdatawindow.h"
+#include "app/debugger/fieldbusdatawindow.h"
 
-#include "common/constants.h"
-#include "common/cp1252.h"
-#include "common/windowfit.h"
+#include "app/common/constants.h"
+#include "app/common/cp1252.h"
+#include "app/common/windowfit.h"
 #include "debugger/debuglink.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "gwstopwindow.h"
+#include "app/debugger/gwstopwindow.h"
 
-#include "common/windowfit.h"
+#include "app/common/windowfit.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,8 +1,8 @@
-#include "labelswindow.h"
+#include "app/debugger/labelswindow.h"
 
-#include "common/constants.h"
-#include "common/cp1252.h"
-#include "common/windowfit.h"
+#include "app/common/constants.h"
+#include "app/common/cp1252.h"
+#include "app/common/windowfit.h"
 #include "debugger/runcontrol.h"
 
 #include <QMenu>

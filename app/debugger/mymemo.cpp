@@ -1,6 +1,6 @@
-#include "mymemo.h"
+#include "app/debugger/mymemo.h"
 
-#include "common/cp1252.h"
+#include "app/common/cp1252.h"
 
 #include <QApplication>
 #include <QKeyEvent>

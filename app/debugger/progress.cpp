@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "app/debugger/progress.h"
 
 #include <QLabel>
 #include <QProgressBar>

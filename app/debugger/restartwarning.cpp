@@ -1,6 +1,6 @@
-#include "restartwarning.h"
+#include "app/debugger/restartwarning.h"
 
-#include "debugprompts.h"
+#include "app/debugger/debugprompts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

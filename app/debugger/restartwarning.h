@@ -1,7 +1,7 @@
 #pragma once
 // The warning that the device restarted by itself during a debugging run:
 // download the project again, or end the run.
-#include "restartquestion.h"
+#include "app/debugger/restartquestion.h"
 
 #include <QDialog>
 

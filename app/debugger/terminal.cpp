@@ -1,7 +1,7 @@
-#include "terminal.h"
+#include "app/debugger/terminal.h"
 
-#include "common/cp1252.h"
-#include "mymemo.h"
+#include "app/common/cp1252.h"
+#include "app/debugger/mymemo.h"
 
 TTerminal::TTerminal(QWidget *parent) : QDockWidget(QStringLiteral("Terminal"), parent)
 {

@@ -1,16 +1,16 @@
-#include "variablewindow.h"
+#include "app/debugger/variablewindow.h"
 
-#include "common/constants.h"
-#include "common/cp1252.h"
-#include "common/uiprompts.h"
-#include "common/windowfit.h"
-#include "language/symboltable.h"
-#include "dbgvareditor.h"
-#include "debugcontroller.h"
+#include "app/common/constants.h"
+#include "app/common/cp1252.h"
+#include "app/common/uiprompts.h"
+#include "app/common/windowfit.h"
+#include "app/debugger/dbgvareditor.h"
+#include "app/debugger/debugcontroller.h"
+#include "app/debugger/debugplus.h"
 #include "debugger/dbgvariable.h"
 #include "debugger/eventpump.h"
-#include "debugplus.h"
 #include "foundation/conversions.h"
+#include "language/symboltable.h"
 
 #include <QAction>
 #include <QFontDatabase>

@@ -1,5 +1,5 @@
 // The completion list built from the catalogue's commands.
-#include "completionlist.h"
+#include "app/editor/completionlist.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-#include "common/cp1252.h"
-#include "editor/editorcommands.h"
+#include "app/common/cp1252.h"
+#include "app/editor/editorcommands.h"
 #include "language/language.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The replace confirmation dialog.
-#include "confirmreplacedialog.h"
+#include "app/editor/confirmreplacedialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "diagnosticmarks.h"
+#include "app/editor/diagnosticmarks.h"
 
-#include "common/cp1252.h"
-#include "editortext.h"
+#include "app/common/cp1252.h"
+#include "app/editor/editortext.h"
 
 #include <QColor>
 #include <QHelpEvent>

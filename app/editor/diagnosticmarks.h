@@ -4,7 +4,7 @@
 // symbol in the glyph margin in the colour of errors, warnings or notes, and
 // the message as the tool tip of both. The editor's markers and indicators
 // carry the marks, so they move with the text as it is edited.
-#include "editor/editormarks.h"
+#include "app/editor/editormarks.h"
 #include "pipeline/diagnostics.h"
 
 #include <QList>

@@ -1,14 +1,14 @@
 // Command insertion, context help look-up and click counting of the script editor.
-#include "editorcommands.h"
+#include "app/editor/editorcommands.h"
 
 #include <QMouseEvent>
 #include <Qsci/qsciscintilla.h>
 
-#include "common/cp1252.h"
+#include "app/common/cp1252.h"
+#include "app/language/cmdtreeform.h"
 #include "compiler/compiler.h"
 #include "language/elementsymbols.h"
 #include "pipeline/languagecontext.h"
-#include "language/cmdtreeform.h"
 
 TEditorCommands::TEditorCommands(TLanguageContext &context, QsciScintilla *editor, QObject *parent)
     : QObject(parent), FContext(context), FEditor(editor)

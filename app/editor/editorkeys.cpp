@@ -1,4 +1,4 @@
-#include "editorkeys.h"
+#include "app/editor/editorkeys.h"
 
 #include <QKeySequence>
 #include <QSet>

@@ -1,15 +1,15 @@
 // Printing the script with the print highlighter's colours.
-#include "editorprinting.h"
+#include "app/editor/editorprinting.h"
 
 #include <QFile>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <Qsci/qsciscintilla.h>
 
-#include "common/cp1252.h"
+#include "app/common/cp1252.h"
+#include "app/editor/scriptlexer.h"
+#include "app/editor/scriptprinter.h"
 #include "language/keywordlist.h"
-#include "scriptlexer.h"
-#include "scriptprinter.h"
 
 namespace {
 

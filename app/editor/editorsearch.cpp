@@ -1,6 +1,6 @@
 // Search, replace and goto line on the script editor.
-#include "editorsearch.h"
-#include "linenumbering.h"
+#include "app/editor/editorsearch.h"
+#include "app/editor/linenumbering.h"
 
 #include <QAction>
 
@@ -9,10 +9,10 @@
 #include <QLineEdit>
 #include <Qsci/qsciscintilla.h>
 
-#include "common/windowfit.h"
-#include "confirmreplacedialog.h"
-#include "gotolineform.h"
-#include "textsearchdialog.h"
+#include "app/common/windowfit.h"
+#include "app/editor/confirmreplacedialog.h"
+#include "app/editor/gotolineform.h"
+#include "app/editor/textsearchdialog.h"
 
 TEditorSearch::TEditorSearch(QsciScintilla *editor, QWidget *dialogParent, QObject *parent)
     : QObject(parent), FEditor(editor), FDialogParent(dialogParent)

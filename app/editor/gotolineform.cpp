@@ -1,7 +1,7 @@
 // The goto line form.
-#include "gotolineform.h"
+#include "app/editor/gotolineform.h"
 
-#include "common/windowfit.h"
+#include "app/common/windowfit.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

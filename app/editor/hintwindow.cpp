@@ -1,4 +1,4 @@
-#include "hintwindow.h"
+#include "app/editor/hintwindow.h"
 
 #include <QEvent>
 #include <QFontMetrics>

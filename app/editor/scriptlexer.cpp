@@ -1,4 +1,4 @@
-#include "scriptlexer.h"
+#include "app/editor/scriptlexer.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,5 +1,5 @@
 // Page layout of printed scripts.
-#include "scriptprinter.h"
+#include "app/editor/scriptprinter.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // The search and replace dialogs.
-#include "textsearchdialog.h"
+#include "app/editor/textsearchdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

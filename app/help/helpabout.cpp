@@ -1,8 +1,8 @@
-#include "helpabout.h"
+#include "app/help/helpabout.h"
 
-#include "common/cp1252.h"
-#include "common/languageselect.h"
-#include "common/programfolder.h"
+#include "app/common/cp1252.h"
+#include "app/common/languageselect.h"
+#include "app/common/programfolder.h"
 #include "foundation/conversions.h"
 
 #include <QFile>

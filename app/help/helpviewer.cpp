@@ -1,5 +1,5 @@
 // The help viewer over the folder of HTML help pages.
-#include "helpviewer.h"
+#include "app/help/helpviewer.h"
 
 #include <QAction>
 #include <QApplication>

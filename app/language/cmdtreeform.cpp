@@ -1,14 +1,14 @@
 // The command tree panel built from the script item catalogue.
-#include "cmdtreeform.h"
+#include "app/language/cmdtreeform.h"
 
-#include "common/constants.h"
+#include "app/common/constants.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QTreeWidget>
 
-#include "common/cp1252.h"
+#include "app/common/cp1252.h"
 #include "language/language.h"
 #include "language/rule.h"
 

@@ -1,5 +1,5 @@
 // A parameter dialog as a Qt dialog over its profile description.
-#include "dialogwindow.h"
+#include "app/language/dialogwindow.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/cp1252.h"
-#include "common/uiprompts.h"
-#include "common/windowfit.h"
+#include "app/common/cp1252.h"
+#include "app/common/uiprompts.h"
+#include "app/common/windowfit.h"
 
 TDialogWindow::TDialogWindow(QWidget *parent) : QDialog(parent)
 {

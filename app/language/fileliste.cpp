@@ -1,6 +1,6 @@
-#include "fileliste.h"
+#include "app/language/fileliste.h"
 
-#include "common/constants.h"
+#include "app/common/constants.h"
 
 #include <QEvent>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "profilparserwindow.h"
+#include "app/language/profilparserwindow.h"
 
-#include "common/cp1252.h"
+#include "app/common/cp1252.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

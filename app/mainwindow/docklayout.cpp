@@ -1,9 +1,9 @@
 // Storing and restoring the dock layout and the main window's bounds.
-#include "docklayout.h"
+#include "app/mainwindow/docklayout.h"
 
-#include "common/constants.h"
-#include "common/settingssource.h"
-#include "common/windowfit.h"
+#include "app/common/constants.h"
+#include "app/common/settingssource.h"
+#include "app/common/windowfit.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -1,5 +1,5 @@
 // The port picker of the main tool bar.
-#include "portpicker.h"
+#include "app/mainwindow/portpicker.h"
 
 #include <QSignalBlocker>
 

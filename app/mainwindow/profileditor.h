@@ -1,16 +1,16 @@
 #pragma once
 // The IDE's main window: tool bar, menus and actions, the script editor, the
 // left and bottom dock areas, the status bar, and the file commands.
-#include "common/actionregistry.h"
-#include "common/cp1252.h"
-#include "common/languageselect.h"
-#include "common/settingssource.h"
-#include "common/uiprompts.h"
+#include "app/common/actionregistry.h"
+#include "app/common/cp1252.h"
+#include "app/common/languageselect.h"
+#include "app/common/settingssource.h"
+#include "app/common/uiprompts.h"
+#include "app/mainwindow/portpicker.h"
+#include "app/mainwindow/recentfiles.h"
 #include "compiler/eerom.h"
-#include "pipeline/diagnostics.h"
-#include "portpicker.h"
-#include "recentfiles.h"
 #include "language/pd_init.h"
+#include "pipeline/diagnostics.h"
 
 #include <QMainWindow>
 #include <QStringList>

@@ -1,14 +1,14 @@
 // The main window's file commands: load, save, new (plain, from template, from
 // example), open, drop, and the start-up file record.
-#include "profileditor.h"
+#include "app/mainwindow/profileditor.h"
 
-#include "common/constants.h"
-#include "common/programfolder.h"
-#include "compile/livecheck.h"
+#include "app/common/constants.h"
+#include "app/common/programfolder.h"
+#include "app/compile/livecheck.h"
+#include "app/language/profilparserwindow.h"
+#include "app/mainwindow/statusfensterwindow.h"
+#include "app/settings/options.h"
 #include "pipeline/languagecontext.h"
-#include "settings/options.h"
-#include "statusfensterwindow.h"
-#include "language/profilparserwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The main tool bar's port picker: it shows the port in use, and choosing a
 // port there does what confirming the Serial Options page with it does.
-#include "profileditor.h"
+#include "app/mainwindow/profileditor.h"
 
-#include "common/constants.h"
+#include "app/common/constants.h"
+#include "app/mainwindow/portpicker.h"
+#include "app/settings/com.h"
+#include "app/settings/options.h"
+#include "app/settings/serialoptions.h"
 #include "link/qtserialport.h"
-#include "portpicker.h"
-#include "settings/com.h"
-#include "settings/options.h"
-#include "settings/serialoptions.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The list of recent scripts in the settings.
-#include "recentfiles.h"
-#include "common/settingssource.h"
+#include "app/mainwindow/recentfiles.h"
+#include "app/common/settingssource.h"
 
-#include "common/constants.h"
+#include "app/common/constants.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "startuphintdialog.h"
+#include "app/mainwindow/startuphintdialog.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "statusfensterwindow.h"
+#include "app/mainwindow/statusfensterwindow.h"
 
-#include "common/cp1252.h"
+#include "app/common/cp1252.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>

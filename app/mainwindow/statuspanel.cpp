@@ -1,4 +1,4 @@
-#include "statuspanel.h"
+#include "app/mainwindow/statuspanel.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the main window gives the check while typing: read when typing pauses.
-#include "compile/compilerwindow.h"
-#include "compile/livecheck.h"
+#include "app/compile/compilerwindow.h"
+#include "app/compile/livecheck.h"
+#include "app/mainwindow/profileditor.h"
 #include "pipeline/languagecontext.h"
-#include "profileditor.h"
 
 #include <QCheckBox>
 #include <Qsci/qsciscintilla.h>

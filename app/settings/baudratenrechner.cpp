@@ -1,7 +1,7 @@
-#include "baudratenrechner.h"
+#include "app/settings/baudratenrechner.h"
 
-#include "common/uiprompts.h"
-#include "common/windowfit.h"
+#include "app/common/uiprompts.h"
+#include "app/common/windowfit.h"
 #include "foundation/conversions.h"
 
 #include <QComboBox>

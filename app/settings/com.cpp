@@ -1,7 +1,7 @@
 // The owner of the one serial port.
-#include "com.h"
+#include "app/settings/com.h"
 
-#include "common/uiprompts.h"
+#include "app/common/uiprompts.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
 #include "link/simulatorport.h"

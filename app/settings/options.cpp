@@ -1,7 +1,7 @@
-#include "options.h"
+#include "app/settings/options.h"
 
-#include "common/languageselect.h"
-#include "common/uiprompts.h"
+#include "app/common/languageselect.h"
+#include "app/common/uiprompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "profiloptions.h"
+#include "app/settings/profiloptions.h"
 
-#include "common/constants.h"
-#include "common/wincolor.h"
-#include "editor/scriptlexer.h"
+#include "app/common/constants.h"
+#include "app/common/wincolor.h"
+#include "app/editor/scriptlexer.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
 // The settings page "Serial Options".
-#include "serialoptions.h"
+#include "app/settings/serialoptions.h"
 
-#include "common/constants.h"
+#include "app/common/constants.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 // Shared by the app tests: settings in a temporary folder under the program's
 // settings key, the program folder at the source tree, and message boxes and
 // file dialogs answered by a recorder.
-#include "common/constants.h"
-#include "common/programfolder.h"
-#include "common/uiprompts.h"
+#include "app/common/constants.h"
+#include "app/common/programfolder.h"
+#include "app/common/uiprompts.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,22 +2,22 @@
 // A debugging run against the simulated gateway in memory: the controller on
 // a virtual clock, the debugger's windows, an editor with its debug view, a
 // hand-assembled script with its address map, and recorders for the boxes.
-#include "common/constants.h"
-#include "common/uiprompts.h"
+#include "app/common/constants.h"
+#include "app/common/uiprompts.h"
+#include "app/debugger/breakpointswindow.h"
+#include "app/debugger/debugcontroller.h"
+#include "app/debugger/debuggertools.h"
+#include "app/debugger/debuggerui.h"
+#include "app/debugger/debugview.h"
 #include "compiler/code.h"
-#include "debugger/dbgvariable.h"
 #include "compiler/eerom.h"
+#include "debugger/dbgvariable.h"
+#include "fakedebughost.h"
 #include "language/language.h"
 #include "language/symboltable.h"
 #include "language/typecodes.h"
 #include "sim/simdevice.h"
 #include "sim/simport.h"
-#include "debugger/breakpointswindow.h"
-#include "debugger/debugcontroller.h"
-#include "debugger/debuggertools.h"
-#include "debugger/debuggerui.h"
-#include "debugger/debugview.h"
-#include "fakedebughost.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -3,8 +3,8 @@
 // the modal windows of a run (the restart warning is counted and answered as
 // set, the variable editor's modal form by the test's handler, rejected
 // without one), and the settings and the word at the caret.
-#include "debugger/debuggerui.h"
-#include "debugger/debugprompts.h"
+#include "app/debugger/debuggerui.h"
+#include "app/debugger/debugprompts.h"
 
 #include <QDialog>
 #include <QSettings>

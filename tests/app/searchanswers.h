@@ -1,7 +1,7 @@
 #pragma once
 // The search's dialogs answered by a test: each answer is a function the test
 // sets; a dialog without one is rejected.
-#include "editor/editorsearch.h"
+#include "app/editor/editorsearch.h"
 
 #include <QDialog>
 

@@ -3,13 +3,13 @@
 // first activation on a chosen port ("offline", "simulator" or a device path),
 // with the parameter help page in a temporary folder and the restart warning
 // answered "Download again".
+#include "app/debugger/debugcontroller.h"
+#include "app/debugger/debuggertools.h"
+#include "app/debugger/debuggerui.h"
+#include "app/language/cmdtreeform.h"
+#include "app/mainwindow/profileditor.h"
 #include "apptestsupport.h"
-#include "debugger/debugcontroller.h"
-#include "debugger/debuggertools.h"
-#include "debugger/debuggerui.h"
 #include "fakedebughost.h"
-#include "language/cmdtreeform.h"
-#include "mainwindow/profileditor.h"
 
 #include <QAction>
 #include <QSettings>

@@ -1,9 +1,9 @@
 // The action table: captions, short-cuts and initial states of the commands,
 // each owner's actions apart, and the debugger's run commands in the Run/Debug
 // menu's order.
-#include "common/actionregistry.h"
-#include "common/constants.h"
-#include "debugger/debugtoolstate.h"
+#include "app/common/actionregistry.h"
+#include "app/common/constants.h"
+#include "app/debugger/debugtoolstate.h"
 
 #include <QAction>
 #include <QtTest>

@@ -1,5 +1,5 @@
 // The Windows-1252 table converts every byte there and back.
-#include "common/cp1252.h"
+#include "app/common/cp1252.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Translations: the shipped language file, lookup rules and blocks.
+#include "app/common/languageselect.h"
 #include "apptestsupport.h"
-#include "common/languageselect.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The IDE's data folder follows the rule every program follows: beside the
 // program in a build tree, VELTRIX_DATA_DIR over it; the folder set for tests
 // over both.
-#include "common/programfolder.h"
+#include "app/common/programfolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Which prompts answer for a window: those handed to it or to the nearest of
 // its owners; a window that none was handed to shows the real boxes.
+#include "app/common/uiprompts.h"
 #include "apptestsupport.h"
-#include "common/uiprompts.h"
 
 #include <QTest>
 #include <QWidget>

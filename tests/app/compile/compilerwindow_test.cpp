@@ -1,7 +1,7 @@
 // The Compile window jumps to where the compile driver says a message line
 // points, and shows where a message of an include file was written without
 // taking it for part of the message.
-#include "compile/compilerwindow.h"
+#include "app/compile/compilerwindow.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "compile/livecheck.h"
+#include "app/compile/livecheck.h"
 #include "pipeline/languagecontext.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The variable editor: its input checks and conversions, the bytes it writes
 // to the device, the keys it lets through and its Ok button while the device runs.
-#include "common/constants.h"
+#include "app/common/constants.h"
 #include "debugrunfixture.h"
 
-#include "debugger/dbgvareditor.h"
+#include "app/debugger/dbgvareditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,16 +1,16 @@
 // A whole debugging run in the IDE against the simulated gateway, and the
 // ways a run fails: no device, a device that restarts by itself, a reset
 // without answer and a port that disappears.
-#include "common/constants.h"
+#include "app/common/constants.h"
 #include "debugrunfixture.h"
 
-#include "debugger/dbgvareditor.h"
+#include "app/debugger/dbgvareditor.h"
+#include "app/debugger/fieldbusdatawindow.h"
+#include "app/debugger/gwstopwindow.h"
+#include "app/debugger/progress.h"
+#include "app/debugger/variablewindow.h"
 #include "debugger/dbgvariable.h"
-#include "debugger/fieldbusdatawindow.h"
-#include "debugger/gwstopwindow.h"
-#include "debugger/progress.h"
 #include "link/qtserialport.h"
-#include "debugger/variablewindow.h"
 
 #include <QLineEdit>
 #include <QSerialPort>

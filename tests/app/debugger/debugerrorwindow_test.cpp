@@ -1,5 +1,5 @@
 // The error window: return codes with their texts and the time-stamped memo.
-#include "debugger/debugerrorwindow.h"
+#include "app/debugger/debugerrorwindow.h"
 #include "language/errorlist.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The debugger's tool bar: hints of the run buttons and why a disabled action is disabled.
-#include "common/constants.h"
+#include "app/common/constants.h"
 #include "debugrunfixture.h"
 
 #include <QtTest>

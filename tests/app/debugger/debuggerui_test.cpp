@@ -1,6 +1,6 @@
 // The debugger's windows and commands in the main window: Program Script
 // stores the script on the device only after the user agreed.
-#include "common/constants.h"
+#include "app/common/constants.h"
 #include "debugrunfixture.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 // The memory view of a watched variable: offset, bytes and text, eight bytes a line.
-#include "debugger/debugplus.h"
+#include "app/debugger/debugplus.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // What the debugger's tool bar shows for each state the run control reports:
 // the commands offered and shown, the Debug command, the cursor, the
 // extended hints.
-#include "debugger/debugtoolstate.h"
+#include "app/debugger/debugtoolstate.h"
 
 #include <QSignalSpy>
 #include <QtTest>

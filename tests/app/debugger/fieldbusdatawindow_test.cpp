@@ -1,8 +1,8 @@
 // The fieldbus data window: the stored display style and the bus input in each style.
-#include "common/constants.h"
+#include "app/common/constants.h"
 #include "debugrunfixture.h"
 
-#include "debugger/fieldbusdatawindow.h"
+#include "app/debugger/fieldbusdatawindow.h"
 
 #include <QTreeWidget>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The one stop window: every message replaces the last; each hint shows its caption and text.
 #include "debugrunfixture.h"
 
-#include "debugger/gwstopwindow.h"
+#include "app/debugger/gwstopwindow.h"
 
 #include <QtTest>
 

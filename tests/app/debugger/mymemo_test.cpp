@@ -1,5 +1,5 @@
 // The terminal's text view: received bytes shown like a terminal, typing ignored.
-#include "debugger/mymemo.h"
+#include "app/debugger/mymemo.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The variables window: the stored watch list and the cut of long values.
 #include "debugrunfixture.h"
 
-#include "debugger/variablewindow.h"
+#include "app/debugger/variablewindow.h"
 
 #include <QTreeWidget>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The editor's completion list: entries from the catalogue, matching and
 // replacing the typed word.
+#include "app/editor/completionlist.h"
 #include "commanditems.h"
-#include "editor/completionlist.h"
 
 #include <QHeaderView>
 #include <QLabel>

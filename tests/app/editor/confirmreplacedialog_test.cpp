@@ -1,5 +1,5 @@
 // The question before a replacement: its text and where it is placed beside the match.
-#include "editor/confirmreplacedialog.h"
+#include "app/editor/confirmreplacedialog.h"
 
 #include <QLabel>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include <QToolTip>
 #include <Qsci/qsciscintilla.h>
 
-#include "editor/diagnosticmarks.h"
+#include "app/editor/diagnosticmarks.h"
 
 namespace {
 constexpr auto Error = TCompilerMessageKind::Error;

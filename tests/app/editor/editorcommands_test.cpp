@@ -1,8 +1,8 @@
 // Commands on the editor: inserting a command without a dialog, context help
 // of the word at the caret and the click counting that selects a line.
+#include "app/editor/editorcommands.h"
+#include "app/language/cmdtreeform.h"
 #include "commanditems.h"
-#include "editor/editorcommands.h"
-#include "language/cmdtreeform.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
-#include "editor/editorprinting.h"
-#include "editor/scriptlexer.h"
-#include "editor/scriptprinter.h"
+#include "app/editor/editorprinting.h"
+#include "app/editor/scriptlexer.h"
+#include "app/editor/scriptprinter.h"
 #include "language/keywordlist.h"
 
 class EditorPrintingTest : public QObject {

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
-#include "editor/confirmreplacedialog.h"
-#include "editor/editorsearch.h"
-#include "editor/gotolineform.h"
-#include "editor/textsearchdialog.h"
+#include "app/editor/confirmreplacedialog.h"
+#include "app/editor/editorsearch.h"
+#include "app/editor/gotolineform.h"
+#include "app/editor/textsearchdialog.h"
 #include "searchanswers.h"
 
 class EditorSearchTest : public QObject {

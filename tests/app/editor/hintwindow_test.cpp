@@ -1,5 +1,5 @@
 // The small hint form: every line of a hint shown on one row, whole.
-#include "editor/hintwindow.h"
+#include "app/editor/hintwindow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>

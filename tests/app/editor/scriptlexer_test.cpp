@@ -1,5 +1,5 @@
 // The editor's highlighter: which words of a line are coloured as commands.
-#include "editor/scriptlexer.h"
+#include "app/editor/scriptlexer.h"
 
 #include <QTest>
 #include <Qsci/qsciscintilla.h>

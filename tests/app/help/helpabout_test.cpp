@@ -1,8 +1,8 @@
 // The About box: translated caption, version texts and the pages of files.
+#include "app/common/languageselect.h"
+#include "app/common/programfolder.h"
+#include "app/help/helpabout.h"
 #include "apptestsupport.h"
-#include "common/languageselect.h"
-#include "common/programfolder.h"
-#include "help/helpabout.h"
 
 #include <QTabWidget>
 #include <QTextEdit>

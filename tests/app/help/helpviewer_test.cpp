@@ -7,8 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "app/help/helpviewer.h"
 #include "clicklink.h"
-#include "help/helpviewer.h"
 
 class HelpViewerTest : public QObject {
     Q_OBJECT

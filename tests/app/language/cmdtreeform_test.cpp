@@ -1,7 +1,7 @@
 // The "Script commands" panel: groups and subgroups, doubles, help addresses
 // and the double click that asks for a command to be inserted.
+#include "app/language/cmdtreeform.h"
 #include "commanditems.h"
-#include "language/cmdtreeform.h"
 
 #include <QSignalSpy>
 #include <QTest>

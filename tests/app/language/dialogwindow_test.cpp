@@ -9,9 +9,9 @@
 
 #include <functional>
 
+#include "app/editor/editorcommands.h"
+#include "app/language/dialogwindow.h"
 #include "apptestsupport.h"
-#include "editor/editorcommands.h"
-#include "language/dialogwindow.h"
 #include "pipeline/languagecontext.h"
 
 

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "common/windowfit.h"
-#include "common/settingssource.h"
-#include "mainwindow/docklayout.h"
+#include "app/common/settingssource.h"
+#include "app/common/windowfit.h"
+#include "app/mainwindow/docklayout.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The tool bar's port picker: its list made anew when it opens, the port in
 // use shown without counting as a choice, a choice reported.
-#include "mainwindow/portpicker.h"
+#include "app/mainwindow/portpicker.h"
 
 #include <QSignalSpy>
 #include <QTest>

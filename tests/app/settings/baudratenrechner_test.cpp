@@ -1,6 +1,6 @@
 // The baud rate calculator: the rate a quartz really gives and its error.
+#include "app/settings/baudratenrechner.h"
 #include "apptestsupport.h"
-#include "settings/baudratenrechner.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // The owner of the serial port: the port a text names opened with the fixed
 // line settings, the status text, the explained failures, the simulated
 // gateway, a port that goes away and line errors.
-#include "apptestsupport.h"
 #include "../../link/ptyfixture.h"
-#include "debugger/serialport.h"
+#include "app/settings/com.h"
+#include "apptestsupport.h"
 #include "debugger/eventpump.h"
+#include "debugger/serialport.h"
 #include "link/qtserialport.h"
-#include "settings/com.h"
 
 #include <QSignalSpy>
 #include <QtTest>

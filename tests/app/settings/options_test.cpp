@@ -1,8 +1,8 @@
 // The settings store: values by control kind, names ignoring case, the
 // boolean and integer readers, and the check box stored as a string.
+#include "app/common/languageselect.h"
+#include "app/settings/options.h"
 #include "apptestsupport.h"
-#include "common/languageselect.h"
-#include "settings/options.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The page "Editor and view": the font dialog starts from the editor's font.
-#include "editor/scriptlexer.h"
-#include "settings/profiloptions.h"
+#include "app/editor/scriptlexer.h"
+#include "app/settings/profiloptions.h"
 
 #include <QApplication>
 #include <QFontDialog>

@@ -1,6 +1,6 @@
 // The serial options page: its port list.
+#include "app/settings/serialoptions.h"
 #include "apptestsupport.h"
-#include "settings/serialoptions.h"
 
 #include <QComboBox>
 #include <QtTest>
