@@ -7,14 +7,42 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "clioptions.h"
 #include "clisession.h"
 #include "debugrun.h"
+#ifdef VELTRIXC_WITH_DEVICE
 #include "device.h"
+#endif
 #include "foundation/conversions.h"
 #include "foundation/datafolder.h"
 
 namespace {
+
+#ifndef VELTRIXC_WITH_DEVICE
+// The folder veltrixc's own file lies in, with a trailing '/'; empty if unknown.
+std::string programFolder()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<size_t>(length) >= path.size())
+        return {};
+    path.resize(static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// Hands the command line over to the program with the device part, which lies
+// beside veltrixc. Returns only if it could not be run.
+int runDevicePart(char **argv)
+{
+    const std::string path = programFolder() + VELTRIXC_DEVICE_PROGRAM;
+    execv(path.c_str(), argv);
+    const int error = errno;
+    std::fprintf(stderr, "veltrixc: cannot run the device part %s: %s\n", path.c_str(), std::strerror(error));
+    return ExitUsage;
+}
+#endif
 
 // The exit status once standard output has been written out: output that could
 // not be written (a full disk, a closed pipe) is a failure, not a success.
@@ -31,7 +59,7 @@ int withOutputWritten(int status)
 }
 
 // Runs the command the options name; returns the exit status.
-int run(const TCliOptions &options)
+int run(const TCliOptions &options, char **argv)
 {
     if (options.help) {
         std::fputs(UsageText(), stdout);
@@ -47,8 +75,12 @@ int run(const TCliOptions &options)
         return TCliSession(options).checkProfiles();
     if (!options.port.empty()) {
         // --port with --info, --download or --debug: the device part.
+#ifdef VELTRIXC_WITH_DEVICE
         TCliSession session(options);
         return RunDeviceCommand(session);
+#else
+        return runDevicePart(argv);
+#endif
     }
     if (options.script.empty()) {
         std::fprintf(stderr, "veltrixc: no SCRIPT given\n%s", UsageText());
@@ -75,5 +107,5 @@ int main(int argc, char **argv)
         // A --debug run with a report asked for leaves no report of an earlier run behind.
         return ReportSessionNotRun(error.options(), ExitUsage, error.what());
     }
-    return withOutputWritten(run(options));
+    return withOutputWritten(run(options, argv));
 }
