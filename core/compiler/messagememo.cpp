@@ -86,8 +86,11 @@ void TMessageMemo::InsertAtCaret(std::string_view text, const TListedMessage &of
 
     std::vector<std::string> parts(1);
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t brk = text.find_first_of("\r\n", i);
-        if (brk == std::string_view::npos) {
+        // A plain scan: find_first_of would search its set once per character.
+        std::size_t brk = i;
+        while (brk < text.size() && text[brk] != '\r' && text[brk] != '\n')
+            ++brk;
+        if (brk == text.size()) {
             parts.back().append(text.substr(i));
             break;
         }

@@ -88,6 +88,9 @@ std::vector<TDiagnostic> TDiagnosticCollector::diagnostics() const
 
 std::string OneLineText(std::string_view text)
 {
+    // Most texts are one line already.
+    if (text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     bool lineBreak = false; // a line break since the last character kept

@@ -74,11 +74,13 @@ std::vector<std::string> Tprecompile::SplitLines(std::string_view text)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            lines.emplace_back(text.substr(start, i + 1 - start));
-            start = i + 1;
-        }
+    while (start < text.size()) {
+        const void *hit = std::memchr(text.data() + start, '\r', text.size() - start);
+        if (!hit)
+            break;
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char *>(hit) - text.data()) + 1;
+        lines.emplace_back(text.substr(start, end - start));
+        start = end;
     }
     lines.emplace_back(text.substr(start));
     return lines;

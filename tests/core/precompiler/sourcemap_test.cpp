@@ -1,6 +1,7 @@
 // The source map's look-ups, and the origins of lines as the precompiler's
 // stages pass them on.
 #include "precompiler/lineorigins.h"
+#include "precompiler/precompile.h"
 #include "precompiler/sourcemap.h"
 
 #include <gtest/gtest.h>
@@ -131,3 +132,23 @@ TEST_P(BraceOriginTest, FollowsTheFirstCode)
 INSTANTIATE_TEST_SUITE_P(Texts, BraceOriginTest, testing::ValuesIn(BraceOriginCases));
 
 } // namespace
+
+// The script is cut after every CR, which stays with its line; what follows the
+// last CR (perhaps nothing, or a lone LF) is the last line.
+TEST(SplitLines, CutsAfterEveryCarriageReturn)
+{
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {""}},
+        {"no break", {"no break"}},
+        {"a\r\nb\r\n", {"a\r", "\nb\r", "\n"}},
+        {"a\rb\r", {"a\r", "b\r", ""}},
+        {"\r\r", {"\r", "\r", ""}},
+        {"lf\nonly", {"lf\nonly"}},
+        {std::string("nul\0\rx", 6), {std::string("nul\0\r", 5), "x"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Tprecompile::SplitLines(c.text), c.lines) << c.text;
+}
