@@ -35,11 +35,6 @@ TSubCodeItem &TCodeItem::NewSub(const TCodeTemplateItem &item, bool languageTemp
     return sub;
 }
 
-bool TCodeItem::TookRoom(std::size_t index) const
-{
-    return FItems[index]->tookRoom;
-}
-
 std::unique_ptr<TCodeItem> TCodeItem::duplicate() const
 {
     auto copy = std::make_unique<TCodeItem>(FCompilation);

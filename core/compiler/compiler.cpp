@@ -120,11 +120,6 @@ void TCompiler::SetPass(int pass)
         FObserver->progress();
 }
 
-int TCompiler::Zeile() const
-{
-    return Pass() == 1 ? FCompilation.PrimaryScanner().Line() : 0;
-}
-
 void TCompiler::Stop()
 {
     fCompilerStop = true;
