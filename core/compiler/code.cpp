@@ -172,7 +172,7 @@ std::int32_t TCode::Address2Line(std::int64_t address) const
 {
     if (address == 0)
         return 0;
-    if (address < 0 || address > 65535)
+    if (address < 0 || address > TIndexStream::MaxIndex)
         return NoLine;
     if (!FMapValid)
         rebuildMap();

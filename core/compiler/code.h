@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compiler/codeitem.h"
+#include "compiler/indexstream.h"
 
 class TCompilation;
 class TEEROM;
@@ -21,7 +22,7 @@ inline constexpr std::int32_t NoAddress = -2;
 // Whether an address that Line2Address gave belongs to code (a 16-bit image address).
 [[nodiscard]] constexpr bool HasCode(std::int32_t address)
 {
-    return address >= 0 && address <= 65535;
+    return address >= 0 && address <= TIndexStream::MaxIndex;
 }
 
 // A compilation's date and time, as the caller supplies it.
