@@ -121,6 +121,8 @@ public:
 
 private:
     void addMessage(TCompilerMessage message);
+    // Lists a note or warning (when `shown`) with its line and keeps its record.
+    void noteOrWarning(TCompilerMessageKind kind, bool shown, std::string_view prefix, const std::string &text);
     void reportError(const std::exception &error, int line, int column);
     void placeVariables();
 
