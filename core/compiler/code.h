@@ -61,8 +61,9 @@ public:
     // Appends an item without sub-items and lays out the template's code for it
     // (InitCoding first); the item keeps only the work of pass 2.
     TCodeItem &AddAndLayOut(std::unique_ptr<TCodeItem> item, const TCodeTemplate &codeTemplate);
-    // Completes every item in order (pass 2 of the compiler).
-    void Pass2();
+    // Completes every item in order (pass 2 of the compiler); afterEach, when
+    // given, runs behind each item (the compiler lets the window breathe there).
+    void Pass2(const std::function<void()> &afterEach = {});
 
     [[nodiscard]] std::size_t Count() const { return FItems.size(); }
     [[nodiscard]] TCodeItem &Items(std::size_t index) const { return *FItems[index]; }

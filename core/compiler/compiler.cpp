@@ -380,12 +380,10 @@ void TCompiler::pass2()
 {
     SetPass(2);
     placeVariables();
-    TEEROM &image = Image();
-    for (std::size_t i = 0; i < iCode->Count(); ++i) {
-        iCode->Items(i).Pass2(image);
+    iCode->Pass2([this] {
         if (FObserver)
             FObserver->processMessages();
-    }
+    });
     iCode->SetUserRamUsage(FNecessaryUserRam);
 }
 
