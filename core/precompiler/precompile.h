@@ -145,8 +145,21 @@ private:
 
     // Directive stage.
     bool IncludePass();
+    static bool StripComment(std::string &line, std::size_t include, TSourceLine &origin);
+    struct TIncludeFile;
+    const TIncludeFile *CheckedIncludeFile(const std::string &line, std::size_t inc, int frame,
+                                           const TSourceLine &origin, std::string &written);
+    bool TooLongWithInclude(const std::string &written, std::size_t lines, std::size_t size,
+                            const TSourceLine &origin);
     void CollectDefines();
     void ProcessConditionals();
+    struct TConditionalScan;
+    [[nodiscard]] std::string ConditionName(const TConditionalScan &scan, std::size_t index);
+    void OpenSection(TConditionalScan &scan, std::size_t index);
+    bool NextCondition(TConditionalScan &scan, std::size_t index);
+    static void ElseSection(TConditionalScan &scan, std::size_t index);
+    static void CloseSection(TConditionalScan &scan, std::size_t index);
+    void ReportUnbalancedSections(const TConditionalScan &scan);
     bool IsDefined(const std::string &name, const std::vector<std::string> &kept);
     void ApplyDefines();
     [[nodiscard]] std::optional<std::string> FindIncludeFile(const std::string &name, bool quoted) const;
