@@ -116,7 +116,7 @@ std::optional<std::string> ReplaceWholeWord(const std::string &line, const std::
 
 void Tprecompile::StartSourceMap(const TSourceLine &end)
 {
-    FMap = std::make_shared<TSourceMap>(Dateiname);
+    FMap = std::make_shared<TSourceMap>(scriptFileName);
     FMap->SetEnd(end);
     FFailurePlace = {};
 }
@@ -134,7 +134,7 @@ void Tprecompile::FailAt(const TSourceLine *origin)
 
 void Tprecompile::split_text(std::string_view text)
 {
-    shelp = SplitLines(text);
+    workLines = SplitLines(text);
     lineorigins = FileLineOrigins(text, TSourceMap::ScriptFile);
     StartSourceMap(EndOfFile(lineorigins.back()));
 }
@@ -144,7 +144,7 @@ void Tprecompile::split_text(std::string_view text)
 void Tprecompile::make_include(std::string_view text)
 {
     split_text(text);
-    FLineFrame.assign(shelp.size(), -1);
+    FLineFrame.assign(workLines.size(), -1);
     FFrames.clear();
     FIncludeFiles.clear();
     FIdentities.clear();
@@ -179,7 +179,7 @@ std::optional<std::string> Tprecompile::FindIncludeFile(const std::string &name,
             return anyKind ? FFiles->Exists(path) : FFiles->FileExists(path);
         };
         if (quoted) {
-            std::string path = JoinIncludePath(ExtractFilePath(Dateiname), name);
+            std::string path = JoinIncludePath(ExtractFilePath(scriptFileName), name);
             if (found(path))
                 return path;
         }
@@ -215,7 +215,7 @@ Tprecompile::TIncludeFile &Tprecompile::IncludeFile(const std::string &written, 
     return file;
 }
 
-// One include pass over shelp: removes // comments and puts the lines of each
+// One include pass over workLines: removes // comments and puts the lines of each
 // included file in place of its #include line. Every line remembers the chain
 // of files it came from, so that a file that includes itself, or a chain of
 // files deeper than MaxIncludeDepth, is stopped. An include that would make
@@ -223,13 +223,13 @@ Tprecompile::TIncludeFile &Tprecompile::IncludeFile(const std::string &written, 
 // include stage: the lines after it are dropped.
 bool Tprecompile::IncludePass()
 {
-    TIncludedText out(shelp.size());
+    TIncludedText out(workLines.size());
     // Characters of the lines after the current one.
     std::size_t restSize = 0;
-    for (const auto &line : shelp)
+    for (const auto &line : workLines)
         restSize += line.size();
-    for (std::size_t i = 0; i < shelp.size(); ++i) {
-        std::string &line = shelp[i];
+    for (std::size_t i = 0; i < workLines.size(); ++i) {
+        std::string &line = workLines[i];
         const int frame = FLineFrame[i];
         TSourceLine &origin = lineorigins[i];
         restSize -= line.size();
@@ -245,7 +245,7 @@ bool Tprecompile::IncludePass()
         const TIncludeFile *file = CheckedIncludeFile(line, inc, frame, origin, written);
         if (!file)
             continue;
-        const std::size_t lines = out.lines.size() + file->lines.size() + (shelp.size() - i - 1);
+        const std::size_t lines = out.lines.size() + file->lines.size() + (workLines.size() - i - 1);
         const std::size_t size = out.size + file->size + restSize;
         if (TooLongWithInclude(written, lines, size, origin)) {
             include = false;
@@ -254,7 +254,7 @@ bool Tprecompile::IncludePass()
         FFrames.push_back({frame, file->identity});
         out.appendFile(file->lines, file->size, file->mapFile, static_cast<int>(FFrames.size() - 1));
     }
-    shelp = std::move(out.lines);
+    workLines = std::move(out.lines);
     FLineFrame = std::move(out.frames);
     lineorigins = std::move(out.origins);
     return include;
@@ -337,8 +337,8 @@ bool Tprecompile::TooLongWithInclude(const std::string &written, std::size_t lin
 // define table; a missing value is four blanks. Earlier definitions stay.
 void Tprecompile::CollectDefines()
 {
-    for (std::size_t index = 0; index < shelp.size(); ++index) {
-        const std::string &line = shelp[index];
+    for (std::size_t index = 0; index < workLines.size(); ++index) {
+        const std::string &line = workLines[index];
         if (!HasDirective(line, "#define"))
             continue;
         std::size_t pos = 0;
@@ -421,16 +421,16 @@ struct Tprecompile::TConditionalScan {
     std::size_t badElse;  // the first #else too many
 };
 
-// Copies the lines of shelp that lie in kept parts of the conditional sections.
+// Copies the lines of workLines that lie in kept parts of the conditional sections.
 // A misplaced directive is reported at its line; a section left open, at the
 // #ifdef that opened it.
 void Tprecompile::ProcessConditionals()
 {
-    TConditionalScan scan(shelp, lineorigins);
+    TConditionalScan scan(workLines, lineorigins);
     FDefinedScan.clear();
     bool complete = true;
-    for (std::size_t i = 0; i < shelp.size() && complete; ++i) {
-        const std::string &line = shelp[i];
+    for (std::size_t i = 0; i < workLines.size() && complete; ++i) {
+        const std::string &line = workLines[i];
         // Every directive starts with #: a line without one is just kept or skipped.
         if (line.find('#') == std::string::npos) {
             if (scan.active())
@@ -449,7 +449,7 @@ void Tprecompile::ProcessConditionals()
     }
     if (complete)
         ReportUnbalancedSections(scan);
-    shelp = std::move(scan.kept);
+    workLines = std::move(scan.kept);
     lineorigins = std::move(scan.keptOrigins);
 }
 
@@ -548,7 +548,7 @@ void Tprecompile::ReportUnbalancedSections(const TConditionalScan &scan)
 void Tprecompile::ApplyDefines()
 {
     std::size_t textSize = 0;
-    for (const auto &line : shelp)
+    for (const auto &line : workLines)
         textSize += line.size();
 
     // The distinct names, each with its defines in table order.
@@ -619,9 +619,9 @@ void Tprecompile::ApplyDefines()
             }
         });
     };
-    const bool withOrigins = lineorigins.size() == shelp.size();
-    for (std::size_t index = 0; index < shelp.size(); ++index) {
-        std::string &line = shelp[index];
+    const bool withOrigins = lineorigins.size() == workLines.size();
+    for (std::size_t index = 0; index < workLines.size(); ++index) {
+        std::string &line = workLines[index];
         TSourceLine *origin = withOrigins ? &lineorigins[index] : nullptr;
         if (ContainsNoCase(line, "#define")) {
             textSize = textSize - line.size() + 5;
@@ -656,7 +656,7 @@ void Tprecompile::ApplyDefines()
                 AddError(Format("[Error] Line %zu: replacing %s makes the %s longer than %zu characters", index + 1,
                                 defnames[d].c_str(), grown, bound),
                          origin);
-                shelp.resize(index);
+                workLines.resize(index);
                 if (withOrigins)
                     lineorigins.resize(index);
                 return;
