@@ -29,11 +29,11 @@ void RunDirectiveStage(benchmark::State &state, const std::string &text, IInclud
     for (auto _ : state) {
         Tprecompile pre;
         pre.setIncludeFiles(files);
-        pre.Dateiname = "/src/main.oss";
+        pre.scriptFileName = "/src/main.oss";
         pre.make_include(text);
-        lines = pre.shelp.size();
+        lines = pre.workLines.size();
         errors = pre.preErrors.size();
-        benchmark::DoNotOptimize(pre.shelp.data());
+        benchmark::DoNotOptimize(pre.workLines.data());
     }
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["errors"] = static_cast<double>(errors);

@@ -177,8 +177,8 @@ std::shared_ptr<const TLspCompileFacts> compileFacts(TLanguageContext &context, 
     // The generated constants: "var NAME : Type; MoveConst(NAME,VALUE);".
     const Tprecompile &precompiler = context.Precompiler();
     std::map<std::string, TLspCompileFacts::TConstant> generated;
-    for (std::size_t i = 0; i < precompiler.addivars.size() && i < precompiler.addivals.size(); ++i) {
-        const std::string &declaration = precompiler.addivars[i];
+    for (std::size_t i = 0; i < precompiler.generatedDeclarations.size() && i < precompiler.addivals.size(); ++i) {
+        const std::string &declaration = precompiler.generatedDeclarations[i];
         const std::size_t colon = declaration.find(" : ");
         const std::size_t semicolon = declaration.find(';');
         if (declaration.rfind("var ", 0) != 0 || colon == std::string::npos || semicolon == std::string::npos ||

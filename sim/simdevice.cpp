@@ -1,6 +1,7 @@
 // The simulated gateway: command parser, transfers, stop reports and the run loop.
 #include "sim/simdevice.h"
 
+#include "debugger/debuglink.h"
 #include "foundation/conversions.h"
 
 #include <algorithm>
@@ -481,7 +482,7 @@ void TSimDevice::reportStep(const TSimCpu::TStep &step)
     FRunning = false;
     FDelayUntilMs = 0;
     if (step.outcome == TSimCpu::TOutcome::Stopped)
-        sendStopReport(0, 0xFFFF);
+        sendStopReport(0, StopCommandPc);
     else
         sendStopReport(0, FCpu.pc(), static_cast<std::uint8_t>(step.error), FCpu.pc());
 }

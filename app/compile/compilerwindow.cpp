@@ -63,11 +63,29 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Compile"));
     setMinimumSize(360, 300);
     resize(560, 420);
+    createProgressLabels();
+    createMessageList();
+    createButtons();
+    createRefreshTimer();
+    connectButtons();
+    layOutWindow();
+    createOptionsPage();
+    layOutOptionsPage();
+}
+
+// The labels that show the running compilation: file, phase, line, counts, time.
+void TCompilerWindow::createProgressLabels()
+{
     FileLabel = new QLabel(QStringLiteral("File:\t"), this);
     LPass = new QLabel(QStringLiteral("Phase:\t0"), this);
     Label5 = new QLabel(QStringLiteral("Line: \t"), this);
     LErrCount = new QLabel(QStringLiteral("Errors / Warnings / Notes:\t0 / 0 / 0"), this);
     LTime = new QLabel(this);
+}
+
+// The message list: read-only, monospaced, its messages coloured by kind.
+void TCompilerWindow::createMessageList()
+{
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -82,13 +100,28 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
                                      "able to map the error message to the exact line."));
     new TMessageHighlighter(Memo1->document());
     Memo1->viewport()->installEventFilter(this);
+}
+
+// "C&lose" and "View compiled source".
+void TCompilerWindow::createButtons()
+{
     Button1 = new QPushButton(QStringLiteral("C&lose"), this);
     buttonViewCompiledSource = new QPushButton(QStringLiteral("View compiled source"), this);
     buttonViewCompiledSource->setToolTip(QStringLiteral("The code to be compiled may be composed of several files, "
                                                         "here the code can be seen, which is actually compiled"));
+}
+
+// The labels are refreshed every 100 ms while a compilation runs.
+void TCompilerWindow::createRefreshTimer()
+{
     RefreshTimer = new QTimer(this);
     RefreshTimer->setInterval(100);
     connect(RefreshTimer, &QTimer::timeout, this, &TCompilerWindow::refreshLabels);
+}
+
+// Closing stops the compilation and forgets the selected error line.
+void TCompilerWindow::connectButtons()
+{
     connect(Button1, &QPushButton::clicked, this, [this] {
         fCompilerStop = true;
         selectedErrorLine = 0;
@@ -96,6 +129,11 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
         hide();
     });
     connect(buttonViewCompiledSource, &QPushButton::clicked, this, &TCompilerWindow::viewCompiledSourceRequested);
+}
+
+// The labels above the list, the buttons below it.
+void TCompilerWindow::layOutWindow()
+{
     auto *labels = new QGridLayout;
     labels->addWidget(FileLabel, 0, 0, 1, 2);
     labels->addWidget(LPass, 1, 0);
@@ -110,7 +148,12 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
     layout->addLayout(labels);
     layout->addWidget(Memo1, 1);
     layout->addLayout(buttons);
+}
 
+// The compiler options page, hidden in this window: the options' check boxes
+// and the include path list with its buttons.
+void TCompilerWindow::createOptionsPage()
+{
     CompilerOptions = new QWidget(this);
     CompilerOptions->hide();
     CompilerOptions->setObjectName(QLatin1String(SettingsKey::CompilerOptions));
@@ -137,6 +180,11 @@ TCompilerWindow::TCompilerWindow(QWidget *parent) : QDialog(parent)
         if (CompilerOptions->isVisible())
             emit newMathChanged(checked);
     });
+}
+
+// The check boxes in a column, the include path list below them.
+void TCompilerWindow::layOutOptionsPage()
+{
     auto *page = new QGridLayout(CompilerOptions);
     page->addWidget(ShowNotes, 0, 0);
     page->addWidget(ShowWarnings, 1, 0);

@@ -107,6 +107,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The constructor's steps, in order.
+    void createProgressLabels();
+    void createMessageList();
+    void createButtons();
+    void createRefreshTimer();
+    void connectButtons();
+    void layOutWindow();
+    void createOptionsPage();
+    void layOutOptionsPage();
+
     // Where each row of the list points.
     QList<TMessagePosition> FPositions;
     // The text shown after a row's message, by row (its tool tip shows the whole row).

@@ -203,7 +203,7 @@ void TProfilEditor::actfileSaveCompiledExecute()
             return;
         if (FCompile->errors() > 0 || !fCodeActual) {
             SetStateText(QStringLiteral("Can not compile and save script with errors"));
-            FCompile->compiler().SetNote("Can not compile and save script with errors");
+            FCompile->compiler().Note("Can not compile and save script with errors");
             FCompile->showMessages();
             if (Compiler->isVisible())
                 Compiler->hide();

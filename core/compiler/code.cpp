@@ -109,12 +109,15 @@ TCodeItem &TCode::AddAndLayOut(std::unique_ptr<TCodeItem> item, const TCodeTempl
     return added;
 }
 
-void TCode::Pass2()
+void TCode::Pass2(const std::function<void()> &afterEach)
 {
     if (!FImage)
         throw std::logic_error("TCode::Pass2 without InitCoding");
-    for (const auto &item : FItems)
+    for (const auto &item : FItems) {
         item->Pass2(*FImage);
+        if (afterEach)
+            afterEach();
+    }
 }
 
 namespace {
@@ -172,7 +175,7 @@ std::int32_t TCode::Address2Line(std::int64_t address) const
 {
     if (address == 0)
         return 0;
-    if (address < 0 || address > 65535)
+    if (address < 0 || address > TIndexStream::MaxIndex)
         return NoLine;
     if (!FMapValid)
         rebuildMap();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compiler/codeitem.h"
+#include "compiler/indexstream.h"
 
 class TCompilation;
 class TEEROM;
@@ -21,7 +22,7 @@ inline constexpr std::int32_t NoAddress = -2;
 // Whether an address that Line2Address gave belongs to code (a 16-bit image address).
 [[nodiscard]] constexpr bool HasCode(std::int32_t address)
 {
-    return address >= 0 && address <= 65535;
+    return address >= 0 && address <= TIndexStream::MaxIndex;
 }
 
 // A compilation's date and time, as the caller supplies it.
@@ -60,8 +61,9 @@ public:
     // Appends an item without sub-items and lays out the template's code for it
     // (InitCoding first); the item keeps only the work of pass 2.
     TCodeItem &AddAndLayOut(std::unique_ptr<TCodeItem> item, const TCodeTemplate &codeTemplate);
-    // Completes every item in order (pass 2 of the compiler).
-    void Pass2();
+    // Completes every item in order (pass 2 of the compiler); afterEach, when
+    // given, runs behind each item (the compiler lets the window breathe there).
+    void Pass2(const std::function<void()> &afterEach = {});
 
     [[nodiscard]] std::size_t Count() const { return FItems.size(); }
     [[nodiscard]] TCodeItem &Items(std::size_t index) const { return *FItems[index]; }

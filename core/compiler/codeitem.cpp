@@ -35,11 +35,6 @@ TSubCodeItem &TCodeItem::NewSub(const TCodeTemplateItem &item, bool languageTemp
     return sub;
 }
 
-bool TCodeItem::TookRoom(std::size_t index) const
-{
-    return FItems[index]->tookRoom;
-}
-
 std::unique_ptr<TCodeItem> TCodeItem::duplicate() const
 {
     auto copy = std::make_unique<TCodeItem>(FCompilation);
@@ -56,8 +51,9 @@ std::unique_ptr<TCodeItem> TCodeItem::duplicate() const
 std::int32_t &TCodeItem::beginLayOut()
 {
     std::int32_t &next = FCompilation.CodingState().NextCodeAddress;
-    if (next > 65535 || next < 0)
-        throw std::runtime_error(Format("TIndexStream: Index %d exceeds 65535", next));
+    if (next > TIndexStream::MaxIndex || next < 0)
+        throw std::runtime_error(
+            Format("TIndexStream: Index %d exceeds %lld", next, static_cast<long long>(TIndexStream::MaxIndex)));
     Address = static_cast<std::uint16_t>(next);
     CodeLength = 0;
     FLengthPosition = -1;

@@ -45,8 +45,6 @@ public:
     // The sub-items; once TCode laid the command out, those that pass 2 completes.
     [[nodiscard]] std::size_t Count() const { return FItems.size(); }
     [[nodiscard]] TSubCodeItem &Items(std::size_t index) const { return *FItems[index]; }
-    // Whether the sub-item took room in the last layout.
-    [[nodiscard]] bool TookRoom(std::size_t index) const;
     // The compilation the item belongs to (its symbols, catalogue and state).
     [[nodiscard]] TCompilation &Compilation() const { return FCompilation; }
 

@@ -120,11 +120,6 @@ void TCompiler::SetPass(int pass)
         FObserver->progress();
 }
 
-int TCompiler::Zeile() const
-{
-    return Pass() == 1 ? FCompilation.PrimaryScanner().Line() : 0;
-}
-
 void TCompiler::Stop()
 {
     fCompilerStop = true;
@@ -153,36 +148,32 @@ void TCompiler::addMessage(TCompilerMessage message)
     FObserver->message(message);
 }
 
-// Notes are counted always and listed, by pass, when "Show notes" is on.
+// Notes and warnings are counted always and listed, by pass, when their
+// option ("Show notes", "Show warnings") is on.
 void TCompiler::Note(const std::string &text)
 {
     ++FNotes;
-    const int pass = Pass();
-    const bool listed = ShowNotes && pass >= 1 && pass <= 3;
-    int line = 0;
-    if (listed) {
-        if (pass != 3)
-            line = pass == 1 ? FCompilation.PrimaryScanner().Line() : FCompilation.CompileState().SourceLine;
-        FMessages.InsertAtCaret(ListedMessage("[Note] ", pass, line, text),
-                                pass == 3 ? listedAs(TCompilerMessageKind::Note) : listedAs(TCompilerMessageKind::Note, line));
-    }
-    addMessage({TCompilerMessageKind::Note, line, 0, text, listed});
+    noteOrWarning(TCompilerMessageKind::Note, ShowNotes, "[Note] ", text);
 }
 
-// Warnings are counted always and listed, by pass, when "Show warnings" is on.
 void TCompiler::Warning(const std::string &text)
 {
     ++FWarnings;
+    noteOrWarning(TCompilerMessageKind::Warning, ShowWarnings, "{Warning} ", text);
+}
+
+void TCompiler::noteOrWarning(TCompilerMessageKind kind, bool shown, std::string_view prefix, const std::string &text)
+{
     const int pass = Pass();
-    const bool listed = ShowWarnings && pass >= 1 && pass <= 3;
+    const bool listed = shown && pass >= 1 && pass <= 3;
     int line = 0;
     if (listed) {
         if (pass != 3)
             line = pass == 1 ? FCompilation.PrimaryScanner().Line() : FCompilation.CompileState().SourceLine;
-        FMessages.InsertAtCaret(ListedMessage("{Warning} ", pass, line, text),
-                                pass == 3 ? listedAs(TCompilerMessageKind::Warning) : listedAs(TCompilerMessageKind::Warning, line));
+        FMessages.InsertAtCaret(ListedMessage(prefix, pass, line, text),
+                                pass == 3 ? listedAs(kind) : listedAs(kind, line));
     }
-    addMessage({TCompilerMessageKind::Warning, line, 0, text, listed});
+    addMessage({kind, line, 0, text, listed});
 }
 
 // Counts and lists the exception that ended pass 1. Script and compile errors
@@ -389,12 +380,10 @@ void TCompiler::pass2()
 {
     SetPass(2);
     placeVariables();
-    TEEROM &image = Image();
-    for (std::size_t i = 0; i < iCode->Count(); ++i) {
-        iCode->Items(i).Pass2(image);
+    iCode->Pass2([this] {
         if (FObserver)
             FObserver->processMessages();
-    }
+    });
     iCode->SetUserRamUsage(FNecessaryUserRam);
 }
 

@@ -73,16 +73,12 @@ public:
     // Counts a note or a warning and lists it when its option is on.
     void Note(const std::string &text) override;
     void Warning(const std::string &text) override;
-    void SetNote(const std::string &text) { Note(text); }
 
     [[nodiscard]] int Pass() const { return FCompilation.CompileState().FPass; }
     void SetPass(int pass);
     [[nodiscard]] int errors() const { return FErrors; }
     [[nodiscard]] int warnings() const { return FWarnings; }
     [[nodiscard]] int notes() const { return FNotes; }
-    // The primary scanner's current line during pass 1, otherwise 0.
-    [[nodiscard]] int Zeile() const;
-    [[nodiscard]] std::int32_t NecessaryUserRam() const { return FNecessaryUserRam; }
 
     // Close: stops pass 1 before its next command.
     void Stop();
@@ -102,7 +98,6 @@ public:
     void setObserver(ICompilerObserver *observer) { FObserver = observer; }
 
     // State shared with the other compiler parts (the compilation's compile state).
-    [[nodiscard]] bool VariablesMustExist() const { return FCompilation.CompileState().iVariablesMustExist; }
     void SetVariablesMustExist(bool mustExist) { FCompilation.CompileState().iVariablesMustExist = mustExist; }
     [[nodiscard]] int SourceLine() const { return FCompilation.CompileState().SourceLine; }
     [[nodiscard]] TCompilation &Compilation() const { return FCompilation; }
@@ -126,6 +121,8 @@ public:
 
 private:
     void addMessage(TCompilerMessage message);
+    // Lists a note or warning (when `shown`) with its line and keeps its record.
+    void noteOrWarning(TCompilerMessageKind kind, bool shown, std::string_view prefix, const std::string &text);
     void reportError(const std::exception &error, int line, int column);
     void placeVariables();
 

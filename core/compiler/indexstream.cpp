@@ -13,7 +13,8 @@ namespace {
 void checkIndexRange(std::int64_t index)
 {
     if (index > TIndexStream::MaxIndex)
-        throw EIndexRange(Format("TIndexStream: Index %lld exceeds 65535", static_cast<long long>(index)));
+        throw EIndexRange(Format("TIndexStream: Index %lld exceeds %lld", static_cast<long long>(index),
+                                static_cast<long long>(TIndexStream::MaxIndex)));
     if (index < 0)
         throw std::runtime_error(Format("TIndexStream: Index %lld is negative", static_cast<long long>(index)));
 }

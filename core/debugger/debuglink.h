@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+// The program counter a stop report names when the script ran into a stop
+// command rather than a breakpoint or an error.
+inline constexpr std::uint16_t StopCommandPc = 0xFFFF;
+
 // The outcome of the outstanding exchange. oConnectionBroken: the port went
 // away during it (the user has been told). oRestart: the device sent its
 // start byte during it, so no answer will come (the restart is handled by the

@@ -321,7 +321,7 @@ bool TDebugProtocol::interpretStopReport(const std::string &report)
     const std::int32_t pc = HexField(report, 3, 4);
     if (pc < 0)
         return false;
-    if (pc == 0xFFFF) {
+    if (pc == StopCommandPc) {
         FEvents.stopWindow(THintMessages::gwStop);
     } else {
         FProgramCounter = pc;

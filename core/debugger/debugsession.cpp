@@ -20,7 +20,6 @@ namespace {
 // The reads after a stop (watched variables, bus data) have time-outs of their
 // own; this bounds a wait that has seen the stop in case they never end.
 constexpr std::int64_t ReadsAfterStopMs = 60000;
-constexpr std::uint16_t StopCommandPc = 0xFFFF;
 // The memory refresh after a stop covers the addresses below this one.
 constexpr std::int64_t RefreshedMemoryEnd = 0x2000;
 

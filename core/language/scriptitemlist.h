@@ -34,8 +34,7 @@ public:
     [[nodiscard]] const std::string &SyntaxString() const { return sSyntaxString; }
     void SetSyntaxString(TProfilFile &scanner, std::string_view syntax);
     void SetSyntaxString(std::string_view syntax);
-    // The code text is parsed into iCodeTemplate and not kept; reading gives sCodeString.
-    [[nodiscard]] const std::string &CodeString() const { return sCodeString; }
+    // The code text is parsed into iCodeTemplate and not kept.
     void SetCodeString(TProfilFile &scanner, std::string_view code);
     void SetCodeString(std::string_view code);
 
@@ -66,7 +65,6 @@ public:
     std::string sUrlHelp;
     std::string sDialogName;
     std::string sSyntaxString;
-    std::string sCodeString;
     std::uint32_t iValueType = 0;          // operand width 1, 2, 4; 0 when not given
     std::vector<std::string> DefaultValues; // name=value
     std::shared_ptr<const TCodeTemplate> iCodeTemplate;

@@ -59,9 +59,9 @@ TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditTex
 {
     TCompileOutcome outcome;
     compiler.prepare();
-    precompiler.shelp.clear();
+    precompiler.workLines.clear();
     precompiler.preErrors.clear();
-    precompiler.Dateiname = fileName;
+    precompiler.scriptFileName = fileName;
     precompiler.IncludePaths = options.IncludePaths;
     precompiler.NewMath = options.NewMath;
     try {
@@ -71,17 +71,17 @@ TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditTex
             precompiler.split_text(EditText);
         precompiler.scanvars();
         precompiler.prewarnings.clear();
-        outcome.Debugtext = options.EnablePrecompile ? Tprecompile::JoinLines(precompiler.shelp)
+        outcome.Debugtext = options.EnablePrecompile ? Tprecompile::JoinLines(precompiler.workLines)
                                                      : std::string(EditText);
         if (given) {
             std::string().swap(*given);
             EditText = {};
         }
         std::vector<TSourceLine> origins =
-            JoinedLineOrigins(precompiler.shelp, precompiler.lineorigins, precompiler.sourceMap()->End());
+            JoinedLineOrigins(precompiler.workLines, precompiler.lineorigins, precompiler.sourceMap()->End());
         outcome.Debugtext = RemoveBraceText(outcome.Debugtext, &origins);
-        precompiler.expand_comands(outcome.Debugtext, origins);
-        outcome.Debugtext = Tprecompile::JoinLines(precompiler.shelp);
+        precompiler.ExpandStatements(outcome.Debugtext, origins);
+        outcome.Debugtext = Tprecompile::JoinLines(precompiler.workLines);
     } catch (const std::exception &e) {
         outcome.precompileFailure = e.what();
         outcome.precompileFailurePlace = precompiler.FailurePlace();
@@ -90,7 +90,7 @@ TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditTex
     }
     outcome.SourceMap = precompiler.sourceMap();
     // The working lines are in Debugtext now; their memory is not kept while the compiler runs.
-    std::vector<std::string>().swap(precompiler.shelp);
+    std::vector<std::string>().swap(precompiler.workLines);
     std::vector<TSourceLine>().swap(precompiler.lineorigins);
     outcome.FErrors = compiler.run(outcome.Debugtext);
     outcome.compilerRan = true;

@@ -26,6 +26,40 @@ std::vector<std::string> IncludedLines(const std::vector<std::string> &fileLines
     return lines;
 }
 
+// The text an include pass builds: its lines with the include frame and the
+// origin of each, and their characters.
+struct TIncludedText {
+    explicit TIncludedText(std::size_t expected)
+    {
+        lines.reserve(expected);
+        frames.reserve(expected);
+        origins.reserve(expected);
+    }
+    void appendLine(std::string line, int frame, const TSourceLine &origin)
+    {
+        size += line.size();
+        lines.push_back(std::move(line));
+        frames.push_back(frame);
+        origins.push_back(origin);
+    }
+    // The lines of an included file, each its own line of that file, column for column.
+    void appendFile(const std::vector<std::string> &fileLines, std::size_t fileSize, int mapFile, int frame)
+    {
+        size += fileSize;
+        lines.insert(lines.end(), fileLines.begin(), fileLines.end());
+        frames.insert(frames.end(), fileLines.size(), frame);
+        for (std::size_t k = 0; k < fileLines.size(); ++k) {
+            const auto number = static_cast<std::int32_t>(k + 1);
+            origins.push_back({mapFile, number, number, 0, 1, static_cast<std::int32_t>(fileLines[k].size()), false});
+        }
+    }
+
+    std::vector<std::string> lines;
+    std::vector<int> frames;
+    std::vector<TSourceLine> origins;
+    std::size_t size = 0;
+};
+
 // Number of blank-separated words of a directive line (its CR and LF do not count).
 int WordCount(std::string_view line)
 {
@@ -82,7 +116,7 @@ std::optional<std::string> ReplaceWholeWord(const std::string &line, const std::
 
 void Tprecompile::StartSourceMap(const TSourceLine &end)
 {
-    FMap = std::make_shared<TSourceMap>(Dateiname);
+    FMap = std::make_shared<TSourceMap>(scriptFileName);
     FMap->SetEnd(end);
     FFailurePlace = {};
 }
@@ -100,7 +134,7 @@ void Tprecompile::FailAt(const TSourceLine *origin)
 
 void Tprecompile::split_text(std::string_view text)
 {
-    shelp = SplitLines(text);
+    workLines = SplitLines(text);
     lineorigins = FileLineOrigins(text, TSourceMap::ScriptFile);
     StartSourceMap(EndOfFile(lineorigins.back()));
 }
@@ -110,7 +144,7 @@ void Tprecompile::split_text(std::string_view text)
 void Tprecompile::make_include(std::string_view text)
 {
     split_text(text);
-    FLineFrame.assign(shelp.size(), -1);
+    FLineFrame.assign(workLines.size(), -1);
     FFrames.clear();
     FIncludeFiles.clear();
     FIdentities.clear();
@@ -145,7 +179,7 @@ std::optional<std::string> Tprecompile::FindIncludeFile(const std::string &name,
             return anyKind ? FFiles->Exists(path) : FFiles->FileExists(path);
         };
         if (quoted) {
-            std::string path = JoinIncludePath(ExtractFilePath(Dateiname), name);
+            std::string path = JoinIncludePath(ExtractFilePath(scriptFileName), name);
             if (found(path))
                 return path;
         }
@@ -181,7 +215,7 @@ Tprecompile::TIncludeFile &Tprecompile::IncludeFile(const std::string &written, 
     return file;
 }
 
-// One include pass over shelp: removes // comments and puts the lines of each
+// One include pass over workLines: removes // comments and puts the lines of each
 // included file in place of its #include line. Every line remembers the chain
 // of files it came from, so that a file that includes itself, or a chain of
 // files deeper than MaxIncludeDepth, is stopped. An include that would make
@@ -189,108 +223,122 @@ Tprecompile::TIncludeFile &Tprecompile::IncludeFile(const std::string &written, 
 // include stage: the lines after it are dropped.
 bool Tprecompile::IncludePass()
 {
-    std::vector<std::string> out;
-    std::vector<int> outFrames;
-    std::vector<TSourceLine> outOrigins;
-    out.reserve(shelp.size());
-    outFrames.reserve(shelp.size());
-    outOrigins.reserve(shelp.size());
-    // Characters of the lines after the current one, and of the lines in out.
+    TIncludedText out(workLines.size());
+    // Characters of the lines after the current one.
     std::size_t restSize = 0;
-    for (const auto &line : shelp)
+    for (const auto &line : workLines)
         restSize += line.size();
-    std::size_t outSize = 0;
-    for (std::size_t i = 0; i < shelp.size(); ++i) {
-        std::string &line = shelp[i];
-        int frame = FLineFrame[i];
+    for (std::size_t i = 0; i < workLines.size(); ++i) {
+        std::string &line = workLines[i];
+        const int frame = FLineFrame[i];
         TSourceLine &origin = lineorigins[i];
         restSize -= line.size();
-        std::size_t inc = FindNoCase(line, "#include");
-        std::size_t comment = line.find("//");
-        if (comment != std::string::npos && (inc == std::string::npos || comment < inc)) {
-            if (inc != std::string::npos)
-                continue;  // the #include is commented out: the line goes
-            line.erase(comment);
-            line += "\r\n";
-            origin.LastColumn = std::min(origin.LastColumn, static_cast<std::int32_t>(comment) + 1);
-        }
+        const std::size_t inc = FindNoCase(line, "#include");
+        if (!StripComment(line, inc, origin))
+            continue; // the #include is commented out: the line goes
         if (inc == std::string::npos) {
-            outSize += line.size();
-            out.push_back(std::move(line));
-            outFrames.push_back(frame);
-            outOrigins.push_back(origin);
+            out.appendLine(std::move(line), frame, origin);
             continue;
         }
         include = true;
-        std::size_t open = line.find_first_of("\"<", inc + 9);
-        std::size_t close = open == std::string::npos ? open : line.find_first_of("\">", open + 1);
-        if (open == std::string::npos || close == std::string::npos) {
-            AddError("[Error] Include File Syntax error: Missing \"..\" or <..>", &origin);
+        std::string written;
+        const TIncludeFile *file = CheckedIncludeFile(line, inc, frame, origin, written);
+        if (!file)
             continue;
-        }
-        std::string written = line.substr(open, close + 1 - open);
-        const TIncludeFile &file = IncludeFile(written, line[open] == '"');
-        if (!file.found) {
-            AddError("[Error] Include File " + written + " not found", &origin);
-            continue;
-        }
-        int depth = 0;
-        bool cycle = false;
-        for (int f = frame; f >= 0; f = FFrames[static_cast<std::size_t>(f)].parent) {
-            ++depth;
-            if (FFrames[static_cast<std::size_t>(f)].identity == file.identity)
-                cycle = true;
-        }
-        if (cycle) {
-            AddError("[Error] Include File " + written + " includes itself", &origin);
-            continue;
-        }
-        if (depth >= MaxIncludeDepth) {
-            AddError(Format("[Error] Include File %s nested too deeply (more than %d levels)", written.c_str(),
-                            MaxIncludeDepth),
-                     &origin);
-            continue;
-        }
-        if (!file.readable) {
-            AddError("[Error] Include File " + written + " cannot be read: " + file.error, &origin);
-            continue;
-        }
-        const std::size_t lines = out.size() + file.lines.size() + (shelp.size() - i - 1);
-        const std::size_t size = outSize + file.size + restSize;
-        if (lines > MaxPrecompiledLines || size > MaxPrecompiledTextSize) {
-            AddError(lines > MaxPrecompiledLines
-                         ? Format("[Error] Include File %s makes the text longer than %zu lines", written.c_str(),
-                                  MaxPrecompiledLines)
-                         : Format("[Error] Include File %s makes the text longer than %zu characters",
-                                  written.c_str(), MaxPrecompiledTextSize),
-                     &origin);
+        const std::size_t lines = out.lines.size() + file->lines.size() + (workLines.size() - i - 1);
+        const std::size_t size = out.size + file->size + restSize;
+        if (TooLongWithInclude(written, lines, size, origin)) {
             include = false;
             break;
         }
-        FFrames.push_back({frame, file.identity});
-        const int newFrame = static_cast<int>(FFrames.size() - 1);
-        outSize += file.size;
-        out.insert(out.end(), file.lines.begin(), file.lines.end());
-        outFrames.insert(outFrames.end(), file.lines.size(), newFrame);
-        // Each line of the file is its own line, column for column.
-        for (std::size_t k = 0; k < file.lines.size(); ++k) {
-            const auto number = static_cast<std::int32_t>(k + 1);
-            outOrigins.push_back({file.mapFile, number, number, 0, 1,
-                                  static_cast<std::int32_t>(file.lines[k].size()), false});
-        }
+        FFrames.push_back({frame, file->identity});
+        out.appendFile(file->lines, file->size, file->mapFile, static_cast<int>(FFrames.size() - 1));
     }
-    shelp = std::move(out);
-    FLineFrame = std::move(outFrames);
-    lineorigins = std::move(outOrigins);
+    workLines = std::move(out.lines);
+    FLineFrame = std::move(out.frames);
+    lineorigins = std::move(out.origins);
     return include;
+}
+
+// Cuts a // comment off the line (before an #include on it, the whole line
+// goes: false). `include` is where the line's #include starts, or npos.
+bool Tprecompile::StripComment(std::string &line, std::size_t include, TSourceLine &origin)
+{
+    const std::size_t comment = line.find("//");
+    if (comment == std::string::npos || (include != std::string::npos && comment > include))
+        return true;
+    if (include != std::string::npos)
+        return false;
+    line.erase(comment);
+    line += "\r\n";
+    origin.LastColumn = std::min(origin.LastColumn, static_cast<std::int32_t>(comment) + 1);
+    return true;
+}
+
+// The file the #include at `inc` names (its name as written, with delimiters,
+// goes to `written`), when it can be included there; otherwise the error is
+// listed and the result is nullptr.
+const Tprecompile::TIncludeFile *Tprecompile::CheckedIncludeFile(const std::string &line, std::size_t inc, int frame,
+                                                                 const TSourceLine &origin, std::string &written)
+{
+    const std::size_t open = line.find_first_of("\"<", inc + 9);
+    const std::size_t close = open == std::string::npos ? open : line.find_first_of("\">", open + 1);
+    if (open == std::string::npos || close == std::string::npos) {
+        AddError("[Error] Include File Syntax error: Missing \"..\" or <..>", &origin);
+        return nullptr;
+    }
+    written = line.substr(open, close + 1 - open);
+    const TIncludeFile &file = IncludeFile(written, line[open] == '"');
+    if (!file.found) {
+        AddError("[Error] Include File " + written + " not found", &origin);
+        return nullptr;
+    }
+    int depth = 0;
+    bool cycle = false;
+    for (int f = frame; f >= 0; f = FFrames[static_cast<std::size_t>(f)].parent) {
+        ++depth;
+        if (FFrames[static_cast<std::size_t>(f)].identity == file.identity)
+            cycle = true;
+    }
+    if (cycle) {
+        AddError("[Error] Include File " + written + " includes itself", &origin);
+        return nullptr;
+    }
+    if (depth >= MaxIncludeDepth) {
+        AddError(Format("[Error] Include File %s nested too deeply (more than %d levels)", written.c_str(),
+                        MaxIncludeDepth),
+                 &origin);
+        return nullptr;
+    }
+    if (!file.readable) {
+        AddError("[Error] Include File " + written + " cannot be read: " + file.error, &origin);
+        return nullptr;
+    }
+    return &file;
+}
+
+// Whether the text would have too many lines or characters with the include
+// in place (the error is listed then).
+bool Tprecompile::TooLongWithInclude(const std::string &written, std::size_t lines, std::size_t size,
+                                     const TSourceLine &origin)
+{
+    if (lines <= MaxPrecompiledLines && size <= MaxPrecompiledTextSize)
+        return false;
+    AddError(lines > MaxPrecompiledLines
+                 ? Format("[Error] Include File %s makes the text longer than %zu lines", written.c_str(),
+                          MaxPrecompiledLines)
+                 : Format("[Error] Include File %s makes the text longer than %zu characters", written.c_str(),
+                          MaxPrecompiledTextSize),
+             &origin);
+    return true;
 }
 
 // Appends the name and value of every #define line (not behind //) to the
 // define table; a missing value is four blanks. Earlier definitions stay.
 void Tprecompile::CollectDefines()
 {
-    for (std::size_t index = 0; index < shelp.size(); ++index) {
-        const std::string &line = shelp[index];
+    for (std::size_t index = 0; index < workLines.size(); ++index) {
+        const std::string &line = workLines[index];
         if (!HasDirective(line, "#define"))
             continue;
         std::size_t pos = 0;
@@ -330,11 +378,10 @@ bool Tprecompile::IsDefined(const std::string &name, const std::vector<std::stri
     return found;
 }
 
-// Copies the lines of shelp that lie in kept parts of the conditional sections.
-// A misplaced directive is reported at its line; a section left open, at the
-// #ifdef that opened it.
-void Tprecompile::ProcessConditionals()
-{
+// The state of the pass over the conditional sections: the sections open at
+// the current line, the lines kept so far with their origins, and the first
+// misplaced directives.
+struct Tprecompile::TConditionalScan {
     struct TSection {
         bool parentActive;  // the lines around the section are kept
         bool taken;         // a condition of the section held (or the parent is skipped)
@@ -342,98 +389,150 @@ void Tprecompile::ProcessConditionals()
         int elseCount;
         std::size_t opened; // the line of its #ifdef
     };
+
+    TConditionalScan(std::vector<std::string> &lines, const std::vector<TSourceLine> &origins)
+        : lines(lines), origins(origins), withOrigins(origins.size() == lines.size()), none(lines.size()),
+          unpaired(none), badElse(none)
+    {
+        kept.reserve(lines.size());
+        keptOrigins.reserve(withOrigins ? lines.size() : 0);
+    }
+    [[nodiscard]] bool active() const { return sections.empty() || sections.back().active; }
+    [[nodiscard]] const TSourceLine *originOf(std::size_t index) const
+    {
+        return withOrigins ? &origins[index] : nullptr;
+    }
+    // Moves the line to the kept ones.
+    void keep(std::size_t index)
+    {
+        kept.push_back(std::move(lines[index]));
+        if (withOrigins)
+            keptOrigins.push_back(origins[index]);
+    }
+
+    std::vector<std::string> &lines;
+    const std::vector<TSourceLine> &origins;
+    const bool withOrigins;
+    const std::size_t none;
     std::vector<TSection> sections;
     std::vector<std::string> kept;
     std::vector<TSourceLine> keptOrigins;
-    FDefinedScan.clear();
-    const bool withOrigins = lineorigins.size() == shelp.size();
-    auto originOf = [&](std::size_t index) { return withOrigins ? &lineorigins[index] : nullptr; };
-    const std::size_t none = shelp.size();
-    std::size_t unpaired = none; // the first #elif or #endif outside a section
-    std::size_t badElse = none;  // the first #else too many
-    auto active = [&] { return sections.empty() || sections.back().active; };
-    auto keep = [&](std::size_t index) {
-        kept.push_back(std::move(shelp[index]));
-        if (withOrigins)
-            keptOrigins.push_back(lineorigins[index]);
-    };
-    auto checkParameters = [&](const std::string &line, std::size_t index) {
-        if (WordCount(line) != 2)
-            AddError(Format("[Error] Line %d: #ifdef without / with too many parameter(s)", static_cast<int>(index + 1)),
-                     originOf(index));
-    };
-    auto conditionName = [&](const std::string &line, std::size_t index) {
-        try {
-            std::size_t pos = 0;
-            (void)NextPart(line, pos);
-            return NextPart(line, pos);
-        } catch (...) {
-            FailAt(originOf(index));
-            throw;
-        }
-    };
-    auto finish = [&] {
-        shelp = std::move(kept);
-        lineorigins = std::move(keptOrigins);
-    };
+    std::size_t unpaired; // the first #elif or #endif outside a section
+    std::size_t badElse;  // the first #else too many
+};
 
-    kept.reserve(shelp.size());
-    keptOrigins.reserve(withOrigins ? shelp.size() : 0);
-    for (std::size_t i = 0; i < shelp.size(); ++i) {
-        std::string &line = shelp[i];
+// Copies the lines of workLines that lie in kept parts of the conditional sections.
+// A misplaced directive is reported at its line; a section left open, at the
+// #ifdef that opened it.
+void Tprecompile::ProcessConditionals()
+{
+    TConditionalScan scan(workLines, lineorigins);
+    FDefinedScan.clear();
+    bool complete = true;
+    for (std::size_t i = 0; i < workLines.size() && complete; ++i) {
+        const std::string &line = workLines[i];
         // Every directive starts with #: a line without one is just kept or skipped.
         if (line.find('#') == std::string::npos) {
-            if (active())
-                keep(i);
-            continue;
-        }
-        if (HasDirective(line, "#ifdef")) {
-            checkParameters(line, i);
-            std::string name = conditionName(line, i);
-            bool parentActive = active();
-            bool holds = parentActive && IsDefined(name, kept);
-            sections.push_back({parentActive, holds || !parentActive, holds, 0, i});
+            if (scan.active())
+                scan.keep(i);
+        } else if (HasDirective(line, "#ifdef")) {
+            OpenSection(scan, i);
         } else if (HasDirective(line, "#elif")) {
-            checkParameters(line, i);
-            std::string name = conditionName(line, i);
-            if (sections.empty()) {
-                unpaired = std::min(unpaired, i);
-                continue;
-            }
-            TSection &section = sections.back();
-            if (section.elseCount > 0) {
-                AddError("[Error] - Invalid #else before #elif", originOf(i));
-                finish();
-                return;
-            }
-            bool holds = !section.taken && IsDefined(name, kept);
-            section.active = holds;
-            section.taken = section.taken || holds;
+            complete = NextCondition(scan, i);
         } else if (HasDirective(line, "#else")) {
-            if (sections.empty()) {
-                badElse = std::min(badElse, i);
-                continue;
-            }
-            TSection &section = sections.back();
-            if (++section.elseCount > 1)
-                badElse = std::min(badElse, i);
-            section.active = !section.taken;
-            section.taken = true;
+            ElseSection(scan, i);
         } else if (HasDirective(line, "#endif")) {
-            if (sections.empty())
-                unpaired = std::min(unpaired, i);
-            else
-                sections.pop_back();
-        } else if (active()) {
-            keep(i);
+            CloseSection(scan, i);
+        } else if (scan.active()) {
+            scan.keep(i);
         }
     }
-    if (unpaired != none || !sections.empty())
+    if (complete)
+        ReportUnbalancedSections(scan);
+    workLines = std::move(scan.kept);
+    lineorigins = std::move(scan.keptOrigins);
+}
+
+// The name an #ifdef or #elif line tests; a line without one, or with more
+// words, is reported.
+std::string Tprecompile::ConditionName(const TConditionalScan &scan, std::size_t index)
+{
+    const std::string &line = scan.lines[index];
+    if (WordCount(line) != 2)
+        AddError(Format("[Error] Line %d: #ifdef without / with too many parameter(s)", static_cast<int>(index + 1)),
+                 scan.originOf(index));
+    try {
+        std::size_t pos = 0;
+        (void)NextPart(line, pos);
+        return NextPart(line, pos);
+    } catch (...) {
+        FailAt(scan.originOf(index));
+        throw;
+    }
+}
+
+// #ifdef: a section whose lines are kept when the name is defined (inside a
+// kept part).
+void Tprecompile::OpenSection(TConditionalScan &scan, std::size_t index)
+{
+    const std::string name = ConditionName(scan, index);
+    const bool parentActive = scan.active();
+    const bool holds = parentActive && IsDefined(name, scan.kept);
+    scan.sections.push_back({parentActive, holds || !parentActive, holds, 0, index});
+}
+
+// #elif: the next part is kept when no condition of the section held yet and
+// this one does. After an #else it ends the pass (false).
+bool Tprecompile::NextCondition(TConditionalScan &scan, std::size_t index)
+{
+    const std::string name = ConditionName(scan, index);
+    if (scan.sections.empty()) {
+        scan.unpaired = std::min(scan.unpaired, index);
+        return true;
+    }
+    auto &section = scan.sections.back();
+    if (section.elseCount > 0) {
+        AddError("[Error] - Invalid #else before #elif", scan.originOf(index));
+        return false;
+    }
+    const bool holds = !section.taken && IsDefined(name, scan.kept);
+    section.active = holds;
+    section.taken = section.taken || holds;
+    return true;
+}
+
+// #else: the rest of the section is kept when none of its conditions held.
+void Tprecompile::ElseSection(TConditionalScan &scan, std::size_t index)
+{
+    if (scan.sections.empty()) {
+        scan.badElse = std::min(scan.badElse, index);
+        return;
+    }
+    auto &section = scan.sections.back();
+    if (++section.elseCount > 1)
+        scan.badElse = std::min(scan.badElse, index);
+    section.active = !section.taken;
+    section.taken = true;
+}
+
+// #endif closes the innermost section.
+void Tprecompile::CloseSection(TConditionalScan &scan, std::size_t index)
+{
+    if (scan.sections.empty())
+        scan.unpaired = std::min(scan.unpaired, index);
+    else
+        scan.sections.pop_back();
+}
+
+// After the last line: a section left open or a stray #elif / #endif, else
+// an #else too many.
+void Tprecompile::ReportUnbalancedSections(const TConditionalScan &scan)
+{
+    if (scan.unpaired != scan.none || !scan.sections.empty())
         AddError("[Error] - Invalid sequence of #ifdef / #endif",
-                 originOf(unpaired != none ? unpaired : sections.back().opened));
-    else if (badElse != none)
-        AddError("[Error] - Invalid number of #else", originOf(badElse));
-    finish();
+                 scan.originOf(scan.unpaired != scan.none ? scan.unpaired : scan.sections.back().opened));
+    else if (scan.badElse != scan.none)
+        AddError("[Error] - Invalid number of #else", scan.originOf(scan.badElse));
 }
 
 // Replaces the defined names in every line; #define lines become four blanks
@@ -449,7 +548,7 @@ void Tprecompile::ProcessConditionals()
 void Tprecompile::ApplyDefines()
 {
     std::size_t textSize = 0;
-    for (const auto &line : shelp)
+    for (const auto &line : workLines)
         textSize += line.size();
 
     // The distinct names, each with its defines in table order.
@@ -520,9 +619,9 @@ void Tprecompile::ApplyDefines()
             }
         });
     };
-    const bool withOrigins = lineorigins.size() == shelp.size();
-    for (std::size_t index = 0; index < shelp.size(); ++index) {
-        std::string &line = shelp[index];
+    const bool withOrigins = lineorigins.size() == workLines.size();
+    for (std::size_t index = 0; index < workLines.size(); ++index) {
+        std::string &line = workLines[index];
         TSourceLine *origin = withOrigins ? &lineorigins[index] : nullptr;
         if (ContainsNoCase(line, "#define")) {
             textSize = textSize - line.size() + 5;
@@ -557,7 +656,7 @@ void Tprecompile::ApplyDefines()
                 AddError(Format("[Error] Line %zu: replacing %s makes the %s longer than %zu characters", index + 1,
                                 defnames[d].c_str(), grown, bound),
                          origin);
-                shelp.resize(index);
+                workLines.resize(index);
                 if (withOrigins)
                     lineorigins.resize(index);
                 return;

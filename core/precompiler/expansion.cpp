@@ -231,7 +231,7 @@ std::string Tprecompile::handleIf(std::string_view text)
 void Tprecompile::PrepareExpansion()
 {
     bytes = words = integers = floats = 0;
-    addivars.clear();
+    generatedDeclarations.clear();
     addivals.clear();
     lastgenvar.clear();
     FGenerated.clear();
@@ -553,24 +553,24 @@ TSourceLine LogicalLineOrigin(const TLogicalLine &line, const std::vector<TSourc
 
 } // namespace
 
-void Tprecompile::expand_comands(std::string_view text)
+void Tprecompile::ExpandStatements(std::string_view text)
 {
     const std::vector<TSourceLine> origins = FileLineOrigins(text, TSourceMap::ScriptFile);
     StartSourceMap(EndOfFile(origins.back()));
-    expand_comands(text, origins);
+    ExpandStatements(text, origins);
 }
 
 // Expands every logical line; the first line that fails ends the expansion
 // with an error entry, and only the lines before it are kept. The source map
 // gets the origin of every output line.
-void Tprecompile::expand_comands(std::string_view text, const std::vector<TSourceLine> &origins)
+void Tprecompile::ExpandStatements(std::string_view text, const std::vector<TSourceLine> &origins)
 {
     PrepareExpansion();
     const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1;
     std::vector<std::string> out;
     std::vector<TSourceLine> outOrigins;
     out.reserve(lineCount);
-    outOrigins.reserve(lineCount + addivars.size());
+    outOrigins.reserve(lineCount + generatedDeclarations.size());
     int lineNumber = 0;
     std::string outline;
     // The messages of this stage and the logical line each names, to be
@@ -604,7 +604,7 @@ void Tprecompile::expand_comands(std::string_view text, const std::vector<TSourc
     const std::size_t placedAt = PlaceDeclarations(out, outOrigins);
     // A message names the line of the precompiled text it is about: lines after
     // the generated declarations moved down by their number.
-    const auto placed = static_cast<int>(addivars.size());
+    const auto placed = static_cast<int>(generatedDeclarations.size());
     auto renumber = [&](std::vector<std::string> &messages, const std::vector<std::pair<std::size_t, int>> &numbered) {
         for (const auto &[index, line] : numbered) {
             if (static_cast<std::size_t>(line - 1) < placedAt)
@@ -618,6 +618,6 @@ void Tprecompile::expand_comands(std::string_view text, const std::vector<TSourc
     };
     renumber(prewarnings, numberedNotes);
     renumber(preErrors, numberedErrors);
-    shelp = std::move(out);
+    workLines = std::move(out);
     FMap->SetLines(std::move(outOrigins));
 }

@@ -58,22 +58,22 @@ public:
     Tprecompile &operator=(const Tprecompile &) = delete;
 
     // Directive stage: includes, // comments, defines and conditional sections of
-    // the editor text; the result is left in shelp, errors go to preErrors.
+    // the editor text; the result is left in workLines, errors go to preErrors.
     // Starts the source map of the text.
     void make_include(std::string_view text);
-    // Instead of the directive stage: the editor text's lines go to shelp as
+    // Instead of the directive stage: the editor text's lines go to workLines as
     // they are. Starts the source map of the text.
     void split_text(std::string_view text);
-    // Rebuilds the variable list from the shelp lines; throws for a BUFFER size
+    // Rebuilds the variable list from workLines; throws for a BUFFER size
     // that does not fit 32 bits.
     void scanvars();
-    // Expands the compound statements of the text into shelp (one line each,
+    // Expands the compound statements of the text into workLines (one line each,
     // ending with CR LF) and places the generated constants after the header.
     // The text is the script itself: the source map starts anew.
-    void expand_comands(std::string_view text);
+    void ExpandStatements(std::string_view text);
     // The same for a text whose lines came from the given origins (one for
     // each line, see lineorigins.h); the source map gets the output's lines.
-    void expand_comands(std::string_view text, const std::vector<TSourceLine> &origins);
+    void ExpandStatements(std::string_view text, const std::vector<TSourceLine> &origins);
     // Joins a multi-line if statement into one line without CR or LF.
     [[nodiscard]] static std::string handleIf(std::string_view text);
 
@@ -81,7 +81,7 @@ public:
     [[nodiscard]] std::string get_type_from_var(std::string_view name) const;
     [[nodiscard]] static int get_format_from_type(std::string_view vtyp);
     // 1 decimal integer, 2 decimal with one point or comma, 3 0x hex, 4 0b binary,
-    // 0 anything else; kinds 1, 3 and 4 also set integerwert (throws when the
+    // 0 anything else; kinds 1, 3 and 4 also set lastIntegerValue (throws when the
     // number cannot be converted).
     int isnumber(std::string_view text);
     // Replaces a constant operand by the name of a generated (or reused) variable
@@ -103,18 +103,18 @@ public:
     void setIncludeFiles(IIncludeFiles *files) { FFiles = files ? files : &FDiskFiles; }
     void setEvents(IPrecompilerEvents *events) { FEvents = events; }
 
-    // The source map of the last run: the script is Dateiname, the lines are
+    // The source map of the last run: the script is scriptFileName, the lines are
     // those of the last statement expansion, and the places of the messages
     // in preErrors and prewarnings.
     [[nodiscard]] std::shared_ptr<const TSourceMap> sourceMap() const { return FMap; }
     // Where the exception that stopped the last run was raised (File -1 when unknown).
     [[nodiscard]] const TSourcePlace &FailurePlace() const { return FFailurePlace; }
 
-    std::vector<std::string> shelp;        // the working text, one entry per line
-    std::vector<TSourceLine> lineorigins;  // where each shelp line came from (directive stage)
+    std::vector<std::string> workLines;    // the working text, one entry per line
+    std::vector<TSourceLine> lineorigins;  // where each workLines line came from (directive stage)
     std::vector<std::string> preErrors;    // each entry fails the compilation
     std::vector<std::string> prewarnings;  // warnings and notes
-    std::string Dateiname;                 // the edited file; base of quoted includes
+    std::string scriptFileName;            // the edited file; base of quoted includes
     std::vector<std::string> IncludePaths; // the include path list, searched in order
     bool include = false;                  // the last include pass found an #include
     bool NewMath = true;                   // "Automatic type handling"
@@ -130,13 +130,13 @@ public:
 
     // Generated constants.
     int bytes = 0, words = 0, integers = 0, floats = 0;
-    std::vector<std::string> addivars;  // declaration lines, each ending with CR LF
+    std::vector<std::string> generatedDeclarations; // declaration lines, each ending with CR LF
     std::vector<std::string> addivals;  // the constant text of each declaration
     std::string lastgenvar;
-    std::uint32_t integerwert = 0;      // value of the last integer isnumber saw
+    std::uint32_t lastIntegerValue = 0; // value of the last integer isnumber saw
 
 private:
-    // A new source map for the editor text, named Dateiname, that ends at `end`.
+    // A new source map for the editor text, named scriptFileName, that ends at `end`.
     void StartSourceMap(const TSourceLine &end);
     // Lists an error found in the line of that origin (nullptr: unknown).
     void AddError(std::string text, const TSourceLine *origin);
@@ -145,8 +145,21 @@ private:
 
     // Directive stage.
     bool IncludePass();
+    static bool StripComment(std::string &line, std::size_t include, TSourceLine &origin);
+    struct TIncludeFile;
+    const TIncludeFile *CheckedIncludeFile(const std::string &line, std::size_t inc, int frame,
+                                           const TSourceLine &origin, std::string &written);
+    bool TooLongWithInclude(const std::string &written, std::size_t lines, std::size_t size,
+                            const TSourceLine &origin);
     void CollectDefines();
     void ProcessConditionals();
+    struct TConditionalScan;
+    [[nodiscard]] std::string ConditionName(const TConditionalScan &scan, std::size_t index);
+    void OpenSection(TConditionalScan &scan, std::size_t index);
+    bool NextCondition(TConditionalScan &scan, std::size_t index);
+    static void ElseSection(TConditionalScan &scan, std::size_t index);
+    static void CloseSection(TConditionalScan &scan, std::size_t index);
+    void ReportUnbalancedSections(const TConditionalScan &scan);
     bool IsDefined(const std::string &name, const std::vector<std::string> &kept);
     void ApplyDefines();
     [[nodiscard]] std::optional<std::string> FindIncludeFile(const std::string &name, bool quoted) const;
@@ -197,7 +210,7 @@ private:
     std::unordered_map<std::string, TIncludeFile> FIncludeFiles; // by the name as written
     std::unordered_map<std::string, int> FIdentities;            // IIncludeFiles::Identity -> number
 
-    std::vector<int> FLineFrame;  // include frame of each shelp line while including
+    std::vector<int> FLineFrame;  // include frame of each workLines line while including
     struct TIncludeFrame { int parent; int identity; };
     std::vector<TIncludeFrame> FFrames;
     std::unordered_map<std::string, std::pair<std::size_t, bool>> FDefinedScan;
@@ -205,7 +218,7 @@ private:
     std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FVarLast; // name -> last index
     std::map<std::size_t, int> FVarNameLengths;             // name length -> count
     std::vector<std::string> FVarOperandTypes;              // each variable's type as an operand type
-    std::unordered_map<std::string, std::size_t> FGenerated; // kind + constant -> addivars index
+    std::unordered_map<std::string, std::size_t> FGenerated; // kind + constant -> generatedDeclarations index
     bool FVarLimitReported = false;
 
     std::vector<std::string> extcmd;  // syntax texts of the external commands
@@ -224,6 +237,6 @@ private:
     std::shared_ptr<TSourceMap> FMap = std::make_shared<TSourceMap>();
     TSourcePlace FFailurePlace;
     TSourceLine FCurrentOrigin;                // the logical line being expanded
-    std::vector<TSourceLine> FAddivarOrigins;  // the origin of each addivars line
+    std::vector<TSourceLine> FDeclarationOrigins;  // the origin of each generatedDeclarations line
     std::size_t FFirstReplaced = 0;            // the first operand replaced in the statement
 };

@@ -98,9 +98,9 @@ bool Tprecompile::AddVariable(const std::string &name, const std::string &type, 
 void Tprecompile::scanvars()
 {
     ClearVariables();
-    const bool withOrigins = lineorigins.size() == shelp.size();
-    for (std::size_t index = 0; index < shelp.size(); ++index) {
-        const std::string &line = shelp[index];
+    const bool withOrigins = lineorigins.size() == workLines.size();
+    for (std::size_t index = 0; index < workLines.size(); ++index) {
+        const std::string &line = workLines[index];
         const TSourceLine *origin = withOrigins ? &lineorigins[index] : nullptr;
         std::size_t start = 0;
         for (std::size_t semicolon = line.find(';'); semicolon != std::string::npos;
@@ -203,7 +203,7 @@ int Tprecompile::isnumber(std::string_view text)
         std::size_t significant = digits.find_first_not_of('0');
         if (significant != std::string::npos && digits.size() - significant > 8)
             NotAnInteger(s);
-        integerwert = static_cast<std::uint32_t>(HexStrToInt64(digits));
+        lastIntegerValue = static_cast<std::uint32_t>(HexStrToInt64(digits));
         return 3;
     }
     if (s.size() >= 2 && s[0] == '0' && s[1] == 'b') {
@@ -215,7 +215,7 @@ int Tprecompile::isnumber(std::string_view text)
         for (auto it = digits.rbegin(); it != digits.rend(); ++it, weight <<= 1)
             if (*it == '1')
                 value += weight;
-        integerwert = value;
+        lastIntegerValue = value;
         return 4;
     }
     std::size_t first = (s[0] == '+' || s[0] == '-') ? 1 : 0;
@@ -230,7 +230,7 @@ int Tprecompile::isnumber(std::string_view text)
             return 0;
     }
     if (points == 0) {
-        integerwert = static_cast<std::uint32_t>(ReadInt32(s));
+        lastIntegerValue = static_cast<std::uint32_t>(ReadInt32(s));
         return 1;
     }
     return (points == 1 && digits > 0) ? 2 : 0;
@@ -255,7 +255,7 @@ void Tprecompile::replace_const(std::string &text, int width)
     } else if (width == 4) {
         constKind = &LongConst;
     } else if (width == 5) {
-        constKind = integerwert < 256 ? &ByteConst : integerwert <= 65535 ? &WordConst : &LongConst;
+        constKind = lastIntegerValue < 256 ? &ByteConst : lastIntegerValue <= 65535 ? &WordConst : &LongConst;
     } else {
         return;
     }
@@ -277,15 +277,16 @@ void Tprecompile::replace_const(std::string &text, int width)
     std::string name = constKind->prefix + std::to_string(counter);
     FGenerated[key] = varnames.size();
     AddVariable(name, constKind->typeText, constKind->size);
-    addivars.push_back("var " + name + " : " + constKind->declaredType + "; MoveConst(" + name + "," + text + ");\r\n");
+    generatedDeclarations.push_back("var " + name + " : " + constKind->declaredType + "; MoveConst(" + name + "," +
+                                    text + ");\r\n");
     addivals.push_back(text);
     // The declaration comes from the line being expanded, wherever it is placed.
     TSourceLine origin = FCurrentOrigin;
     origin.FirstColumn = 1;
     origin.LastColumn = 0;
     origin.Generated = true;
-    FAddivarOrigins.resize(addivars.size() - 1);
-    FAddivarOrigins.push_back(origin);
+    FDeclarationOrigins.resize(generatedDeclarations.size() - 1);
+    FDeclarationOrigins.push_back(origin);
     lastgenvar = name;
     int total = bytes * 2 + words * 2 + integers * 4 + floats * 4;
     if (total > MaxConstantBytes && FEvents)
@@ -320,7 +321,7 @@ int Tprecompile::SizeOfVariableIn(std::string_view operand) const
 // their origins go to the same place of origins.
 std::size_t Tprecompile::PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const
 {
-    if (addivars.empty())
+    if (generatedDeclarations.empty())
         return lines.size();
     std::size_t insertAt = 0;
     auto note = [&](std::size_t index) { insertAt = std::max(insertAt, index + 1); };
@@ -340,13 +341,14 @@ std::size_t Tprecompile::PlaceDeclarations(std::vector<std::string> &lines, std:
         }
     }
     // Exactly the room needed: the origins become the source map and stay.
-    lines.reserve(lines.size() + addivars.size());
-    origins.reserve(origins.size() + addivars.size());
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), addivars.begin(), addivars.end());
-    std::vector<TSourceLine> generated(FAddivarOrigins.begin(),
-                                       FAddivarOrigins.begin() +
-                                           static_cast<std::ptrdiff_t>(std::min(FAddivarOrigins.size(), addivars.size())));
-    generated.resize(addivars.size(), TSourceLine{0, 0, 0, 0, 1, 0, true});
+    lines.reserve(lines.size() + generatedDeclarations.size());
+    origins.reserve(origins.size() + generatedDeclarations.size());
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), generatedDeclarations.begin(),
+                 generatedDeclarations.end());
+    const std::size_t withOrigin = std::min(FDeclarationOrigins.size(), generatedDeclarations.size());
+    std::vector<TSourceLine> generated(FDeclarationOrigins.begin(),
+                                       FDeclarationOrigins.begin() + static_cast<std::ptrdiff_t>(withOrigin));
+    generated.resize(generatedDeclarations.size(), TSourceLine{0, 0, 0, 0, 1, 0, true});
     origins.insert(origins.begin() + static_cast<std::ptrdiff_t>(std::min(insertAt, origins.size())),
                    generated.begin(), generated.end());
     return insertAt;

@@ -128,7 +128,7 @@ TEST_F(DirectiveFailureTest, IncludeThatIncludesItselfTwiceStops)
     // Without cycle detection this file would double on every pass.
     files.Files["/src/twice.h"] = "#include \"twice.h\"\r\n#include \"twice.h\"\r\nt;";
     pre.make_include("#include \"twice.h\"");
-    EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "t;\r");
+    EXPECT_EQ(Tprecompile::JoinLines(pre.workLines), "t;\r");
     EXPECT_EQ(pre.preErrors, std::vector<std::string>(2, "[Error] Include File \"twice.h\" includes itself"));
 }
 
@@ -137,7 +137,7 @@ TEST_F(DirectiveFailureTest, DeepIncludeChainIsBounded)
     for (int i = 0; i < 40; ++i)
         files.Files[Format("/src/f%d.h", i)] = Format("l%d;\r\n#include \"f%d.h\"", i, i + 1);
     pre.make_include("#include \"f0.h\"");
-    EXPECT_EQ(pre.shelp.size(), static_cast<std::size_t>(MaxIncludeDepth));
+    EXPECT_EQ(pre.workLines.size(), static_cast<std::size_t>(MaxIncludeDepth));
     EXPECT_EQ(pre.preErrors,
               std::vector<std::string>{"[Error] Include File \"f32.h\" nested too deeply (more than 32 levels)"});
 }
@@ -160,9 +160,9 @@ TEST_F(DirectiveFailureTest, IncludesThatMultiplyAreBounded)
     pre.make_include("a;\r\n#include \"f0.h\"\r\nb;");
     EXPECT_EQ(pre.preErrors,
               std::vector<std::string>{"[Error] Include File \"f3.h\" makes the text longer than 1000000 lines"});
-    EXPECT_LE(pre.shelp.size(), MaxPrecompiledLines);
-    EXPECT_EQ(pre.shelp.front(), "a;\r");
-    EXPECT_EQ(pre.shelp.back(), "x;\r");
+    EXPECT_LE(pre.workLines.size(), MaxPrecompiledLines);
+    EXPECT_EQ(pre.workLines.front(), "a;\r");
+    EXPECT_EQ(pre.workLines.back(), "x;\r");
 }
 
 // A few lines of defines whose values hold the next define twice double the
@@ -176,7 +176,7 @@ TEST_F(DirectiveFailureTest, DefinesThatMultiplyAreBounded)
     pre.make_include(defines + "D0\r\nnext");
     EXPECT_EQ(pre.preErrors, std::vector<std::string>{
                                  "[Error] Line 25: replacing D17 makes the line longer than 1048576 characters"});
-    EXPECT_EQ(pre.shelp, std::vector<std::string>(24, "    \r"));
+    EXPECT_EQ(pre.workLines, std::vector<std::string>(24, "    \r"));
 
     // Each D line becomes a million characters (with its LF and CR): the 68th
     // passes 64 MiB.
@@ -187,7 +187,7 @@ TEST_F(DirectiveFailureTest, DefinesThatMultiplyAreBounded)
     pre.make_include("#define D " + std::string(999998, '+') + lines);
     EXPECT_EQ(pre.preErrors, std::vector<std::string>{
                                  "[Error] Line 69: replacing D makes the text longer than 67108864 characters"});
-    EXPECT_EQ(pre.shelp.size(), 68u);
+    EXPECT_EQ(pre.workLines.size(), 68u);
 }
 
 // The defines apply to a line one after the other in table order, each to the
@@ -266,9 +266,9 @@ TEST_F(DirectiveFailureTest, IncludeChainOfOneDefine)
                        : std::string("#define Q+ 1\r\n");
     pre.make_include("#include \"f1.h\"\r\nMoveW(a, Q+);");
     EXPECT_TRUE(pre.preErrors.empty());
-    ASSERT_EQ(pre.shelp.size(), 32768u + 32767u + 1u);
-    EXPECT_EQ(pre.shelp.back(), "\nMoveW(a, 1);");
-    EXPECT_EQ(std::count(pre.shelp.begin(), pre.shelp.end(), "    \r"), 32768);
+    ASSERT_EQ(pre.workLines.size(), 32768u + 32767u + 1u);
+    EXPECT_EQ(pre.workLines.back(), "\nMoveW(a, 1);");
+    EXPECT_EQ(std::count(pre.workLines.begin(), pre.workLines.end(), "    \r"), 32768);
 }
 
 // An include file that exists but cannot be read says so, with the reason.
@@ -276,7 +276,7 @@ TEST_F(DirectiveFailureTest, UnreadableIncludeGivesTheReason)
 {
     files.Unreadable["/src/locked.h"] = "Permission denied";
     pre.make_include("a;\r\n#include \"locked.h\"\r\nb;");
-    EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "a;\r\nb;");
+    EXPECT_EQ(Tprecompile::JoinLines(pre.workLines), "a;\r\nb;");
     EXPECT_EQ(pre.preErrors,
               std::vector<std::string>{"[Error] Include File \"locked.h\" cannot be read: Permission denied"});
 }
@@ -311,10 +311,10 @@ TEST(DiskIncludeTest, QuotedNameBesideEditedFileWins)
     std::ofstream(root / "lib" / "inc.h") << "fromlib;\n";
 
     Tprecompile pre;
-    pre.Dateiname = (root / "src" / "main.oss").string();
+    pre.scriptFileName = (root / "src" / "main.oss").string();
     pre.IncludePaths = {(root / "lib").string()};
     pre.make_include("#include \"inc.h\"\r\n#include <inc.h>\r\n#include <none.h>");
-    EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "fromsrc;\rfromlib;\r");
+    EXPECT_EQ(Tprecompile::JoinLines(pre.workLines), "fromsrc;\rfromlib;\r");
     EXPECT_EQ(pre.preErrors, std::vector<std::string>{"[Error] Include File <none.h> not found"});
     fs::remove_all(root);
 }
@@ -334,11 +334,11 @@ TEST(DiskIncludeTest, IncludeThatIsNoRegularFileIsNamed)
     std::ofstream(root / "lib" / "shadowed.inc") << "fromlib;\r\n";
 
     Tprecompile pre;
-    pre.Dateiname = (root / "main.oss").string();
+    pre.scriptFileName = (root / "main.oss").string();
     pre.IncludePaths = {"/dev", (root / "lib").string()};
     pre.make_include("#include \"folder.inc\"\r\n#include \"pipe.inc\"\r\n#include <zero>\r\n"
                      "#include \"shadowed.inc\"\r\n");
-    EXPECT_EQ(Tprecompile::JoinLines(pre.shelp), "fromlib;\r\n");
+    EXPECT_EQ(Tprecompile::JoinLines(pre.workLines), "fromlib;\r\n");
     EXPECT_EQ(pre.preErrors,
               (std::vector<std::string>{
                   "[Error] Include File \"folder.inc\" cannot be read: it is not a regular file (a directory)",
@@ -359,7 +359,7 @@ TEST(DiskIncludeTest, UnreadableFileIsReportedWithItsReason)
     std::ofstream(root / "zero.inc", std::ios::binary) << std::string("Nop;\0Stop;\r\n", 11);
 
     Tprecompile pre;
-    pre.Dateiname = (root / "main.oss").string();
+    pre.scriptFileName = (root / "main.oss").string();
     pre.make_include("#include \"zero.inc\"\r\n");
     EXPECT_EQ(pre.preErrors, std::vector<std::string>{"[Error] Include File \"zero.inc\" cannot be read: line 1 "
                                                       "holds a zero byte, which a script cannot contain"});

@@ -166,8 +166,8 @@ TEST_F(ExpansionRunTest, LargeScriptExpands)
         text += "MoveW(v" + std::to_string(i % 500) + ", " + std::to_string(i % 700) + ");\r\n";
     (void)expand(text);
     EXPECT_TRUE(pre.preErrors.empty());
-    EXPECT_EQ(pre.addivars.size(), 700u);
-    EXPECT_EQ(pre.shelp.size(), 20001u + 700u);
+    EXPECT_EQ(pre.generatedDeclarations.size(), 700u);
+    EXPECT_EQ(pre.workLines.size(), 20001u + 700u);
 }
 
 } // namespace

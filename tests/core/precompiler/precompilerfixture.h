@@ -44,7 +44,7 @@ protected:
         pre.setCatalogue(&catalogue);
         pre.setIncludeFiles(&files);
         pre.setEvents(&messages);
-        pre.Dateiname = "/src/main.oss";
+        pre.scriptFileName = "/src/main.oss";
         pre.IncludePaths = {"/lib", "/lib2/"};
         // A command whose operands are taken by reference, one external
         // command (its code holds 0x67) and the compound commands.
@@ -70,16 +70,16 @@ protected:
     std::string directives(const std::string &text)
     {
         pre.make_include(text);
-        return Tprecompile::JoinLines(pre.shelp);
+        return Tprecompile::JoinLines(pre.workLines);
     }
 
     // Variable scan and statement expansion on the text, joined.
     std::string expand(const std::string &text)
     {
-        pre.shelp = Tprecompile::SplitLines(text);
+        pre.workLines = Tprecompile::SplitLines(text);
         pre.scanvars();
-        pre.expand_comands(text);
-        return Tprecompile::JoinLines(pre.shelp);
+        pre.ExpandStatements(text);
+        return Tprecompile::JoinLines(pre.workLines);
     }
 
     TFakeCatalogue catalogue;

@@ -25,7 +25,7 @@ class ScanVarsTest : public PrecompilerFixture, public testing::WithParamInterfa
 
 TEST_P(ScanVarsTest, BuildsVariableList)
 {
-    pre.shelp = Tprecompile::SplitLines(GetParam().text);
+    pre.workLines = Tprecompile::SplitLines(GetParam().text);
     pre.scanvars();
     EXPECT_EQ(pre.varnames, GetParam().names);
     EXPECT_EQ(pre.vartypes, GetParam().types);
@@ -55,7 +55,7 @@ TEST_P(IsNumberTest, Classifies)
 {
     EXPECT_EQ(pre.isnumber(GetParam().text), GetParam().kind);
     if (GetParam().kind != 0 && GetParam().kind != 2) {
-        EXPECT_EQ(pre.integerwert, GetParam().value);
+        EXPECT_EQ(pre.lastIntegerValue, GetParam().value);
     }
 }
 
@@ -65,7 +65,7 @@ class VariablesTest : public PrecompilerFixture {
 protected:
     void declare(const std::string &text)
     {
-        pre.shelp = Tprecompile::SplitLines(text);
+        pre.workLines = Tprecompile::SplitLines(text);
         pre.scanvars();
     }
     std::string replaced(std::string text, int width)
@@ -85,7 +85,7 @@ TEST_F(VariablesTest, NumbersThatDoNotConvertRaise)
 
 TEST_F(VariablesTest, OversizedBufferRaises)
 {
-    pre.shelp = {"VAR b : buffer[99999999999];"};
+    pre.workLines = {"VAR b : buffer[99999999999];"};
     EXPECT_THROW(pre.scanvars(), std::runtime_error);
 }
 
@@ -124,12 +124,12 @@ TEST_F(VariablesTest, ConstantsAreGeneratedAndShared)
     EXPECT_EQ(replaced("v", 1), "v");     // a variable stays
     EXPECT_EQ(replaced("abc", 1), "abc"); // not a number
     EXPECT_EQ(pre.lastgenvar, "_constreal_2");
-    EXPECT_EQ(pre.addivars.front(), "var _constbyte_1 : Byte; MoveConst(_constbyte_1,5);\r\n");
-    EXPECT_EQ(pre.addivars[2], "var _constbyte_2 : Byte; MoveConst(_constbyte_2,05);\r\n");
-    EXPECT_EQ(pre.addivars.back(), "var _constreal_2 : Float; MoveConst(_constreal_2,1.5);\r\n");
+    EXPECT_EQ(pre.generatedDeclarations.front(), "var _constbyte_1 : Byte; MoveConst(_constbyte_1,5);\r\n");
+    EXPECT_EQ(pre.generatedDeclarations[2], "var _constbyte_2 : Byte; MoveConst(_constbyte_2,05);\r\n");
+    EXPECT_EQ(pre.generatedDeclarations.back(), "var _constreal_2 : Float; MoveConst(_constreal_2,1.5);\r\n");
     EXPECT_EQ(pre.addivals.back(), "1.5");
     EXPECT_EQ(pre.get_type_from_var("_constword_1"), "WORD");
-    EXPECT_EQ(pre.varnames.size(), 1u + pre.addivars.size());
+    EXPECT_EQ(pre.varnames.size(), 1u + pre.generatedDeclarations.size());
 }
 
 TEST_F(VariablesTest, TooManyConstantBytesAreReported)
@@ -139,7 +139,7 @@ TEST_F(VariablesTest, TooManyConstantBytesAreReported)
     EXPECT_TRUE(messages.Messages.empty());
     (void)replaced("1024", 4);
     EXPECT_EQ(messages.Messages, std::vector<std::string>{" Too much Constants defined: 4100"});
-    EXPECT_EQ(pre.addivars.size(), 1025u);  // generated all the same
+    EXPECT_EQ(pre.generatedDeclarations.size(), 1025u);  // generated all the same
 }
 
 TEST_F(VariablesTest, VariableLimitIsAnErrorNotACrash)
@@ -189,8 +189,8 @@ TEST_F(VariablesTest, OnlyFiveDeclareCustomLinesCount)
     std::string text = "SetByVar(Parity, 1);\r\n";
     for (int i = 0; i < 7; ++i)
         text += "DeclareCustom c" + std::to_string(i) + ";\r\n";
-    pre.expand_comands(text);
-    EXPECT_EQ(pre.shelp[6], "var _constbyte_1 : Byte; MoveConst(_constbyte_1,1);\r\n");
+    pre.ExpandStatements(text);
+    EXPECT_EQ(pre.workLines[6], "var _constbyte_1 : Byte; MoveConst(_constbyte_1,1);\r\n");
 }
 
 } // namespace
