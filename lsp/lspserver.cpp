@@ -1299,11 +1299,10 @@ std::shared_ptr<const TLspServer::TIndexedText> TLspServer::indexOf(const std::s
         const fs::path path = PathOfUri(uri);
         const auto size = fs::file_size(path, error);
         const auto time = error ? fs::file_time_type() : fs::last_write_time(path, error);
-        indexed->stamp = error ? 0
-                               : static_cast<std::int64_t>(time.time_since_epoch().count()) * 31 +
-                                     static_cast<std::int64_t>(size);
-        if (indexed->stamp < 0)
-            indexed->stamp = -indexed->stamp;
+        // A stamp of the file's time and size, kept positive (unsigned arithmetic wraps).
+        const std::uint64_t mixed = static_cast<std::uint64_t>(time.time_since_epoch().count()) * 31u +
+                                    static_cast<std::uint64_t>(size);
+        indexed->stamp = error ? 0 : static_cast<std::int64_t>(mixed >> 1);
         if (cached && cached->stamp == indexed->stamp && indexed->stamp != 0)
             return cached;
         indexed->text = textOf(uri);
