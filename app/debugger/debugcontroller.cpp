@@ -61,9 +61,9 @@ void TDebugController::usePort(ISerialPort *port)
     emit stateChanged();
 }
 
-void TDebugController::usePortSource(std::function<ISerialPort *()> source)
+void TDebugController::usePortSource(const IPortSource *source)
 {
-    FPort->setSource(std::move(source));
+    FPort->setSource(source);
     FConnectionBrokenShown = false;
     emit stateChanged();
 }

@@ -17,6 +17,7 @@
 
 class IEventPump;
 class IRestartQuestion;
+class IPortSource;
 class ISerialPort;
 class QWidget;
 class TDebugPort;
@@ -78,7 +79,7 @@ public:
     void usePort(ISerialPort *port);
     // Uses whichever port the source names at the time of each use (the
     // serial link's port in use, which changes when another port is applied).
-    void usePortSource(std::function<ISerialPort *()> source);
+    void usePortSource(const IPortSource *source);
     // The owner opened, closed or replaced the port: a lost connection is told
     // again, and the enabled states follow.
     void portChanged();

@@ -7,9 +7,9 @@ TDebugPort::~TDebugPort()
     attach(nullptr);
 }
 
-void TDebugPort::setSource(std::function<ISerialPort *()> source)
+void TDebugPort::setSource(const IPortSource *source)
 {
-    FSource = std::move(source);
+    FSource = source;
     FTarget = nullptr;
     target();
 }
@@ -23,7 +23,7 @@ void TDebugPort::setTarget(ISerialPort *port)
 
 ISerialPort *TDebugPort::current() const
 {
-    return FSource ? FSource() : FTarget;
+    return FSource ? FSource->portInUse() : FTarget;
 }
 
 ISerialPort *TDebugPort::target()

@@ -4,8 +4,6 @@
 // test port), so the port can change while the debugger keeps its reference.
 #include "debugger/serialport.h"
 
-#include <functional>
-
 class TDebugPort : public ISerialPort {
 public:
     TDebugPort() = default;
@@ -14,7 +12,7 @@ public:
     // The port in use is asked from the source on every call (it may change
     // behind our back, as the port owner switches between the serial port and
     // the simulated gateway).
-    void setSource(std::function<ISerialPort *()> source);
+    void setSource(const IPortSource *source);
     // A fixed port in use (none: the link is closed).
     void setTarget(ISerialPort *port);
     // The port in use now; installs the receive handler on a new one.
@@ -33,7 +31,7 @@ private:
     [[nodiscard]] ISerialPort *current() const;
     void attach(ISerialPort *port);
 
-    std::function<ISerialPort *()> FSource;
+    const IPortSource *FSource = nullptr;
     ISerialPort *FTarget = nullptr;
     ISerialPort *FAttached = nullptr;
 };

@@ -111,7 +111,7 @@ void TProfilEditor::createDebugger()
                                     FCurrentContext->ConnectedDevice(), COM->pump(), this);
     Debugger->setMainWindow(this);
     // The debugger works on the port the owner has in use; the states follow its changes.
-    Debugger->usePortSource([this] { return &COM->COM(); });
+    Debugger->usePortSource(COM);
     connect(COM, &TCOM::portChanged, Debugger, &TDebugController::portChanged);
     connect(COM, &TCOM::portChanged, this, &TProfilEditor::showPortState);
     connect(Debugger, &TDebugController::runEnding, this, &TProfilEditor::debugRunEnding);

@@ -4,6 +4,8 @@
 // it, and knows which port is open, what status panel 3 shows for it and
 // whether Debug can run. It owns the event pump the debugger waits on, whose
 // clock also drives the simulated gateway.
+#include "debugger/serialport.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,7 +13,6 @@
 #include <stdexcept>
 
 class IEventPump;
-class ISerialPort;
 class TQtEventPump;
 class TSimulatorPort;
 
@@ -23,7 +24,7 @@ public:
     std::string detail;
 };
 
-class TCOM : public QObject {
+class TCOM : public QObject, public IPortSource {
     Q_OBJECT
 public:
     explicit TCOM(QObject *parent = nullptr);
@@ -43,6 +44,7 @@ public:
     // The port in use: the simulated gateway after "simulator" was applied,
     // the serial port otherwise. Both live as long as the owner.
     [[nodiscard]] ISerialPort &COM() const { return *FPort; }
+    [[nodiscard]] ISerialPort *portInUse() const override { return FPort; }
     // The port is open: Debug and Program Script can run.
     [[nodiscard]] bool isOpen() const;
     // The number of an open "COMn" port, 0 otherwise.

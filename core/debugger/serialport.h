@@ -33,3 +33,11 @@ public:
     [[nodiscard]] virtual bool lost() const { return false; }
     std::function<void(std::span<const std::uint8_t>)> onReceive;
 };
+
+// Names the port in use now, which may change between uses (the owner
+// switches between a serial port and the simulated gateway).
+class IPortSource {
+public:
+    virtual ~IPortSource() = default;
+    [[nodiscard]] virtual ISerialPort *portInUse() const = 0;
+};
