@@ -284,6 +284,13 @@ TDapAdapter::TCaught TDapAdapter::caught(const std::function<void()> &work)
     return result;
 }
 
+TDapAdapter::TCaught TDapAdapter::executeCaught(TDebugCommandKind kind)
+{
+    TDebugCommand command;
+    command.kind = kind;
+    return caught([&] { FDebug->execute(command); });
+}
+
 void TDapAdapter::terminateAfterFault()
 {
     FRunning = false;
@@ -670,9 +677,7 @@ void TDapAdapter::step(const json &request)
 {
     if (refusedWhileRunning(request))
         return;
-    TDebugCommand command;
-    command.kind = TDebugCommandKind::Step;
-    const TCaught told = caught([&] { FDebug->execute(command); });
+    const TCaught told = executeCaught(TDebugCommandKind::Step);
     respond(request, true);
     reportStop("step");
 }
@@ -770,9 +775,7 @@ void TDapAdapter::variables(const json &request)
             break;
         }
     } else if (reference == FieldbusScope) {
-        TDebugCommand command;
-        command.kind = TDebugCommandKind::Bus;
-        const TCaught told = caught([&] { FDebug->execute(command); });
+        const TCaught told = executeCaught(TDebugCommandKind::Bus);
         if (FDebug->faulted()) {
             respond(request, false, FDebug->faultText());
             terminateAfterFault();
@@ -922,9 +925,7 @@ void TDapAdapter::restart(const json &request)
 {
     if (refusedWhileRunning(request))
         return;
-    TDebugCommand command;
-    command.kind = TDebugCommandKind::Reset;
-    const TCaught told = caught([&] { FDebug->execute(command); });
+    const TCaught told = executeCaught(TDebugCommandKind::Reset);
     if (FDebug->faulted()) {
         respond(request, false, FDebug->faultText());
         terminateAfterFault();

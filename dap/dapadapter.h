@@ -2,6 +2,8 @@
 // The debug adapter: answers the requests of the Debug Adapter Protocol by
 // compiling, downloading and debugging a script as veltrixc --debug does, on
 // the built-in simulated gateway or a serial device.
+#include "debugger/debugcommand.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -79,6 +81,8 @@ private:
         std::vector<std::string> errors;
     };
     TCaught caught(const std::function<void()> &work);
+    // Runs a debugger command that takes no arguments, with what it tells caught.
+    TCaught executeCaught(TDebugCommandKind kind);
     // Reports the stop that ended a wait (or the fault that came instead).
     void reportStop(const std::string &reason);
     // The source of an include file or the script as DAP names it.

@@ -104,60 +104,6 @@ void TSubCodeItem::copyTemplateFields(TSubCodeItem &copy) const
     copy.TypeDependencySymbol = TypeDependencySymbol;
 }
 
-// Multi-byte values are big-endian: the high byte comes first.
-void TSubCodeItem::writeValue(TEEROM &image, std::int64_t value) const
-{
-    switch (iEEROMSize) {
-    case 1:
-        image.SetByteIDX(position, value);
-        break;
-    case 2:
-        image.SetByteIDX(position, value >> 8);
-        image.SetByteIDX(position + 1, value);
-        break;
-    case 4:
-        image.SetByteIDX(position, value >> 24);
-        image.SetByteIDX(position + 1, value >> 16);
-        image.SetByteIDX(position + 2, value >> 8);
-        image.SetByteIDX(position + 3, value);
-        break;
-    default:
-        break;
-    }
-}
-
-// A template constant that names no symbol is hexadecimal, with or without 0x or $.
-std::int64_t TSubCodeItem::constantValue()
-{
-    iSymbol = lookupSymbol(fValue);
-    return iSymbol ? iSymbol->Value : HexStrToInt(fValue);
-}
-
-TLengthCodeItem::TLengthCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 1; }
-
-// The length byte counts the bytes that follow it, so a command holds at most 256 bytes.
-void WriteLengthByte(const TCodeItem &owner, std::int32_t position, TEEROM &image)
-{
-    if (owner.CodeLength > 256)
-        throw EScriptError::CreateFmt(owner.Compilation(), "Size (%d) of command exceeds maximum size (256) of a command!",
-                                      owner.CodeLength);
-    image.SetByteIDX(position, owner.CodeLength - 1);
-}
-
-void TLengthCodeItem::pass2(TEEROM &image) { WriteLengthByte(*FOwner, position, image); }
-
-namespace {
-
-// Refuses element values above the limit; negative values pass and are written as their low bytes.
-void checkRange(const TCompilation &compilation, const TSymbol *symbol, std::int64_t limit)
-{
-    if (symbol && symbol->Value > limit)
-        throw EScriptError::CreateFmt(compilation, "Value \"%lld\" is out of possible range 0-%lld!",
-                                      static_cast<long long>(symbol->Value), static_cast<long long>(limit));
-}
-
-} // namespace
-
 namespace {
 
 // Multi-byte values are big-endian: the high byte comes first.
@@ -187,6 +133,41 @@ std::int64_t ConstantValue(TCompilation &c, std::string_view value, TSymbol *&sy
 {
     symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
     return symbol ? symbol->Value : HexStrToInt(value);
+}
+
+} // namespace
+
+void TSubCodeItem::writeValue(TEEROM &image, std::int64_t value) const
+{
+    WriteValue(image, position, iEEROMSize, value);
+}
+
+std::int64_t TSubCodeItem::constantValue()
+{
+    return ConstantValue(compilation(), fValue, iSymbol);
+}
+
+TLengthCodeItem::TLengthCodeItem(TCodeItem *owner) : TSubCodeItem(owner) { iEEROMSize = 1; }
+
+// The length byte counts the bytes that follow it, so a command holds at most 256 bytes.
+void WriteLengthByte(const TCodeItem &owner, std::int32_t position, TEEROM &image)
+{
+    if (owner.CodeLength > 256)
+        throw EScriptError::CreateFmt(owner.Compilation(), "Size (%d) of command exceeds maximum size (256) of a command!",
+                                      owner.CodeLength);
+    image.SetByteIDX(position, owner.CodeLength - 1);
+}
+
+void TLengthCodeItem::pass2(TEEROM &image) { WriteLengthByte(*FOwner, position, image); }
+
+namespace {
+
+// Refuses element values above the limit; negative values pass and are written as their low bytes.
+void checkRange(const TCompilation &compilation, const TSymbol *symbol, std::int64_t limit)
+{
+    if (symbol && symbol->Value > limit)
+        throw EScriptError::CreateFmt(compilation, "Value \"%lld\" is out of possible range 0-%lld!",
+                                      static_cast<long long>(symbol->Value), static_cast<long long>(limit));
 }
 
 } // namespace
