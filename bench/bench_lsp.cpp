@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../tests/pipedchild.h"
 #include "scriptgen.h"
 
 namespace {
@@ -66,27 +67,10 @@ class TServer {
 public:
     TServer()
     {
-        std::signal(SIGPIPE, SIG_IGN);
-        int toServer[2];
-        int fromServer[2];
-        if (pipe(toServer) != 0 || pipe(fromServer) != 0)
-            throw std::runtime_error("pipe");
-        FPid = fork();
-        if (FPid == 0) {
-            dup2(toServer[0], 0);
-            dup2(fromServer[1], 1);
-            close(toServer[0]);
-            close(toServer[1]);
-            close(fromServer[0]);
-            close(fromServer[1]);
-            const std::string program = VELTRIX_BIN_DIR "/veltrix-lsp";
-            execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(toServer[0]);
-        close(fromServer[1]);
-        FIn = toServer[1];
-        FOut = fromServer[0];
+        const TPipedChild child = StartPipedChild(VELTRIX_BIN_DIR "/veltrix-lsp");
+        FPid = child.pid;
+        FIn = child.in;
+        FOut = child.out;
         request("initialize", {{"processId", nullptr}, {"capabilities", json::object()}});
         notify("initialized", json::object());
         // The profile set is loaded after the answer to initialize; an answer

@@ -2,6 +2,7 @@
 // answers and notifications read from its standard output.
 #include "lspserver.h"
 #include "scriptindex.h"
+#include "../pipedchild.h"
 
 #include <gtest/gtest.h>
 
@@ -26,31 +27,10 @@ class TServer {
 public:
     explicit TServer(std::vector<std::string> arguments = {})
     {
-        std::signal(SIGPIPE, SIG_IGN);
-        int toServer[2];
-        int fromServer[2];
-        if (pipe(toServer) != 0 || pipe(fromServer) != 0)
-            throw std::runtime_error("pipe");
-        FPid = fork();
-        if (FPid == 0) {
-            dup2(toServer[0], 0);
-            dup2(fromServer[1], 1);
-            close(toServer[0]);
-            close(toServer[1]);
-            close(fromServer[0]);
-            close(fromServer[1]);
-            std::vector<char *> argv;
-            argv.push_back(const_cast<char *>(VELTRIX_LSP));
-            for (std::string &argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            execv(VELTRIX_LSP, argv.data());
-            _exit(127);
-        }
-        close(toServer[0]);
-        close(fromServer[1]);
-        FIn = toServer[1];
-        FOut = fromServer[0];
+        const TPipedChild child = StartPipedChild(VELTRIX_LSP, std::move(arguments));
+        FPid = child.pid;
+        FIn = child.in;
+        FOut = child.out;
     }
     ~TServer()
     {
