@@ -267,6 +267,48 @@ std::string FindAssembler()
     return {};
 }
 
+// Runs veltrixc and another program one after the other in every iteration,
+// each from a fresh measuring process (the other first), and sets the counters
+// both comparisons give: `ratio` veltrixc's mean wall time over the other's,
+// `cpuRatio` the same for user + system time, `minRatio` the fastest run of
+// each, `<other>_ms` the other's mean, `peakMiB` and `<other>PeakMiB` the peak
+// resident sizes. The time of an iteration is veltrixc's wall time.
+void CompareSideBySide(benchmark::State &state, const std::vector<std::string> &veltrixc,
+                       const std::string &veltrixcCost, const std::vector<std::string> &other,
+                       const std::string &otherCost, const std::string &otherName, const char *otherFailed)
+{
+    TRunCost total, totalOther, fastest, fastestOther;
+    fastest.wallSeconds = fastestOther.wallSeconds = 1e9;
+    for (auto _ : state) {
+        const std::optional<TRunCost> costOther = MeasureFresh(other, otherCost);
+        const std::optional<TRunCost> cost = MeasureFresh(veltrixc, veltrixcCost);
+        if (!costOther || costOther->exitStatus != 0 || !cost || cost->exitStatus != 0) {
+            state.SkipWithError(!costOther || costOther->exitStatus != 0 ? otherFailed
+                                                                         : "veltrixc failed on the full-image script");
+            break;
+        }
+        state.SetIterationTime(cost->wallSeconds);
+        total.wallSeconds += cost->wallSeconds;
+        total.cpuSeconds += cost->cpuSeconds;
+        total.peakKiB = std::max(total.peakKiB, cost->peakKiB);
+        totalOther.wallSeconds += costOther->wallSeconds;
+        totalOther.cpuSeconds += costOther->cpuSeconds;
+        totalOther.peakKiB = std::max(totalOther.peakKiB, costOther->peakKiB);
+        fastest.wallSeconds = std::min(fastest.wallSeconds, cost->wallSeconds);
+        fastestOther.wallSeconds = std::min(fastestOther.wallSeconds, costOther->wallSeconds);
+    }
+    if (totalOther.wallSeconds <= 0 || totalOther.cpuSeconds <= 0)
+        return;
+    state.counters["ratio"] = total.wallSeconds / totalOther.wallSeconds;
+    state.counters["cpuRatio"] = total.cpuSeconds / totalOther.cpuSeconds;
+    state.counters["minRatio"] = fastest.wallSeconds / fastestOther.wallSeconds;
+    state.counters[otherName + "_ms"] =
+        benchmark::Counter(totalOther.wallSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["peakMiB"] = static_cast<double>(total.peakKiB) / 1024.0;
+    state.counters[otherName + "PeakMiB"] = static_cast<double>(totalOther.peakKiB) / 1024.0;
+    state.SetLabel("17000 lines, --map --source-map");
+}
+
 // veltrixc on the full-image script with --map and --source-map, and the GNU
 // assembler on the assembly file of as many lines, one after the other in
 // every iteration. The iteration time is veltrixc's wall time; `ratio` is
@@ -294,36 +336,7 @@ void BM_VeltrixcVsAssembler(benchmark::State &state)
                                                script};
     const std::vector<std::string> as = {assembler, "-o", assembly + ".o", assembly};
 
-    TRunCost total, totalAs, fastest, fastestAs;
-    fastest.wallSeconds = fastestAs.wallSeconds = 1e9;
-    long asPeakKiB = 0;
-    for (auto _ : state) {
-        const std::optional<TRunCost> asCost = MeasureFresh(as, assembly + ".cost");
-        const std::optional<TRunCost> cost = MeasureFresh(veltrixc, script + ".cost");
-        if (!asCost || asCost->exitStatus != 0 || !cost || cost->exitStatus != 0) {
-            state.SkipWithError(!asCost || asCost->exitStatus != 0 ? "the assembler failed"
-                                                                   : "veltrixc failed on the full-image script");
-            break;
-        }
-        state.SetIterationTime(cost->wallSeconds);
-        total.wallSeconds += cost->wallSeconds;
-        total.cpuSeconds += cost->cpuSeconds;
-        total.peakKiB = std::max(total.peakKiB, cost->peakKiB);
-        totalAs.wallSeconds += asCost->wallSeconds;
-        totalAs.cpuSeconds += asCost->cpuSeconds;
-        asPeakKiB = std::max(asPeakKiB, asCost->peakKiB);
-        fastest.wallSeconds = std::min(fastest.wallSeconds, cost->wallSeconds);
-        fastestAs.wallSeconds = std::min(fastestAs.wallSeconds, asCost->wallSeconds);
-    }
-    if (totalAs.wallSeconds <= 0 || totalAs.cpuSeconds <= 0)
-        return;
-    state.counters["ratio"] = total.wallSeconds / totalAs.wallSeconds;
-    state.counters["cpuRatio"] = total.cpuSeconds / totalAs.cpuSeconds;
-    state.counters["minRatio"] = fastest.wallSeconds / fastestAs.wallSeconds;
-    state.counters["as_ms"] = benchmark::Counter(totalAs.wallSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["peakMiB"] = static_cast<double>(total.peakKiB) / 1024.0;
-    state.counters["asPeakMiB"] = static_cast<double>(asPeakKiB) / 1024.0;
-    state.SetLabel("17000 lines, --map --source-map");
+    CompareSideBySide(state, veltrixc, script + ".cost", as, assembly + ".cost", "as", "the assembler failed");
 }
 BENCHMARK(BM_VeltrixcVsAssembler)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -354,35 +367,8 @@ void BM_VeltrixcVsBase(benchmark::State &state)
     const std::vector<std::string> current = command(VELTRIX_BIN_DIR "/veltrixc", script + ".new.ocs");
     const std::vector<std::string> earlier = command(base, script + ".base.ocs");
 
-    TRunCost total, totalBase, fastest, fastestBase;
-    fastest.wallSeconds = fastestBase.wallSeconds = 1e9;
-    for (auto _ : state) {
-        const std::optional<TRunCost> baseCost = MeasureFresh(earlier, script + ".base.cost");
-        const std::optional<TRunCost> cost = MeasureFresh(current, script + ".cost");
-        if (!baseCost || baseCost->exitStatus != 0 || !cost || cost->exitStatus != 0) {
-            state.SkipWithError(!baseCost || baseCost->exitStatus != 0 ? "the earlier veltrixc failed"
-                                                                       : "veltrixc failed on the full-image script");
-            break;
-        }
-        state.SetIterationTime(cost->wallSeconds);
-        total.wallSeconds += cost->wallSeconds;
-        total.cpuSeconds += cost->cpuSeconds;
-        total.peakKiB = std::max(total.peakKiB, cost->peakKiB);
-        totalBase.wallSeconds += baseCost->wallSeconds;
-        totalBase.cpuSeconds += baseCost->cpuSeconds;
-        totalBase.peakKiB = std::max(totalBase.peakKiB, baseCost->peakKiB);
-        fastest.wallSeconds = std::min(fastest.wallSeconds, cost->wallSeconds);
-        fastestBase.wallSeconds = std::min(fastestBase.wallSeconds, baseCost->wallSeconds);
-    }
-    if (totalBase.wallSeconds <= 0 || totalBase.cpuSeconds <= 0)
-        return;
-    state.counters["ratio"] = total.wallSeconds / totalBase.wallSeconds;
-    state.counters["cpuRatio"] = total.cpuSeconds / totalBase.cpuSeconds;
-    state.counters["minRatio"] = fastest.wallSeconds / fastestBase.wallSeconds;
-    state.counters["base_ms"] = benchmark::Counter(totalBase.wallSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["peakMiB"] = static_cast<double>(total.peakKiB) / 1024.0;
-    state.counters["basePeakMiB"] = static_cast<double>(totalBase.peakKiB) / 1024.0;
-    state.SetLabel("17000 lines, --map --source-map");
+    CompareSideBySide(state, current, script + ".cost", earlier, script + ".base.cost", "base",
+                      "the earlier veltrixc failed");
 }
 BENCHMARK(BM_VeltrixcVsBase)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
