@@ -2,14 +2,15 @@
 # Installs what is missing, builds the test configuration (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test, then the thread test under
 # ThreadSanitizer and the fuzzers briefly, and builds and tries the Debian
-# package; non-zero on any failure.
+# package; the benchmark programs are built too, so they keep compiling;
+# non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 # Where the machine has a compiler cache, paths below this folder are hashed
 # relative to it, so builds of other clones reuse what was compiled before.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELTRIX_SANITIZE=ON -DVELTRIX_BUILD_TESTS=ON >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELTRIX_SANITIZE=ON -DVELTRIX_BUILD_TESTS=ON -DVELTRIX_BUILD_BENCH=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -13,6 +13,7 @@
 #include "debugger/eventpump.h"
 #include "debugger/serialport.h"
 #include "language/language.h"
+#include "language/symboltable.h"
 #include "sim/simdevice.h"
 #include "sim/simport.h"
 
@@ -228,7 +229,9 @@ void bench_download_pty(benchmark::State &state)
         TTerminalPump pump(port);
         IDebuggerEvents events;
         TLanguage language;
-        TDebugger debugger(language, port, pump, events);
+        TSymbolTable symbols;
+        TConnectedDevice connected;
+        TDebugger debugger(language, symbols, connected, port, pump, events);
         debugger.Initialize();
         debugger.setImage(&image);
         double seconds = 0;
@@ -262,7 +265,9 @@ void bench_download_sim(benchmark::State &state)
     port.open({"simulator", DeviceBaudRate});
     IDebuggerEvents events;
     TLanguage language;
-    TDebugger debugger(language, port, pump, events);
+    TSymbolTable symbols;
+    TConnectedDevice connected;
+    TDebugger debugger(language, symbols, connected, port, pump, events);
     debugger.Initialize();
     debugger.setImage(&image);
     double seconds = 0;
