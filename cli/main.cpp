@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "clioptions.h"
@@ -95,10 +96,22 @@ int run(const TCliOptions &options, char **argv)
     return compiling->compile();
 }
 
+// veltrixc lives for one compile: memory it frees is kept for the next
+// allocation instead of going back to the system, and large buffers come from
+// the heap too, so pages once touched are not faulted in again (each fault
+// costs more than the compile's work on a page of text).
+void KeepFreedMemory()
+{
+    constexpr int Bytes = 64 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, Bytes);
+    mallopt(M_TRIM_THRESHOLD, Bytes);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    KeepFreedMemory();
     TCliOptions options;
     try {
         options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
