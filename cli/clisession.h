@@ -13,6 +13,7 @@
 #include "pipeline/languagecontext.h"
 
 class IPrecompilerEvents;
+class TOutputBuffer;
 
 // Lines for standard error, written at once or held and written together.
 class TStderrLines {
@@ -70,8 +71,9 @@ private:
     void printDiagnostic(const std::string &file, int line, int column, const char *kind, std::string text) const;
     // outputAllowed for -o, --precompiled and --junit.
     [[nodiscard]] bool outputsAllowed() const;
-    int writeOutputs();
-    void writeSourceMap() const;
+    int writeOutputs(TOutputBuffer &out);
+    void writeMap(const TCode &code, TOutputBuffer &out) const;
+    void writeSourceMap(TOutputBuffer &out) const;
 
     TCliOptions FOptions;
     TStderrLines FStderr;

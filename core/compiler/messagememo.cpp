@@ -73,40 +73,32 @@ void TMessageMemo::InsertAtCaret(std::string_view text, const TListedMessage &of
         seek(FCaretLine);
     }
     // The caret line is now FTail.front().
-    TListedMessage current = std::move(FTail.front());
+    TListedMessage tail = std::move(FTail.front());
     FTail.pop_front();
-    if (FCaretColumn > current.text.size())
-        FCaretColumn = current.text.size();
-    TListedMessage tail = current;
-    tail.text = current.text.substr(FCaretColumn);
-    current.text.erase(FCaretColumn);
-    // Typed at the start of a line, the text starts a line of its own.
-    if (current.text.empty())
-        current = lineOf(of, {});
-
-    std::vector<std::string> parts(1);
-    for (std::size_t i = 0; i < text.size();) {
+    if (FCaretColumn > tail.text.size())
+        FCaretColumn = tail.text.size();
+    // Typed at the start of a line, the text starts a line of its own;
+    // otherwise it goes on behind the start of the caret line.
+    TListedMessage current = lineOf(of, {});
+    if (FCaretColumn > 0) {
+        current = tail;
+        current.text.erase(FCaretColumn);
+        tail.text.erase(0, FCaretColumn);
+    }
+    // Each line break completes the line typed so far; the last typed line
+    // becomes the caret line.
+    for (std::size_t i = 0;;) {
         // A plain scan: find_first_of would search its set once per character.
         std::size_t brk = i;
         while (brk < text.size() && text[brk] != '\r' && text[brk] != '\n')
             ++brk;
-        if (brk == text.size()) {
-            parts.back().append(text.substr(i));
+        current.text.append(text.substr(i, brk - i));
+        if (brk == text.size())
             break;
-        }
-        parts.back().append(text.substr(i, brk - i));
-        i = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
-        parts.emplace_back();
-    }
-    current.text += parts[0];
-    if (parts.size() > 1) {
-        // The caret line and the lines typed after it are complete; the last
-        // typed line becomes the caret line.
         FHead.push_back(std::move(current));
-        for (std::size_t i = 1; i + 1 < parts.size(); ++i)
-            FHead.push_back(lineOf(of, std::move(parts[i])));
-        FCaretLine += parts.size() - 1;
-        current = lineOf(of, std::move(parts.back()));
+        ++FCaretLine;
+        current = lineOf(of, {});
+        i = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
     }
     FCaretColumn = current.text.size();
     if (current.text.empty())

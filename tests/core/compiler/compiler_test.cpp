@@ -254,6 +254,14 @@ TEST(MessageMemo, LinesKeepTheMessageTheyBelongTo)
     EXPECT_EQ(records[2].line, 2);
     EXPECT_FALSE(records[3].hasKind);
     EXPECT_EQ(records[3].line, -1);
+
+    // Text typed into the middle of a message's line stays that message's;
+    // the lines it adds are the new one's.
+    memo.InsertAtCaret("[Error] x", error);
+    memo.InsertAtCaret(" y\r\nz\r\n", note);
+    ASSERT_EQ(memo.Lines(), (Lines{"[Error] first", "second part", "[Note] n", "[Error] x y", "z", "summary"}));
+    EXPECT_EQ(memo.Records()[3].line, 7);
+    EXPECT_EQ(memo.Records()[4].line, 2);
 }
 
 } // namespace
