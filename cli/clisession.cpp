@@ -1,7 +1,5 @@
 #include "clisession.h"
 
-#include "outputbuffer.h"
-
 #include "foundation/conversions.h"
 #include "foundation/datafolder.h"
 #include "foundation/samefile.h"
@@ -141,28 +139,20 @@ private:
 
 } // namespace
 
+// Held lines go out in large pieces, in their order: all of standard error
+// goes through here while lines are held.
 void TStderrLines::write(std::string_view line)
 {
-    if (FHeld) {
-        FText += line;
-        FText += '\n';
-        // Held lines go out in large pieces, in their order: all of standard
-        // error goes through here while lines are held.
-        if (FText.size() >= 64 * 1024) {
-            std::fwrite(FText.data(), 1, FText.size(), stderr);
-            FText.clear();
-        }
-        return;
-    }
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
+    FOut.text(line);
+    FOut.put('\n');
+    if (!FHeld)
+        FOut.flush();
 }
 
 void TStderrLines::release()
 {
     FHeld = false;
-    std::fwrite(FText.data(), 1, FText.size(), stderr);
-    std::string().swap(FText);
+    FOut.flush();
 }
 
 // The message boxes of the scanners ("Unknown symbol in stream") and of the

@@ -8,20 +8,17 @@
 #include <vector>
 
 #include "clioptions.h"
+#include "outputbuffer.h"
 #include "compiler/compiler.h"
 #include "compiler/eerom.h"
 #include "pipeline/languagecontext.h"
 
 class IPrecompilerEvents;
-class TOutputBuffer;
 
 // Lines for standard error, written at once or held and written together.
 class TStderrLines {
 public:
-    TStderrLines() = default;
-    TStderrLines(const TStderrLines &) = delete;
-    TStderrLines &operator=(const TStderrLines &) = delete;
-    ~TStderrLines() { release(); }
+    TStderrLines() : FOut(stderr) {}
     // Writes the line and a line break (or keeps them while held, writing
     // what is kept in large pieces).
     void write(std::string_view line);
@@ -31,7 +28,7 @@ public:
 
 private:
     bool FHeld = false;
-    std::string FText;
+    TOutputBuffer FOut;
 };
 
 class TCliSession {

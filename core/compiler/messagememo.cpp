@@ -1,5 +1,7 @@
 #include "compiler/messagememo.h"
 
+#include <cstring>
+
 namespace {
 
 // A line of the message `of` with the given text.
@@ -11,6 +13,20 @@ TListedMessage lineOf(const TListedMessage &of, std::string text)
 }
 
 } // namespace
+
+// One search for CR and one for LF up to it: both are quick searches for one
+// character, where a search for either of two looks at each character twice.
+std::size_t FindLineBreak(std::string_view text, std::size_t from)
+{
+    if (from >= text.size())
+        return text.size();
+    const char *begin = text.data() + from;
+    const std::size_t rest = text.size() - from;
+    const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', rest));
+    const std::size_t beforeCr = cr ? static_cast<std::size_t>(cr - begin) : rest;
+    const auto *lf = static_cast<const char *>(std::memchr(begin, '\n', beforeCr));
+    return from + (lf ? static_cast<std::size_t>(lf - begin) : beforeCr);
+}
 
 void TMessageMemo::clear()
 {
@@ -34,6 +50,7 @@ void TMessageMemo::seek(std::size_t count) const
 
 const std::vector<TListedMessage> &TMessageMemo::Records() const
 {
+    FHead.reserve(size());
     seek(size());
     return FHead;
 }
@@ -88,10 +105,7 @@ void TMessageMemo::InsertAtCaret(std::string_view text, const TListedMessage &of
     // Each line break completes the line typed so far; the last typed line
     // becomes the caret line.
     for (std::size_t i = 0;;) {
-        // A plain scan: find_first_of would search its set once per character.
-        std::size_t brk = i;
-        while (brk < text.size() && text[brk] != '\r' && text[brk] != '\n')
-            ++brk;
+        const std::size_t brk = FindLineBreak(text, i);
         current.text.append(text.substr(i, brk - i));
         if (brk == text.size())
             break;

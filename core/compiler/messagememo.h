@@ -19,6 +19,10 @@ struct TListedMessage {
     int column = 0; // 0 when it names no column
 };
 
+// The position of the first line break (CR or LF) of the text at or after
+// `from`; the text's size when there is none.
+[[nodiscard]] std::size_t FindLineBreak(std::string_view text, std::size_t from = 0);
+
 class TMessageMemo {
 public:
     // No lines; the caret at the start.

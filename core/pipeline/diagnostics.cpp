@@ -114,12 +114,15 @@ std::string OneLineText(std::string_view text)
 // The text goes part by part, a part being what lies between two line breaks.
 void AppendOneLineText(std::string &out, std::string_view text)
 {
+    // Most texts are one line already.
+    if (FindLineBreak(text) == text.size()) {
+        out += text;
+        return;
+    }
     const std::size_t start = out.size();
     bool lineBreak = false; // a line break since the last character kept
     for (std::size_t at = 0; at <= text.size();) {
-        std::size_t end = at;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
+        const std::size_t end = FindLineBreak(text, at);
         std::string_view part = text.substr(at, end - at);
         if (lineBreak) {
             const std::size_t first = part.find_first_not_of(' ');
