@@ -155,7 +155,7 @@ std::string ReadRegularFile(const std::string &path, std::uintmax_t maxSize)
     std::string contents;
     if (!error)
         contents.reserve(static_cast<std::size_t>(size)); // one block, not one per doubling
-    std::array<char, 65536> piece{};
+    std::array<char, 65536> piece; // filled by each read
     while (file) {
         file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
         contents.append(piece.data(), static_cast<std::size_t>(file.gcount()));
