@@ -359,10 +359,10 @@ int TCliSession::compile()
         return ExitErrors;
     }
     TOutputBuffer out(stdout);
-    for (const TListedMessage &line : compiler.Messages().Records()) {
+    compiler.Messages().ForEachRecord([&out](const TListedMessage &line) {
         out.text(line.text);
         out.put('\n');
-    }
+    });
     out.flush();
     std::fflush(stdout);
     const int written = writeOutputs(out);

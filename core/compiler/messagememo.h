@@ -42,6 +42,15 @@ public:
     // The lines' records and texts, in list order.
     [[nodiscard]] const std::vector<TListedMessage> &Records() const;
     [[nodiscard]] std::vector<std::string> Lines() const;
+    // Calls visit(record) for each line in list order, gathering nothing.
+    template <typename Visit>
+    void ForEachRecord(Visit &&visit) const
+    {
+        for (const TListedMessage &record : FHead)
+            visit(record);
+        for (const TListedMessage &record : FTail)
+            visit(record);
+    }
     [[nodiscard]] int CaretLine() const { return static_cast<int>(FCaretLine); }
 
 private:

@@ -259,7 +259,10 @@ TEST(MessageMemo, LinesKeepTheMessageTheyBelongTo)
     // the lines it adds are the new one's.
     memo.InsertAtCaret("[Error] x", error);
     memo.InsertAtCaret(" y\r\nz\r\n", note);
+    Lines visited; // visited as they lie, before they are read as one list
+    memo.ForEachRecord([&visited](const TListedMessage &record) { visited.push_back(record.text); });
     ASSERT_EQ(memo.Lines(), (Lines{"[Error] first", "second part", "[Note] n", "[Error] x y", "z", "summary"}));
+    EXPECT_EQ(visited, memo.Lines());
     EXPECT_EQ(memo.Records()[3].line, 7);
     EXPECT_EQ(memo.Records()[4].line, 2);
 }
