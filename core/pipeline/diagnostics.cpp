@@ -79,7 +79,7 @@ void TDiagnosticCollector::message(const TCompilerMessage &message)
         return;
     TDiagnostic diagnostic;
     diagnostic.kind = message.kind;
-    diagnostic.text = message.text;
+    diagnostic.text.assign(message.text);
     if (const auto map = FPrecompiler.sourceMap())
         diagnostic.place = MessagePlace(*map, message);
     const bool appended = message.precompilerIndex >= 0;
