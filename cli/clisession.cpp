@@ -149,10 +149,12 @@ void TStderrLines::write(std::string_view line)
         FOut.flush();
 }
 
+// The held lines' buffer is given back: what standard output gathers next can
+// take the same memory.
 void TStderrLines::release()
 {
     FHeld = false;
-    FOut.flush();
+    FOut.release();
 }
 
 // The message boxes of the scanners ("Unknown symbol in stream") and of the

@@ -1,5 +1,6 @@
 #include "outputbuffer.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -8,17 +9,12 @@ constexpr std::size_t PieceSize = 64 * 1024;
 
 } // namespace
 
-TOutputBuffer::TOutputBuffer(std::FILE *stream)
-    : FStream(stream), FCapacity(PieceSize), FBuffer(std::make_unique_for_overwrite<char[]>(PieceSize))
-{
-}
-
 void TOutputBuffer::makeRoom(std::size_t size)
 {
     flush();
-    if (FCapacity < size) {
-        FBuffer = std::make_unique_for_overwrite<char[]>(size);
-        FCapacity = size;
+    if (!FBuffer || FCapacity < size) {
+        FCapacity = std::max(PieceSize, size);
+        FBuffer = std::make_unique_for_overwrite<char[]>(FCapacity);
     }
 }
 
@@ -34,4 +30,11 @@ void TOutputBuffer::flush()
     if (FUsed > 0)
         std::fwrite(FBuffer.get(), 1, FUsed, FStream);
     FUsed = 0;
+}
+
+void TOutputBuffer::release()
+{
+    flush();
+    FBuffer.reset();
+    FCapacity = 0;
 }
