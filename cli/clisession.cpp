@@ -10,7 +10,7 @@
 #include "pipeline/profileset.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -87,40 +87,31 @@ public:
         if (!m.listed)
             return;
         const auto map = FPrecompiler.sourceMap();
-        std::string line = PlaceText(*map, MessagePlace(*map, m));
-        line += ": ";
-        line += MessageKindName(m.kind);
-        line += ": ";
-        line += OneLineText(m.text);
-        FStderr.write(line);
+        FLine.clear();
+        AppendPlaceText(FLine, *map, MessagePlace(*map, m));
+        FLine += ": ";
+        FLine += MessageKindName(m.kind);
+        FLine += ": ";
+        AppendOneLineText(FLine, m.text);
+        FStderr.write(FLine);
     }
 
 private:
     const Tprecompile &FPrecompiler;
     TStderrLines &FStderr;
+    std::string FLine; // the line being made, its memory used again for the next
 };
 
-// Appends the number in decimal.
-void appendNumber(std::string &text, long long value)
+// The number of lines of a text whose lines end in CR LF (or CR): one more
+// than it has line ends.
+int lineCount(std::string_view text)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text.append(digits, end);
-}
-
-void writeOut(const std::string &text)
-{
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-// Writes what was gathered once it is large: long outputs are written in
-// pieces, so that they are never held whole.
-void writeOutInPieces(std::string &text)
-{
-    if (text.size() < 64 * 1024)
-        return;
-    writeOut(text);
-    text.clear();
+    int lines = 1;
+    for (const char *at = text.data(), *end = text.data() + text.size();
+         (at = static_cast<const char *>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)))) != nullptr;
+         ++at)
+        ++lines;
+    return lines;
 }
 
 } // namespace
@@ -148,28 +139,22 @@ private:
 
 } // namespace
 
+// Held lines go out in large pieces, in their order: all of standard error
+// goes through here while lines are held.
 void TStderrLines::write(std::string_view line)
 {
-    if (FHeld) {
-        FText += line;
-        FText += '\n';
-        // Held lines go out in large pieces, in their order: all of standard
-        // error goes through here while lines are held.
-        if (FText.size() >= 64 * 1024) {
-            std::fwrite(FText.data(), 1, FText.size(), stderr);
-            FText.clear();
-        }
-        return;
-    }
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
+    FOut.text(line);
+    FOut.put('\n');
+    if (!FHeld)
+        FOut.flush();
 }
 
+// The held lines' buffer is given back: what standard output gathers next can
+// take the same memory.
 void TStderrLines::release()
 {
     FHeld = false;
-    std::fwrite(FText.data(), 1, FText.size(), stderr);
-    std::string().swap(FText);
+    FOut.release();
 }
 
 // The message boxes of the scanners ("Unknown symbol in stream") and of the
@@ -197,9 +182,13 @@ void TCliSession::printDiagnostic(const std::string &file, int line, int column,
 {
     std::string position = file;
     if (line > 0) {
-        position += ":" + std::to_string(line);
-        if (column > 0)
-            position += ":" + std::to_string(column);
+        // Appended piece by piece: GCC 12 warns wrongly about "literal" + std::string.
+        position += ':';
+        position += std::to_string(line);
+        if (column > 0) {
+            position += ':';
+            position += std::to_string(column);
+        }
     }
     std::fprintf(stderr, "%s: %s: %s\n", position.c_str(), kind, OneLineText(text).c_str());
 }
@@ -357,10 +346,8 @@ int TCliSession::compile()
     // The script by the name it was given: quoted includes are looked for beside
     // it all the same, and messages name it and its include files as a user
     // wrote them.
-    std::string scriptText = WithCarriageReturns(source.text);
-    std::string().swap(source.text); // neither text is kept while compiling
-    TCompileOutcome outcome =
-        CompileOwnedScript(FContext.Precompiler(), std::move(scriptText), FOptions.script, pipelineOptions, adapter);
+    TCompileOutcome outcome = CompileOwnedScript(FContext.Precompiler(), WithCarriageReturns(std::move(source.text)),
+                                                 FOptions.script, pipelineOptions, adapter);
     compiler.setObserver(nullptr);
     FStderr.release();
     FDebugtext = std::move(outcome.Debugtext);
@@ -373,15 +360,14 @@ int TCliSession::compile()
                      OneLineText(outcome.precompileFailure).c_str());
         return ExitErrors;
     }
-    std::string out;
-    for (const std::string &line : compiler.Messages().Lines()) {
-        out += line;
-        out += '\n';
-        writeOutInPieces(out);
-    }
-    writeOut(out);
+    TOutputBuffer out(stdout);
+    compiler.Messages().ForEachRecord([&out](const TListedMessage &line) {
+        out.text(line.text);
+        out.put('\n');
+    });
+    out.flush();
     std::fflush(stdout);
-    const int written = writeOutputs();
+    const int written = writeOutputs(out);
     if (written != ExitOk)
         return written;
     return compiler.errors() > 0 ? ExitErrors : ExitOk;
@@ -389,7 +375,7 @@ int TCliSession::compile()
 
 // The precompiled text, the compiled script, the address map and the source
 // map as asked for.
-int TCliSession::writeOutputs()
+int TCliSession::writeOutputs(TOutputBuffer &out)
 {
     TCompiler &compiler = FContext.Compiler();
     if (!FOptions.precompiledFile.empty()) {
@@ -402,7 +388,7 @@ int TCliSession::writeOutputs()
         }
     }
     if (compiler.errors() > 0) {
-        writeSourceMap();
+        writeSourceMap(out);
         return ExitOk;
     }
     if (!FOptions.output.empty()) {
@@ -414,49 +400,54 @@ int TCliSession::writeOutputs()
             return ExitUsage;
         }
     }
-    if (FOptions.map && compiler.iCode) {
-        static constexpr char Hex[] = "0123456789ABCDEF";
-        std::string out;
-        const int lines = static_cast<int>(std::count(FDebugtext.begin(), FDebugtext.end(), '\r')) + 1;
-        for (int line = 1; line <= lines; ++line) {
-            const std::int32_t address = compiler.iCode->Line2Address(line);
-            if (address < 0)
-                continue;
-            std::string bytes = compiler.iCode->Line2BincodeString(line);
-            while (!bytes.empty() && bytes.back() == ' ')
-                bytes.pop_back();
-            // LINE<TAB>0xAAAA<TAB>BYTES
-            appendNumber(out, line);
-            out += "\t0x";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out += Hex[(static_cast<unsigned>(address) >> shift) & 0x0F];
-            out += '\t';
-            out += bytes;
-            out += '\n';
-            writeOutInPieces(out);
-        }
-        writeOut(out);
-    }
-    writeSourceMap();
+    if (FOptions.map && compiler.iCode)
+        writeMap(*compiler.iCode, out);
+    writeSourceMap(out);
     return ExitOk;
+}
+
+// --map: LINE<TAB>0xAAAA<TAB>BYTES for each line of the precompiled text with
+// code, the address and bytes of its first command with code.
+void TCliSession::writeMap(const TCode &code, TOutputBuffer &out) const
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    const int lines = lineCount(FDebugtext);
+    const TEEROM *image = code.Image();
+    code.ForEachLineWithCode([&](std::int32_t line, const TCodeItem &item) {
+        if (line < 1 || line > lines)
+            return;
+        out.number(line);
+        char *at = out.room(8);
+        *at++ = '\t';
+        *at++ = '0';
+        *at++ = 'x';
+        for (int shift = 12; shift >= 0; shift -= 4)
+            *at++ = Hex[(item.Address >> shift) & 0x0F];
+        *at = '\t';
+        out.advance(8);
+        if (image && item.CodeLength > 0) {
+            // The bytes without the blank behind the last one.
+            const auto length = static_cast<std::size_t>(item.CodeLength) * 3;
+            item.WriteBinCode(out.room(length), *image);
+            out.advance(length - 1);
+        }
+        out.put('\n');
+    });
 }
 
 // --source-map: where each line of the precompiled text came from, also after
 // a compilation with errors (the precompiled text is what they refer to).
-void TCliSession::writeSourceMap() const
+void TCliSession::writeSourceMap(TOutputBuffer &out) const
 {
     if (!FOptions.sourceMap || !FSourceMap)
         return;
-    std::string out;
     for (int line = 1; line <= FSourceMap->LineCount(); ++line) {
         const TSourceLine &origin = *FSourceMap->Line(line);
-        appendNumber(out, line);
-        out += '\t';
-        out += FSourceMap->FileName(origin.File);
-        out += '\t';
-        appendNumber(out, origin.Line);
-        out += '\n';
-        writeOutInPieces(out);
+        out.number(line);
+        out.put('\t');
+        out.text(FSourceMap->FileName(origin.File));
+        out.put('\t');
+        out.number(origin.Line);
+        out.put('\n');
     }
-    writeOut(out);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clioptions.h"
+#include "outputbuffer.h"
 #include "compiler/compiler.h"
 #include "compiler/eerom.h"
 #include "pipeline/languagecontext.h"
@@ -17,10 +18,7 @@ class IPrecompilerEvents;
 // Lines for standard error, written at once or held and written together.
 class TStderrLines {
 public:
-    TStderrLines() = default;
-    TStderrLines(const TStderrLines &) = delete;
-    TStderrLines &operator=(const TStderrLines &) = delete;
-    ~TStderrLines() { release(); }
+    TStderrLines() : FOut(stderr) {}
     // Writes the line and a line break (or keeps them while held, writing
     // what is kept in large pieces).
     void write(std::string_view line);
@@ -30,7 +28,7 @@ public:
 
 private:
     bool FHeld = false;
-    std::string FText;
+    TOutputBuffer FOut;
 };
 
 class TCliSession {
@@ -70,8 +68,9 @@ private:
     void printDiagnostic(const std::string &file, int line, int column, const char *kind, std::string text) const;
     // outputAllowed for -o, --precompiled and --junit.
     [[nodiscard]] bool outputsAllowed() const;
-    int writeOutputs();
-    void writeSourceMap() const;
+    int writeOutputs(TOutputBuffer &out);
+    void writeMap(const TCode &code, TOutputBuffer &out) const;
+    void writeSourceMap(TOutputBuffer &out) const;
 
     TCliOptions FOptions;
     TStderrLines FStderr;

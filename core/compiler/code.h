@@ -76,6 +76,16 @@ public:
     [[nodiscard]] std::int32_t Line2Address(std::int32_t line) const;
     // BinCodeString of the first command with code on the line, or "".
     [[nodiscard]] std::string Line2BincodeString(std::int32_t line) const;
+    // Calls visit(line, item) for each line with code, in ascending order, with
+    // the first command with code on it (the one Line2Address names).
+    template <typename Visit>
+    void ForEachLineWithCode(Visit &&visit) const
+    {
+        if (!FMapValid)
+            rebuildMap();
+        for (const auto &[line, index] : FLineIndex)
+            visit(line, static_cast<const TCodeItem &>(*FItems[index]));
+    }
 
     // The compilation-wide values (its coding state).
     [[nodiscard]] std::int32_t NextCodeAddress() const;

@@ -11,6 +11,7 @@
 #include "language/symboltable.h"
 #include "language/typecodes.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 TCodeItem::TCodeItem(TCompilation &compilation) : FCompilation(compilation) {}
@@ -198,15 +199,38 @@ void TCodeItem::throwImageFull() const
 
 std::string TCodeItem::BinCodeString(const TEEROM &image) const
 {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    const std::size_t length = static_cast<std::size_t>(CodeLength > 0 ? CodeLength : 0);
-    std::string text(length * 3, ' ');
-    for (std::size_t i = 0; i < length; ++i) {
-        const std::uint8_t byte = image.GetByteIdx(Address + static_cast<std::int64_t>(i));
-        text[i * 3] = Hex[byte >> 4];
-        text[i * 3 + 1] = Hex[byte & 0x0F];
-    }
+    std::string text(static_cast<std::size_t>(CodeLength > 0 ? CodeLength : 0) * 3, ' ');
+    WriteBinCode(text.data(), image);
     return text;
+}
+
+namespace {
+
+// "FF " for the byte 0xFF; returns the end.
+char *writeHexByte(char *out, std::uint8_t byte)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    out[0] = Hex[byte >> 4];
+    out[1] = Hex[byte & 0x0F];
+    out[2] = ' ';
+    return out + 3;
+}
+
+} // namespace
+
+// The bytes are read from the image's storage; a position beyond it is read
+// the checked way (0 just behind the stored bytes, an error further on).
+char *TCodeItem::WriteBinCode(char *out, const TEEROM &image) const
+{
+    const std::vector<std::uint8_t> &stored = image.iStream.Bytes();
+    const std::size_t first = Address;
+    const std::size_t length = static_cast<std::size_t>(CodeLength > 0 ? CodeLength : 0);
+    const std::size_t inStorage = first < stored.size() ? std::min(length, stored.size() - first) : 0;
+    for (std::size_t i = 0; i < inStorage; ++i)
+        out = writeHexByte(out, stored[first + i]);
+    for (std::size_t i = inStorage; i < length; ++i)
+        out = writeHexByte(out, image.GetByteIdx(static_cast<std::int64_t>(first + i)));
+    return out;
 }
 
 std::unique_ptr<TCodeItem> CodeItemFromTemplate(TCompilation &compilation, const TCodeTemplate &codeTemplate)

@@ -41,6 +41,8 @@ public:
     void Pass2(TEEROM &image);
     // The command's bytes as "03 23 00 FF " (two hex digits and a blank each).
     [[nodiscard]] std::string BinCodeString(const TEEROM &image) const;
+    // The same written from `out` on (3 characters a byte); returns its end.
+    char *WriteBinCode(char *out, const TEEROM &image) const;
 
     // The sub-items; once TCode laid the command out, those that pass 2 completes.
     [[nodiscard]] std::size_t Count() const { return FItems.size(); }

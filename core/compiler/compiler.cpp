@@ -16,10 +16,10 @@
 namespace {
 
 // The message text without its trailing line breaks.
-std::string withoutLineEnd(std::string text)
+std::string_view withoutLineEnd(std::string_view text)
 {
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
-        text.pop_back();
+        text.remove_suffix(1);
     return text;
 }
 
@@ -144,7 +144,7 @@ void TCompiler::addMessage(TCompilerMessage message)
 {
     if (!FObserver)
         return;
-    message.text = withoutLineEnd(std::move(message.text));
+    message.text = withoutLineEnd(message.text);
     FObserver->message(message);
 }
 

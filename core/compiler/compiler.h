@@ -23,7 +23,7 @@ struct TCompilerMessage {
     TCompilerMessageKind kind = TCompilerMessageKind::Error;
     int line = 0;
     int column = 0;
-    std::string text; // without the trailing line break
+    std::string_view text; // without the trailing line break; valid while it is reported
     bool listed = true; // false when the options hide it (still counted)
     // The line and column of the precompiled text that the text itself names
     // ("Pass 1 - Line 6, column 6: ..."), 0 when it names none.

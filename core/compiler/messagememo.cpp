@@ -1,5 +1,7 @@
 #include "compiler/messagememo.h"
 
+#include <cstring>
+
 namespace {
 
 // A line of the message `of` with the given text.
@@ -11,6 +13,20 @@ TListedMessage lineOf(const TListedMessage &of, std::string text)
 }
 
 } // namespace
+
+// One search for CR and one for LF up to it: both are quick searches for one
+// character, where a search for either of two looks at each character twice.
+std::size_t FindLineBreak(std::string_view text, std::size_t from)
+{
+    if (from >= text.size())
+        return text.size();
+    const char *begin = text.data() + from;
+    const std::size_t rest = text.size() - from;
+    const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', rest));
+    const std::size_t beforeCr = cr ? static_cast<std::size_t>(cr - begin) : rest;
+    const auto *lf = static_cast<const char *>(std::memchr(begin, '\n', beforeCr));
+    return from + (lf ? static_cast<std::size_t>(lf - begin) : beforeCr);
+}
 
 void TMessageMemo::clear()
 {
@@ -34,6 +50,7 @@ void TMessageMemo::seek(std::size_t count) const
 
 const std::vector<TListedMessage> &TMessageMemo::Records() const
 {
+    FHead.reserve(size());
     seek(size());
     return FHead;
 }
@@ -73,40 +90,29 @@ void TMessageMemo::InsertAtCaret(std::string_view text, const TListedMessage &of
         seek(FCaretLine);
     }
     // The caret line is now FTail.front().
-    TListedMessage current = std::move(FTail.front());
+    TListedMessage tail = std::move(FTail.front());
     FTail.pop_front();
-    if (FCaretColumn > current.text.size())
-        FCaretColumn = current.text.size();
-    TListedMessage tail = current;
-    tail.text = current.text.substr(FCaretColumn);
-    current.text.erase(FCaretColumn);
-    // Typed at the start of a line, the text starts a line of its own.
-    if (current.text.empty())
-        current = lineOf(of, {});
-
-    std::vector<std::string> parts(1);
-    for (std::size_t i = 0; i < text.size();) {
-        // A plain scan: find_first_of would search its set once per character.
-        std::size_t brk = i;
-        while (brk < text.size() && text[brk] != '\r' && text[brk] != '\n')
-            ++brk;
-        if (brk == text.size()) {
-            parts.back().append(text.substr(i));
-            break;
-        }
-        parts.back().append(text.substr(i, brk - i));
-        i = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
-        parts.emplace_back();
+    if (FCaretColumn > tail.text.size())
+        FCaretColumn = tail.text.size();
+    // Typed at the start of a line, the text starts a line of its own;
+    // otherwise it goes on behind the start of the caret line.
+    TListedMessage current = lineOf(of, {});
+    if (FCaretColumn > 0) {
+        current = tail;
+        current.text.erase(FCaretColumn);
+        tail.text.erase(0, FCaretColumn);
     }
-    current.text += parts[0];
-    if (parts.size() > 1) {
-        // The caret line and the lines typed after it are complete; the last
-        // typed line becomes the caret line.
+    // Each line break completes the line typed so far; the last typed line
+    // becomes the caret line.
+    for (std::size_t i = 0;;) {
+        const std::size_t brk = FindLineBreak(text, i);
+        current.text.append(text.substr(i, brk - i));
+        if (brk == text.size())
+            break;
         FHead.push_back(std::move(current));
-        for (std::size_t i = 1; i + 1 < parts.size(); ++i)
-            FHead.push_back(lineOf(of, std::move(parts[i])));
-        FCaretLine += parts.size() - 1;
-        current = lineOf(of, std::move(parts.back()));
+        ++FCaretLine;
+        current = lineOf(of, {});
+        i = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
     }
     FCaretColumn = current.text.size();
     if (current.text.empty())

@@ -19,6 +19,10 @@ struct TListedMessage {
     int column = 0; // 0 when it names no column
 };
 
+// The position of the first line break (CR or LF) of the text at or after
+// `from`; the text's size when there is none.
+[[nodiscard]] std::size_t FindLineBreak(std::string_view text, std::size_t from = 0);
+
 class TMessageMemo {
 public:
     // No lines; the caret at the start.
@@ -38,6 +42,15 @@ public:
     // The lines' records and texts, in list order.
     [[nodiscard]] const std::vector<TListedMessage> &Records() const;
     [[nodiscard]] std::vector<std::string> Lines() const;
+    // Calls visit(record) for each line in list order, gathering nothing.
+    template <typename Visit>
+    void ForEachRecord(Visit &&visit) const
+    {
+        for (const TListedMessage &record : FHead)
+            visit(record);
+        for (const TListedMessage &record : FTail)
+            visit(record);
+    }
     [[nodiscard]] int CaretLine() const { return static_cast<int>(FCaretLine); }
 
 private:

@@ -153,7 +153,9 @@ std::string ReadRegularFile(const std::string &path, std::uintmax_t maxSize)
     // Read in pieces up to the limit: the size the file system gave may be out
     // of date, or 0 for files whose content is made when read.
     std::string contents;
-    std::array<char, 65536> piece{};
+    if (!error)
+        contents.reserve(static_cast<std::size_t>(size)); // one block, not one per doubling
+    std::array<char, 65536> piece; // filled by each read
     while (file) {
         file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
         contents.append(piece.data(), static_cast<std::size_t>(file.gcount()));
@@ -164,6 +166,23 @@ std::string ReadRegularFile(const std::string &path, std::uintmax_t maxSize)
         throw ETextFile(path, "the file could not be read to its end");
     return contents;
 }
+
+namespace {
+
+bool hasByteOrderMark(std::string_view bytes)
+{
+    return bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+}
+
+// Bytes without a byte-order mark are Windows-1252 text as they are, unless
+// they hold a zero byte.
+void checkPlainText(std::string_view bytes)
+{
+    if (const std::size_t zero = bytes.find('\0'); zero != std::string_view::npos)
+        refuse(Format("line %d holds a zero byte, which a script cannot contain", nextLine(bytes.substr(0, zero))));
+}
+
+} // namespace
 
 TScriptText DecodeScriptText(std::string_view bytes)
 {
@@ -176,18 +195,23 @@ TScriptText DecodeScriptText(std::string_view bytes)
         result.encoding = littleEndian ? TTextEncoding::utf16Le : TTextEncoding::utf16Be;
         result.text = decodeUtf16(bytes.substr(2), littleEndian);
     } else {
-        if (const std::size_t zero = bytes.find('\0'); zero != std::string_view::npos)
-            refuse(Format("line %d holds a zero byte, which a script cannot contain", nextLine(bytes.substr(0, zero))));
+        checkPlainText(bytes);
         result.text.assign(bytes);
     }
     return result;
 }
 
+// Plain bytes become the text without being copied.
 TScriptText ReadScriptFile(const std::string &path)
 {
-    const std::string bytes = ReadRegularFile(path);
+    std::string bytes = ReadRegularFile(path);
     try {
-        return DecodeScriptText(bytes);
+        if (hasByteOrderMark(bytes))
+            return DecodeScriptText(bytes);
+        checkPlainText(bytes);
+        TScriptText result;
+        result.text = std::move(bytes);
+        return result;
     } catch (const std::runtime_error &error) {
         throw ETextFile(path, error.what());
     }

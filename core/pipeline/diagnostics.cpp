@@ -2,6 +2,7 @@
 #include "pipeline/diagnostics.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "precompiler/precompile.h"
 
@@ -18,19 +19,36 @@ TSourcePlace MessagePlace(const TSourceMap &map, const TCompilerMessage &message
     return {};
 }
 
+namespace {
+
+void appendNumber(std::string &out, int value)
+{
+    char digits[12];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+} // namespace
+
 std::string PlaceText(const TSourceMap &map, const TSourcePlace &place)
 {
-    if (!place.known())
-        return map.FileName(TSourceMap::ScriptFile);
-    // Appended piece by piece: GCC 12 warns wrongly about "literal" + std::string.
-    std::string text = map.FileName(place.File);
-    text += ':';
-    text += std::to_string(place.Line);
-    if (place.Column > 0) {
-        text += ':';
-        text += std::to_string(place.Column);
-    }
+    std::string text;
+    AppendPlaceText(text, map, place);
     return text;
+}
+
+void AppendPlaceText(std::string &out, const TSourceMap &map, const TSourcePlace &place)
+{
+    if (!place.known()) {
+        out += map.FileName(TSourceMap::ScriptFile);
+        return;
+    }
+    out += map.FileName(place.File);
+    out += ':';
+    appendNumber(out, place.Line);
+    if (place.Column > 0) {
+        out += ':';
+        appendNumber(out, place.Column);
+    }
 }
 
 const char *MessageKindName(TCompilerMessageKind kind)
@@ -61,7 +79,7 @@ void TDiagnosticCollector::message(const TCompilerMessage &message)
         return;
     TDiagnostic diagnostic;
     diagnostic.kind = message.kind;
-    diagnostic.text = message.text;
+    diagnostic.text.assign(message.text);
     if (const auto map = FPrecompiler.sourceMap())
         diagnostic.place = MessagePlace(*map, message);
     const bool appended = message.precompilerIndex >= 0;
@@ -88,25 +106,37 @@ std::vector<TDiagnostic> TDiagnosticCollector::diagnostics() const
 
 std::string OneLineText(std::string_view text)
 {
-    // Most texts are one line already.
-    if (text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos)
-        return std::string(text);
     std::string out;
-    out.reserve(text.size());
+    AppendOneLineText(out, text);
+    return out;
+}
+
+// The text goes part by part, a part being what lies between two line breaks.
+void AppendOneLineText(std::string &out, std::string_view text)
+{
+    // Most texts are one line already.
+    if (FindLineBreak(text) == text.size()) {
+        out += text;
+        return;
+    }
+    const std::size_t start = out.size();
     bool lineBreak = false; // a line break since the last character kept
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            lineBreak = true;
-        } else if (!lineBreak || c != ' ') {
-            if (lineBreak) {
-                while (!out.empty() && out.back() == ' ')
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = FindLineBreak(text, at);
+        std::string_view part = text.substr(at, end - at);
+        if (lineBreak) {
+            const std::size_t first = part.find_first_not_of(' ');
+            part = first == std::string_view::npos ? std::string_view() : part.substr(first);
+            if (!part.empty()) {
+                while (out.size() > start && out.back() == ' ')
                     out.pop_back();
-                if (!out.empty())
+                if (out.size() > start)
                     out += ' ';
                 lineBreak = false;
             }
-            out += c;
         }
+        out += part;
+        lineBreak = lineBreak || end < text.size();
+        at = end + 1;
     }
-    return out;
 }

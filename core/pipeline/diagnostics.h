@@ -19,6 +19,8 @@ class Tprecompile;
 // "FILE:LINE:COLUMN", "FILE:LINE" without a column, and the script's name
 // alone for a place that is not known.
 [[nodiscard]] std::string PlaceText(const TSourceMap &map, const TSourcePlace &place);
+// The same appended to `out`.
+void AppendPlaceText(std::string &out, const TSourceMap &map, const TSourcePlace &place);
 
 // "error", "warning" or "note".
 [[nodiscard]] const char *MessageKindName(TCompilerMessageKind kind);
@@ -27,6 +29,8 @@ class Tprecompile;
 // between two parts of the text become one blank together with the blanks
 // around them; the ones at its start and end go, with the blanks after them.
 [[nodiscard]] std::string OneLineText(std::string_view text);
+// The same appended to `out` (what `out` holds already stays as it is).
+void AppendOneLineText(std::string &out, std::string_view text);
 
 // One listed message of a compilation as the editor marks it: its kind, its
 // place in the source (File -1 when it has none), its whole text, and the row

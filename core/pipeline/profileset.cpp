@@ -3,6 +3,8 @@
 #include "foundation/datafolder.h"
 #include "pipeline/languagecontext.h"
 
+#include <utility>
+
 TProfileSetLoad LoadProfileSet(TLanguageContext &context, const std::vector<std::string> &folders, bool newMath,
                                IProfilLog *log)
 {
@@ -37,4 +39,15 @@ std::string WithCarriageReturns(const std::string &text)
     }
     result.append(text, start, std::string::npos);
     return result;
+}
+
+std::string WithCarriageReturns(std::string &&text)
+{
+    for (std::size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', lf + 1))
+        if (lf == 0 || text[lf - 1] != '\r') {
+            std::string converted = WithCarriageReturns(std::as_const(text));
+            std::string().swap(text); // only one of the texts is kept
+            return converted;
+        }
+    return std::move(text);
 }

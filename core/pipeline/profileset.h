@@ -27,3 +27,6 @@ struct TProfileSetLoad {
 // Script text written with LF line ends gets CR LF, the line end the scanner
 // and the precompiler count lines by; CR LF and lone CR stay as they are.
 [[nodiscard]] std::string WithCarriageReturns(const std::string &text);
+// The same for a text the caller gives up: it is handed back as it is when it
+// has no LF without a CR before it.
+[[nodiscard]] std::string WithCarriageReturns(std::string &&text);

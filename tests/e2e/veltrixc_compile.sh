@@ -62,6 +62,16 @@ grep -qxF "$bound" "$WORK/out" || fail "define bound not in the message list: $(
 grep -qxF "$WORK/defines.oss:25: error: $bound" "$WORK/err" || fail "define bound not on stderr: $(head -3 "$WORK/err")"
 [ -e "$WORK/defines.ocs" ] && fail "a compiled file was written despite the define bound"
 
+# A message line longer than the pieces standard output and standard error
+# are written in comes out whole, on both.
+long=$(head -c 70000 /dev/zero | tr '\0' Q)
+printf '%s\r\n' "$long" >"$WORK/long.oss"
+expect_status 1 "$VELTRIXC" "$WORK/long.oss"
+listed="[Error] Pass 1 - Line 1, column 70001: Unknown command \"$long\""
+grep -qxF "$listed" "$WORK/out" || fail "long message line not listed whole: $(head -c 100 "$WORK/out")"
+grep -qxF "$WORK/long.oss:1:70001: error: ${listed#\[Error\] }" "$WORK/err" ||
+    fail "long message line not on stderr whole: $(head -c 100 "$WORK/err")"
+
 # SOURCE_DATE_EPOCH gives the date of --date: the same bytes for every shipped
 # example. (The examples' messages, images and maps are golden cases, in
 # tests/golden/examples.)

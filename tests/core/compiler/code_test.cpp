@@ -285,6 +285,10 @@ TEST_P(CodeTest, AddressMapFindsOnlyCommandStarts)
     EXPECT_EQ(code.Line2Address(6), 16);
     EXPECT_EQ(code.Address2Line(18), 2);
     EXPECT_EQ(code.Address2Line(20), 2);
+    // The lines with code in order, each with the command Line2Address names.
+    std::vector<std::pair<std::int32_t, std::int32_t>> lines;
+    code.ForEachLineWithCode([&](std::int32_t line, const TCodeItem &item) { lines.emplace_back(line, item.Address); });
+    EXPECT_EQ(lines, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 18}, {3, 9}, {5, 12}, {6, 16}}));
 }
 
 TEST_P(CodeTest, BinCodeStringShowsTheCommandBytes)
@@ -293,6 +297,11 @@ TEST_P(CodeTest, BinCodeStringShowsTheCommandBytes)
     const TCodeItem &item = layOut("0x23 0 b:BYTE", 1);
     code.Pass2();
     EXPECT_EQ(item.BinCodeString(image), "03 23 00 FF ");
+    // Beyond the image's stored bytes: 0 just behind them, an error further on.
+    image.iStream.SetSize(12);
+    EXPECT_EQ(item.BinCodeString(image), "03 23 00 00 ");
+    image.iStream.SetSize(11);
+    EXPECT_THROW((void)item.BinCodeString(image), std::runtime_error);
 }
 
 TEST_P(CodeTest, DuplicateLeavesLineLabelAndOptionBehind)

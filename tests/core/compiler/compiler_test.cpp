@@ -126,8 +126,13 @@ TEST_F(CompilerTest, PrecompilerMessagesComeFirst)
 TEST_F(CompilerTest, ReportsEveryMessageToTheObserver)
 {
     struct Recorder : ICompilerObserver {
-        void message(const TCompilerMessage &m) override { messages.push_back(m); }
+        void message(const TCompilerMessage &m) override
+        {
+            messages.push_back(m);
+            texts.emplace_back(m.text); // the text is the compiler's while it is reported
+        }
         std::vector<TCompilerMessage> messages;
+        std::vector<std::string> texts;
     } recorder;
     compiler->setObserver(&recorder);
     compiler->ShowWarnings = false;
@@ -136,7 +141,7 @@ TEST_F(CompilerTest, ReportsEveryMessageToTheObserver)
     EXPECT_EQ(recorder.messages[0].kind, TCompilerMessageKind::Error);
     EXPECT_EQ(recorder.messages[0].line, 3);
     EXPECT_EQ(recorder.messages[0].column, 3);
-    EXPECT_EQ(recorder.messages[0].text, "Pass 1 - Line 3, column 6: Unknown command \"Bad\"");
+    EXPECT_EQ(recorder.texts[0], "Pass 1 - Line 3, column 6: Unknown command \"Bad\"");
     EXPECT_EQ(recorder.messages[0].namedLine, 3);
     EXPECT_EQ(recorder.messages[0].namedColumn, 6);
     EXPECT_EQ(recorder.messages[0].precompilerIndex, -1);
@@ -254,6 +259,17 @@ TEST(MessageMemo, LinesKeepTheMessageTheyBelongTo)
     EXPECT_EQ(records[2].line, 2);
     EXPECT_FALSE(records[3].hasKind);
     EXPECT_EQ(records[3].line, -1);
+
+    // Text typed into the middle of a message's line stays that message's;
+    // the lines it adds are the new one's.
+    memo.InsertAtCaret("[Error] x", error);
+    memo.InsertAtCaret(" y\r\nz\r\n", note);
+    Lines visited; // visited as they lie, before they are read as one list
+    memo.ForEachRecord([&visited](const TListedMessage &record) { visited.push_back(record.text); });
+    ASSERT_EQ(memo.Lines(), (Lines{"[Error] first", "second part", "[Note] n", "[Error] x y", "z", "summary"}));
+    EXPECT_EQ(visited, memo.Lines());
+    EXPECT_EQ(memo.Records()[3].line, 7);
+    EXPECT_EQ(memo.Records()[4].line, 2);
 }
 
 } // namespace

@@ -159,6 +159,10 @@ TEST_F(TextFileTest, MessagesNameTheFile)
                   "Cannot read file \"" + zero + "\": line 1 holds a zero byte, which a script cannot contain");
     }
     EXPECT_EQ(ReadScriptFile(write("bom.oss", "\xEF\xBB\xBF\xC3\xA4")).text, "\xE4");
+    const TScriptText plain = ReadScriptFile(write("plain.oss", "Nop;\r\n\xE4"));
+    EXPECT_EQ(plain.text, "Nop;\r\n\xE4");
+    EXPECT_EQ(plain.encoding, TTextEncoding::cp1252);
+    EXPECT_EQ(ReadScriptFile(write("utf16.oss", std::string("\xFF\xFEN\0", 4))).text, "N");
 }
 
 } // namespace

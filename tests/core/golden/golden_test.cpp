@@ -133,7 +133,7 @@ public:
     }
     void ShowMessage(const std::string &text) override { messageBox(text); }
     void messageBox(const std::string &text) { Text += "veltrixc: " + AsOutputText(text) + "\n"; }
-    void diagnostic(std::string place, const char *kind, const std::string &text)
+    void diagnostic(std::string place, const char *kind, std::string_view text)
     {
         if (place.rfind(FFolder, 0) == 0)
             place.erase(0, FFolder.size());

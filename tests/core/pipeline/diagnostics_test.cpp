@@ -115,6 +115,13 @@ TEST(OneLineTextTest, JoinsTheLinesOfAMessage)
         {"Index > Size ", "Index > Size "},
         {"", ""},
     };
-    for (const auto &c : cases)
+    // Appended behind a diagnostic's start, the text is joined the same way
+    // and the start stays as it is, its blanks too.
+    const std::string start = "main.oss:3: note:  ";
+    for (const auto &c : cases) {
         EXPECT_EQ(OneLineText(c.text), c.line) << c.text;
+        std::string appended = start;
+        AppendOneLineText(appended, c.text);
+        EXPECT_EQ(appended, start + c.line) << c.text;
+    }
 }
