@@ -9,6 +9,20 @@
 #include <cstdint>
 #include <functional>
 
+namespace {
+
+// Gives each element of the chain and of its groups' chains its qualifier.
+void startResults(const TRule &chain, std::vector<TRuleResults> &results)
+{
+    for (const TRule *element = &chain; element; element = element->NextRule.get()) {
+        results[element->Place].ParamName = element->ParamName;
+        for (const std::unique_ptr<TRule> &group : element->OptionalItems)
+            startResults(*group, results);
+    }
+}
+
+} // namespace
+
 const TScriptItemList &TCompilation::ScriptItems() const
 {
     return FLanguage.ScriptItems();
@@ -72,19 +86,27 @@ void TCompilation::CompilerWarning(const std::string &text) const
 
 TRuleResults &TCompilation::RuleResults(const TRule &element)
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(&element);
-    TRecentResults &recent = FRecentResults[((address >> 4) ^ (address >> 13)) % FRecentResults.size()];
-    if (recent.element == &element)
-        return *recent.results;
-    auto [it, inserted] = FRuleResults.try_emplace(&element);
-    if (inserted)
-        it->second.ParamName = element.ParamName;
-    recent = {&element, &it->second};
-    return it->second;
+    const TRule &head = element.Head ? *element.Head : element;
+    TRecentRule &recent = FRecentRules[head.Serial % FRecentRules.size()];
+    if (recent.serial != head.Serial)
+        recent = {head.Serial, &resultsOfRule(head)};
+    return (*recent.results)[element.Place];
+}
+
+// A rule's results start from its elements as loaded.
+std::vector<TRuleResults> &TCompilation::resultsOfRule(const TRule &head)
+{
+    auto [it, inserted] = FRuleResults.try_emplace(head.Serial);
+    std::vector<TRuleResults> &results = it->second;
+    if (inserted) {
+        results.resize(head.ElementCount);
+        startResults(head, results);
+    }
+    return results;
 }
 
 void TCompilation::ClearRuleResults()
 {
     FRuleResults.clear();
-    FRecentResults.fill({});
+    FRecentRules.fill({});
 }

@@ -128,14 +128,18 @@ private:
     TVarTable FVarTable;
     TCompileState FCompileState;
     TCodingState FCodingState;
-    std::unordered_map<const TRule *, TRuleResults> FRuleResults;
-    // The results found last for a few elements, by their address: matching
-    // asks for the same elements again and again (the map's entries stay put).
-    struct TRecentResults {
-        const TRule *element = nullptr;
-        TRuleResults *results = nullptr;
+    // The results of the elements of each syntax rule matched so far, by the
+    // serial number of the rule's head; an element's results stand at its place.
+    std::unordered_map<std::uint64_t, std::vector<TRuleResults>> FRuleResults;
+    [[nodiscard]] std::vector<TRuleResults> &resultsOfRule(const TRule &head);
+    // The rules whose results were asked for last, by the head's serial number:
+    // a line's matching asks for a few rules again and again (the map's
+    // entries stay put).
+    struct TRecentRule {
+        std::uint64_t serial = 0;
+        std::vector<TRuleResults> *results = nullptr;
     };
-    std::array<TRecentResults, 1024> FRecentResults{};
+    std::array<TRecentRule, 64> FRecentRules{};
     TProfilFile FScanner;
     TSymbolTable FSymbolTable;
     // The interned names, and their index: open addressing over a power-of-two

@@ -25,7 +25,8 @@ enum : std::uint8_t {
     ccDigit = 4,      // 0-9
     ccHex = 8,        // 0-9 A-F a-f
     ccOctal = 16,     // 0-7
-    ccBinary = 32     // 0 1
+    ccBinary = 32,    // 0 1
+    ccBlank = 64      // the space character alone
 };
 
 constexpr std::array<std::uint8_t, 256> makeClasses()
@@ -33,6 +34,7 @@ constexpr std::array<std::uint8_t, 256> makeClasses()
     std::array<std::uint8_t, 256> classes{};
     for (int c : {8, 9, 10, 13, 27, 32})
         classes[c] |= ccSpace;
+    classes[' '] |= ccBlank;
     for (int c = 'A'; c <= 'Z'; ++c)
         classes[c] |= ccIdentStart;
     for (int c = 'a'; c <= 'z'; ++c)
@@ -328,11 +330,20 @@ void TProfilFile::setSymbol(TTokenType type)
     consume();
 }
 
+// Consumes the run of characters of the classes from the read position on;
+// none of them ends a line, so the column moves by one per character.
+void TProfilFile::consumeRun(std::uint8_t classes)
+{
+    const std::size_t start = fRead;
+    while (fRead < fText.size() && is(fText[fRead], classes))
+        ++fRead;
+    fPosition += static_cast<int>(fRead - start);
+}
+
 void TProfilFile::scanIdentifier()
 {
     const std::size_t start = fRead;
-    while (is(peek(), ccIdentStart | ccDigit))
-        consume();
+    consumeRun(ccIdentStart | ccDigit);
     FToken.Typ = ttToken;
     FToken.Value.assign(fText.substr(start, fRead - start));
 }
@@ -360,13 +371,11 @@ void TProfilFile::scanNumber()
             consume();
         }
     }
-    while (is(peek(), digits))
-        consume();
+    consumeRun(digits);
     FToken.Typ = ttNumber;
     if (peek() == '.') {
         consume();
-        while (is(peek(), digits))
-            consume();
+        consumeRun(digits);
         FToken.Typ = ttFloat;
     }
     FToken.Value.assign(fText.substr(start, fRead - start));
@@ -420,6 +429,10 @@ void TProfilFile::NextToken()
             FToken.Typ = ttEndOfFile;
             FToken.Value.clear();
             return;
+        }
+        if (c == ' ') {
+            consumeRun(ccBlank);
+            continue;
         }
         if (is(c, ccSpace)) {
             consume();
