@@ -185,7 +185,12 @@ private:
     void pass2Xptr(TEEROM &image, const TSymbol &variable);
     // The address when no variable is bound (SPTR numbers) or the error naming the operand.
     void writeUnboundOperand(TEEROM &image);
+    // The symbol VariableName names: the variable matching found for the
+    // operand while the symbol table still holds it, else a look-up.
+    [[nodiscard]] const TSymbol *boundVariable() const;
     std::string_view FElementName; // the template's element name, kept for messages
+    const TSymbol *FVariable = nullptr; // the variable matching found, in pass 1
+    std::uint64_t FVariableGeneration = 0; // the symbol table's generation then
 };
 
 class TBPTRCodeItem final : public TPointerCodeItem {

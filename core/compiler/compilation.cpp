@@ -11,6 +11,15 @@
 
 namespace {
 
+// FNV-1a: names are short, and hashing them inline costs less than a call.
+std::size_t NameHash(std::string_view text)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
 // Gives each element of the chain and of its groups' chains its qualifier.
 void startResults(const TRule &chain, std::vector<TRuleResults> &results)
 {
@@ -43,7 +52,7 @@ std::string_view TCompilation::Intern(std::string_view text)
 {
     if (text.empty())
         return {};
-    const std::size_t hash = std::hash<std::string_view>{}(text);
+    const std::size_t hash = NameHash(text);
     if (!FNameSlots.empty()) {
         const std::size_t mask = FNameSlots.size() - 1;
         for (std::size_t i = hash & mask; FNameSlots[i].text; i = (i + 1) & mask)
@@ -70,6 +79,24 @@ std::string_view TCompilation::Intern(std::string_view text)
         i = (i + 1) & mask;
     FNameSlots[i] = {hash, &kept};
     return kept;
+}
+
+TSymbol *TCompilation::LookupSymbol(std::string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
+    TRecentLookup &recent = FRecentLookups[((address >> 3) ^ (address >> 12)) % FRecentLookups.size()];
+    const std::uint64_t generation = FSymbolTable.Generation();
+    if (recent.generation == generation && recent.name == name &&
+        (recent.symbol || recent.count == FSymbolTable.Count()))
+        return recent.symbol;
+    TSymbol *symbol = FSymbolTable.lookup(name, true);
+    recent.name.assign(name);
+    recent.symbol = symbol;
+    recent.generation = generation;
+    recent.count = FSymbolTable.Count();
+    return symbol;
 }
 
 void TCompilation::CompilerNote(const std::string &text) const

@@ -114,6 +114,11 @@ public:
     // an empty view). Code items keep what they read from the script so.
     [[nodiscard]] std::string_view Intern(std::string_view text);
 
+    // The symbol of the name ignoring case, as the symbol table finds it,
+    // remembered for the next look-up of the same text: code templates and code
+    // items ask for the same few element names and constants on every line.
+    [[nodiscard]] TSymbol *LookupSymbol(std::string_view name);
+
     // Forward a note or a warning to the compile state's sink; nothing happens if none is set.
     void CompilerNote(const std::string &text) const;
     void CompilerWarning(const std::string &text) const;
@@ -142,6 +147,16 @@ private:
     std::array<TRecentRule, 64> FRecentRules{};
     TProfilFile FScanner;
     TSymbolTable FSymbolTable;
+    // Recent look-ups, in a slot chosen by where the name was asked for; an
+    // entry answers only for the same text. A symbol found stays the answer
+    // until the table is cleared, none found only while nothing was added.
+    struct TRecentLookup {
+        std::string name;
+        TSymbol *symbol = nullptr;
+        std::uint64_t generation = 0;
+        int count = 0; // symbols in the table when none was found
+    };
+    std::array<TRecentLookup, 256> FRecentLookups{};
     // The interned names, and their index: open addressing over a power-of-two
     // number of slots, at most half of them used.
     struct TNameSlot {

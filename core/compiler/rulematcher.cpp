@@ -40,7 +40,7 @@ bool TRuleMatcher::ParseSingle(const TRule &element)
 {
     TProfilFile &scanner = Scanner();
     if (element.Kind == TRule::kKeyword) {
-        if (!SameText(scanner.Token().Value, element.FValue))
+        if (!TNoCaseEqual{}(scanner.Token().Value, element.FValue))
             return false;
         scanner.match(scanner.Token().Typ);
         return true;
@@ -79,5 +79,5 @@ bool TRuleMatcher::Check(const TRule &element)
 {
     const TToken &token = Scanner().Token();
     Results(element).ResultValue = token.Value;
-    return element.Kind == TRule::kKeyword && SameText(token.Value, element.FValue);
+    return element.Kind == TRule::kKeyword && TNoCaseEqual{}(token.Value, element.FValue);
 }

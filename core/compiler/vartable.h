@@ -3,7 +3,6 @@
 // about variables declared but never used.
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/conversions.h"
@@ -22,5 +21,15 @@ public:
     std::vector<int> varCount;        // use count of each name
 
 private:
-    std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FByUpperName; // name ignoring case
+    // The index of the names ignoring case: open addressing over a power-of-two
+    // number of slots, at most half of them used; a slot keeps the name's hash
+    // beside its place in varList.
+    struct TSlot {
+        std::size_t hash = 0;
+        std::size_t place = 0; // in varList, plus one; 0: the slot is free
+    };
+    // The place of the name ignoring case, or none.
+    [[nodiscard]] const std::size_t *find(std::string_view name, std::size_t hash) const;
+    void index(std::size_t hash, std::size_t place);
+    std::vector<TSlot> FSlots;
 };

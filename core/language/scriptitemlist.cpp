@@ -39,16 +39,20 @@ struct TStoredWordKey {
     std::string suffix;
 };
 
+std::size_t WordKeyHash(TWordKey key) noexcept
+{
+    const std::size_t word = TNoCaseHash{}(key.word);
+    return key.suffix.empty() ? word : word ^ (std::hash<std::string_view>{}(key.suffix) * 31u);
+}
+
 // Hashes and compares keys without building one: the word ignoring case for
 // keywords (FoldCase), as written for NUMBER names; the suffix as written.
 template <bool FoldCase>
 struct TWordKeyTraits {
     using is_transparent = void;
-    [[nodiscard]] std::size_t operator()(TWordKey key) const noexcept
-    {
-        const std::size_t word = FoldCase ? TNoCaseHash{}(key.word) : std::hash<std::string_view>{}(key.word);
-        return word ^ (std::hash<std::string_view>{}(key.suffix) * 31u);
-    }
+    // Both kinds hash the word ignoring case (equal words hash alike either
+    // way), so a look-up in both maps hashes once.
+    [[nodiscard]] std::size_t operator()(TWordKey key) const noexcept { return WordKeyHash(key); }
     [[nodiscard]] std::size_t operator()(const TStoredWordKey &key) const noexcept
     {
         return (*this)(TWordKey{key.word, key.suffix});
@@ -146,9 +150,10 @@ void TBaseScriptItem::SetShortSyntaxHint(std::string_view text) { sShortSyntaxHi
 void TBaseScriptItem::SetUrlHelp(std::string_view text) { sUrlHelp = ShortText(text); }
 void TBaseScriptItem::SetDialogName(std::string_view text) { sDialogName = ShortText(text); }
 
-std::string TBaseScriptItem::Keyword() const
+const std::string &TBaseScriptItem::Keyword() const
 {
-    return SyntaxRule ? SyntaxRule->FValue : std::string();
+    static const std::string none;
+    return SyntaxRule ? SyntaxRule->FValue : none;
 }
 
 // ---- TScriptItemList ----

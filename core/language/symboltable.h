@@ -41,6 +41,9 @@ public:
     bool isParameter = false;
     bool isValue = false;
     std::uint8_t iValueSize = 0;  // bytes of a parameter's value
+    // Pointer element: the symbol its name found when the line was matched
+    // (not owned; none if it found none).
+    const TSymbol *Variable = nullptr;
 };
 
 // One of the registered type names.
