@@ -55,7 +55,6 @@ struct TCodingState {
 // was loaded; a result lasts until the element is matched again or the
 // compilation starts anew.
 struct TRuleResults {
-    const TRule *Root = nullptr;       // head of the chain the element was last matched in
     std::string ResultValue;           // last token seen by Check; root: variable name
     std::string LabelName;             // root: label defined by a LABEL element
     std::string ParamName;             // the element's qualifier until a match sets it; root: matched parameter

@@ -20,15 +20,13 @@ TRuleResults &TRuleMatcher::Results(const TRule &element) const
 
 const TRule &TRuleMatcher::Root(const TRule &element) const
 {
-    const TRule *root = Results(element).Root;
-    return root ? *root : element;
+    return element.ChainHead ? *element.ChainHead : element;
 }
 
 // Every element of the chain records its results on the chain's head.
 bool TRuleMatcher::Parse(const TRule &head)
 {
     for (const TRule *element = &head; element; element = element->NextRule.get()) {
-        Results(*element).Root = &head;
         if (!ParseSingle(*element))
             throw EScriptError::CreateFmt(FCompilation, "\"%s\" expected but actual token \"%s\" found.",
                                           element->FValue, Scanner().Token().Value);

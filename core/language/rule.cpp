@@ -142,6 +142,7 @@ std::uint32_t NumberElements(TRule &chain, const TRule &head, std::uint32_t plac
 {
     for (TRule *element = &chain; element; element = element->NextRule.get()) {
         element->Head = &head;
+        element->ChainHead = &chain;
         element->Place = place++;
         for (const std::unique_ptr<TRule> &group : element->OptionalItems)
             place = NumberElements(*group, head, place);

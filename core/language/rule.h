@@ -52,6 +52,9 @@ public:
     // the rule (its chains and the chains of its groups, depth first).
     // Elements not read from a syntax string stand alone: no head, place 0.
     const TRule *Head = nullptr;
+    // The head of the chain the element stands in: the rule's head, or the
+    // first element of one of its groups' chains; none on its own.
+    const TRule *ChainHead = nullptr;
     std::uint32_t Place = 0;
     // Head of a rule: the number of its elements.
     std::uint32_t ElementCount = 1;
