@@ -5,9 +5,7 @@
 #include "language/language.h"
 #include "language/rule.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <functional>
 
 namespace {
 
@@ -53,31 +51,10 @@ std::string_view TCompilation::Intern(std::string_view text)
     if (text.empty())
         return {};
     const std::size_t hash = NameHash(text);
-    if (!FNameSlots.empty()) {
-        const std::size_t mask = FNameSlots.size() - 1;
-        for (std::size_t i = hash & mask; FNameSlots[i].text; i = (i + 1) & mask)
-            if (FNameSlots[i].hash == hash && *FNameSlots[i].text == text)
-                return *FNameSlots[i].text;
-    }
-    if ((FNames.size() + 1) * 2 > FNameSlots.size()) {
-        std::vector<TNameSlot> slots(std::max<std::size_t>(256, FNameSlots.size() * 2));
-        const std::size_t mask = slots.size() - 1;
-        for (const TNameSlot &slot : FNameSlots) {
-            if (!slot.text)
-                continue;
-            std::size_t i = slot.hash & mask;
-            while (slots[i].text)
-                i = (i + 1) & mask;
-            slots[i] = slot;
-        }
-        FNameSlots = std::move(slots);
-    }
+    if (const std::string *name = FNameIndex.find(hash, [&](const std::string *candidate) { return *candidate == text; }))
+        return *name;
     const std::string &kept = FNames.emplace_back(text);
-    const std::size_t mask = FNameSlots.size() - 1;
-    std::size_t i = hash & mask;
-    while (FNameSlots[i].text)
-        i = (i + 1) & mask;
-    FNameSlots[i] = {hash, &kept};
+    FNameIndex.insert(hash, &kept);
     return kept;
 }
 

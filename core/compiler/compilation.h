@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "compiler/vartable.h"
+#include "foundation/hashindex.h"
 #include "language/compileerrors.h"
 #include "language/profilfile.h"
 #include "language/symboltable.h"
@@ -156,13 +157,8 @@ private:
         int count = 0; // symbols in the table when none was found
     };
     std::array<TRecentLookup, 256> FRecentLookups{};
-    // The interned names, and their index: open addressing over a power-of-two
-    // number of slots, at most half of them used.
-    struct TNameSlot {
-        std::size_t hash = 0;
-        const std::string *text = nullptr; // none: the slot is free
-    };
+    // The interned names, and their index by the text.
     std::deque<std::string> FNames;
-    std::vector<TNameSlot> FNameSlots;
+    THashIndex<const std::string *> FNameIndex;
     bool FLanguageScannerEvents = true;
 };

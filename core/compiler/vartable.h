@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/conversions.h"
+#include "foundation/hashindex.h"
 
 class TVarTable {
 public:
@@ -21,15 +22,5 @@ public:
     std::vector<int> varCount;        // use count of each name
 
 private:
-    // The index of the names ignoring case: open addressing over a power-of-two
-    // number of slots, at most half of them used; a slot keeps the name's hash
-    // beside its place in varList.
-    struct TSlot {
-        std::size_t hash = 0;
-        std::size_t place = 0; // in varList, plus one; 0: the slot is free
-    };
-    // The place of the name ignoring case, or none.
-    [[nodiscard]] const std::size_t *find(std::string_view name, std::size_t hash) const;
-    void index(std::size_t hash, std::size_t place);
-    std::vector<TSlot> FSlots;
+    THashIndex<std::size_t> FIndex; // places in varList plus one, by name ignoring case
 };

@@ -25,8 +25,7 @@ enum : std::uint8_t {
     ccDigit = 4,      // 0-9
     ccHex = 8,        // 0-9 A-F a-f
     ccOctal = 16,     // 0-7
-    ccBinary = 32,    // 0 1
-    ccBlank = 64      // the space character alone
+    ccBinary = 32     // 0 1
 };
 
 constexpr std::array<std::uint8_t, 256> makeClasses()
@@ -34,7 +33,6 @@ constexpr std::array<std::uint8_t, 256> makeClasses()
     std::array<std::uint8_t, 256> classes{};
     for (int c : {8, 9, 10, 13, 27, 32})
         classes[c] |= ccSpace;
-    classes[' '] |= ccBlank;
     for (int c = 'A'; c <= 'Z'; ++c)
         classes[c] |= ccIdentStart;
     for (int c = 'a'; c <= 'z'; ++c)
@@ -340,6 +338,23 @@ void TProfilFile::consumeRun(std::uint8_t classes)
     fPosition += static_cast<int>(fRead - start);
 }
 
+// Consumes white space up to the next other character (as consume does, one
+// character at a time, but without a call for each blank).
+void TProfilFile::skipSpace()
+{
+    while (fRead < fText.size()) {
+        const char c = fText[fRead];
+        if (c == ' ' || c == '\t') {
+            ++fPosition;
+            ++fRead;
+        } else if (is(c, ccSpace)) {
+            consume();
+        } else {
+            return;
+        }
+    }
+}
+
 void TProfilFile::scanIdentifier()
 {
     const std::size_t start = fRead;
@@ -422,6 +437,7 @@ void TProfilFile::scanString()
 void TProfilFile::NextToken()
 {
     for (;;) {
+        skipSpace();
         const char c = peek();
         FToken.Line = fLine;
         FToken.Position = fPosition;
@@ -429,14 +445,6 @@ void TProfilFile::NextToken()
             FToken.Typ = ttEndOfFile;
             FToken.Value.clear();
             return;
-        }
-        if (c == ' ') {
-            consumeRun(ccBlank);
-            continue;
-        }
-        if (is(c, ccSpace)) {
-            consume();
-            continue;
         }
         if (is(c, ccIdentStart)) {
             scanIdentifier();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/conversions.h"
+#include "foundation/hashindex.h"
 
 class TScriptItemList;
 
@@ -110,15 +111,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<TSymbol>> iList;
-    // The index by name ignoring case: open addressing over a power-of-two
-    // number of slots, at most half of them used; a slot keeps the name's hash
-    // beside its symbol, whose name it compares (names do not change).
-    struct TSlot {
-        std::size_t hash = 0;
-        TSymbol *symbol = nullptr; // none: the slot is free
-    };
-    void index(TSymbol *symbol);
-    std::vector<TSlot> FSlots;
-    std::size_t FIndexed = 0;
+    THashIndex<TSymbol *> FIndex; // the symbols by name ignoring case
     std::uint64_t FGeneration = 0;
 };
