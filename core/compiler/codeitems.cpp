@@ -172,22 +172,6 @@ void checkRange(const TCompilation &compilation, const TSymbol *symbol, std::int
 
 } // namespace
 
-bool KindEndsInPass1(std::uint32_t kind)
-{
-    switch (kind) {
-    case tcBYTE:
-    case tcWORD:
-    case tcLONG:
-    case tcVALUE:
-    case tcPARAMETER:
-    case tcPARAMVALUE:
-    case tcLABEL:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Each kind reads the element or constant that the template names, writes its
 // value and takes its size.
 void EndInPass1(std::uint32_t kind, TCodeItem &owner, std::string_view value, std::int32_t position, TEEROM &image,

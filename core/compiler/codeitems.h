@@ -65,7 +65,21 @@ protected:
 
 // Whether a sub-item of the kind has done all its work once pass 1 wrote its
 // bytes (its class has no pass 2).
-[[nodiscard]] bool KindEndsInPass1(std::uint32_t kind);
+[[nodiscard]] inline bool KindEndsInPass1(std::uint32_t kind)
+{
+    switch (kind) {
+    case tcBYTE:
+    case tcWORD:
+    case tcLONG:
+    case tcVALUE:
+    case tcPARAMETER:
+    case tcPARAMVALUE:
+    case tcLABEL:
+        return true;
+    default:
+        return false;
+    }
+}
 // The pass 1 of such a kind for the command `owner`: reads the element or
 // constant named `value`, writes its bytes at position and sets its size and
 // the symbol it read (unchanged for a kind that reads none).
@@ -188,9 +202,11 @@ private:
     // The symbol VariableName names: the variable matching found for the
     // operand while the symbol table still holds it, else a look-up.
     [[nodiscard]] const TSymbol *boundVariable() const;
+    // The symbol table's generation when pass 1 took FVariable (its low bits:
+    // a table is not cleared four billion times between the passes).
+    std::uint32_t FVariableGeneration = 0;
     std::string_view FElementName; // the template's element name, kept for messages
     const TSymbol *FVariable = nullptr; // the variable matching found, in pass 1
-    std::uint64_t FVariableGeneration = 0; // the symbol table's generation then
 };
 
 class TBPTRCodeItem final : public TPointerCodeItem {

@@ -111,7 +111,7 @@ void TPointerCodeItem::pass1(TEEROM &)
     FElementName = fValue;
     iSymbol = lookupSymbol(fValue);
     FVariable = iSymbol ? iSymbol->Variable : nullptr;
-    FVariableGeneration = compilation().SymbolTable().Generation();
+    FVariableGeneration = static_cast<std::uint32_t>(compilation().SymbolTable().Generation());
     if (iSymbol) {
         if (FKind == tcXPTR) {
             VariableName = intern(iSymbol->ReferenceValue);
@@ -142,7 +142,7 @@ void TPointerCodeItem::pass1(TEEROM &)
 // so the variable found in matching is the one a look-up would find.
 const TSymbol *TPointerCodeItem::boundVariable() const
 {
-    if (FVariable && FVariableGeneration == compilation().SymbolTable().Generation() &&
+    if (FVariable && FVariableGeneration == static_cast<std::uint32_t>(compilation().SymbolTable().Generation()) &&
         TNoCaseEqual{}(FVariable->Name, VariableName))
         return FVariable;
     return lookupSymbol(VariableName);
