@@ -55,23 +55,23 @@ private:
         return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> shift);
     }
 
-    static void put(std::vector<TSlot> &slots, int shift, std::size_t hash, Handle handle)
+    static void put(std::vector<TSlot> &table, int shift, std::size_t hash, Handle handle)
     {
-        const std::size_t mask = slots.size() - 1;
+        const std::size_t mask = table.size() - 1;
         std::size_t i = firstSlot(hash, shift);
-        while (slots[i].handle != Handle{})
+        while (table[i].handle != Handle{})
             i = (i + 1) & mask;
-        slots[i] = {hash, handle};
+        table[i] = {hash, handle};
     }
 
     void rebuild(std::size_t size)
     {
-        std::vector<TSlot> slots(size);
+        std::vector<TSlot> table(size);
         const int shift = 64 - std::countr_zero(size);
         for (const TSlot &slot : FSlots)
             if (slot.handle != Handle{})
-                put(slots, shift, slot.hash, slot.handle);
-        FSlots = std::move(slots);
+                put(table, shift, slot.hash, slot.handle);
+        FSlots = std::move(table);
         FShift = shift;
     }
 
