@@ -235,7 +235,7 @@ void EndInPass1(std::uint32_t kind, TCodeItem &owner, std::string_view value, st
         size = 0;
         if (owner.LabelName.empty())
             return;
-        if (TSymbol *label = c.SymbolTable().lookup(":" + owner.LabelName, true))
+        if (TSymbol *label = c.SymbolTable().lookup(std::string(":").append(owner.LabelName), true))
             label->Value = position - 1;
         return;
     default:
