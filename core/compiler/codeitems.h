@@ -39,10 +39,10 @@ public:
     TCodeItem *FOwner = nullptr;         // the command that owns the sub-item
     std::int32_t position = 0;           // image address of the first byte
     std::int32_t iEEROMSize = 2;         // bytes the sub-item occupies
-    tCodeOption fOptional = coNonOptional;
     std::uint32_t hDestinationType = 0;  // type code of the destination (XPTR, STRING)
-    std::uint16_t fBufferOffset = 0;     // buffer index of a pointer operand
+    tCodeOption fOptional = coNonOptional;
     bool tookRoom = false;               // it has its bytes in the command's last layout
+    std::uint16_t fBufferOffset = 0;     // buffer index of a pointer operand
     std::string_view fValue;                 // element name or constant text from the template
     std::string_view TypeDependencySymbol;   // element that supplies the destination type
     std::string_view TypeDependencyVariable; // text bound to that element
