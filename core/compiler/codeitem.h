@@ -54,7 +54,7 @@ public:
     std::int32_t CodeLength = 0;       // bytes of the command, length byte included; 0 without code
     bool OptionalCodeCreation = false; // the last optional syntax group matched
     std::int32_t LineNumber = 0;       // line of the precompiled text (1-based; 0 for the placeholder)
-    std::string LabelName;             // label defined on the line, empty if none
+    std::string_view LabelName;        // label defined on the line, empty if none (a compilation's name)
 
 private:
     // After a complete layout only the sub-items that pass 2 completes stay:

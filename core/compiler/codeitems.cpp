@@ -75,7 +75,7 @@ TCompilation &TSubCodeItem::compilation() const
 
 TSymbol *TSubCodeItem::lookupSymbol(std::string_view name) const
 {
-    return name.empty() ? nullptr : compilation().SymbolTable().lookup(name, true);
+    return compilation().LookupSymbol(name);
 }
 
 std::string_view TSubCodeItem::intern(std::string_view text) const
@@ -131,7 +131,7 @@ void WriteValue(TEEROM &image, std::int32_t position, std::int32_t size, std::in
 // A template constant that names no symbol is hexadecimal, with or without 0x or $.
 std::int64_t ConstantValue(TCompilation &c, std::string_view value, TSymbol *&symbol)
 {
-    symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
+    symbol = c.LookupSymbol(value);
     return symbol ? symbol->Value : HexStrToInt(value);
 }
 
@@ -172,22 +172,6 @@ void checkRange(const TCompilation &compilation, const TSymbol *symbol, std::int
 
 } // namespace
 
-bool KindEndsInPass1(std::uint32_t kind)
-{
-    switch (kind) {
-    case tcBYTE:
-    case tcWORD:
-    case tcLONG:
-    case tcVALUE:
-    case tcPARAMETER:
-    case tcPARAMVALUE:
-    case tcLABEL:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Each kind reads the element or constant that the template names, writes its
 // value and takes its size.
 void EndInPass1(std::uint32_t kind, TCodeItem &owner, std::string_view value, std::int32_t position, TEEROM &image,
@@ -216,7 +200,7 @@ void EndInPass1(std::uint32_t kind, TCodeItem &owner, std::string_view value, st
     case tcVALUE: {
         // The width comes from the catalogue parameter, or from the type of the
         // value the line chose when the catalogue lists it for that parameter.
-        symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
+        symbol = c.LookupSymbol(value);
         const TParameterItem *parameter = symbol ? c.ScriptItems().GetParamItem(symbol->ParamName) : nullptr;
         if (!parameter)
             throw EScriptError::Create(c, "Can not produce code without an Parameter Name!.");
@@ -230,14 +214,14 @@ void EndInPass1(std::uint32_t kind, TCodeItem &owner, std::string_view value, st
     case tcPARAMETER:
         // Without its element symbol the parameter has no size; that is a fault
         // of the command's definition and is reported instead of guessing one.
-        symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
+        symbol = c.LookupSymbol(value);
         if (!symbol)
             throw ECompile::CreateFmt("Parameter element \"%s\" does not exist.", std::string(value));
         size = symbol->GetEEROMSize(c.ScriptItems());
         WriteValue(image, position, size, symbol->Value);
         return;
     case tcPARAMVALUE:
-        symbol = value.empty() ? nullptr : c.SymbolTable().lookup(value, true);
+        symbol = c.LookupSymbol(value);
         if (symbol) {
             size = symbol->GetEEROMSize(c.ScriptItems());
             WriteValue(image, position, size, symbol->Value);
@@ -251,7 +235,7 @@ void EndInPass1(std::uint32_t kind, TCodeItem &owner, std::string_view value, st
         size = 0;
         if (owner.LabelName.empty())
             return;
-        if (TSymbol *label = c.SymbolTable().lookup(":" + owner.LabelName, true))
+        if (TSymbol *label = c.SymbolTable().lookup(std::string(":").append(owner.LabelName), true))
             label->Value = position - 1;
         return;
     default:

@@ -39,10 +39,10 @@ public:
     TCodeItem *FOwner = nullptr;         // the command that owns the sub-item
     std::int32_t position = 0;           // image address of the first byte
     std::int32_t iEEROMSize = 2;         // bytes the sub-item occupies
-    tCodeOption fOptional = coNonOptional;
     std::uint32_t hDestinationType = 0;  // type code of the destination (XPTR, STRING)
-    std::uint16_t fBufferOffset = 0;     // buffer index of a pointer operand
+    tCodeOption fOptional = coNonOptional;
     bool tookRoom = false;               // it has its bytes in the command's last layout
+    std::uint16_t fBufferOffset = 0;     // buffer index of a pointer operand
     std::string_view fValue;                 // element name or constant text from the template
     std::string_view TypeDependencySymbol;   // element that supplies the destination type
     std::string_view TypeDependencyVariable; // text bound to that element
@@ -65,7 +65,21 @@ protected:
 
 // Whether a sub-item of the kind has done all its work once pass 1 wrote its
 // bytes (its class has no pass 2).
-[[nodiscard]] bool KindEndsInPass1(std::uint32_t kind);
+[[nodiscard]] inline bool KindEndsInPass1(std::uint32_t kind)
+{
+    switch (kind) {
+    case tcBYTE:
+    case tcWORD:
+    case tcLONG:
+    case tcVALUE:
+    case tcPARAMETER:
+    case tcPARAMVALUE:
+    case tcLABEL:
+        return true;
+    default:
+        return false;
+    }
+}
 // The pass 1 of such a kind for the command `owner`: reads the element or
 // constant named `value`, writes its bytes at position and sets its size and
 // the symbol it read (unchanged for a kind that reads none).
@@ -185,7 +199,14 @@ private:
     void pass2Xptr(TEEROM &image, const TSymbol &variable);
     // The address when no variable is bound (SPTR numbers) or the error naming the operand.
     void writeUnboundOperand(TEEROM &image);
+    // The symbol VariableName names: the variable matching found for the
+    // operand while the symbol table still holds it, else a look-up.
+    [[nodiscard]] const TSymbol *boundVariable() const;
+    // The symbol table's generation when pass 1 took FVariable (its low bits:
+    // a table is not cleared four billion times between the passes).
+    std::uint32_t FVariableGeneration = 0;
     std::string_view FElementName; // the template's element name, kept for messages
+    const TSymbol *FVariable = nullptr; // the variable matching found, in pass 1
 };
 
 class TBPTRCodeItem final : public TPointerCodeItem {

@@ -110,6 +110,8 @@ void TPointerCodeItem::pass1(TEEROM &)
 {
     FElementName = fValue;
     iSymbol = lookupSymbol(fValue);
+    FVariable = iSymbol ? iSymbol->Variable : nullptr;
+    FVariableGeneration = static_cast<std::uint32_t>(compilation().SymbolTable().Generation());
     if (iSymbol) {
         if (FKind == tcXPTR) {
             VariableName = intern(iSymbol->ReferenceValue);
@@ -136,9 +138,19 @@ void TPointerCodeItem::pass1(TEEROM &)
 // Writes the variable's address, moved to the part of the variable that the
 // device accesses. While single commands are inserted variables need not exist
 // and nothing is written.
+// Names are unique ignoring case and symbols stay until the table is cleared,
+// so the variable found in matching is the one a look-up would find.
+const TSymbol *TPointerCodeItem::boundVariable() const
+{
+    if (FVariable && FVariableGeneration == static_cast<std::uint32_t>(compilation().SymbolTable().Generation()) &&
+        TNoCaseEqual{}(FVariable->Name, VariableName))
+        return FVariable;
+    return lookupSymbol(VariableName);
+}
+
 void TPointerCodeItem::pass2(TEEROM &image)
 {
-    const TSymbol *variable = lookupSymbol(VariableName);
+    const TSymbol *variable = boundVariable();
     if (FKind == tcXPTR && !iSymbol)
         throw ECompile::CreateFmt("Variable symbol for %s not found.", std::string(VariableName));
     if (!variable) {

@@ -5,9 +5,30 @@
 #include "language/language.h"
 #include "language/rule.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <functional>
+
+namespace {
+
+// FNV-1a: names are short, and hashing them inline costs less than a call.
+std::size_t NameHash(std::string_view text)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
+// Gives each element of the chain and of its groups' chains its qualifier.
+void startResults(const TRule &chain, std::vector<TRuleResults> &results)
+{
+    for (const TRule *element = &chain; element; element = element->NextRule.get()) {
+        results[element->Place].ParamName = element->ParamName;
+        for (const std::unique_ptr<TRule> &group : element->OptionalItems)
+            startResults(*group, results);
+    }
+}
+
+} // namespace
 
 const TScriptItemList &TCompilation::ScriptItems() const
 {
@@ -29,33 +50,30 @@ std::string_view TCompilation::Intern(std::string_view text)
 {
     if (text.empty())
         return {};
-    const std::size_t hash = std::hash<std::string_view>{}(text);
-    if (!FNameSlots.empty()) {
-        const std::size_t mask = FNameSlots.size() - 1;
-        for (std::size_t i = hash & mask; FNameSlots[i].text; i = (i + 1) & mask)
-            if (FNameSlots[i].hash == hash && *FNameSlots[i].text == text)
-                return *FNameSlots[i].text;
-    }
-    if ((FNames.size() + 1) * 2 > FNameSlots.size()) {
-        std::vector<TNameSlot> slots(std::max<std::size_t>(256, FNameSlots.size() * 2));
-        const std::size_t mask = slots.size() - 1;
-        for (const TNameSlot &slot : FNameSlots) {
-            if (!slot.text)
-                continue;
-            std::size_t i = slot.hash & mask;
-            while (slots[i].text)
-                i = (i + 1) & mask;
-            slots[i] = slot;
-        }
-        FNameSlots = std::move(slots);
-    }
+    const std::size_t hash = NameHash(text);
+    if (const std::string *name = FNameIndex.find(hash, [&](const std::string *candidate) { return *candidate == text; }))
+        return *name;
     const std::string &kept = FNames.emplace_back(text);
-    const std::size_t mask = FNameSlots.size() - 1;
-    std::size_t i = hash & mask;
-    while (FNameSlots[i].text)
-        i = (i + 1) & mask;
-    FNameSlots[i] = {hash, &kept};
+    FNameIndex.insert(hash, &kept);
     return kept;
+}
+
+TSymbol *TCompilation::LookupSymbol(std::string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
+    TRecentLookup &recent = FRecentLookups[((address >> 3) ^ (address >> 12)) % FRecentLookups.size()];
+    const std::uint64_t generation = FSymbolTable.Generation();
+    if (recent.generation == generation && recent.name == name &&
+        (recent.symbol || recent.count == FSymbolTable.Count()))
+        return recent.symbol;
+    TSymbol *symbol = FSymbolTable.lookup(name, true);
+    recent.name.assign(name);
+    recent.symbol = symbol;
+    recent.generation = generation;
+    recent.count = FSymbolTable.Count();
+    return symbol;
 }
 
 void TCompilation::CompilerNote(const std::string &text) const
@@ -72,19 +90,27 @@ void TCompilation::CompilerWarning(const std::string &text) const
 
 TRuleResults &TCompilation::RuleResults(const TRule &element)
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(&element);
-    TRecentResults &recent = FRecentResults[((address >> 4) ^ (address >> 13)) % FRecentResults.size()];
-    if (recent.element == &element)
-        return *recent.results;
-    auto [it, inserted] = FRuleResults.try_emplace(&element);
-    if (inserted)
-        it->second.ParamName = element.ParamName;
-    recent = {&element, &it->second};
-    return it->second;
+    const TRule &head = element.Head ? *element.Head : element;
+    TRecentRule &recent = FRecentRules[head.Serial % FRecentRules.size()];
+    if (recent.serial != head.Serial)
+        recent = {head.Serial, &resultsOfRule(head)};
+    return (*recent.results)[element.Place];
+}
+
+// A rule's results start from its elements as loaded.
+std::vector<TRuleResults> &TCompilation::resultsOfRule(const TRule &head)
+{
+    auto [it, inserted] = FRuleResults.try_emplace(head.Serial);
+    std::vector<TRuleResults> &results = it->second;
+    if (inserted) {
+        results.resize(head.ElementCount);
+        startResults(head, results);
+    }
+    return results;
 }
 
 void TCompilation::ClearRuleResults()
 {
     FRuleResults.clear();
-    FRecentResults.fill({});
+    FRecentRules.fill({});
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "compiler/vartable.h"
+#include "foundation/hashindex.h"
 #include "language/compileerrors.h"
 #include "language/profilfile.h"
 #include "language/symboltable.h"
@@ -55,7 +56,6 @@ struct TCodingState {
 // was loaded; a result lasts until the element is matched again or the
 // compilation starts anew.
 struct TRuleResults {
-    const TRule *Root = nullptr;       // head of the chain the element was last matched in
     std::string ResultValue;           // last token seen by Check; root: variable name
     std::string LabelName;             // root: label defined by a LABEL element
     std::string ParamName;             // the element's qualifier until a match sets it; root: matched parameter
@@ -114,6 +114,11 @@ public:
     // an empty view). Code items keep what they read from the script so.
     [[nodiscard]] std::string_view Intern(std::string_view text);
 
+    // The symbol of the name ignoring case, as the symbol table finds it,
+    // remembered for the next look-up of the same text: code templates and code
+    // items ask for the same few element names and constants on every line.
+    [[nodiscard]] TSymbol *LookupSymbol(std::string_view name);
+
     // Forward a note or a warning to the compile state's sink; nothing happens if none is set.
     void CompilerNote(const std::string &text) const;
     void CompilerWarning(const std::string &text) const;
@@ -128,23 +133,32 @@ private:
     TVarTable FVarTable;
     TCompileState FCompileState;
     TCodingState FCodingState;
-    std::unordered_map<const TRule *, TRuleResults> FRuleResults;
-    // The results found last for a few elements, by their address: matching
-    // asks for the same elements again and again (the map's entries stay put).
-    struct TRecentResults {
-        const TRule *element = nullptr;
-        TRuleResults *results = nullptr;
+    // The results of the elements of each syntax rule matched so far, by the
+    // serial number of the rule's head; an element's results stand at its place.
+    std::unordered_map<std::uint64_t, std::vector<TRuleResults>> FRuleResults;
+    [[nodiscard]] std::vector<TRuleResults> &resultsOfRule(const TRule &head);
+    // The rules whose results were asked for last, by the head's serial number:
+    // a line's matching asks for a few rules again and again (the map's
+    // entries stay put).
+    struct TRecentRule {
+        std::uint64_t serial = 0;
+        std::vector<TRuleResults> *results = nullptr;
     };
-    std::array<TRecentResults, 1024> FRecentResults{};
+    std::array<TRecentRule, 64> FRecentRules{};
     TProfilFile FScanner;
     TSymbolTable FSymbolTable;
-    // The interned names, and their index: open addressing over a power-of-two
-    // number of slots, at most half of them used.
-    struct TNameSlot {
-        std::size_t hash = 0;
-        const std::string *text = nullptr; // none: the slot is free
+    // Recent look-ups, in a slot chosen by where the name was asked for; an
+    // entry answers only for the same text. A symbol found stays the answer
+    // until the table is cleared, none found only while nothing was added.
+    struct TRecentLookup {
+        std::string name;
+        TSymbol *symbol = nullptr;
+        std::uint64_t generation = 0;
+        int count = 0; // symbols in the table when none was found
     };
+    std::array<TRecentLookup, 256> FRecentLookups{};
+    // The interned names, and their index by the text.
     std::deque<std::string> FNames;
-    std::vector<TNameSlot> FNameSlots;
+    THashIndex<const std::string *> FNameIndex;
     bool FLanguageScannerEvents = true;
 };

@@ -322,7 +322,7 @@ void TCompiler::Pass1()
                 auto item = std::make_unique<TCodeItem>(FCompilation);
                 item->LineNumber = line;
                 const TRuleResults &results = matcher.Results(matcher.Root(rule));
-                item->LabelName = results.LabelName;
+                item->LabelName = FCompilation.Intern(results.LabelName);
                 item->OptionalCodeCreation = results.OptionalCodeScanned;
                 iCode->AddAndLayOut(std::move(item), *command->iCodeTemplate);
             }

@@ -40,8 +40,8 @@ void TIndexStream::SetUseSize(std::int32_t useSize)
         FData.resize(static_cast<std::size_t>(useSize), 0);
 }
 
-// An index equal to the size appends one byte; a larger one is refused.
-void TIndexStream::SetByteIDX(std::int64_t index, std::uint8_t value)
+// An index beyond the bytes held: the size itself appends a byte.
+void TIndexStream::setByteOutside(std::int64_t index, std::uint8_t value)
 {
     checkIndexRange(index);
     auto position = static_cast<std::size_t>(index);
@@ -53,8 +53,7 @@ void TIndexStream::SetByteIDX(std::int64_t index, std::uint8_t value)
         FData[position] = value;
 }
 
-// Reading at the size itself yields 0: there is no byte there.
-std::uint8_t TIndexStream::GetByteIDX(std::int64_t index) const
+std::uint8_t TIndexStream::getByteOutside(std::int64_t index) const
 {
     checkIndexRange(index);
     auto position = static_cast<std::size_t>(index);

@@ -30,8 +30,19 @@ public:
     [[nodiscard]] std::int32_t UseSize() const { return FUseSize; }
     void SetUseSize(std::int32_t useSize);
 
-    void SetByteIDX(std::int64_t index, std::uint8_t value);
-    [[nodiscard]] std::uint8_t GetByteIDX(std::int64_t index) const;
+    // An index equal to the size appends one byte; a larger one is refused.
+    void SetByteIDX(std::int64_t index, std::uint8_t value)
+    {
+        if (holds(index))
+            FData[static_cast<std::size_t>(index)] = value;
+        else
+            setByteOutside(index, value);
+    }
+    // Reading at the size itself yields 0: there is no byte there.
+    [[nodiscard]] std::uint8_t GetByteIDX(std::int64_t index) const
+    {
+        return holds(index) ? FData[static_cast<std::size_t>(index)] : getByteOutside(index);
+    }
 
     // The used bytes as hexadecimal pairs, "-" and the byte sum.
     [[nodiscard]] std::string AsString() const;
@@ -49,6 +60,14 @@ public:
     [[nodiscard]] std::vector<std::uint8_t> &Bytes() { return FData; }
 
 private:
+    // Whether the index reaches one of the bytes the stream holds.
+    [[nodiscard]] bool holds(std::int64_t index) const
+    {
+        return index >= 0 && index <= MaxIndex && static_cast<std::size_t>(index) < FData.size();
+    }
+    void setByteOutside(std::int64_t index, std::uint8_t value);
+    [[nodiscard]] std::uint8_t getByteOutside(std::int64_t index) const;
+
     std::vector<std::uint8_t> FData;
     std::int32_t FUseSize = 0;
 };

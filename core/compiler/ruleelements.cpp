@@ -71,22 +71,25 @@ bool NumberConstant(TProfilFile &scanner, TSymbol &symbol)
     return true;
 }
 
-// The symbol of the given name, created as an element symbol if it is missing.
+// The symbol of the given name, created as a `Symbol` (an element symbol
+// unless told otherwise) if it is missing.
+template <class Symbol = TIntVarSymbol>
 TSymbol &NamedSymbol(TCompilation &c, const std::string &name)
 {
     if (TSymbol *symbol = c.SymbolTable().lookup(name, true))
         return *symbol;
-    return *c.SymbolTable().add(std::make_unique<TIntVarSymbol>(name));
+    return *c.SymbolTable().add(std::make_unique<Symbol>(name));
 }
 
 // The symbol of a syntax element; symbols are only added until the table is
 // cleared, so the one found last time is still the one.
+template <class Symbol = TIntVarSymbol>
 TSymbol &ElementSymbol(TCompilation &c, const TRule &element)
 {
     TRuleResults &results = c.RuleResults(element);
     const std::uint64_t generation = c.SymbolTable().Generation();
     if (!results.Symbol || results.SymbolGeneration != generation) {
-        results.Symbol = &NamedSymbol(c, element.FValue);
+        results.Symbol = &NamedSymbol<Symbol>(c, element.FValue);
         results.SymbolGeneration = generation;
     }
     return *results.Symbol;
@@ -224,6 +227,7 @@ bool ParsePointer(TRuleMatcher &m, const TRule &element)
     symbol.ReferenceValue = name;
     symbol.Index = 0;
     TSymbol *variable = c.SymbolTable().lookup(name, true);
+    symbol.Variable = variable;
     if (scanner.Token().Typ != ttToken) {
         const TNamedPosition at{scanner.Line(), scanner.Column()};
         throw ECompile(Format("Line %d, column %d: Variable identifier expected!\r\n", at.Line, at.Column), at);
@@ -396,9 +400,7 @@ bool ParseParamValue(TRuleMatcher &m, const TRule &element)
     const std::string &paramName = m.Results(element).ParamName;
     if (catalogue.ValueItemCount() == 0)
         throw EScriptError::CreateFmt(c, "No values for parameter \"%s\" available !", paramName);
-    TSymbol *symbol = c.SymbolTable().lookup(element.FValue, true);
-    if (!symbol)
-        symbol = c.SymbolTable().add(std::make_unique<TParameterSymbol>(element.FValue));
+    TSymbol *symbol = &ElementSymbol<TParameterSymbol>(c, element);
     symbol->isParameter = true;
     symbol->isValue = true;
     symbol->ReferenceValue = paramName;

@@ -20,15 +20,13 @@ TRuleResults &TRuleMatcher::Results(const TRule &element) const
 
 const TRule &TRuleMatcher::Root(const TRule &element) const
 {
-    const TRule *root = Results(element).Root;
-    return root ? *root : element;
+    return element.ChainHead ? *element.ChainHead : element;
 }
 
 // Every element of the chain records its results on the chain's head.
 bool TRuleMatcher::Parse(const TRule &head)
 {
     for (const TRule *element = &head; element; element = element->NextRule.get()) {
-        Results(*element).Root = &head;
         if (!ParseSingle(*element))
             throw EScriptError::CreateFmt(FCompilation, "\"%s\" expected but actual token \"%s\" found.",
                                           element->FValue, Scanner().Token().Value);
@@ -40,7 +38,7 @@ bool TRuleMatcher::ParseSingle(const TRule &element)
 {
     TProfilFile &scanner = Scanner();
     if (element.Kind == TRule::kKeyword) {
-        if (!SameText(scanner.Token().Value, element.FValue))
+        if (!TNoCaseEqual{}(scanner.Token().Value, element.FValue))
             return false;
         scanner.match(scanner.Token().Typ);
         return true;
@@ -79,5 +77,5 @@ bool TRuleMatcher::Check(const TRule &element)
 {
     const TToken &token = Scanner().Token();
     Results(element).ResultValue = token.Value;
-    return element.Kind == TRule::kKeyword && SameText(token.Value, element.FValue);
+    return element.Kind == TRule::kKeyword && TNoCaseEqual{}(token.Value, element.FValue);
 }

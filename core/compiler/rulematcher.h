@@ -22,8 +22,8 @@ public:
 
     // What the compilation's matching gave the element so far.
     [[nodiscard]] TRuleResults &Results(const TRule &element) const;
-    // The head of the chain the element was last matched in; the element
-    // itself before any match.
+    // The head of the chain the element belongs to (a command's syntax rule or
+    // a chain of one of its groups); an element read on its own is its own.
     [[nodiscard]] const TRule &Root(const TRule &element) const;
 
     [[nodiscard]] TCompilation &Compilation() const { return FCompilation; }

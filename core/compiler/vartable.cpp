@@ -5,26 +5,28 @@ void TVarTable::clear()
 {
     varList.clear();
     varCount.clear();
-    FByUpperName.clear();
+    FIndex.clear();
 }
 
 void TVarTable::AddVariable(std::string_view name)
 {
-    if (const auto it = FByUpperName.find(name); it != FByUpperName.end()) {
-        ++varCount[it->second];
+    const std::size_t hash = TNoCaseHash{}(name);
+    const std::size_t place =
+        FIndex.find(hash, [&](std::size_t candidate) { return TNoCaseEqual{}(varList[candidate - 1], name); });
+    if (place != 0) {
+        ++varCount[place - 1];
         return;
     }
-    FByUpperName.emplace(UpperCase(name), varList.size());
     varList.emplace_back(name);
     varCount.push_back(0);
+    FIndex.insert(hash, varList.size());
 }
 
 int TVarTable::getVarCount(std::string_view name) const
 {
-    const auto it = FByUpperName.find(name);
-    if (it == FByUpperName.end() || varList[it->second] != name)
-        return -1;
-    return varCount[it->second];
+    const std::size_t place =
+        FIndex.find(TNoCaseHash{}(name), [&](std::size_t candidate) { return varList[candidate - 1] == name; });
+    return place == 0 ? -1 : varCount[place - 1];
 }
 
 std::vector<std::string> TVarTable::getUnusedVarNames() const

@@ -3,10 +3,10 @@
 // about variables declared but never used.
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/conversions.h"
+#include "foundation/hashindex.h"
 
 class TVarTable {
 public:
@@ -22,5 +22,5 @@ public:
     std::vector<int> varCount;        // use count of each name
 
 private:
-    std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FByUpperName; // name ignoring case
+    THashIndex<std::size_t> FIndex; // places in varList plus one, by name ignoring case
 };

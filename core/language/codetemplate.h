@@ -13,7 +13,7 @@
 class TProfilFile;
 
 // When a sub-item of a template is emitted.
-enum tCodeOption {
+enum tCodeOption : std::uint8_t {
     coNonOptional = 0, // always
     coOptional = 1,    // only when the command's last optional syntax group matched
     coDynOptional = 2  // only when the element it refers to was given in the line

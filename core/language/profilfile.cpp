@@ -328,11 +328,37 @@ void TProfilFile::setSymbol(TTokenType type)
     consume();
 }
 
+// Consumes the run of characters of the classes from the read position on;
+// none of them ends a line, so the column moves by one per character.
+void TProfilFile::consumeRun(std::uint8_t classes)
+{
+    const std::size_t start = fRead;
+    while (fRead < fText.size() && is(fText[fRead], classes))
+        ++fRead;
+    fPosition += static_cast<int>(fRead - start);
+}
+
+// Consumes white space up to the next other character (as consume does, one
+// character at a time, but without a call for each blank).
+void TProfilFile::skipSpace()
+{
+    while (fRead < fText.size()) {
+        const char c = fText[fRead];
+        if (c == ' ' || c == '\t') {
+            ++fPosition;
+            ++fRead;
+        } else if (is(c, ccSpace)) {
+            consume();
+        } else {
+            return;
+        }
+    }
+}
+
 void TProfilFile::scanIdentifier()
 {
     const std::size_t start = fRead;
-    while (is(peek(), ccIdentStart | ccDigit))
-        consume();
+    consumeRun(ccIdentStart | ccDigit);
     FToken.Typ = ttToken;
     FToken.Value.assign(fText.substr(start, fRead - start));
 }
@@ -360,13 +386,11 @@ void TProfilFile::scanNumber()
             consume();
         }
     }
-    while (is(peek(), digits))
-        consume();
+    consumeRun(digits);
     FToken.Typ = ttNumber;
     if (peek() == '.') {
         consume();
-        while (is(peek(), digits))
-            consume();
+        consumeRun(digits);
         FToken.Typ = ttFloat;
     }
     FToken.Value.assign(fText.substr(start, fRead - start));
@@ -413,6 +437,7 @@ void TProfilFile::scanString()
 void TProfilFile::NextToken()
 {
     for (;;) {
+        skipSpace();
         const char c = peek();
         FToken.Line = fLine;
         FToken.Position = fPosition;
@@ -420,10 +445,6 @@ void TProfilFile::NextToken()
             FToken.Typ = ttEndOfFile;
             FToken.Value.clear();
             return;
-        }
-        if (is(c, ccSpace)) {
-            consume();
-            continue;
         }
         if (is(c, ccIdentStart)) {
             scanIdentifier();

@@ -108,6 +108,8 @@ private:
     void restart();
     [[nodiscard]] char peek(std::size_t ahead = 0) const;
     void consume();
+    void consumeRun(std::uint8_t classes);
+    void skipSpace();
     void skipLineComment();
     void skipTagComment();
     void scanIdentifier();

@@ -5,6 +5,7 @@
 #include "language/profilfile.h"
 #include "language/typecodes.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -131,6 +132,28 @@ private:
 
 } // namespace
 
+namespace {
+
+std::atomic<std::uint64_t> NextSerial{1};
+
+// Numbers the elements of the chain and of its groups' chains, depth first,
+// from `place` on; returns the place after the last one.
+std::uint32_t NumberElements(TRule &chain, const TRule &head, std::uint32_t place)
+{
+    for (TRule *element = &chain; element; element = element->NextRule.get()) {
+        element->Head = &head;
+        element->ChainHead = &chain;
+        element->Place = place++;
+        for (const std::unique_ptr<TRule> &group : element->OptionalItems)
+            place = NumberElements(*group, head, place);
+    }
+    return place;
+}
+
+} // namespace
+
+TRule::TRule() : Serial(NextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+
 // Each element is freed after it has let go of its successor, so freeing a
 // chain of any length takes one level of the stack.
 TRule::~TRule()
@@ -145,7 +168,10 @@ std::unique_ptr<TRule> TRule::FromSyntax(TProfilFile &scanner, std::string_view 
     scanner.SetText(syntax);
     TSyntaxReader reader(scanner);
     // At the top level no closer is expected; a stray ] or } is a wrong construct.
-    return reader.readChain(ttNone);
+    std::unique_ptr<TRule> head = reader.readChain(ttNone);
+    if (head)
+        head->ElementCount = NumberElements(*head, *head, 0);
+    return head;
 }
 
 std::unique_ptr<TRule> TRule::FromSyntax(std::string_view syntax)

@@ -20,7 +20,7 @@ public:
     // descends one level per group, so the bound keeps that descent short.
     static constexpr int kMaxGroupNesting = 64;
 
-    TRule() = default;
+    TRule();
     // Frees the rest of the chain element by element, however long it is.
     ~TRule();
     TRule(const TRule &) = delete;
@@ -45,4 +45,19 @@ public:
     std::uint32_t Kind = 0;              // type code, kOptionalGroup or kKeyword
     std::vector<std::unique_ptr<TRule>> OptionalItems; // optional group: heads of its chains
     std::unique_ptr<TRule> NextRule;     // next element of the chain
+
+    // Where the element stands in the syntax rule it was read with, so that a
+    // compilation keeps what matching gave the elements in one vector per
+    // rule: the rule's head, and the element's place among all elements of
+    // the rule (its chains and the chains of its groups, depth first).
+    // Elements not read from a syntax string stand alone: no head, place 0.
+    const TRule *Head = nullptr;
+    // The head of the chain the element stands in: the rule's head, or the
+    // first element of one of its groups' chains; none on its own.
+    const TRule *ChainHead = nullptr;
+    std::uint32_t Place = 0;
+    // Head of a rule: the number of its elements.
+    std::uint32_t ElementCount = 1;
+    // Unique among all elements of the process; a head's names its rule.
+    const std::uint64_t Serial;
 };

@@ -27,45 +27,90 @@ std::string_view FirstWordOf(std::string_view text)
     return text.substr(0, text.find(' '));
 }
 
+// A key of the first-word maps: the first word of an item's syntax and the
+// text that narrows it (a value's parameter; empty for other items).
+struct TWordKey {
+    std::string_view word;
+    std::string_view suffix;
+};
+
+struct TStoredWordKey {
+    std::string word;
+    std::string suffix;
+};
+
+std::size_t WordKeyHash(TWordKey key) noexcept
+{
+    const std::size_t word = TNoCaseHash{}(key.word);
+    return key.suffix.empty() ? word : word ^ (std::hash<std::string_view>{}(key.suffix) * 31u);
+}
+
+// Hashes and compares keys without building one: the word ignoring case for
+// keywords (FoldCase), as written for NUMBER names; the suffix as written.
+template <bool FoldCase>
+struct TWordKeyTraits {
+    using is_transparent = void;
+    // Both kinds hash the word ignoring case (equal words hash alike either
+    // way), so a look-up in both maps hashes once.
+    [[nodiscard]] std::size_t operator()(TWordKey key) const noexcept { return WordKeyHash(key); }
+    [[nodiscard]] std::size_t operator()(const TStoredWordKey &key) const noexcept
+    {
+        return (*this)(TWordKey{key.word, key.suffix});
+    }
+    [[nodiscard]] bool operator()(TWordKey a, TWordKey b) const noexcept
+    {
+        const bool sameWord = FoldCase ? TNoCaseEqual{}(a.word, b.word) : a.word == b.word;
+        return sameWord && a.suffix == b.suffix;
+    }
+    [[nodiscard]] bool operator()(const TStoredWordKey &a, TWordKey b) const noexcept
+    {
+        return (*this)(TWordKey{a.word, a.suffix}, b);
+    }
+    [[nodiscard]] bool operator()(TWordKey a, const TStoredWordKey &b) const noexcept
+    {
+        return (*this)(a, TWordKey{b.word, b.suffix});
+    }
+    [[nodiscard]] bool operator()(const TStoredWordKey &a, const TStoredWordKey &b) const noexcept
+    {
+        return (*this)(TWordKey{a.word, a.suffix}, TWordKey{b.word, b.suffix});
+    }
+};
+
+template <bool FoldCase>
+using TWordPositions = std::unordered_map<TStoredWordKey, std::size_t, TWordKeyTraits<FoldCase>, TWordKeyTraits<FoldCase>>;
+
 // First positions of the items that can begin with a word: keywords compared
 // ignoring case, NUMBER element names exactly (as HasFirstToken does). A key
 // suffix narrows a map to one parameter.
 struct TFirstWordMap {
-    std::unordered_map<std::string, std::size_t> byKeyword;
-    std::unordered_map<std::string, std::size_t> byNumberName;
+    TWordPositions<true> byKeyword;
+    TWordPositions<false> byNumberName;
 
     void add(const TRule &head, std::size_t pos, std::string_view suffix = {})
     {
         if (head.Kind == TRule::kKeyword)
-            byKeyword.try_emplace(UpperCase(head.FValue) + '\0' + std::string(suffix), pos);
+            byKeyword.try_emplace(TStoredWordKey{head.FValue, std::string(suffix)}, pos);
         else if (head.Kind == tcNUMBER)
-            byNumberName.try_emplace(head.FValue + '\0' + std::string(suffix), pos);
+            byNumberName.try_emplace(TStoredWordKey{head.FValue, std::string(suffix)}, pos);
     }
 
-    // One key buffer serves both maps: as written for NUMBER names, then
-    // upper-cased in place for keywords.
     [[nodiscard]] std::optional<std::size_t> find(std::string_view word, std::string_view suffix = {}) const
     {
+        const TWordKey key{word, suffix};
         std::optional<std::size_t> result;
-        std::string key;
-        key.reserve(word.size() + 1 + suffix.size());
-        key.append(word);
-        key += '\0';
-        key.append(suffix);
-        std::optional<std::size_t> number;
-        if (!byNumberName.empty())
-            if (auto it = byNumberName.find(key); it != byNumberName.end())
-                number = it->second;
-        for (std::size_t i = 0; i < word.size(); ++i)
-            if (key[i] >= 'a' && key[i] <= 'z')
-                key[i] = static_cast<char>(key[i] - 'a' + 'A');
         if (auto it = byKeyword.find(key); it != byKeyword.end())
             result = it->second;
-        if (number && (!result || *number < *result))
-            result = number;
+        if (!byNumberName.empty())
+            if (auto it = byNumberName.find(key); it != byNumberName.end())
+                if (!result || it->second < *result)
+                    result = it->second;
         return result;
     }
 };
+
+// Item lists by a name compared ignoring case.
+template <class Item>
+using TItemsByName = std::unordered_map<std::string, std::vector<const Item *>, TNoCaseHash, TNoCaseEqual>;
 
 } // namespace
 
@@ -105,9 +150,10 @@ void TBaseScriptItem::SetShortSyntaxHint(std::string_view text) { sShortSyntaxHi
 void TBaseScriptItem::SetUrlHelp(std::string_view text) { sUrlHelp = ShortText(text); }
 void TBaseScriptItem::SetDialogName(std::string_view text) { sDialogName = ShortText(text); }
 
-std::string TBaseScriptItem::Keyword() const
+const std::string &TBaseScriptItem::Keyword() const
 {
-    return SyntaxRule ? SyntaxRule->FValue : std::string();
+    static const std::string none;
+    return SyntaxRule ? SyntaxRule->FValue : none;
 }
 
 // ---- TScriptItemList ----
@@ -118,8 +164,8 @@ struct TScriptItemList::TIndex {
     TFirstWordMap values; // suffix: the value's Parameter as written
     TFirstWordMap anyKind;
     std::unordered_map<std::string, std::size_t> byHeadText; // upper-case text of the first syntax item
-    std::unordered_map<std::string, std::vector<const TParameterItem *>> paramsOfCommand; // upper-case Command
-    std::unordered_map<std::string, std::vector<const TValueItem *>> valuesOfParameter;   // upper-case Parameter
+    TItemsByName<TParameterItem> paramsOfCommand; // by Command
+    TItemsByName<TValueItem> valuesOfParameter;   // by Parameter
     std::size_t valueItems = 0;
 
     void enter(TBaseScriptItem *item, std::size_t pos);
@@ -184,9 +230,9 @@ bool TScriptItemList::indexCurrent() const
 void TScriptItemList::TIndex::enter(TBaseScriptItem *item, std::size_t pos)
 {
     if (auto *param = dynamic_cast<TParameterItem *>(item))
-        paramsOfCommand[UpperCase(param->Command)].push_back(param);
+        paramsOfCommand[param->Command].push_back(param);
     if (auto *value = dynamic_cast<TValueItem *>(item)) {
-        valuesOfParameter[UpperCase(value->Parameter)].push_back(value);
+        valuesOfParameter[value->Parameter].push_back(value);
         ++valueItems;
     }
     if (!item->SyntaxRule)
@@ -293,7 +339,7 @@ const std::vector<const TParameterItem *> &TScriptItemList::ParametersOfCommand(
 {
     static const std::vector<const TParameterItem *> none;
     const TIndex &idx = index();
-    const auto it = idx.paramsOfCommand.find(UpperCase(command));
+    const auto it = idx.paramsOfCommand.find(command);
     return it != idx.paramsOfCommand.end() ? it->second : none;
 }
 
@@ -301,7 +347,7 @@ const std::vector<const TValueItem *> &TScriptItemList::ValuesOfParameter(std::s
 {
     static const std::vector<const TValueItem *> none;
     const TIndex &idx = index();
-    const auto it = idx.valuesOfParameter.find(UpperCase(parameter));
+    const auto it = idx.valuesOfParameter.find(parameter);
     return it != idx.valuesOfParameter.end() ? it->second : none;
 }
 

@@ -48,7 +48,7 @@ public:
 
     [[nodiscard]] bool hasCode() const { return iCodeTemplate != nullptr; }
     // The first word of the syntax (the head element's text); empty without a syntax.
-    [[nodiscard]] std::string Keyword() const;
+    [[nodiscard]] const std::string &Keyword() const;
 
     // Command text and parameter dialog (defined with the dialogs), from and
     // to the element symbols given; the item itself is not changed.

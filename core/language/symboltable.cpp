@@ -120,51 +120,17 @@ TSymbol *TSymbolTable::add(std::unique_ptr<TSymbol> symbol)
     if (lookup(symbol->Name, true))
         throw std::runtime_error(Format("Symbol %s already registered", symbol->Name.c_str()));
     iList.push_back(std::move(symbol));
-    index(iList.back().get());
+    FIndex.insert(TNoCaseHash{}(iList.back()->Name), iList.back().get());
     return iList.back().get();
-}
-
-void TSymbolTable::index(TSymbol *symbol)
-{
-    if ((FIndexed + 1) * 2 > FSlots.size()) {
-        std::vector<TSlot> slots(std::max<std::size_t>(64, FSlots.size() * 2));
-        const std::size_t mask = slots.size() - 1;
-        for (const TSlot &slot : FSlots) {
-            if (!slot.symbol)
-                continue;
-            std::size_t i = slot.hash & mask;
-            while (slots[i].symbol)
-                i = (i + 1) & mask;
-            slots[i] = slot;
-        }
-        FSlots = std::move(slots);
-    }
-    const std::size_t hash = TNoCaseHash{}(symbol->Name);
-    const std::size_t mask = FSlots.size() - 1;
-    std::size_t i = hash & mask;
-    while (FSlots[i].symbol)
-        i = (i + 1) & mask;
-    FSlots[i] = {hash, symbol};
-    ++FIndexed;
 }
 
 // Names are unique ignoring case, so the index finds the only candidate; an
 // exact look-up then compares it as written.
 TSymbol *TSymbolTable::lookup(std::string_view name, bool ignoreCase) const
 {
-    if (FSlots.empty())
-        return nullptr;
-    const std::size_t hash = TNoCaseHash{}(name);
-    const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t i = hash & mask; FSlots[i].symbol; i = (i + 1) & mask) {
-        const TSlot &slot = FSlots[i];
-        if (slot.hash != hash || !TNoCaseEqual{}(slot.symbol->Name, name))
-            continue;
-        if (!ignoreCase && slot.symbol->Name != name)
-            return nullptr;
-        return slot.symbol;
-    }
-    return nullptr;
+    TSymbol *symbol =
+        FIndex.find(TNoCaseHash{}(name), [&](const TSymbol *candidate) { return TNoCaseEqual{}(candidate->Name, name); });
+    return symbol && (ignoreCase || symbol->Name == name) ? symbol : nullptr;
 }
 
 void TSymbolTable::clear()
@@ -172,8 +138,7 @@ void TSymbolTable::clear()
     ++FGeneration;
     try {
         iList.clear();
-        FSlots.clear();
-        FIndexed = 0;
+        FIndex.clear();
     } catch (...) {
         throw std::runtime_error("Error occured clearing the symbol table.");
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/conversions.h"
+#include "foundation/hashindex.h"
 
 class TScriptItemList;
 
@@ -41,6 +42,9 @@ public:
     bool isParameter = false;
     bool isValue = false;
     std::uint8_t iValueSize = 0;  // bytes of a parameter's value
+    // Pointer element: the symbol its name found when the line was matched
+    // (not owned; none if it found none).
+    const TSymbol *Variable = nullptr;
 };
 
 // One of the registered type names.
@@ -107,15 +111,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<TSymbol>> iList;
-    // The index by name ignoring case: open addressing over a power-of-two
-    // number of slots, at most half of them used; a slot keeps the name's hash
-    // beside its symbol, whose name it compares (names do not change).
-    struct TSlot {
-        std::size_t hash = 0;
-        TSymbol *symbol = nullptr; // none: the slot is free
-    };
-    void index(TSymbol *symbol);
-    std::vector<TSlot> FSlots;
-    std::size_t FIndexed = 0;
+    THashIndex<TSymbol *> FIndex; // the symbols by name ignoring case
     std::uint64_t FGeneration = 0;
 };

@@ -351,6 +351,32 @@ TEST_F(CodeItemTest, ForwardLabelIsResolvedInCompletion)
     EXPECT_EQ(code.Address2Line(13), 0);
 }
 
+// A pointer operand writes the address of the variable its element named when
+// the line was matched; a table cleared and filled again between the passes
+// gives the variable declared anew, not the one that is gone.
+TEST_F(CodeItemTest, PointerWritesTheVariableMatchingFound)
+{
+    for (const bool clearedBetween : {false, true}) {
+        compilation.SymbolTable().clear();
+        addSymbol(var("lv", tcLONG, 0x0123));
+        addSymbol(elem("p", "LV"));
+        compilation.SymbolTable().lookup("p")->Variable = compilation.SymbolTable().lookup("lv");
+        TCode code(compilation);
+        code.ThisDate = {2024, 1, 2};
+        code.InitCoding(image);
+        compilation.CompileState().FPass = 1;
+        const TCodeTemplate copy = ReadCodeTemplate("0x09 p:LPTR", "COPY");
+        TCodeItem &laid = code.AddAndLayOut(std::make_unique<TCodeItem>(compilation), copy);
+        if (clearedBetween) {
+            compilation.SymbolTable().clear();
+            addSymbol(var("Lv", tcLONG, 0x0456));
+        }
+        compilation.CompileState().FPass = 2;
+        code.Pass2();
+        EXPECT_EQ(laid.BinCodeString(image), clearedBetween ? "03 09 04 56 " : "03 09 01 23 ") << clearedBetween;
+    }
+}
+
 // Errors of layout carry the pass-1 prefix, errors of completion the pass-2 one.
 TEST_F(CodeItemTest, MessagesCarryThePass)
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,35 @@ TEST(Compilation, InternedNamesStayAndAreKeptOnce)
     EXPECT_EQ(compilation.Intern("Counter").data(), first.data());
     EXPECT_NE(compilation.Intern("counter").data(), first.data()); // case counts
     EXPECT_TRUE(compilation.Intern("").empty());
+}
+
+// A look-up answers as the symbol table does, however the texts asked for
+// come and go: a name not found is found once added, a table cleared and
+// filled again gives its new symbol, a buffer that now holds another text
+// gives that text's symbol.
+TEST(Compilation, RecentLookupsAnswerAsTheTable)
+{
+    TLanguage language;
+    TCompilation compilation(language);
+    TSymbolTable &table = compilation.SymbolTable();
+    const std::string name = "Counter";
+    EXPECT_EQ(compilation.LookupSymbol(name), nullptr);
+    TSymbol *added = table.add(std::make_unique<TVariableSymbol>("COUNTER"));
+    EXPECT_EQ(compilation.LookupSymbol(name), added);
+    EXPECT_EQ(compilation.LookupSymbol("counter"), added);
+
+    std::string buffer = "Counter";
+    EXPECT_EQ(compilation.LookupSymbol(buffer), added);
+    buffer = "Other";
+    EXPECT_EQ(compilation.LookupSymbol(buffer), nullptr);
+    TSymbol *other = table.add(std::make_unique<TVariableSymbol>("Other"));
+    EXPECT_EQ(compilation.LookupSymbol(buffer), other);
+
+    table.clear();
+    EXPECT_EQ(compilation.LookupSymbol(name), nullptr);
+    TSymbol *again = table.add(std::make_unique<TLabelSymbol>("Counter"));
+    EXPECT_EQ(compilation.LookupSymbol(name), again);
+    EXPECT_EQ(compilation.LookupSymbol(""), nullptr);
 }
 
 } // namespace

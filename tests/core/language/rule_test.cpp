@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <stdexcept>
 
 namespace {
@@ -72,6 +75,36 @@ TEST(Notation, XptrDependencyAndNestedGroups)
     ASSERT_EQ(inner->Kind, TRule::kOptionalGroup);
     EXPECT_EQ(inner->OptionalItems[0]->FValue, "C");
     EXPECT_TRUE(group->NextRule->OptionalItems.empty()); // {} has no chain
+}
+
+// Every element of a rule, in its groups' chains too, has a place of its own
+// among the rule's elements, and knows the rule's head and its chain's head.
+TEST(Notation, ElementsAreNumberedWithinTheirRule)
+{
+    std::unique_ptr<TRule> a = TRule::FromSyntax("'A' [ ',' b:NUMBER { 'C' 'D' } ] e:LABEL {}");
+    std::vector<std::pair<const TRule *, const TRule *>> elements; // element, its chain's head
+    auto collect = [&](auto &self, const TRule &chain) -> void {
+        for (const TRule *element = &chain; element; element = element->NextRule.get()) {
+            elements.emplace_back(element, &chain);
+            for (const std::unique_ptr<TRule> &group : element->OptionalItems)
+                self(self, *group);
+        }
+    };
+    collect(collect, *a);
+    ASSERT_EQ(elements.size(), 9u);
+    EXPECT_EQ(a->ElementCount, 9u);
+    std::vector<bool> placed(elements.size(), false);
+    for (const auto &[element, chainHead] : elements) {
+        EXPECT_EQ(element->Head, a.get());
+        EXPECT_EQ(element->ChainHead, chainHead);
+        ASSERT_LT(element->Place, placed.size());
+        EXPECT_FALSE(placed[element->Place]) << element->FValue;
+        placed[element->Place] = true;
+    }
+    // another rule's elements are told apart by the head's serial number
+    std::unique_ptr<TRule> b = TRule::FromSyntax("'A'");
+    EXPECT_NE(b->Serial, a->Serial);
+    EXPECT_EQ(b->ElementCount, 1u);
 }
 
 struct BadNotationCase { const char *syntax; const char *message; };
