@@ -60,13 +60,15 @@ bool HasTypeWord(std::string_view part)
 
 // Two operand types where a buffer takes the other operand's type, and two
 // buffers are compared byte by byte.
-void ResolveBuffers(std::string &t1, std::string &t2)
+template <typename TOperandType>
+void ResolveBuffers(TOperandType &t1, TOperandType &t2)
 {
-    if (t1 == "BUFFER" && t2 == "BUFFER") {
-        t1 = t2 = "BYTE";
-    } else if (t1 == "BUFFER") {
+    if (t1.text == "BUFFER" && t2.text == "BUFFER") {
+        t1.text = t2.text = "BYTE";
+        t1.format = t2.format = 0;
+    } else if (t1.text == "BUFFER") {
         t1 = t2;
-    } else if (t2 == "BUFFER") {
+    } else if (t2.text == "BUFFER") {
         t2 = t1;
     }
 }
@@ -238,7 +240,7 @@ void Tprecompile::PrepareExpansion()
     extcmd.clear();
     FExtUpper.clear();
     FSynWidths.clear();
-    FByReference.clear();
+    FKeywords.clear();
     if (!FCatalogue)
         return;
     const std::vector<std::string> &syntax = FCatalogue->CommandSyntaxTexts();
@@ -256,53 +258,80 @@ void Tprecompile::PrepareExpansion()
     }
 }
 
-std::string Tprecompile::OperandType(const std::string &part) const
+const Tprecompile::TKeywordRewrites &Tprecompile::KeywordRewrites(const std::string &keyword)
 {
-    const std::size_t index = FindVar(part);
-    return index == std::string::npos ? std::string("CONST") : FVarOperandTypes[index];
+    auto known = FKeywords.find(std::string_view(keyword));
+    if (known == FKeywords.end())
+        known = FKeywords.emplace(keyword, FindKeywordRewrites(keyword)).first;
+    return known->second;
 }
 
-// With automatic type handling, a number written for a by-reference operand
-// (WPTR, LPTR, BPTR, SPTR in the command's syntax) becomes a constant variable,
-// in the parts and in the statement text.
-void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp)
+// A keyword holding XIF, XCALCULATE or SETBYVAR (ignoring case) is rewritten
+// as such; IF and CALCULATE only with automatic type handling. An external
+// command's syntax text that has the keyword at its start (or after its first
+// character) makes one call of it each.
+Tprecompile::TKeywordRewrites Tprecompile::FindKeywordRewrites(const std::string &keyword) const
+{
+    const std::string upper = UpperCase(keyword);
+    TKeywordRewrites rewrites;
+    rewrites.condition = Contains(upper, "XIF") || (NewMath && upper == "IF");
+    rewrites.calculation = (NewMath && upper == "CALCULATE") || Contains(upper, "XCALCULATE");
+    rewrites.setByVar = Contains(upper, "SETBYVAR");
+    if (upper.size() > 1)
+        for (const auto &entry : FExtUpper) {
+            const std::size_t at = entry.find(upper);
+            if (at == 0 || at == 1)
+                ++rewrites.externalCalls;
+        }
+    rewrites.byReference = ByReferenceWidthsOf(keyword);
+    return rewrites;
+}
+
+// With automatic type handling, the by-reference words of the syntax texts of
+// the catalogue command the keyword names.
+std::vector<std::vector<int>> Tprecompile::ByReferenceWidthsOf(const std::string &keyword) const
 {
     if (!NewMath || !FCatalogue)
-        return;
-    std::vector<std::vector<int>> fallback;
-    const std::vector<std::vector<int>> *texts = nullptr;
-    if (sp.parts[0].find('\'') == std::string::npos) {
-        auto known = FByReference.find(sp.parts[0]);
-        if (known == FByReference.end()) {
-            auto it = FSynWidths.find(UpperCase(sp.parts[0]));
-            const bool found = it != FSynWidths.end() && FCatalogue->IsCommand(sp.parts[0]);
-            known = FByReference.emplace(sp.parts[0], found ? &it->second : nullptr).first;
-        }
-        texts = known->second;
-        if (!texts)
-            return;
-    } else {
-        if (!FCatalogue->IsCommand(sp.parts[0]))
-            return;
-        for (const auto &text : FCatalogue->CommandSyntaxTexts())
-            if (text.size() > sp.parts[0].size() + 1 &&
-                SameText(text.substr(1, sp.parts[0].size() + 1), sp.parts[0] + "'"))
-                fallback.push_back(ByReferenceWidths(text));
-        texts = &fallback;
+        return {};
+    if (keyword.find('\'') == std::string::npos) {
+        auto it = FSynWidths.find(UpperCase(keyword));
+        return it != FSynWidths.end() && FCatalogue->IsCommand(keyword) ? it->second
+                                                                          : std::vector<std::vector<int>>{};
     }
-    std::string before;
-    for (const auto &widths : *texts) {
+    std::vector<std::vector<int>> widths;
+    if (!FCatalogue->IsCommand(keyword))
+        return widths;
+    for (const auto &text : FCatalogue->CommandSyntaxTexts())
+        if (text.size() > keyword.size() + 1 && SameText(text.substr(1, keyword.size() + 1), keyword + "'"))
+            widths.push_back(ByReferenceWidths(text));
+    return widths;
+}
+
+Tprecompile::TOperandType Tprecompile::OperandType(std::string_view part) const
+{
+    const std::size_t index = FindVar(part);
+    if (index == std::string::npos)
+        return {"CONST", -1};
+    return {FVarOperandTypes[index], FVarFormats[index]};
+}
+
+// A number written for a by-reference operand (WPTR, LPTR, BPTR, SPTR in the
+// command's syntax) becomes a constant variable, in the parts and in the
+// statement text.
+void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp,
+                                     const std::vector<std::vector<int>> &byReference)
+{
+    for (const auto &widths : byReference) {
         for (std::size_t i = 0; i < widths.size() && i < sp.parts.size(); ++i) {
             const int width = widths[i];
             if (width == 0)
                 continue;
-            before = sp.parts[i];
-            replace_const(sp.parts[i], width);
-            if (sp.parts[i] == before)
+            const std::size_t written = sp.parts[i].size();
+            if (!ReplaceConstant(sp.parts[i], width))
                 continue;
             FFirstReplaced = std::min(FFirstReplaced, sp.offsets[i]);
-            statement.replace(sp.offsets[i], before.size(), sp.parts[i]);
-            std::size_t grown = sp.parts[i].size() - before.size();
+            statement.replace(sp.offsets[i], written, sp.parts[i]);
+            std::size_t grown = sp.parts[i].size() - written;
             for (std::size_t k = i + 1; k < sp.offsets.size(); ++k)
                 sp.offsets[k] += grown;
         }
@@ -341,6 +370,8 @@ void ArithmeticNotes(std::vector<std::string> &notes, int line, int f1, int f2, 
 
 // Expands one statement and appends it to the output line; asWritten receives
 // how many of its first characters stand in the output as they were written.
+// The rewrites its keyword asks for follow each other in the output; a
+// statement without any stands as it is.
 void Tprecompile::ExpandStatement(std::string &statement, int lineNumber, std::string &outline,
                                   std::size_t &asWritten)
 {
@@ -353,108 +384,118 @@ void Tprecompile::ExpandStatement(std::string &statement, int lineNumber, std::s
         return;
     }
     FFirstReplaced = statement.size();
-    ReplaceByReference(statement, sp);
+    const TKeywordRewrites *rewrites = &KeywordRewrites(sp.parts[0]);
+    ReplaceByReference(statement, sp, rewrites->byReference);
+    if (FFirstReplaced == sp.offsets[0]) // the keyword itself was a constant
+        rewrites = &KeywordRewrites(sp.parts[0]);
     asWritten = FFirstReplaced;
     const TParts &parts = sp.parts;
-    const std::string keyword = UpperCase(parts[0]);
-    bool rewritten = false;
-
-    if (Contains(keyword, "XIF") || (NewMath && keyword == "IF")) {
-        if (parts.size() < 6)
-            throw std::runtime_error("Syntax-error on command " + parts[0]);
-        std::string t1 = OperandType(parts[1]);
-        std::string t2 = OperandType(parts[3]);
-        ResolveBuffers(t1, t2);
-        const std::size_t count = parts.size();
-        const bool typed = count == 6 || count == 7 || (count == 8 && SameText(parts[6], "ELSE"));
-        const std::size_t total = typed ? count + 2 : count;
-        // Every part followed by a blank; the last two get " , " before them
-        // when they name a type.
-        for (std::size_t i = 0; i < total; ++i) {
-            const std::string &part = i < count ? parts[i] : (i == count ? t1 : t2);
-            if (i + 2 >= total && HasTypeWord(part))
-                outline += " , ";
-            outline += part;
-            outline += ' ';
-        }
-        outline += "; ";
-        rewritten = true;
-    }
-
-    if ((NewMath && keyword == "CALCULATE") || Contains(keyword, "XCALCULATE")) {
-        if (parts.size() < 5)
-            throw std::runtime_error("Missing parameter for command " + parts[0]);
-        std::string t1 = OperandType(parts[1]);
-        std::string t2 = OperandType(parts[2]);
-        std::string t4 = OperandType(parts[4]);
-        ResolveBuffers(t1, t2);
-        if (t4 == "BUFFER") {
-            std::string fromT1, fromT2;
-            for (const char *type : {"BYTE", "WORD", "LONG", "FLOAT"}) {
-                if (Contains(t1, type))
-                    fromT1 = type;
-                if (Contains(t2, type))
-                    fromT2 = type;
-            }
-            if (!fromT2.empty())
-                t4 = fromT2;
-            else if (!fromT1.empty())
-                t4 = fromT1;
-        }
-        const bool typed = parts.size() < 6;
-        if (typed)
-            ArithmeticNotes(prewarnings, lineNumber, get_format_from_type(t1), get_format_from_type(t2),
-                            get_format_from_type(t4), parts[3], parts[4]);
-        // keyword(part 1 , part 2 , ... [, T1 , T2 , T4]);
-        outline += parts[0];
-        outline += '(';
-        outline += parts[1];
-        for (std::size_t i = 2; i < parts.size(); ++i) {
-            outline += " , ";
-            outline += parts[i];
-        }
-        if (typed)
-            for (const std::string *type : {&t1, &t2, &t4}) {
-                outline += " , ";
-                outline += *type;
-            }
-        outline += "); ";
-        rewritten = true;
-    }
-
-    if (Contains(keyword, "SETBYVAR")) {
-        if (parts.size() < 3)
-            throw std::runtime_error("Missing parameter for command SetByVar");
-        auto width = FCatalogue ? FCatalogue->ParamValueType(parts[1]) : std::nullopt;
-        if (!width)
-            throw std::runtime_error("Unknown parameter \"" + parts[1] + "\" for command SetByVar");
-        std::string value = parts[2];
-        replace_const(value, static_cast<int>(*width));
-        outline += parts[0] + "(" + parts[1] + "," + value + ");";
-        rewritten = true;
-    }
-
-    if (keyword.size() > 1) {
-        for (const auto &entry : FExtUpper) {
-            std::size_t at = entry.find(keyword);
-            if (at != 0 && at != 1)
-                continue;
-            if (parts.size() < 2)
-                throw std::runtime_error("Missing parameter for command " + parts[0]);
-            TParts p = parts;
-            for (std::size_t i = 1; i < parts.size(); ++i)
-                p.push_back(std::to_string(SizeOfVariableIn(parts[i])));
-            outline += CallText(p) + ") ; ";
-            rewritten = true;
-        }
-    }
-
-    if (rewritten) {
+    if (rewrites->condition)
+        ExpandCondition(parts, outline);
+    if (rewrites->calculation)
+        ExpandCalculation(parts, lineNumber, outline);
+    if (rewrites->setByVar)
+        ExpandSetByVar(parts, outline);
+    for (int k = 0; k < rewrites->externalCalls; ++k)
+        ExpandExternalCall(parts, outline);
+    if (rewrites->condition || rewrites->calculation || rewrites->setByVar || rewrites->externalCalls > 0) {
         asWritten = 0;
     } else {
         outline += statement;
         outline += ' ';
     }
+}
+
+// IF a op b THEN ... : every part followed by a blank, then the types of the
+// two operands when the statement has no more than an ELSE; the last two get
+// " , " before them when they name a type.
+void Tprecompile::ExpandCondition(const TParts &parts, std::string &outline) const
+{
+    if (parts.size() < 6)
+        throw std::runtime_error("Syntax-error on command " + parts[0]);
+    TOperandType t1 = OperandType(parts[1]);
+    TOperandType t2 = OperandType(parts[3]);
+    ResolveBuffers(t1, t2);
+    const std::size_t count = parts.size();
+    const bool typed = count == 6 || count == 7 || (count == 8 && SameText(parts[6], "ELSE"));
+    const std::size_t total = typed ? count + 2 : count;
+    for (std::size_t i = 0; i < total; ++i) {
+        const std::string_view part = i < count ? std::string_view(parts[i]) : (i == count ? t1.text : t2.text);
+        if (i + 2 >= total && HasTypeWord(part))
+            outline += " , ";
+        outline += part;
+        outline += ' ';
+    }
+    outline += "; ";
+}
+
+// CALCULATE(result, a, op, b): a call with the types of the three operands
+// appended (when it has no more parts), a buffer result taking an operand's
+// type; notes on a result that may not fit.
+void Tprecompile::ExpandCalculation(const TParts &parts, int lineNumber, std::string &outline)
+{
+    if (parts.size() < 5)
+        throw std::runtime_error("Missing parameter for command " + parts[0]);
+    TOperandType t1 = OperandType(parts[1]);
+    TOperandType t2 = OperandType(parts[2]);
+    TOperandType t4 = OperandType(parts[4]);
+    ResolveBuffers(t1, t2);
+    if (t4.text == "BUFFER") {
+        std::string_view fromT1, fromT2;
+        for (const std::string_view type : {"BYTE", "WORD", "LONG", "FLOAT"}) {
+            if (Contains(t1.text, type))
+                fromT1 = type;
+            if (Contains(t2.text, type))
+                fromT2 = type;
+        }
+        if (!fromT2.empty())
+            t4.text = fromT2;
+        else if (!fromT1.empty())
+            t4.text = fromT1;
+        t4.format = get_format_from_type(t4.text);
+    }
+    const bool typed = parts.size() < 6;
+    if (typed)
+        ArithmeticNotes(prewarnings, lineNumber, t1.format, t2.format, t4.format, parts[3], parts[4]);
+    // keyword(part 1 , part 2 , ... [, T1 , T2 , T4]);
+    outline += parts[0];
+    outline += '(';
+    outline += parts[1];
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+        outline += " , ";
+        outline += parts[i];
+    }
+    if (typed)
+        for (const std::string_view type : {t1.text, t2.text, t4.text}) {
+            outline += " , ";
+            outline += type;
+        }
+    outline += "); ";
+}
+
+// SetByVar(parameter, value): the value becomes a constant of the parameter's width.
+void Tprecompile::ExpandSetByVar(const TParts &parts, std::string &outline)
+{
+    if (parts.size() < 3)
+        throw std::runtime_error("Missing parameter for command SetByVar");
+    auto width = FCatalogue ? FCatalogue->ParamValueType(parts[1]) : std::nullopt;
+    if (!width)
+        throw std::runtime_error("Unknown parameter \"" + parts[1] + "\" for command SetByVar");
+    std::string value = parts[2];
+    replace_const(value, static_cast<int>(*width));
+    outline += parts[0] + "(" + parts[1] + "," + value + ");";
+}
+
+// An external command: a call with the size of the variable in each operand
+// appended.
+void Tprecompile::ExpandExternalCall(const TParts &parts, std::string &outline) const
+{
+    if (parts.size() < 2)
+        throw std::runtime_error("Missing parameter for command " + parts[0]);
+    TParts p = parts;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        p.push_back(std::to_string(SizeOfVariableIn(parts[i])));
+    outline += CallText(p) + ") ; ";
 }
 
 // One logical line: its statements (each ending with a semicolon outside

@@ -179,9 +179,35 @@ private:
     };
     void ExpandLine(std::string_view logicalLine, int lineNumber, std::string &outline, const TSourceLine &origin,
                     TSourceLine &mapped);
+    // What the expansion does with a statement, by its keyword as written.
+    struct TKeywordRewrites {
+        bool condition = false;   // IF / XIF: the operand types follow the parts
+        bool calculation = false; // CALCULATE / XCALCULATE: a call with the operand types
+        bool setByVar = false;    // SETBYVAR: the value becomes a constant of the parameter's width
+        int externalCalls = 0;    // the external commands' syntax texts it begins: a call with sizes each
+        // For each syntax text of the command, the operand width of each
+        // by-reference word (empty when none is taken by reference).
+        std::vector<std::vector<int>> byReference;
+    };
+    // The rewrites of a keyword, found on its first use in the expansion.
+    const TKeywordRewrites &KeywordRewrites(const std::string &keyword);
+    [[nodiscard]] TKeywordRewrites FindKeywordRewrites(const std::string &keyword) const;
+    [[nodiscard]] std::vector<std::vector<int>> ByReferenceWidthsOf(const std::string &keyword) const;
     void ExpandStatement(std::string &statement, int lineNumber, std::string &outline, std::size_t &asWritten);
-    void ReplaceByReference(std::string &statement, TStatementParts &parts);
-    [[nodiscard]] std::string OperandType(const std::string &part) const;
+    void ReplaceByReference(std::string &statement, TStatementParts &parts,
+                            const std::vector<std::vector<int>> &byReference);
+    // replace_const, telling whether the text changed.
+    bool ReplaceConstant(std::string &text, int width);
+    // An operand's type text and its format (see get_format_from_type).
+    struct TOperandType {
+        std::string_view text;
+        int format = -1;
+    };
+    [[nodiscard]] TOperandType OperandType(std::string_view part) const;
+    void ExpandCondition(const std::vector<std::string> &parts, std::string &outline) const;
+    void ExpandCalculation(const std::vector<std::string> &parts, int lineNumber, std::string &outline);
+    void ExpandSetByVar(const std::vector<std::string> &parts, std::string &outline);
+    void ExpandExternalCall(const std::vector<std::string> &parts, std::string &outline) const;
     // The index of the last variable of the list with this name (cut before a
     // [), or npos when the list has none.
     [[nodiscard]] std::size_t FindVar(std::string_view name) const;
@@ -218,6 +244,7 @@ private:
     std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FVarLast; // name -> last index
     std::map<std::size_t, int> FVarNameLengths;             // name length -> count
     std::vector<std::string> FVarOperandTypes;              // each variable's type as an operand type
+    std::vector<int> FVarFormats;                           // the format of each of those types
     std::unordered_map<std::string, std::size_t> FGenerated; // kind + constant -> generatedDeclarations index
     bool FVarLimitReported = false;
 
@@ -226,10 +253,12 @@ private:
     // Upper-cased keyword of a syntax text -> for each such text, the operand
     // width of each by-reference word (0 for the other words).
     std::unordered_map<std::string, std::vector<std::vector<int>>> FSynWidths;
-    // Statement keyword as written -> the widths of its syntax texts when it is
-    // a catalogue command (nullptr when not, or when no syntax text begins with
-    // it); found once per keyword and expansion.
-    std::unordered_map<std::string, const std::vector<std::vector<int>> *> FByReference;
+    // The rewrites of each statement keyword seen in this expansion, as written.
+    struct TTextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, TKeywordRewrites, TTextHash, std::equal_to<>> FKeywords;
     // Scratch space of the statement expansion, kept to reuse its memory.
     TStatementParts FParts;
     std::string FStatement;

@@ -73,6 +73,7 @@ void Tprecompile::ClearVariables()
     FVarLast.clear();
     FVarNameLengths.clear();
     FVarOperandTypes.clear();
+    FVarFormats.clear();
     FVarLimitReported = false;
 }
 
@@ -90,6 +91,7 @@ bool Tprecompile::AddVariable(const std::string &name, const std::string &type, 
     // else the type text upper-cased.
     std::string upper = UpperCase(type);
     FVarOperandTypes.push_back(Contains(upper, "BUFFER") ? std::string("BUFFER") : std::move(upper));
+    FVarFormats.push_back(get_format_from_type(FVarOperandTypes.back()));
     return true;
 }
 
@@ -240,11 +242,16 @@ int Tprecompile::isnumber(std::string_view text)
 // generated constant variable; equal constant texts of one kind share it.
 void Tprecompile::replace_const(std::string &text, int width)
 {
+    (void)ReplaceConstant(text, width);
+}
+
+bool Tprecompile::ReplaceConstant(std::string &text, int width)
+{
     if (const std::string *type = FindVarType(text); type && *type != "CONST")
-        return;
+        return false;
     int kind = isnumber(text);
     if (kind == 0)
-        return;
+        return false;
     const TConstKind *constKind = nullptr;
     if (kind == 2) {
         constKind = &RealConst;
@@ -257,7 +264,7 @@ void Tprecompile::replace_const(std::string &text, int width)
     } else if (width == 5) {
         constKind = lastIntegerValue < 256 ? &ByteConst : lastIntegerValue <= 65535 ? &WordConst : &LongConst;
     } else {
-        return;
+        return false;
     }
 
     std::string key = constKind->key + text;
@@ -265,7 +272,7 @@ void Tprecompile::replace_const(std::string &text, int width)
     if (reused != FGenerated.end()) {
         lastgenvar = varnames[reused->second];
         text = lastgenvar;
-        return;
+        return true;
     }
     if (varnames.size() >= MaxPrecompilerVariables)
         throw std::runtime_error(TooManyVariables);
@@ -292,6 +299,7 @@ void Tprecompile::replace_const(std::string &text, int width)
     if (total > MaxConstantBytes && FEvents)
         FEvents->ShowMessage(" Too much Constants defined: " + std::to_string(total));
     text = name;
+    return true;
 }
 
 // The size of the last variable whose name occurs in the operand (ignoring
