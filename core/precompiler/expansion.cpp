@@ -608,25 +608,26 @@ void Tprecompile::ExpandStatements(std::string_view text, const std::vector<TSou
 {
     PrepareExpansion();
     const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1;
-    std::vector<std::string> out;
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    std::vector<std::size_t> lineStarts;
     std::vector<TSourceLine> outOrigins;
-    out.reserve(lineCount);
+    lineStarts.reserve(lineCount);
     outOrigins.reserve(lineCount + generatedDeclarations.size());
     int lineNumber = 0;
-    std::string outline;
     // The messages of this stage and the logical line each names, to be
     // renumbered once the generated declarations have their place.
     std::vector<std::pair<std::size_t, int>> numberedNotes;
     std::vector<std::pair<std::size_t, int>> numberedErrors;
     ForEachLogicalLine(text, [&](const TLogicalLine &logicalLine) {
         ++lineNumber;
-        outline.clear();
+        const std::size_t lineStart = out.size();
         FCurrentOrigin = LogicalLineOrigin(logicalLine, origins);
         const std::size_t notes = prewarnings.size();
         TSourceLine mapped;
         bool failed = false;
         try {
-            ExpandLine(logicalLine.text, lineNumber, outline, FCurrentOrigin, mapped);
+            ExpandLine(logicalLine.text, lineNumber, out, FCurrentOrigin, mapped);
         } catch (const std::exception &e) {
             numberedErrors.emplace_back(preErrors.size(), lineNumber);
             AddError("[Error] Line " + std::to_string(lineNumber) + " - " + e.what(), &FCurrentOrigin);
@@ -636,13 +637,15 @@ void Tprecompile::ExpandStatements(std::string_view text, const std::vector<TSou
             FMap->SetWarningPlace(i, FCurrentOrigin.place(0));
             numberedNotes.emplace_back(i, lineNumber);
         }
-        if (failed)
+        if (failed) {
+            out.resize(lineStart);
             return false;
-        out.emplace_back(outline);
+        }
+        lineStarts.push_back(lineStart);
         outOrigins.push_back(mapped);
         return true;
     });
-    const std::size_t placedAt = PlaceDeclarations(out, outOrigins);
+    const std::size_t placedAt = PlaceDeclarations(out, lineStarts, outOrigins);
     // A message names the line of the precompiled text it is about: lines after
     // the generated declarations moved down by their number.
     const auto placed = static_cast<int>(generatedDeclarations.size());
@@ -659,6 +662,6 @@ void Tprecompile::ExpandStatements(std::string_view text, const std::vector<TSou
     };
     renumber(prewarnings, numberedNotes);
     renumber(preErrors, numberedErrors);
-    workLines = std::move(out);
+    expandedText = std::move(out);
     FMap->SetLines(std::move(outOrigins));
 }

@@ -67,8 +67,8 @@ public:
     // Rebuilds the variable list from workLines; throws for a BUFFER size
     // that does not fit 32 bits.
     void scanvars();
-    // Expands the compound statements of the text into workLines (one line each,
-    // ending with CR LF) and places the generated constants after the header.
+    // Expands the compound statements of the text into expandedText (one line
+    // each, ending with CR LF) and places the generated constants after the header.
     // The text is the script itself: the source map starts anew.
     void ExpandStatements(std::string_view text);
     // The same for a text whose lines came from the given origins (one for
@@ -112,6 +112,7 @@ public:
 
     std::vector<std::string> workLines;    // the working text, one entry per line
     std::vector<TSourceLine> lineorigins;  // where each workLines line came from (directive stage)
+    std::string expandedText;              // the statement expansion's lines, each ending with CR LF
     std::vector<std::string> preErrors;    // each entry fails the compilation
     std::vector<std::string> prewarnings;  // warnings and notes
     std::string scriptFileName;            // the edited file; base of quoted includes
@@ -170,7 +171,8 @@ private:
     [[nodiscard]] int SizeOfVariableIn(std::string_view operand) const;
     // Places the generated declarations after the script header; returns the
     // index of the first line placed (the lines from there on moved down).
-    std::size_t PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const;
+    std::size_t PlaceDeclarations(std::string &text, const std::vector<std::size_t> &lineStarts,
+                                  std::vector<TSourceLine> &origins) const;
 
     // Statement expansion.
     struct TStatementParts {

@@ -326,33 +326,46 @@ int Tprecompile::SizeOfVariableIn(std::string_view operand) const
 // The generated declarations go directly after the last script header line
 // (first ScriptName, ScriptVersion, ScriptAuthor and ScriptStartBehaviour line,
 // first five DeclareCustom lines), or before the first line without a header;
-// their origins go to the same place of origins.
-std::size_t Tprecompile::PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const
+// their origins go to the same place of origins. The header words are
+// searched in the whole text: no line end is part of one, so a match lies in
+// the line that holds it.
+std::size_t Tprecompile::PlaceDeclarations(std::string &text, const std::vector<std::size_t> &lineStarts,
+                                           std::vector<TSourceLine> &origins) const
 {
     if (generatedDeclarations.empty())
-        return lines.size();
+        return lineStarts.size();
+    auto lineAt = [&](std::size_t pos) {
+        return static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), pos) -
+                                        lineStarts.begin()) - 1;
+    };
     std::size_t insertAt = 0;
     auto note = [&](std::size_t index) { insertAt = std::max(insertAt, index + 1); };
     for (const char *keyword : {"ScriptName", "ScriptVersion", "ScriptAuthor", "ScriptStartBehaviour"}) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (ContainsNoCase(lines[i], keyword)) {
-                note(i);
-                break;
-            }
-        }
+        const std::size_t at = FindNoCase(text, keyword);
+        if (at != std::string::npos)
+            note(lineAt(at));
     }
-    int declareCustom = 0;
-    for (std::size_t i = 0; i < lines.size() && declareCustom < 5; ++i) {
-        if (ContainsNoCase(lines[i], "DeclareCustom")) {
-            note(i);
-            ++declareCustom;
-        }
+    std::size_t from = 0;
+    for (int declareCustom = 0; declareCustom < 5; ++declareCustom) {
+        const std::size_t at = FindNoCase(text, "DeclareCustom", from);
+        if (at == std::string::npos)
+            break;
+        const std::size_t line = lineAt(at);
+        note(line);
+        if (line + 1 >= lineStarts.size())
+            break;
+        from = lineStarts[line + 1];
     }
+    std::size_t size = 0;
+    for (const auto &declaration : generatedDeclarations)
+        size += declaration.size();
+    std::string declarations;
+    declarations.reserve(size);
+    for (const auto &declaration : generatedDeclarations)
+        declarations += declaration;
+    text.insert(insertAt < lineStarts.size() ? lineStarts[insertAt] : text.size(), declarations);
     // Exactly the room needed: the origins become the source map and stay.
-    lines.reserve(lines.size() + generatedDeclarations.size());
     origins.reserve(origins.size() + generatedDeclarations.size());
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), generatedDeclarations.begin(),
-                 generatedDeclarations.end());
     const std::size_t withOrigin = std::min(FDeclarationOrigins.size(), generatedDeclarations.size());
     std::vector<TSourceLine> generated(FDeclarationOrigins.begin(),
                                        FDeclarationOrigins.begin() + static_cast<std::ptrdiff_t>(withOrigin));
