@@ -159,6 +159,13 @@ void Tprecompile::make_include(std::string_view text)
 
     defnames.clear();
     defvalues.clear();
+    // Every directive starts with #: a text without one has no defines and
+    // no conditional sections, and its lines stay as they are.
+    const bool directives = std::any_of(workLines.begin(), workLines.end(), [](const std::string &line) {
+        return line.find('#') != std::string::npos;
+    });
+    if (!directives)
+        return;
     CollectDefines();
     ProcessConditionals();
     defnames.clear();
