@@ -2,6 +2,7 @@
 // their parts, by-reference operands, and the IF, CALCULATE, SETBYVAR and
 // external command expansions.
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <utility>
 
@@ -14,9 +15,33 @@ namespace {
 
 using TParts = std::vector<std::string>;
 
+constexpr std::array<bool, 256> PartSeparators = [] {
+    std::array<bool, 256> separators{};
+    for (const unsigned char c : {' ', ',', '(', ')', ';'})
+        separators[c] = true;
+    return separators;
+}();
+
 bool IsPartSeparator(char c)
 {
-    return c == ' ' || c == ',' || c == '(' || c == ')' || c == ';';
+    return PartSeparators[static_cast<unsigned char>(c)];
+}
+
+// Where the statement that starts at `start` ends: after its first semicolon
+// outside double quotes, or at the end of the code.
+std::size_t StatementEnd(std::string_view code, std::size_t start)
+{
+    std::size_t pos = start;
+    while (true) {
+        const std::size_t semicolon = code.find(';', pos);
+        const std::size_t quote = code.find('"', pos);
+        if (quote >= semicolon)
+            return semicolon == std::string_view::npos ? code.size() : semicolon + 1;
+        const std::size_t close = code.find('"', quote + 1);
+        if (close == std::string_view::npos)
+            return code.size();
+        pos = close + 1;
+    }
 }
 
 // Operand width of a by-reference word of a syntax text; 0 for other words.
@@ -113,6 +138,7 @@ void ForEachLogicalLine(std::string_view text, TTake &&take)
     std::size_t pos = 0;
     std::size_t index = 0; // the text line at pos
     bool midLine = false;
+    std::string joined;    // the joined if line, its memory reused
     while (pos < text.size()) {
         const std::size_t cr = text.find('\r', pos);
         if (cr == std::string_view::npos) {
@@ -130,7 +156,7 @@ void ForEachLogicalLine(std::string_view text, TTake &&take)
             continue;
         }
         if (line.find(';', ifPos + 2) != std::string_view::npos) {
-            const std::string joined = Tprecompile::handleIf(line);
+            Tprecompile::JoinIf(line, joined);
             if (!take(TLogicalLine{joined, index, index, true, line, midLine}))
                 return;
             ++index;
@@ -157,7 +183,7 @@ void ForEachLogicalLine(std::string_view text, TTake &&take)
         }
         // The line it ends in: the one of its CR, or of the characters before its LF.
         const std::size_t last = current.back() == '\r' ? index - 1 : index;
-        const std::string joined = Tprecompile::handleIf(current);
+        Tprecompile::JoinIf(current, joined);
         if (!take(TLogicalLine{joined, first, last, true, line, midLine}))
             return;
         if (!ended)
@@ -208,6 +234,13 @@ void SplitStatement(std::string_view statement, TParts &parts, std::vector<std::
 std::string Tprecompile::handleIf(std::string_view text)
 {
     std::string result;
+    JoinIf(text, result);
+    return result;
+}
+
+void Tprecompile::JoinIf(std::string_view text, std::string &result)
+{
+    result.clear();
     result.reserve(text.size());
     std::string piece;
     std::size_t pos = 0;
@@ -224,7 +257,6 @@ std::string Tprecompile::handleIf(std::string_view text)
             break;
         pos = cr + 1;
     }
-    return result;
 }
 
 // Resets the generated constants and indexes the command texts: the syntax
@@ -521,14 +553,7 @@ void Tprecompile::ExpandLine(std::string_view logicalLine, int lineNumber, std::
         if (i >= code.size())
             break;
         std::size_t start = i;
-        bool quoted = false;
-        while (i < code.size()) {
-            char c = code[i++];
-            if (c == '"')
-                quoted = !quoted;
-            else if (c == ';' && !quoted)
-                break;
-        }
+        i = StatementEnd(code, start);
         FStatement.assign(code.substr(start, i - start));
         const std::size_t length = FStatement.size();
         const std::size_t at = outline.size() - outStart;
@@ -607,7 +632,7 @@ void Tprecompile::ExpandStatements(std::string_view text)
 void Tprecompile::ExpandStatements(std::string_view text, const std::vector<TSourceLine> &origins)
 {
     PrepareExpansion();
-    const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1;
+    const std::size_t lineCount = LineCount(text);
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     std::vector<std::size_t> lineStarts;

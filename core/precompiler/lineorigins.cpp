@@ -48,10 +48,18 @@ TSourceLine WithoutColumns(TSourceLine origin)
 
 } // namespace
 
+std::size_t LineCount(std::string_view text)
+{
+    std::size_t lines = 1;
+    for (std::size_t cr = FindCr(text, 0); cr != std::string_view::npos; cr = FindCr(text, cr + 1))
+        ++lines;
+    return lines;
+}
+
 std::vector<TSourceLine> FileLineOrigins(std::string_view text, int file)
 {
     std::vector<TSourceLine> origins;
-    origins.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1);
+    origins.reserve(LineCount(text));
     std::size_t start = 0;
     int line = 1;
     for (std::size_t cr = FindCr(text, 0); cr != std::string_view::npos; cr = FindCr(text, start), ++line) {
@@ -66,7 +74,7 @@ TSourceLine EndOfFile(std::string_view text, int file)
 {
     const std::size_t lastCr = text.rfind('\r');
     const std::size_t start = lastCr == std::string_view::npos ? 0 : lastCr + 1;
-    const int line = static_cast<int>(std::count(text.begin(), text.end(), '\r')) + 1;
+    const int line = static_cast<int>(LineCount(text));
     return EndOfFile(FileLine(text, start, std::string_view::npos, file, line));
 }
 
@@ -131,6 +139,11 @@ public:
     void keep(std::size_t from, std::size_t to)
     {
         while (from < to) {
+            if (atLineStart(from)) {
+                from = keepWholeLines(from, to);
+                if (from >= to)
+                    break;
+            }
             const std::size_t cr = std::min(FindCr(FText, from), to);
             if (!FAnchored) {
                 const std::string_view part = FText.substr(from, cr - from);
@@ -176,6 +189,30 @@ private:
     [[nodiscard]] std::int32_t outColumn(std::size_t resultPos) const
     {
         return static_cast<std::int32_t>(resultPos - FOutStart) + 1;
+    }
+
+    // Text position `at` starts a line of the text and of the result, and
+    // nothing was removed in it yet.
+    [[nodiscard]] bool atLineStart(std::size_t at) const
+    {
+        return at == FInStart && FResult.size() == FOutStart && !FRemoved;
+    }
+
+    // The whole lines from `from` (a line start) up to the last CR before `to`
+    // stay as they are, each with its own origin; returns where they end.
+    std::size_t keepWholeLines(std::size_t from, std::size_t to)
+    {
+        std::size_t end = from;
+        for (std::size_t cr = FindCr(FText, from); cr < to && FInLine < FIn.size(); cr = FindCr(FText, cr + 1)) {
+            FOut.push_back(FIn[FInLine++]);
+            end = cr + 1;
+        }
+        FResult.append(FText.substr(from, end - from));
+        FInStart = end;
+        FOutStart = FResult.size();
+        FFirstInLine = FInLine;
+        FAnchored = FCapped = false;
+        return end;
     }
 
     // The line's first character of code stands at text position `at` and result position `resultAt`.

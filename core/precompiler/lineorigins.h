@@ -12,6 +12,9 @@
 
 #include "precompiler/sourcemap.h"
 
+// The number of lines of a text: one more than its CRs.
+[[nodiscard]] std::size_t LineCount(std::string_view text);
+
 // The origins of the lines of a text that is the file itself: line k of the
 // text is line k of the file, column for column (an LF at a line's start is the
 // previous line's end).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "precompiler/lineorigins.h"
 #include "precompiler/textsearch.h"
 
 namespace {
@@ -73,6 +74,7 @@ Tprecompile::~Tprecompile() = default;
 std::vector<std::string> Tprecompile::SplitLines(std::string_view text)
 {
     std::vector<std::string> lines;
+    lines.reserve(LineCount(text));
     std::size_t start = 0;
     while (start < text.size()) {
         const void *hit = std::memchr(text.data() + start, '\r', text.size() - start);

@@ -76,6 +76,8 @@ public:
     void ExpandStatements(std::string_view text, const std::vector<TSourceLine> &origins);
     // Joins a multi-line if statement into one line without CR or LF.
     [[nodiscard]] static std::string handleIf(std::string_view text);
+    // The same into `result` (its memory reused).
+    static void JoinIf(std::string_view text, std::string &result);
 
     // Variables of the list and generated constants.
     [[nodiscard]] std::string get_type_from_var(std::string_view name) const;

@@ -44,6 +44,18 @@ bool IsHexDigit(char c)
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// Whether isnumber can find a number in the text: its first character other
+// than a blank is a digit, a sign, a decimal point or a comma. Most operands
+// are names, which this tells apart without a look-up.
+bool MayBeNumber(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return false;
+    const char c = text[first];
+    return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == ',';
+}
+
 // Reads a decimal integer that must fit a signed 32-bit number.
 std::int64_t ReadInt32(const std::string &text)
 {
@@ -247,6 +259,8 @@ void Tprecompile::replace_const(std::string &text, int width)
 
 bool Tprecompile::ReplaceConstant(std::string &text, int width)
 {
+    if (!MayBeNumber(text))
+        return false;
     if (const std::string *type = FindVarType(text); type && *type != "CONST")
         return false;
     int kind = isnumber(text);

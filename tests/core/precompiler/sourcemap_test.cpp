@@ -114,6 +114,11 @@ const BraceOriginCase BraceOriginCases[] = {
     {"a {x\r\ny} b\r\nc", "a  b\r\nc", 1, 1, {0, 1, 1}, 2},
     {"a { no end\r\nb", "a  no end\r\nb", 1, 4, {0, 1, 0}, 1},
     {"{x}\r\n{y}\r\nb", "\r\n\r\nb", 3, 2, {0, 3, 1}, 3},
+    // Whole lines before and after a comment keep their own origins.
+    {"a\r\nb\r\n{x} c\r\nd\r\ne", "a\r\nb\r\n c\r\nd\r\ne", 2, 2, {0, 2, 1}, 2},
+    {"a\r\nb\r\n{x} c\r\nd\r\ne", "a\r\nb\r\n c\r\nd\r\ne", 3, 3, {0, 3, 5}, 3},
+    {"a\r\nb\r\n{x} c\r\nd\r\ne", "a\r\nb\r\n c\r\nd\r\ne", 4, 2, {0, 4, 1}, 4},
+    {"a\r\nb\r\n{x} c\r\nd\r\ne", "a\r\nb\r\n c\r\nd\r\ne", 5, 2, {0, 5, 1}, 5},
 };
 
 class BraceOriginTest : public testing::TestWithParam<BraceOriginCase> {};
