@@ -80,8 +80,7 @@ TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditTex
         std::vector<TSourceLine> origins =
             JoinedLineOrigins(precompiler.workLines, precompiler.lineorigins, precompiler.sourceMap()->End());
         // The working lines are in Debugtext now; their memory is not kept.
-        std::vector<std::string>().swap(precompiler.workLines);
-        std::vector<TSourceLine>().swap(precompiler.lineorigins);
+        precompiler.ReleaseWorkLines();
         outcome.Debugtext = RemoveBraceText(outcome.Debugtext, &origins);
         precompiler.ExpandStatements(outcome.Debugtext, origins);
         outcome.Debugtext = std::move(precompiler.expandedText);

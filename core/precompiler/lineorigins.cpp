@@ -89,7 +89,7 @@ TSourceLine EndOfFile(const TSourceLine &lastLine)
 // Entries normally hold one CR each, with at most an LF after it; an entry
 // without a CR continues on the next entry's line, and a further CR in an
 // entry ends a line whose columns do not map.
-std::vector<TSourceLine> JoinedLineOrigins(const std::vector<std::string> &lines,
+std::vector<TSourceLine> JoinedLineOrigins(const std::vector<std::string_view> &lines,
                                            const std::vector<TSourceLine> &origins, const TSourceLine &end)
 {
     std::vector<TSourceLine> result;
@@ -98,21 +98,21 @@ std::vector<TSourceLine> JoinedLineOrigins(const std::vector<std::string> &lines
     bool open = false;  // the current line began in an earlier entry
     TSourceLine current;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::string &entry = lines[k];
+        const std::string_view entry = lines[k];
         const TSourceLine origin = k < origins.size() ? origins[k] : WithoutColumns(end);
         std::size_t cr = entry.find('\r');
         if (!open) {
             current = MovedRight(origin, carried);
-            if (cr == std::string::npos) // the next entry's characters follow on this line
+            if (cr == std::string_view::npos) // the next entry's characters follow on this line
                 current.LastColumn = std::min(current.LastColumn, carried + static_cast<std::int32_t>(entry.size()));
         }
-        if (cr == std::string::npos) {
+        if (cr == std::string_view::npos) {
             open = true;
             continue;
         }
         result.push_back(current);
         open = false;
-        for (std::size_t next = entry.find('\r', cr + 1); next != std::string::npos;
+        for (std::size_t next = entry.find('\r', cr + 1); next != std::string_view::npos;
              cr = next, next = entry.find('\r', cr + 1))
             result.push_back(WithoutColumns(origin));
         carried = static_cast<int>(entry.size() - cr - 1);

@@ -29,7 +29,7 @@
 // The origins of the lines of JoinLines(lines), given one origin for each entry
 // of lines: an entry's characters after its CR (the LF a stage put there) start
 // the next line, and lines beyond the entries get `end`.
-[[nodiscard]] std::vector<TSourceLine> JoinedLineOrigins(const std::vector<std::string> &lines,
+[[nodiscard]] std::vector<TSourceLine> JoinedLineOrigins(const std::vector<std::string_view> &lines,
                                                         const std::vector<TSourceLine> &origins,
                                                         const TSourceLine &end);
 

@@ -13,6 +13,7 @@
 
 #include "foundation/conversions.h"
 #include "precompiler/includefiles.h"
+#include "precompiler/linestore.h"
 #include "precompiler/sourcemap.h"
 
 // What the precompiler asks of the command catalogue.
@@ -90,10 +91,11 @@ public:
     // of the given width (1, 2, 4, or 5 for the smallest that holds the value).
     void replace_const(std::string &text, int width);
 
-    // Cuts the text after every CR (the LF of a CR LF pair starts the next line).
-    [[nodiscard]] static std::vector<std::string> SplitLines(std::string_view text);
+    // Cuts the text after every CR (the LF of a CR LF pair starts the next
+    // line); the lines view the text.
+    [[nodiscard]] static std::vector<std::string_view> SplitLines(std::string_view text);
     // The lines joined without separators.
-    [[nodiscard]] static std::string JoinLines(const std::vector<std::string> &lines);
+    [[nodiscard]] static std::string JoinLines(const std::vector<std::string_view> &lines);
     // The next blank-separated part of the line from pos (quoted blanks included);
     // throws "[Error] Unterminated string literal" for an odd number of quotes.
     [[nodiscard]] static std::string NextPart(std::string_view line, std::size_t &pos);
@@ -111,8 +113,12 @@ public:
     [[nodiscard]] std::shared_ptr<const TSourceMap> sourceMap() const { return FMap; }
     // Where the exception that stopped the last run was raised (File -1 when unknown).
     [[nodiscard]] const TSourcePlace &FailurePlace() const { return FFailurePlace; }
+    // Gives up the working lines, their origins and the text they view.
+    void ReleaseWorkLines();
 
-    std::vector<std::string> workLines;    // the working text, one entry per line
+    // The working text, one entry per line; the lines view the precompiler's
+    // own copy of the text and the lines its stages rewrote.
+    std::vector<std::string_view> workLines;
     std::vector<TSourceLine> lineorigins;  // where each workLines line came from (directive stage)
     std::string expandedText;              // the statement expansion's lines, each ending with CR LF
     std::vector<std::string> preErrors;    // each entry fails the compilation
@@ -148,9 +154,9 @@ private:
 
     // Directive stage.
     bool IncludePass();
-    static bool StripComment(std::string &line, std::size_t include, TSourceLine &origin);
+    bool StripComment(std::string_view &line, std::size_t include, TSourceLine &origin);
     struct TIncludeFile;
-    const TIncludeFile *CheckedIncludeFile(const std::string &line, std::size_t inc, int frame,
+    const TIncludeFile *CheckedIncludeFile(std::string_view line, std::size_t inc, int frame,
                                            const TSourceLine &origin, std::string &written);
     bool TooLongWithInclude(const std::string &written, std::size_t lines, std::size_t size,
                             const TSourceLine &origin);
@@ -163,7 +169,7 @@ private:
     static void ElseSection(TConditionalScan &scan, std::size_t index);
     static void CloseSection(TConditionalScan &scan, std::size_t index);
     void ReportUnbalancedSections(const TConditionalScan &scan);
-    bool IsDefined(const std::string &name, const std::vector<std::string> &kept);
+    bool IsDefined(const std::string &name, const std::vector<std::string_view> &kept);
     void ApplyDefines();
     [[nodiscard]] std::optional<std::string> FindIncludeFile(const std::string &name, bool quoted) const;
 
@@ -231,7 +237,7 @@ private:
         bool found = false;
         int identity = -1;              // equal for two names of the same file
         bool readable = false;          // lines hold the contents, else error says why not
-        std::vector<std::string> lines; // each followed by a CR
+        std::vector<std::string_view> lines; // each followed by a CR
         std::size_t size = 0;           // characters of lines
         std::string error;              // why the file could not be read
         int mapFile = 0;                // its file in the source map
@@ -267,6 +273,7 @@ private:
     TStatementParts FParts;
     std::string FStatement;
 
+    TLineStore FLineStore; // the characters of workLines
     std::shared_ptr<TSourceMap> FMap = std::make_shared<TSourceMap>();
     TSourcePlace FFailurePlace;
     TSourceLine FCurrentOrigin;                // the logical line being expanded

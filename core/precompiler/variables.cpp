@@ -114,12 +114,12 @@ void Tprecompile::scanvars()
     ClearVariables();
     const bool withOrigins = lineorigins.size() == workLines.size();
     for (std::size_t index = 0; index < workLines.size(); ++index) {
-        const std::string &line = workLines[index];
+        const std::string_view line = workLines[index];
         const TSourceLine *origin = withOrigins ? &lineorigins[index] : nullptr;
         std::size_t start = 0;
-        for (std::size_t semicolon = line.find(';'); semicolon != std::string::npos;
+        for (std::size_t semicolon = line.find(';'); semicolon != std::string_view::npos;
              start = semicolon + 1, semicolon = line.find(';', start)) {
-            const std::string_view statement = std::string_view(line).substr(start, semicolon + 1 - start);
+            const std::string_view statement = line.substr(start, semicolon + 1 - start);
             std::size_t var = FindNoCase(statement, "VAR ");
             if (var == std::string_view::npos)
                 continue;
