@@ -83,8 +83,9 @@ TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditTex
         precompiler.ReleaseWorkLines();
         outcome.Debugtext = RemoveBraceText(outcome.Debugtext, &origins);
         precompiler.ExpandStatements(outcome.Debugtext, origins);
+        // A move assignment may leave the brace-free text's buffer behind: it goes.
         outcome.Debugtext = std::move(precompiler.expandedText);
-        precompiler.expandedText.clear();
+        std::string().swap(precompiler.expandedText);
     } catch (const std::exception &e) {
         outcome.precompileFailure = e.what();
         outcome.precompileFailurePlace = precompiler.FailurePlace();

@@ -242,7 +242,8 @@ bool Tprecompile::IncludePass()
         const int frame = FLineFrame[i];
         TSourceLine &origin = lineorigins[i];
         restSize -= line.size();
-        const std::size_t inc = FindNoCase(line, "#include");
+        const std::size_t inc = line.find('#') == std::string_view::npos ? std::string_view::npos
+                                                                         : FindNoCase(line, "#include");
         if (!StripComment(line, inc, origin))
             continue; // the #include is commented out: the line goes
         if (inc == std::string::npos) {

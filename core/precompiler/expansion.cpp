@@ -687,6 +687,8 @@ void Tprecompile::ExpandStatements(std::string_view text, const std::vector<TSou
     };
     renumber(prewarnings, numberedNotes);
     renumber(preErrors, numberedErrors);
+    // The text stays while the compiler runs: without the room reserved for growth.
+    out.shrink_to_fit();
     expandedText = std::move(out);
     FMap->SetLines(std::move(outOrigins));
 }

@@ -266,7 +266,14 @@ private:
     // The rewrites of each statement keyword seen in this expansion, as written.
     struct TTextHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+        // FNV-1a: keywords are short.
+        std::size_t operator()(std::string_view text) const noexcept
+        {
+            std::uint64_t hash = 1469598103934665603ull;
+            for (const char c : text)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return static_cast<std::size_t>(hash);
+        }
     };
     std::unordered_map<std::string, TKeywordRewrites, TTextHash, std::equal_to<>> FKeywords;
     // Scratch space of the statement expansion, kept to reuse its memory.

@@ -295,7 +295,7 @@ TEST(NextPartTest, SkipsBlanksAndLineFeedsAndStopsAtCr)
 TEST(SplitLinesTest, KeepsCrAndMovesLfToNextLine)
 {
     auto lines = Tprecompile::SplitLines("a\r\nb\r\n");
-    EXPECT_EQ(lines, (std::vector<std::string>{"a\r", "\nb\r", "\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string_view>{"a\r", "\nb\r", "\n"}));
     EXPECT_EQ(Tprecompile::JoinLines(lines), "a\r\nb\r\n");
 }
 
