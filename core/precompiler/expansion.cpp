@@ -117,6 +117,23 @@ bool IsIfLine(std::string_view line, std::size_t &ifPos)
     return comment == std::string_view::npos || ifPos < comment;
 }
 
+// The if line joined (Tprecompile::handleIf). Without a comment only the line
+// ends go, so a text whose line ends all stand at its two ends is joined as
+// its middle; any other is joined into the buffer.
+std::string_view JoinedIf(std::string_view text, std::string &buffer)
+{
+    if (text.find("//") == std::string_view::npos) {
+        const std::size_t first = text.find_first_not_of("\r\n");
+        if (first == std::string_view::npos)
+            return {};
+        const std::string_view middle = text.substr(first, text.find_last_not_of("\r\n") + 1 - first);
+        if (middle.find('\r') == std::string_view::npos && middle.find('\n') == std::string_view::npos)
+            return middle;
+    }
+    Tprecompile::JoinIf(text, buffer);
+    return buffer;
+}
+
 // A logical line: its text, the lines of the text it was made of (first to
 // last), and for a joined if line the first of them as written.
 struct TLogicalLine {
@@ -156,8 +173,7 @@ void ForEachLogicalLine(std::string_view text, TTake &&take)
             continue;
         }
         if (line.find(';', ifPos + 2) != std::string_view::npos) {
-            Tprecompile::JoinIf(line, joined);
-            if (!take(TLogicalLine{joined, index, index, true, line, midLine}))
+            if (!take(TLogicalLine{JoinedIf(line, joined), index, index, true, line, midLine}))
                 return;
             ++index;
             midLine = false;
@@ -183,8 +199,7 @@ void ForEachLogicalLine(std::string_view text, TTake &&take)
         }
         // The line it ends in: the one of its CR, or of the characters before its LF.
         const std::size_t last = current.back() == '\r' ? index - 1 : index;
-        Tprecompile::JoinIf(current, joined);
-        if (!take(TLogicalLine{joined, first, last, true, line, midLine}))
+        if (!take(TLogicalLine{JoinedIf(current, joined), first, last, true, line, midLine}))
             return;
         if (!ended)
             return;
@@ -389,10 +404,14 @@ void ArithmeticNotes(std::vector<std::string> &notes, int line, int f1, int f2, 
             return;
         }
     }
-    bool shiftOrBit = false;
-    for (const char *name : {"rol", "ror", "shl", "shr", "SetBit", "ClearBit", "GetBit"})
-        shiftOrBit = shiftOrBit || Contains(op, name);
-    if ((f4 < f1 || f4 < f2) && !(f4 >= f1 && shiftOrBit))
+    // A shift or bit operation keeps the width of its first operand.
+    auto shiftOrBit = [&op] {
+        for (const char *name : {"rol", "ror", "shl", "shr", "SetBit", "ClearBit", "GetBit"})
+            if (Contains(op, name))
+                return true;
+        return false;
+    };
+    if ((f4 < f1 || f4 < f2) && !(f4 >= f1 && shiftOrBit()))
         notes.push_back(exceeds());
     if (Contains(op, "mul") && !(f4 > f1 && f4 > f2))
         notes.push_back(exceeds());
