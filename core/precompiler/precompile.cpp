@@ -5,7 +5,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "precompiler/lineorigins.h"
 #include "precompiler/textsearch.h"
 
 namespace {
@@ -81,7 +80,6 @@ void Tprecompile::ReleaseWorkLines()
 std::vector<std::string_view> Tprecompile::SplitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
-    lines.reserve(LineCount(text));
     std::size_t start = 0;
     while (start < text.size()) {
         const void *hit = std::memchr(text.data() + start, '\r', text.size() - start);
