@@ -470,9 +470,13 @@ void Tprecompile::ExpandCondition(const TParts &parts, std::string &outline) con
     const std::size_t count = parts.size();
     const bool typed = count == 6 || count == 7 || (count == 8 && SameText(parts[6], "ELSE"));
     const std::size_t total = typed ? count + 2 : count;
+    // An operand type (upper case) names a type exactly when it has a format.
+    auto namesType = [&](std::size_t i) {
+        return i < count ? HasTypeWord(parts[i]) : (i == count ? t1 : t2).format >= 0;
+    };
     for (std::size_t i = 0; i < total; ++i) {
         const std::string_view part = i < count ? std::string_view(parts[i]) : (i == count ? t1.text : t2.text);
-        if (i + 2 >= total && HasTypeWord(part))
+        if (i + 2 >= total && namesType(i))
             outline += " , ";
         outline += part;
         outline += ' ';
