@@ -221,10 +221,11 @@ void SplitStatement(std::string_view statement, TParts &parts, std::vector<std::
             continue;
         }
         std::size_t start = i;
-        while (i < statement.size() && !IsPartSeparator(statement[i]))
-            ++i;
+        bool colon = false; // after the part's first character
+        for (++i; i < statement.size() && !IsPartSeparator(statement[i]); ++i)
+            colon = colon || statement[i] == ':';
         const std::string_view part = statement.substr(start, i - start);
-        if (part.find(':', 1) == std::string_view::npos) {
+        if (!colon) {
             parts.emplace_back(part);
             offsets.push_back(start);
             continue;
