@@ -13,7 +13,7 @@
 
 namespace {
 
-using TParts = std::vector<std::string>;
+using TParts = std::vector<std::string_view>;
 
 constexpr std::array<bool, 256> PartSeparators = [] {
     std::array<bool, 256> separators{};
@@ -99,12 +99,15 @@ void ResolveBuffers(TOperandType &t1, TOperandType &t2)
 }
 
 // keyword(part 1 , part 2 , ...
-std::string CallText(const TParts &parts)
+void AppendCall(const TParts &parts, std::string &outline)
 {
-    std::string result = parts[0] + "(" + parts[1];
-    for (std::size_t i = 2; i < parts.size(); ++i)
-        result += " , " + parts[i];
-    return result;
+    outline += parts[0];
+    outline += '(';
+    outline += parts[1];
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+        outline += " , ";
+        outline += parts[i];
+    }
 }
 
 // A line is an if line when its first "if" (any case) stands before its first //.
@@ -226,7 +229,7 @@ void SplitStatement(std::string_view statement, TParts &parts, std::vector<std::
             colon = colon || statement[i] == ':';
         const std::string_view part = statement.substr(start, i - start);
         if (!colon) {
-            parts.emplace_back(part);
+            parts.push_back(part);
             offsets.push_back(start);
             continue;
         }
@@ -235,7 +238,7 @@ void SplitStatement(std::string_view statement, TParts &parts, std::vector<std::
             if (k < part.size() && part[k] != ':')
                 continue;
             if (k > pieceStart) {
-                parts.emplace_back(part.substr(pieceStart, k - pieceStart));
+                parts.push_back(part.substr(pieceStart, k - pieceStart));
                 offsets.push_back(start + pieceStart);
             }
             pieceStart = k + 1;
@@ -306,11 +309,11 @@ void Tprecompile::PrepareExpansion()
     }
 }
 
-const Tprecompile::TKeywordRewrites &Tprecompile::KeywordRewrites(const std::string &keyword)
+const Tprecompile::TKeywordRewrites &Tprecompile::KeywordRewrites(std::string_view keyword)
 {
-    auto known = FKeywords.find(std::string_view(keyword));
+    auto known = FKeywords.find(keyword);
     if (known == FKeywords.end())
-        known = FKeywords.emplace(keyword, FindKeywordRewrites(keyword)).first;
+        known = FKeywords.emplace(std::string(keyword), FindKeywordRewrites(keyword)).first;
     return known->second;
 }
 
@@ -318,7 +321,7 @@ const Tprecompile::TKeywordRewrites &Tprecompile::KeywordRewrites(const std::str
 // as such; IF and CALCULATE only with automatic type handling. An external
 // command's syntax text that has the keyword at its start (or after its first
 // character) makes one call of it each.
-Tprecompile::TKeywordRewrites Tprecompile::FindKeywordRewrites(const std::string &keyword) const
+Tprecompile::TKeywordRewrites Tprecompile::FindKeywordRewrites(std::string_view keyword) const
 {
     const std::string upper = UpperCase(keyword);
     TKeywordRewrites rewrites;
@@ -337,11 +340,11 @@ Tprecompile::TKeywordRewrites Tprecompile::FindKeywordRewrites(const std::string
 
 // With automatic type handling, the by-reference words of the syntax texts of
 // the catalogue command the keyword names.
-std::vector<std::vector<int>> Tprecompile::ByReferenceWidthsOf(const std::string &keyword) const
+std::vector<std::vector<int>> Tprecompile::ByReferenceWidthsOf(std::string_view keyword) const
 {
     if (!NewMath || !FCatalogue)
         return {};
-    if (keyword.find('\'') == std::string::npos) {
+    if (keyword.find('\'') == std::string_view::npos) {
         auto it = FSynWidths.find(UpperCase(keyword));
         return it != FSynWidths.end() && FCatalogue->IsCommand(keyword) ? it->second
                                                                           : std::vector<std::vector<int>>{};
@@ -349,8 +352,9 @@ std::vector<std::vector<int>> Tprecompile::ByReferenceWidthsOf(const std::string
     std::vector<std::vector<int>> widths;
     if (!FCatalogue->IsCommand(keyword))
         return widths;
+    const std::string quoted = std::string(keyword) + "'";
     for (const auto &text : FCatalogue->CommandSyntaxTexts())
-        if (text.size() > keyword.size() + 1 && SameText(text.substr(1, keyword.size() + 1), keyword + "'"))
+        if (text.size() > quoted.size() && SameText(text.substr(1, quoted.size()), quoted))
             widths.push_back(ByReferenceWidths(text));
     return widths;
 }
@@ -364,8 +368,8 @@ Tprecompile::TOperandType Tprecompile::OperandType(std::string_view part) const
 }
 
 // A number written for a by-reference operand (WPTR, LPTR, BPTR, SPTR in the
-// command's syntax) becomes a constant variable, in the parts and in the
-// statement text.
+// command's syntax) becomes a constant variable in the statement text; the
+// parts view it there.
 void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp,
                                      const std::vector<std::vector<int>> &byReference)
 {
@@ -374,14 +378,19 @@ void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp
             const int width = widths[i];
             if (width == 0)
                 continue;
-            const std::size_t written = sp.parts[i].size();
-            if (!ReplaceConstant(sp.parts[i], width))
+            FReplacement.assign(sp.parts[i]);
+            if (!ReplaceConstant(FReplacement, width))
                 continue;
             FFirstReplaced = std::min(FFirstReplaced, sp.offsets[i]);
-            statement.replace(sp.offsets[i], written, sp.parts[i]);
-            std::size_t grown = sp.parts[i].size() - written;
+            const std::size_t written = sp.parts[i].size();
+            statement.replace(sp.offsets[i], written, FReplacement);
+            const std::size_t grown = FReplacement.size() - written;
             for (std::size_t k = i + 1; k < sp.offsets.size(); ++k)
                 sp.offsets[k] += grown;
+            // The statement may have moved: every part views it anew.
+            for (std::size_t k = 0; k < sp.parts.size(); ++k)
+                sp.parts[k] = std::string_view(statement).substr(sp.offsets[k],
+                                                                 k == i ? FReplacement.size() : sp.parts[k].size());
         }
     }
 }
@@ -391,17 +400,17 @@ namespace {
 // Notes on arithmetic whose result may not fit: formats are -1 unknown,
 // 0 byte, 1 word, 2 long, 3 float.
 void ArithmeticNotes(std::vector<std::string> &notes, int line, int f1, int f2, int f4,
-                     const std::string &op, const std::string &result)
+                     std::string_view op, std::string_view result)
 {
     auto prefix = [line] { return "[Note] Line " + std::to_string(line); };
-    auto exceeds = [&] { return prefix() + "  Result may exceed range of Variable: " + result; };
+    auto exceeds = [&] { return prefix() + "  Result may exceed range of Variable: " + std::string(result); };
     if (f1 == 3 || f2 == 3) {
         if (Contains(op, "rol"))
             notes.push_back(prefix() + " Operation not possible with float variables");
         if (Contains(op, "ror"))
             notes.push_back(prefix() + " Operation not possible with float variables ");
         if (f4 < 3) {
-            notes.push_back(prefix() + "  Float variable expected: " + result);
+            notes.push_back(prefix() + "  Float variable expected: " + std::string(result));
             return;
         }
     }
@@ -464,7 +473,7 @@ void Tprecompile::ExpandStatement(std::string &statement, int lineNumber, std::s
 void Tprecompile::ExpandCondition(const TParts &parts, std::string &outline) const
 {
     if (parts.size() < 6)
-        throw std::runtime_error("Syntax-error on command " + parts[0]);
+        throw std::runtime_error("Syntax-error on command " + std::string(parts[0]));
     TOperandType t1 = OperandType(parts[1]);
     TOperandType t2 = OperandType(parts[3]);
     ResolveBuffers(t1, t2);
@@ -491,7 +500,7 @@ void Tprecompile::ExpandCondition(const TParts &parts, std::string &outline) con
 void Tprecompile::ExpandCalculation(const TParts &parts, int lineNumber, std::string &outline)
 {
     if (parts.size() < 5)
-        throw std::runtime_error("Missing parameter for command " + parts[0]);
+        throw std::runtime_error("Missing parameter for command " + std::string(parts[0]));
     TOperandType t1 = OperandType(parts[1]);
     TOperandType t2 = OperandType(parts[2]);
     TOperandType t4 = OperandType(parts[4]);
@@ -514,13 +523,7 @@ void Tprecompile::ExpandCalculation(const TParts &parts, int lineNumber, std::st
     if (typed)
         ArithmeticNotes(prewarnings, lineNumber, t1.format, t2.format, t4.format, parts[3], parts[4]);
     // keyword(part 1 , part 2 , ... [, T1 , T2 , T4]);
-    outline += parts[0];
-    outline += '(';
-    outline += parts[1];
-    for (std::size_t i = 2; i < parts.size(); ++i) {
-        outline += " , ";
-        outline += parts[i];
-    }
+    AppendCall(parts, outline);
     if (typed)
         for (const std::string_view type : {t1.text, t2.text, t4.text}) {
             outline += " , ";
@@ -536,10 +539,15 @@ void Tprecompile::ExpandSetByVar(const TParts &parts, std::string &outline)
         throw std::runtime_error("Missing parameter for command SetByVar");
     auto width = FCatalogue ? FCatalogue->ParamValueType(parts[1]) : std::nullopt;
     if (!width)
-        throw std::runtime_error("Unknown parameter \"" + parts[1] + "\" for command SetByVar");
-    std::string value = parts[2];
+        throw std::runtime_error("Unknown parameter \"" + std::string(parts[1]) + "\" for command SetByVar");
+    std::string value(parts[2]);
     replace_const(value, static_cast<int>(*width));
-    outline += parts[0] + "(" + parts[1] + "," + value + ");";
+    outline += parts[0];
+    outline += '(';
+    outline += parts[1];
+    outline += ',';
+    outline += value;
+    outline += ");";
 }
 
 // An external command: a call with the size of the variable in each operand
@@ -547,11 +555,13 @@ void Tprecompile::ExpandSetByVar(const TParts &parts, std::string &outline)
 void Tprecompile::ExpandExternalCall(const TParts &parts, std::string &outline) const
 {
     if (parts.size() < 2)
-        throw std::runtime_error("Missing parameter for command " + parts[0]);
-    TParts p = parts;
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        p.push_back(std::to_string(SizeOfVariableIn(parts[i])));
-    outline += CallText(p) + ") ; ";
+        throw std::runtime_error("Missing parameter for command " + std::string(parts[0]));
+    AppendCall(parts, outline);
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        outline += " , ";
+        outline += std::to_string(SizeOfVariableIn(parts[i]));
+    }
+    outline += ") ; ";
 }
 
 // One logical line: its statements (each ending with a semicolon outside

@@ -14,6 +14,7 @@
 #include "foundation/conversions.h"
 #include "precompiler/includefiles.h"
 #include "precompiler/linestore.h"
+#include "precompiler/nameindex.h"
 #include "precompiler/sourcemap.h"
 
 // What the precompiler asks of the command catalogue.
@@ -184,7 +185,7 @@ private:
 
     // Statement expansion.
     struct TStatementParts {
-        std::vector<std::string> parts;
+        std::vector<std::string_view> parts; // view the statement text
         std::vector<std::size_t> offsets; // where each part starts in the statement text
     };
     void ExpandLine(std::string_view logicalLine, int lineNumber, std::string &outline, const TSourceLine &origin,
@@ -200,9 +201,9 @@ private:
         std::vector<std::vector<int>> byReference;
     };
     // The rewrites of a keyword, found on its first use in the expansion.
-    const TKeywordRewrites &KeywordRewrites(const std::string &keyword);
-    [[nodiscard]] TKeywordRewrites FindKeywordRewrites(const std::string &keyword) const;
-    [[nodiscard]] std::vector<std::vector<int>> ByReferenceWidthsOf(const std::string &keyword) const;
+    const TKeywordRewrites &KeywordRewrites(std::string_view keyword);
+    [[nodiscard]] TKeywordRewrites FindKeywordRewrites(std::string_view keyword) const;
+    [[nodiscard]] std::vector<std::vector<int>> ByReferenceWidthsOf(std::string_view keyword) const;
     void ExpandStatement(std::string &statement, int lineNumber, std::string &outline, std::size_t &asWritten);
     void ReplaceByReference(std::string &statement, TStatementParts &parts,
                             const std::vector<std::vector<int>> &byReference);
@@ -214,10 +215,10 @@ private:
         int format = -1;
     };
     [[nodiscard]] TOperandType OperandType(std::string_view part) const;
-    void ExpandCondition(const std::vector<std::string> &parts, std::string &outline) const;
-    void ExpandCalculation(const std::vector<std::string> &parts, int lineNumber, std::string &outline);
-    void ExpandSetByVar(const std::vector<std::string> &parts, std::string &outline);
-    void ExpandExternalCall(const std::vector<std::string> &parts, std::string &outline) const;
+    void ExpandCondition(const std::vector<std::string_view> &parts, std::string &outline) const;
+    void ExpandCalculation(const std::vector<std::string_view> &parts, int lineNumber, std::string &outline);
+    void ExpandSetByVar(const std::vector<std::string_view> &parts, std::string &outline);
+    void ExpandExternalCall(const std::vector<std::string_view> &parts, std::string &outline) const;
     // The index of the last variable of the list with this name (cut before a
     // [), or npos when the list has none.
     [[nodiscard]] std::size_t FindVar(std::string_view name) const;
@@ -251,7 +252,7 @@ private:
     std::vector<TIncludeFrame> FFrames;
     std::unordered_map<std::string, std::pair<std::size_t, bool>> FDefinedScan;
 
-    std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FVarLast; // name -> last index
+    TNoCaseIndex FVarLast;                                   // name -> last index
     std::map<std::size_t, int> FVarNameLengths;             // name length -> count
     std::vector<std::string> FVarOperandTypes;              // each variable's type as an operand type
     std::vector<int> FVarFormats;                           // the format of each of those types
@@ -279,6 +280,7 @@ private:
     // Scratch space of the statement expansion, kept to reuse its memory.
     TStatementParts FParts;
     std::string FStatement;
+    std::string FReplacement; // a by-reference operand as a constant's name
 
     TLineStore FLineStore; // the characters of workLines
     std::shared_ptr<TSourceMap> FMap = std::make_shared<TSourceMap>();

@@ -82,7 +82,7 @@ void Tprecompile::ClearVariables()
     varnames.clear();
     vartypes.clear();
     varsizes.clear();
-    FVarLast.clear();
+    FVarLast.Clear();
     FVarNameLengths.clear();
     FVarOperandTypes.clear();
     FVarFormats.clear();
@@ -94,7 +94,7 @@ bool Tprecompile::AddVariable(const std::string &name, const std::string &type, 
 {
     if (varnames.size() >= MaxPrecompilerVariables)
         return false;
-    FVarLast[UpperCase(name)] = varnames.size();
+    FVarLast.Set(name, varnames.size());
     ++FVarNameLengths[name.size()];
     varnames.push_back(name);
     vartypes.push_back(type);
@@ -172,8 +172,8 @@ std::size_t Tprecompile::FindVar(std::string_view name) const
     std::size_t bracket = name.find('[');
     if (bracket != std::string_view::npos)
         name = name.substr(0, bracket);
-    auto it = FVarLast.find(name);
-    return it == FVarLast.end() ? std::string::npos : it->second;
+    const std::size_t index = FVarLast.Find(name);
+    return index == TNoCaseIndex::npos ? std::string::npos : index;
 }
 
 const std::string *Tprecompile::FindVarType(std::string_view name) const
@@ -320,16 +320,15 @@ bool Tprecompile::ReplaceConstant(std::string &text, int width)
 // case). Only substrings of the lengths that names have are looked up.
 int Tprecompile::SizeOfVariableIn(std::string_view operand) const
 {
-    std::string upper = UpperCase(operand);
     std::size_t best = 0;
     bool found = false;
     for (const auto &[length, count] : FVarNameLengths) {
-        if (length > upper.size())
+        if (length > operand.size())
             break;
-        for (std::size_t i = 0; i + length <= upper.size(); ++i) {
-            auto it = FVarLast.find(std::string_view(upper).substr(i, length));
-            if (it != FVarLast.end() && (!found || it->second > best)) {
-                best = it->second;
+        for (std::size_t i = 0; i + length <= operand.size(); ++i) {
+            const std::size_t index = FVarLast.Find(operand.substr(i, length));
+            if (index != TNoCaseIndex::npos && (!found || index > best)) {
+                best = index;
                 found = true;
             }
         }
