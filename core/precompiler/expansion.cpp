@@ -311,6 +311,12 @@ void Tprecompile::PrepareExpansion()
 
 const Tprecompile::TKeywordRewrites &Tprecompile::KeywordRewrites(std::string_view keyword)
 {
+    // Labels (:name) differ from statement to statement: theirs are found
+    // each time, not kept.
+    if (keyword.starts_with(':')) {
+        FLabelRewrites = FindKeywordRewrites(keyword);
+        return FLabelRewrites;
+    }
     auto known = FKeywords.find(keyword);
     if (known == FKeywords.end())
         known = FKeywords.emplace(std::string(keyword), FindKeywordRewrites(keyword)).first;
@@ -378,19 +384,18 @@ void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp
             const int width = widths[i];
             if (width == 0)
                 continue;
-            FReplacement.assign(sp.parts[i]);
-            if (!ReplaceConstant(FReplacement, width))
+            if (!ReplaceConstant(sp.parts[i], width))
                 continue;
             FFirstReplaced = std::min(FFirstReplaced, sp.offsets[i]);
             const std::size_t written = sp.parts[i].size();
-            statement.replace(sp.offsets[i], written, FReplacement);
-            const std::size_t grown = FReplacement.size() - written;
+            statement.replace(sp.offsets[i], written, lastgenvar);
+            const std::size_t grown = lastgenvar.size() - written;
             for (std::size_t k = i + 1; k < sp.offsets.size(); ++k)
                 sp.offsets[k] += grown;
             // The statement may have moved: every part views it anew.
             for (std::size_t k = 0; k < sp.parts.size(); ++k)
                 sp.parts[k] = std::string_view(statement).substr(sp.offsets[k],
-                                                                 k == i ? FReplacement.size() : sp.parts[k].size());
+                                                                 k == i ? lastgenvar.size() : sp.parts[k].size());
         }
     }
 }

@@ -207,8 +207,8 @@ private:
     void ExpandStatement(std::string &statement, int lineNumber, std::string &outline, std::size_t &asWritten);
     void ReplaceByReference(std::string &statement, TStatementParts &parts,
                             const std::vector<std::vector<int>> &byReference);
-    // replace_const, telling whether the text changed.
-    bool ReplaceConstant(std::string &text, int width);
+    // replace_const, telling whether the operand is replaced (by lastgenvar).
+    bool ReplaceConstant(std::string_view text, int width);
     // An operand's type text and its format (see get_format_from_type).
     struct TOperandType {
         std::string_view text;
@@ -277,10 +277,10 @@ private:
         }
     };
     std::unordered_map<std::string, TKeywordRewrites, TTextHash, std::equal_to<>> FKeywords;
+    TKeywordRewrites FLabelRewrites; // the rewrites of the last label
     // Scratch space of the statement expansion, kept to reuse its memory.
     TStatementParts FParts;
     std::string FStatement;
-    std::string FReplacement; // a by-reference operand as a constant's name
 
     TLineStore FLineStore; // the characters of workLines
     std::shared_ptr<TSourceMap> FMap = std::make_shared<TSourceMap>();

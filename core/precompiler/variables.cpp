@@ -254,10 +254,11 @@ int Tprecompile::isnumber(std::string_view text)
 // generated constant variable; equal constant texts of one kind share it.
 void Tprecompile::replace_const(std::string &text, int width)
 {
-    (void)ReplaceConstant(text, width);
+    if (ReplaceConstant(text, width))
+        text = lastgenvar;
 }
 
-bool Tprecompile::ReplaceConstant(std::string &text, int width)
+bool Tprecompile::ReplaceConstant(std::string_view text, int width)
 {
     if (!MayBeNumber(text))
         return false;
@@ -281,11 +282,10 @@ bool Tprecompile::ReplaceConstant(std::string &text, int width)
         return false;
     }
 
-    std::string key = constKind->key + text;
+    std::string key = constKind->key + std::string(text);
     auto reused = FGenerated.find(key);
     if (reused != FGenerated.end()) {
         lastgenvar = varnames[reused->second];
-        text = lastgenvar;
         return true;
     }
     if (varnames.size() >= MaxPrecompilerVariables)
@@ -299,8 +299,8 @@ bool Tprecompile::ReplaceConstant(std::string &text, int width)
     FGenerated[key] = varnames.size();
     AddVariable(name, constKind->typeText, constKind->size);
     generatedDeclarations.push_back("var " + name + " : " + constKind->declaredType + "; MoveConst(" + name + "," +
-                                    text + ");\r\n");
-    addivals.push_back(text);
+                                    std::string(text) + ");\r\n");
+    addivals.emplace_back(text);
     // The declaration comes from the line being expanded, wherever it is placed.
     TSourceLine origin = FCurrentOrigin;
     origin.FirstColumn = 1;
@@ -312,7 +312,6 @@ bool Tprecompile::ReplaceConstant(std::string &text, int width)
     int total = bytes * 2 + words * 2 + integers * 4 + floats * 4;
     if (total > MaxConstantBytes && FEvents)
         FEvents->ShowMessage(" Too much Constants defined: " + std::to_string(total));
-    text = name;
     return true;
 }
 
