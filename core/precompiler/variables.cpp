@@ -120,11 +120,12 @@ void Tprecompile::scanvars()
         for (std::size_t semicolon = line.find(';'); semicolon != std::string_view::npos;
              start = semicolon + 1, semicolon = line.find(';', start)) {
             const std::string_view statement = line.substr(start, semicolon + 1 - start);
-            std::size_t var = FindNoCase(statement, "VAR ");
-            if (var == std::string_view::npos)
+            // Most statements have no colon: they are not searched for VAR.
+            const std::size_t colon = statement.rfind(':');
+            if (colon == std::string_view::npos)
                 continue;
-            std::size_t colon = statement.rfind(':');
-            if (colon == std::string_view::npos || colon < var + 3)
+            const std::size_t var = FindNoCase(statement, "VAR ");
+            if (var == std::string_view::npos || colon < var + 3)
                 continue;
             std::string name;
             for (std::size_t i = var + 3; i < colon; ++i) {
