@@ -671,7 +671,7 @@ void Tprecompile::ExpandStatements(std::string_view text)
 void Tprecompile::ExpandStatements(std::string_view text, const std::vector<TSourceLine> &origins)
 {
     PrepareExpansion();
-    const std::size_t lineCount = LineCount(text);
+    const std::size_t lineCount = origins.size(); // one for each line of the text
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     std::vector<std::size_t> lineStarts;
