@@ -79,9 +79,13 @@ TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditTex
         }
         std::vector<TSourceLine> origins =
             JoinedLineOrigins(precompiler.workLines, precompiler.lineorigins, precompiler.sourceMap()->End());
+        // The working lines are in Debugtext now; their memory is not kept.
+        precompiler.ReleaseWorkLines();
         outcome.Debugtext = RemoveBraceText(outcome.Debugtext, &origins);
         precompiler.ExpandStatements(outcome.Debugtext, origins);
-        outcome.Debugtext = Tprecompile::JoinLines(precompiler.workLines);
+        // A move assignment may leave the brace-free text's buffer behind: it goes.
+        outcome.Debugtext = std::move(precompiler.expandedText);
+        std::string().swap(precompiler.expandedText);
     } catch (const std::exception &e) {
         outcome.precompileFailure = e.what();
         outcome.precompileFailurePlace = precompiler.FailurePlace();
@@ -89,9 +93,6 @@ TCompileOutcome compileScript(Tprecompile &precompiler, std::string_view EditTex
         return outcome;
     }
     outcome.SourceMap = precompiler.sourceMap();
-    // The working lines are in Debugtext now; their memory is not kept while the compiler runs.
-    std::vector<std::string>().swap(precompiler.workLines);
-    std::vector<TSourceLine>().swap(precompiler.lineorigins);
     outcome.FErrors = compiler.run(outcome.Debugtext);
     outcome.compilerRan = true;
     outcome.fCodeActual = outcome.FErrors == 0;

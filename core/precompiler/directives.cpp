@@ -17,12 +17,12 @@ namespace {
 
 // The lines of an included file each end with a CR (no LF), as they replace
 // the #include line.
-std::vector<std::string> IncludedLines(const std::vector<std::string> &fileLines)
+std::vector<std::string_view> IncludedLines(const std::vector<std::string> &fileLines, TLineStore &store)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     lines.reserve(fileLines.size());
     for (const auto &line : fileLines)
-        lines.push_back(line + '\r');
+        lines.push_back(store.Keep(line, "\r"));
     return lines;
 }
 
@@ -35,15 +35,15 @@ struct TIncludedText {
         frames.reserve(expected);
         origins.reserve(expected);
     }
-    void appendLine(std::string line, int frame, const TSourceLine &origin)
+    void appendLine(std::string_view line, int frame, const TSourceLine &origin)
     {
         size += line.size();
-        lines.push_back(std::move(line));
+        lines.push_back(line);
         frames.push_back(frame);
         origins.push_back(origin);
     }
     // The lines of an included file, each its own line of that file, column for column.
-    void appendFile(const std::vector<std::string> &fileLines, std::size_t fileSize, int mapFile, int frame)
+    void appendFile(const std::vector<std::string_view> &fileLines, std::size_t fileSize, int mapFile, int frame)
     {
         size += fileSize;
         lines.insert(lines.end(), fileLines.begin(), fileLines.end());
@@ -54,7 +54,7 @@ struct TIncludedText {
         }
     }
 
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     std::vector<int> frames;
     std::vector<TSourceLine> origins;
     std::size_t size = 0;
@@ -79,7 +79,7 @@ int WordCount(std::string_view line)
 // the value is never searched again. Nothing when the result would be longer
 // than maxLength. firstReplaced becomes the position of the first replaced
 // name when it lies before it.
-std::optional<std::string> ReplaceWholeWord(const std::string &line, const std::string &name,
+std::optional<std::string> ReplaceWholeWord(std::string_view line, const std::string &name,
                                             const std::string &value, std::size_t maxLength,
                                             std::size_t &firstReplaced)
 {
@@ -105,10 +105,10 @@ std::optional<std::string> ReplaceWholeWord(const std::string &line, const std::
         }
     }
     if (!changed)
-        return line;
+        return std::string(line);
     if (result.size() + (line.size() - pos) > maxLength)
         return std::nullopt;
-    result.append(line, pos, std::string::npos);
+    result.append(line.substr(pos));
     return result;
 }
 
@@ -134,8 +134,10 @@ void Tprecompile::FailAt(const TSourceLine *origin)
 
 void Tprecompile::split_text(std::string_view text)
 {
-    workLines = SplitLines(text);
-    lineorigins = FileLineOrigins(text, TSourceMap::ScriptFile);
+    FLineStore.Clear();
+    const std::string_view own = FLineStore.Keep(text);
+    workLines = SplitLines(own);
+    lineorigins = FileLineOrigins(own, TSourceMap::ScriptFile);
     StartSourceMap(EndOfFile(lineorigins.back()));
 }
 
@@ -159,6 +161,13 @@ void Tprecompile::make_include(std::string_view text)
 
     defnames.clear();
     defvalues.clear();
+    // Every directive starts with #: a text without one has no defines and
+    // no conditional sections, and its lines stay as they are.
+    const bool directives = std::any_of(workLines.begin(), workLines.end(), [](std::string_view line) {
+        return line.find('#') != std::string_view::npos;
+    });
+    if (!directives)
+        return;
     CollectDefines();
     ProcessConditionals();
     defnames.clear();
@@ -208,7 +217,7 @@ Tprecompile::TIncludeFile &Tprecompile::IncludeFile(const std::string &written, 
     file.identity = FIdentities.try_emplace(FFiles->Identity(*path), static_cast<int>(FIdentities.size())).first->second;
     if (auto fileLines = FFiles->ReadLines(*path, file.error)) {
         file.readable = true;
-        file.lines = IncludedLines(*fileLines);
+        file.lines = IncludedLines(*fileLines, FLineStore);
         for (const auto &line : file.lines)
             file.size += line.size();
     }
@@ -229,15 +238,16 @@ bool Tprecompile::IncludePass()
     for (const auto &line : workLines)
         restSize += line.size();
     for (std::size_t i = 0; i < workLines.size(); ++i) {
-        std::string &line = workLines[i];
+        std::string_view &line = workLines[i];
         const int frame = FLineFrame[i];
         TSourceLine &origin = lineorigins[i];
         restSize -= line.size();
-        const std::size_t inc = FindNoCase(line, "#include");
+        const std::size_t inc = line.find('#') == std::string_view::npos ? std::string_view::npos
+                                                                         : FindNoCase(line, "#include");
         if (!StripComment(line, inc, origin))
             continue; // the #include is commented out: the line goes
         if (inc == std::string::npos) {
-            out.appendLine(std::move(line), frame, origin);
+            out.appendLine(line, frame, origin);
             continue;
         }
         include = true;
@@ -262,15 +272,14 @@ bool Tprecompile::IncludePass()
 
 // Cuts a // comment off the line (before an #include on it, the whole line
 // goes: false). `include` is where the line's #include starts, or npos.
-bool Tprecompile::StripComment(std::string &line, std::size_t include, TSourceLine &origin)
+bool Tprecompile::StripComment(std::string_view &line, std::size_t include, TSourceLine &origin)
 {
     const std::size_t comment = line.find("//");
-    if (comment == std::string::npos || (include != std::string::npos && comment > include))
+    if (comment == std::string_view::npos || (include != std::string_view::npos && comment > include))
         return true;
-    if (include != std::string::npos)
+    if (include != std::string_view::npos)
         return false;
-    line.erase(comment);
-    line += "\r\n";
+    line = FLineStore.Keep(line.substr(0, comment), "\r\n");
     origin.LastColumn = std::min(origin.LastColumn, static_cast<std::int32_t>(comment) + 1);
     return true;
 }
@@ -278,7 +287,7 @@ bool Tprecompile::StripComment(std::string &line, std::size_t include, TSourceLi
 // The file the #include at `inc` names (its name as written, with delimiters,
 // goes to `written`), when it can be included there; otherwise the error is
 // listed and the result is nullptr.
-const Tprecompile::TIncludeFile *Tprecompile::CheckedIncludeFile(const std::string &line, std::size_t inc, int frame,
+const Tprecompile::TIncludeFile *Tprecompile::CheckedIncludeFile(std::string_view line, std::size_t inc, int frame,
                                                                  const TSourceLine &origin, std::string &written)
 {
     const std::size_t open = line.find_first_of("\"<", inc + 9);
@@ -287,7 +296,7 @@ const Tprecompile::TIncludeFile *Tprecompile::CheckedIncludeFile(const std::stri
         AddError("[Error] Include File Syntax error: Missing \"..\" or <..>", &origin);
         return nullptr;
     }
-    written = line.substr(open, close + 1 - open);
+    written = std::string(line.substr(open, close + 1 - open));
     const TIncludeFile &file = IncludeFile(written, line[open] == '"');
     if (!file.found) {
         AddError("[Error] Include File " + written + " not found", &origin);
@@ -338,7 +347,7 @@ bool Tprecompile::TooLongWithInclude(const std::string &written, std::size_t lin
 void Tprecompile::CollectDefines()
 {
     for (std::size_t index = 0; index < workLines.size(); ++index) {
-        const std::string &line = workLines[index];
+        const std::string_view line = workLines[index];
         if (!HasDirective(line, "#define"))
             continue;
         std::size_t pos = 0;
@@ -361,15 +370,15 @@ void Tprecompile::CollectDefines()
 // A name is defined when a line kept above the directive, without //, holds it
 // with a blank, a CR, a LF or the line end after its first occurrence. The kept
 // lines only grow, so each name's scan continues where it stopped last time.
-bool Tprecompile::IsDefined(const std::string &name, const std::vector<std::string> &kept)
+bool Tprecompile::IsDefined(const std::string &name, const std::vector<std::string_view> &kept)
 {
     auto &[scanned, found] = FDefinedScan[name];
     for (; !found && scanned < kept.size(); ++scanned) {
-        const std::string &line = kept[scanned];
-        if (line.find("//") != std::string::npos)
+        const std::string_view line = kept[scanned];
+        if (line.find("//") != std::string_view::npos)
             continue;
         std::size_t p = line.find(name);
-        if (p == std::string::npos)
+        if (p == std::string_view::npos)
             continue;
         std::size_t after = p + name.size();
         if (after >= line.size() || line[after] == ' ' || line[after] == '\r' || line[after] == '\n')
@@ -390,7 +399,7 @@ struct Tprecompile::TConditionalScan {
         std::size_t opened; // the line of its #ifdef
     };
 
-    TConditionalScan(std::vector<std::string> &lines, const std::vector<TSourceLine> &origins)
+    TConditionalScan(std::vector<std::string_view> &lines, const std::vector<TSourceLine> &origins)
         : lines(lines), origins(origins), withOrigins(origins.size() == lines.size()), none(lines.size()),
           unpaired(none), badElse(none)
     {
@@ -405,17 +414,17 @@ struct Tprecompile::TConditionalScan {
     // Moves the line to the kept ones.
     void keep(std::size_t index)
     {
-        kept.push_back(std::move(lines[index]));
+        kept.push_back(lines[index]);
         if (withOrigins)
             keptOrigins.push_back(origins[index]);
     }
 
-    std::vector<std::string> &lines;
+    std::vector<std::string_view> &lines;
     const std::vector<TSourceLine> &origins;
     const bool withOrigins;
     const std::size_t none;
     std::vector<TSection> sections;
-    std::vector<std::string> kept;
+    std::vector<std::string_view> kept;
     std::vector<TSourceLine> keptOrigins;
     std::size_t unpaired; // the first #elif or #endif outside a section
     std::size_t badElse;  // the first #else too many
@@ -430,9 +439,9 @@ void Tprecompile::ProcessConditionals()
     FDefinedScan.clear();
     bool complete = true;
     for (std::size_t i = 0; i < workLines.size() && complete; ++i) {
-        const std::string &line = workLines[i];
+        const std::string_view line = workLines[i];
         // Every directive starts with #: a line without one is just kept or skipped.
-        if (line.find('#') == std::string::npos) {
+        if (line.find('#') == std::string_view::npos) {
             if (scan.active())
                 scan.keep(i);
         } else if (HasDirective(line, "#ifdef")) {
@@ -457,7 +466,7 @@ void Tprecompile::ProcessConditionals()
 // words, is reported.
 std::string Tprecompile::ConditionName(const TConditionalScan &scan, std::size_t index)
 {
-    const std::string &line = scan.lines[index];
+    const std::string_view line = scan.lines[index];
     if (WordCount(line) != 2)
         AddError(Format("[Error] Line %d: #ifdef without / with too many parameter(s)", static_cast<int>(index + 1)),
                  scan.originOf(index));
@@ -587,7 +596,7 @@ void Tprecompile::ApplyDefines()
     // The first define of the name from `from` on that can change the line. One
     // whose value is its name leaves a line as it was, except one that is
     // already too long, where any replacement is an error.
-    auto nextDefine = [&](std::size_t name, std::size_t from, const std::string &line) -> std::optional<std::size_t> {
+    auto nextDefine = [&](std::size_t name, std::size_t from, std::string_view line) -> std::optional<std::size_t> {
         const std::vector<std::size_t> &defines = namesDefines[name];
         std::size_t k = static_cast<std::size_t>(std::lower_bound(defines.begin(), defines.end(), from) -
                                                  defines.begin());
@@ -599,17 +608,17 @@ void Tprecompile::ApplyDefines()
     // most one of them waiting.
     std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> waiting;
     std::vector<char> nameWaits(names.size(), 0);
-    auto wholeWord = [](const std::string &line, std::size_t start, std::size_t end) {
+    auto wholeWord = [](std::string_view line, std::size_t start, std::size_t end) {
         return (start == 0 || !IsWordChar(line[start - 1])) && (end >= line.size() || !IsWordChar(line[end]));
     };
-    auto hasWholeWord = [&](const std::string &line, const std::string &name) {
-        for (std::size_t p = line.find(name); p != std::string::npos; p = line.find(name, p + 1))
+    auto hasWholeWord = [&](std::string_view line, const std::string &name) {
+        for (std::size_t p = line.find(name); p != std::string_view::npos; p = line.find(name, p + 1))
             if (wholeWord(line, p, p + name.size()))
                 return true;
         return false;
     };
     // Queues the next define of every name that occurs as a whole word.
-    auto findNames = [&](const std::string &line, std::size_t from) {
+    auto findNames = [&](std::string_view line, std::size_t from) {
         matcher.scan(line, [&](std::size_t name, std::size_t start) {
             if (nameWaits[name] || !wholeWord(line, start, start + names[name].size()))
                 return;
@@ -621,17 +630,21 @@ void Tprecompile::ApplyDefines()
     };
     const bool withOrigins = lineorigins.size() == workLines.size();
     for (std::size_t index = 0; index < workLines.size(); ++index) {
-        std::string &line = workLines[index];
+        std::string_view &slot = workLines[index];
         TSourceLine *origin = withOrigins ? &lineorigins[index] : nullptr;
-        if (ContainsNoCase(line, "#define")) {
-            textSize = textSize - line.size() + 5;
-            line = "    \r";
+        if (ContainsNoCase(slot, "#define")) {
+            textSize = textSize - slot.size() + 5;
+            slot = "    \r";
             if (origin)
                 origin->LastColumn = 0;
             continue;
         }
         if (names.empty())
             continue;
+        // The line as the defines applied so far left it.
+        std::string_view line = slot;
+        std::string edited;
+        bool changed = false;
         findNames(line, 0);
         // The characters before the first replaced name stay where they were.
         std::size_t firstReplaced = line.size();
@@ -672,9 +685,13 @@ void Tprecompile::ApplyDefines()
                 continue;
             }
             textSize = textSize - line.size() + replaced->size();
-            line = std::move(*replaced);
+            edited = std::move(*replaced);
+            line = edited;
+            changed = true;
             findNames(line, d + 1);
         }
+        if (changed)
+            slot = FLineStore.Keep(edited);
         if (origin)
             origin->LastColumn = std::min(origin->LastColumn, static_cast<std::int32_t>(firstReplaced) + 1);
     }

@@ -2,6 +2,7 @@
 // their parts, by-reference operands, and the IF, CALCULATE, SETBYVAR and
 // external command expansions.
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <utility>
 
@@ -12,11 +13,35 @@
 
 namespace {
 
-using TParts = std::vector<std::string>;
+using TParts = std::vector<std::string_view>;
+
+constexpr std::array<bool, 256> PartSeparators = [] {
+    std::array<bool, 256> separators{};
+    for (const unsigned char c : {' ', ',', '(', ')', ';'})
+        separators[c] = true;
+    return separators;
+}();
 
 bool IsPartSeparator(char c)
 {
-    return c == ' ' || c == ',' || c == '(' || c == ')' || c == ';';
+    return PartSeparators[static_cast<unsigned char>(c)];
+}
+
+// Where the statement that starts at `start` ends: after its first semicolon
+// outside double quotes, or at the end of the code.
+std::size_t StatementEnd(std::string_view code, std::size_t start)
+{
+    std::size_t pos = start;
+    while (true) {
+        const std::size_t semicolon = code.find(';', pos);
+        const std::size_t quote = code.find('"', pos);
+        if (quote >= semicolon)
+            return semicolon == std::string_view::npos ? code.size() : semicolon + 1;
+        const std::size_t close = code.find('"', quote + 1);
+        if (close == std::string_view::npos)
+            return code.size();
+        pos = close + 1;
+    }
 }
 
 // Operand width of a by-reference word of a syntax text; 0 for other words.
@@ -60,24 +85,29 @@ bool HasTypeWord(std::string_view part)
 
 // Two operand types where a buffer takes the other operand's type, and two
 // buffers are compared byte by byte.
-void ResolveBuffers(std::string &t1, std::string &t2)
+template <typename TOperandType>
+void ResolveBuffers(TOperandType &t1, TOperandType &t2)
 {
-    if (t1 == "BUFFER" && t2 == "BUFFER") {
-        t1 = t2 = "BYTE";
-    } else if (t1 == "BUFFER") {
+    if (t1.text == "BUFFER" && t2.text == "BUFFER") {
+        t1.text = t2.text = "BYTE";
+        t1.format = t2.format = 0;
+    } else if (t1.text == "BUFFER") {
         t1 = t2;
-    } else if (t2 == "BUFFER") {
+    } else if (t2.text == "BUFFER") {
         t2 = t1;
     }
 }
 
 // keyword(part 1 , part 2 , ...
-std::string CallText(const TParts &parts)
+void AppendCall(const TParts &parts, std::string &outline)
 {
-    std::string result = parts[0] + "(" + parts[1];
-    for (std::size_t i = 2; i < parts.size(); ++i)
-        result += " , " + parts[i];
-    return result;
+    outline += parts[0];
+    outline += '(';
+    outline += parts[1];
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+        outline += " , ";
+        outline += parts[i];
+    }
 }
 
 // A line is an if line when its first "if" (any case) stands before its first //.
@@ -88,6 +118,23 @@ bool IsIfLine(std::string_view line, std::size_t &ifPos)
         return false;
     std::size_t comment = line.find("//");
     return comment == std::string_view::npos || ifPos < comment;
+}
+
+// The if line joined (Tprecompile::handleIf). Without a comment only the line
+// ends go, so a text whose line ends all stand at its two ends is joined as
+// its middle; any other is joined into the buffer.
+std::string_view JoinedIf(std::string_view text, std::string &buffer)
+{
+    if (text.find("//") == std::string_view::npos) {
+        const std::size_t first = text.find_first_not_of("\r\n");
+        if (first == std::string_view::npos)
+            return {};
+        const std::string_view middle = text.substr(first, text.find_last_not_of("\r\n") + 1 - first);
+        if (middle.find('\r') == std::string_view::npos && middle.find('\n') == std::string_view::npos)
+            return middle;
+    }
+    Tprecompile::JoinIf(text, buffer);
+    return buffer;
 }
 
 // A logical line: its text, the lines of the text it was made of (first to
@@ -111,6 +158,7 @@ void ForEachLogicalLine(std::string_view text, TTake &&take)
     std::size_t pos = 0;
     std::size_t index = 0; // the text line at pos
     bool midLine = false;
+    std::string joined;    // the joined if line, its memory reused
     while (pos < text.size()) {
         const std::size_t cr = text.find('\r', pos);
         if (cr == std::string_view::npos) {
@@ -128,8 +176,7 @@ void ForEachLogicalLine(std::string_view text, TTake &&take)
             continue;
         }
         if (line.find(';', ifPos + 2) != std::string_view::npos) {
-            const std::string joined = Tprecompile::handleIf(line);
-            if (!take(TLogicalLine{joined, index, index, true, line, midLine}))
+            if (!take(TLogicalLine{JoinedIf(line, joined), index, index, true, line, midLine}))
                 return;
             ++index;
             midLine = false;
@@ -155,8 +202,7 @@ void ForEachLogicalLine(std::string_view text, TTake &&take)
         }
         // The line it ends in: the one of its CR, or of the characters before its LF.
         const std::size_t last = current.back() == '\r' ? index - 1 : index;
-        const std::string joined = Tprecompile::handleIf(current);
-        if (!take(TLogicalLine{joined, first, last, true, line, midLine}))
+        if (!take(TLogicalLine{JoinedIf(current, joined), first, last, true, line, midLine}))
             return;
         if (!ended)
             return;
@@ -178,11 +224,12 @@ void SplitStatement(std::string_view statement, TParts &parts, std::vector<std::
             continue;
         }
         std::size_t start = i;
-        while (i < statement.size() && !IsPartSeparator(statement[i]))
-            ++i;
+        bool colon = false; // after the part's first character
+        for (++i; i < statement.size() && !IsPartSeparator(statement[i]); ++i)
+            colon = colon || statement[i] == ':';
         const std::string_view part = statement.substr(start, i - start);
-        if (part.find(':', 1) == std::string_view::npos) {
-            parts.emplace_back(part);
+        if (!colon) {
+            parts.push_back(part);
             offsets.push_back(start);
             continue;
         }
@@ -191,7 +238,7 @@ void SplitStatement(std::string_view statement, TParts &parts, std::vector<std::
             if (k < part.size() && part[k] != ':')
                 continue;
             if (k > pieceStart) {
-                parts.emplace_back(part.substr(pieceStart, k - pieceStart));
+                parts.push_back(part.substr(pieceStart, k - pieceStart));
                 offsets.push_back(start + pieceStart);
             }
             pieceStart = k + 1;
@@ -206,6 +253,13 @@ void SplitStatement(std::string_view statement, TParts &parts, std::vector<std::
 std::string Tprecompile::handleIf(std::string_view text)
 {
     std::string result;
+    JoinIf(text, result);
+    return result;
+}
+
+void Tprecompile::JoinIf(std::string_view text, std::string &result)
+{
+    result.clear();
     result.reserve(text.size());
     std::string piece;
     std::size_t pos = 0;
@@ -222,7 +276,6 @@ std::string Tprecompile::handleIf(std::string_view text)
             break;
         pos = cr + 1;
     }
-    return result;
 }
 
 // Resets the generated constants and indexes the command texts: the syntax
@@ -238,7 +291,7 @@ void Tprecompile::PrepareExpansion()
     extcmd.clear();
     FExtUpper.clear();
     FSynWidths.clear();
-    FByReference.clear();
+    FKeywords.clear();
     if (!FCatalogue)
         return;
     const std::vector<std::string> &syntax = FCatalogue->CommandSyntaxTexts();
@@ -256,55 +309,93 @@ void Tprecompile::PrepareExpansion()
     }
 }
 
-std::string Tprecompile::OperandType(const std::string &part) const
+const Tprecompile::TKeywordRewrites &Tprecompile::KeywordRewrites(std::string_view keyword)
 {
-    const std::size_t index = FindVar(part);
-    return index == std::string::npos ? std::string("CONST") : FVarOperandTypes[index];
+    // Labels (:name) differ from statement to statement: theirs are found
+    // each time, not kept.
+    if (keyword.starts_with(':')) {
+        FLabelRewrites = FindKeywordRewrites(keyword);
+        return FLabelRewrites;
+    }
+    auto known = FKeywords.find(keyword);
+    if (known == FKeywords.end())
+        known = FKeywords.emplace(std::string(keyword), FindKeywordRewrites(keyword)).first;
+    return known->second;
 }
 
-// With automatic type handling, a number written for a by-reference operand
-// (WPTR, LPTR, BPTR, SPTR in the command's syntax) becomes a constant variable,
-// in the parts and in the statement text.
-void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp)
+// A keyword holding XIF, XCALCULATE or SETBYVAR (ignoring case) is rewritten
+// as such; IF and CALCULATE only with automatic type handling. An external
+// command's syntax text that has the keyword at its start (or after its first
+// character) makes one call of it each.
+Tprecompile::TKeywordRewrites Tprecompile::FindKeywordRewrites(std::string_view keyword) const
+{
+    const std::string upper = UpperCase(keyword);
+    TKeywordRewrites rewrites;
+    rewrites.condition = Contains(upper, "XIF") || (NewMath && upper == "IF");
+    rewrites.calculation = (NewMath && upper == "CALCULATE") || Contains(upper, "XCALCULATE");
+    rewrites.setByVar = Contains(upper, "SETBYVAR");
+    if (upper.size() > 1)
+        for (const auto &entry : FExtUpper) {
+            const std::size_t at = entry.find(upper);
+            if (at == 0 || at == 1)
+                ++rewrites.externalCalls;
+        }
+    rewrites.byReference = ByReferenceWidthsOf(keyword);
+    return rewrites;
+}
+
+// With automatic type handling, the by-reference words of the syntax texts of
+// the catalogue command the keyword names.
+std::vector<std::vector<int>> Tprecompile::ByReferenceWidthsOf(std::string_view keyword) const
 {
     if (!NewMath || !FCatalogue)
-        return;
-    std::vector<std::vector<int>> fallback;
-    const std::vector<std::vector<int>> *texts = nullptr;
-    if (sp.parts[0].find('\'') == std::string::npos) {
-        auto known = FByReference.find(sp.parts[0]);
-        if (known == FByReference.end()) {
-            auto it = FSynWidths.find(UpperCase(sp.parts[0]));
-            const bool found = it != FSynWidths.end() && FCatalogue->IsCommand(sp.parts[0]);
-            known = FByReference.emplace(sp.parts[0], found ? &it->second : nullptr).first;
-        }
-        texts = known->second;
-        if (!texts)
-            return;
-    } else {
-        if (!FCatalogue->IsCommand(sp.parts[0]))
-            return;
-        for (const auto &text : FCatalogue->CommandSyntaxTexts())
-            if (text.size() > sp.parts[0].size() + 1 &&
-                SameText(text.substr(1, sp.parts[0].size() + 1), sp.parts[0] + "'"))
-                fallback.push_back(ByReferenceWidths(text));
-        texts = &fallback;
+        return {};
+    if (keyword.find('\'') == std::string_view::npos) {
+        auto it = FSynWidths.find(UpperCase(keyword));
+        return it != FSynWidths.end() && FCatalogue->IsCommand(keyword) ? it->second
+                                                                          : std::vector<std::vector<int>>{};
     }
-    std::string before;
-    for (const auto &widths : *texts) {
+    std::vector<std::vector<int>> widths;
+    if (!FCatalogue->IsCommand(keyword))
+        return widths;
+    const std::string quoted = std::string(keyword) + "'";
+    for (const auto &text : FCatalogue->CommandSyntaxTexts())
+        if (text.size() > quoted.size() && SameText(text.substr(1, quoted.size()), quoted))
+            widths.push_back(ByReferenceWidths(text));
+    return widths;
+}
+
+Tprecompile::TOperandType Tprecompile::OperandType(std::string_view part) const
+{
+    const std::size_t index = FindVar(part);
+    if (index == std::string::npos)
+        return {"CONST", -1};
+    return {FVarOperandTypes[index], FVarFormats[index]};
+}
+
+// A number written for a by-reference operand (WPTR, LPTR, BPTR, SPTR in the
+// command's syntax) becomes a constant variable in the statement text; the
+// parts view it there.
+void Tprecompile::ReplaceByReference(std::string &statement, TStatementParts &sp,
+                                     const std::vector<std::vector<int>> &byReference)
+{
+    for (const auto &widths : byReference) {
         for (std::size_t i = 0; i < widths.size() && i < sp.parts.size(); ++i) {
             const int width = widths[i];
             if (width == 0)
                 continue;
-            before = sp.parts[i];
-            replace_const(sp.parts[i], width);
-            if (sp.parts[i] == before)
+            if (!ReplaceConstant(sp.parts[i], width))
                 continue;
             FFirstReplaced = std::min(FFirstReplaced, sp.offsets[i]);
-            statement.replace(sp.offsets[i], before.size(), sp.parts[i]);
-            std::size_t grown = sp.parts[i].size() - before.size();
+            const std::size_t written = sp.parts[i].size();
+            statement.replace(sp.offsets[i], written, lastgenvar);
+            const std::size_t grown = lastgenvar.size() - written;
             for (std::size_t k = i + 1; k < sp.offsets.size(); ++k)
                 sp.offsets[k] += grown;
+            // The statement may have moved: every part views it anew.
+            for (std::size_t k = 0; k < sp.parts.size(); ++k)
+                sp.parts[k] = std::string_view(statement).substr(sp.offsets[k],
+                                                                 k == i ? lastgenvar.size() : sp.parts[k].size());
         }
     }
 }
@@ -314,24 +405,28 @@ namespace {
 // Notes on arithmetic whose result may not fit: formats are -1 unknown,
 // 0 byte, 1 word, 2 long, 3 float.
 void ArithmeticNotes(std::vector<std::string> &notes, int line, int f1, int f2, int f4,
-                     const std::string &op, const std::string &result)
+                     std::string_view op, std::string_view result)
 {
     auto prefix = [line] { return "[Note] Line " + std::to_string(line); };
-    auto exceeds = [&] { return prefix() + "  Result may exceed range of Variable: " + result; };
+    auto exceeds = [&] { return prefix() + "  Result may exceed range of Variable: " + std::string(result); };
     if (f1 == 3 || f2 == 3) {
         if (Contains(op, "rol"))
             notes.push_back(prefix() + " Operation not possible with float variables");
         if (Contains(op, "ror"))
             notes.push_back(prefix() + " Operation not possible with float variables ");
         if (f4 < 3) {
-            notes.push_back(prefix() + "  Float variable expected: " + result);
+            notes.push_back(prefix() + "  Float variable expected: " + std::string(result));
             return;
         }
     }
-    bool shiftOrBit = false;
-    for (const char *name : {"rol", "ror", "shl", "shr", "SetBit", "ClearBit", "GetBit"})
-        shiftOrBit = shiftOrBit || Contains(op, name);
-    if ((f4 < f1 || f4 < f2) && !(f4 >= f1 && shiftOrBit))
+    // A shift or bit operation keeps the width of its first operand.
+    auto shiftOrBit = [&op] {
+        for (const char *name : {"rol", "ror", "shl", "shr", "SetBit", "ClearBit", "GetBit"})
+            if (Contains(op, name))
+                return true;
+        return false;
+    };
+    if ((f4 < f1 || f4 < f2) && !(f4 >= f1 && shiftOrBit()))
         notes.push_back(exceeds());
     if (Contains(op, "mul") && !(f4 > f1 && f4 > f2))
         notes.push_back(exceeds());
@@ -341,6 +436,8 @@ void ArithmeticNotes(std::vector<std::string> &notes, int line, int f1, int f2, 
 
 // Expands one statement and appends it to the output line; asWritten receives
 // how many of its first characters stand in the output as they were written.
+// The rewrites its keyword asks for follow each other in the output; a
+// statement without any stands as it is.
 void Tprecompile::ExpandStatement(std::string &statement, int lineNumber, std::string &outline,
                                   std::size_t &asWritten)
 {
@@ -353,108 +450,123 @@ void Tprecompile::ExpandStatement(std::string &statement, int lineNumber, std::s
         return;
     }
     FFirstReplaced = statement.size();
-    ReplaceByReference(statement, sp);
+    const TKeywordRewrites *rewrites = &KeywordRewrites(sp.parts[0]);
+    ReplaceByReference(statement, sp, rewrites->byReference);
+    if (FFirstReplaced == sp.offsets[0]) // the keyword itself was a constant
+        rewrites = &KeywordRewrites(sp.parts[0]);
     asWritten = FFirstReplaced;
     const TParts &parts = sp.parts;
-    const std::string keyword = UpperCase(parts[0]);
-    bool rewritten = false;
-
-    if (Contains(keyword, "XIF") || (NewMath && keyword == "IF")) {
-        if (parts.size() < 6)
-            throw std::runtime_error("Syntax-error on command " + parts[0]);
-        std::string t1 = OperandType(parts[1]);
-        std::string t2 = OperandType(parts[3]);
-        ResolveBuffers(t1, t2);
-        const std::size_t count = parts.size();
-        const bool typed = count == 6 || count == 7 || (count == 8 && SameText(parts[6], "ELSE"));
-        const std::size_t total = typed ? count + 2 : count;
-        // Every part followed by a blank; the last two get " , " before them
-        // when they name a type.
-        for (std::size_t i = 0; i < total; ++i) {
-            const std::string &part = i < count ? parts[i] : (i == count ? t1 : t2);
-            if (i + 2 >= total && HasTypeWord(part))
-                outline += " , ";
-            outline += part;
-            outline += ' ';
-        }
-        outline += "; ";
-        rewritten = true;
-    }
-
-    if ((NewMath && keyword == "CALCULATE") || Contains(keyword, "XCALCULATE")) {
-        if (parts.size() < 5)
-            throw std::runtime_error("Missing parameter for command " + parts[0]);
-        std::string t1 = OperandType(parts[1]);
-        std::string t2 = OperandType(parts[2]);
-        std::string t4 = OperandType(parts[4]);
-        ResolveBuffers(t1, t2);
-        if (t4 == "BUFFER") {
-            std::string fromT1, fromT2;
-            for (const char *type : {"BYTE", "WORD", "LONG", "FLOAT"}) {
-                if (Contains(t1, type))
-                    fromT1 = type;
-                if (Contains(t2, type))
-                    fromT2 = type;
-            }
-            if (!fromT2.empty())
-                t4 = fromT2;
-            else if (!fromT1.empty())
-                t4 = fromT1;
-        }
-        const bool typed = parts.size() < 6;
-        if (typed)
-            ArithmeticNotes(prewarnings, lineNumber, get_format_from_type(t1), get_format_from_type(t2),
-                            get_format_from_type(t4), parts[3], parts[4]);
-        // keyword(part 1 , part 2 , ... [, T1 , T2 , T4]);
-        outline += parts[0];
-        outline += '(';
-        outline += parts[1];
-        for (std::size_t i = 2; i < parts.size(); ++i) {
-            outline += " , ";
-            outline += parts[i];
-        }
-        if (typed)
-            for (const std::string *type : {&t1, &t2, &t4}) {
-                outline += " , ";
-                outline += *type;
-            }
-        outline += "); ";
-        rewritten = true;
-    }
-
-    if (Contains(keyword, "SETBYVAR")) {
-        if (parts.size() < 3)
-            throw std::runtime_error("Missing parameter for command SetByVar");
-        auto width = FCatalogue ? FCatalogue->ParamValueType(parts[1]) : std::nullopt;
-        if (!width)
-            throw std::runtime_error("Unknown parameter \"" + parts[1] + "\" for command SetByVar");
-        std::string value = parts[2];
-        replace_const(value, static_cast<int>(*width));
-        outline += parts[0] + "(" + parts[1] + "," + value + ");";
-        rewritten = true;
-    }
-
-    if (keyword.size() > 1) {
-        for (const auto &entry : FExtUpper) {
-            std::size_t at = entry.find(keyword);
-            if (at != 0 && at != 1)
-                continue;
-            if (parts.size() < 2)
-                throw std::runtime_error("Missing parameter for command " + parts[0]);
-            TParts p = parts;
-            for (std::size_t i = 1; i < parts.size(); ++i)
-                p.push_back(std::to_string(SizeOfVariableIn(parts[i])));
-            outline += CallText(p) + ") ; ";
-            rewritten = true;
-        }
-    }
-
-    if (rewritten) {
+    if (rewrites->condition)
+        ExpandCondition(parts, outline);
+    if (rewrites->calculation)
+        ExpandCalculation(parts, lineNumber, outline);
+    if (rewrites->setByVar)
+        ExpandSetByVar(parts, outline);
+    for (int k = 0; k < rewrites->externalCalls; ++k)
+        ExpandExternalCall(parts, outline);
+    if (rewrites->condition || rewrites->calculation || rewrites->setByVar || rewrites->externalCalls > 0) {
         asWritten = 0;
     } else {
         outline += statement;
         outline += ' ';
     }
+}
+
+// IF a op b THEN ... : every part followed by a blank, then the types of the
+// two operands when the statement has no more than an ELSE; the last two get
+// " , " before them when they name a type.
+void Tprecompile::ExpandCondition(const TParts &parts, std::string &outline) const
+{
+    if (parts.size() < 6)
+        throw std::runtime_error("Syntax-error on command " + std::string(parts[0]));
+    TOperandType t1 = OperandType(parts[1]);
+    TOperandType t2 = OperandType(parts[3]);
+    ResolveBuffers(t1, t2);
+    const std::size_t count = parts.size();
+    const bool typed = count == 6 || count == 7 || (count == 8 && SameText(parts[6], "ELSE"));
+    const std::size_t total = typed ? count + 2 : count;
+    // An operand type (upper case) names a type exactly when it has a format.
+    auto namesType = [&](std::size_t i) {
+        return i < count ? HasTypeWord(parts[i]) : (i == count ? t1 : t2).format >= 0;
+    };
+    for (std::size_t i = 0; i < total; ++i) {
+        const std::string_view part = i < count ? std::string_view(parts[i]) : (i == count ? t1.text : t2.text);
+        if (i + 2 >= total && namesType(i))
+            outline += " , ";
+        outline += part;
+        outline += ' ';
+    }
+    outline += "; ";
+}
+
+// CALCULATE(result, a, op, b): a call with the types of the three operands
+// appended (when it has no more parts), a buffer result taking an operand's
+// type; notes on a result that may not fit.
+void Tprecompile::ExpandCalculation(const TParts &parts, int lineNumber, std::string &outline)
+{
+    if (parts.size() < 5)
+        throw std::runtime_error("Missing parameter for command " + std::string(parts[0]));
+    TOperandType t1 = OperandType(parts[1]);
+    TOperandType t2 = OperandType(parts[2]);
+    TOperandType t4 = OperandType(parts[4]);
+    ResolveBuffers(t1, t2);
+    if (t4.text == "BUFFER") {
+        std::string_view fromT1, fromT2;
+        for (const std::string_view type : {"BYTE", "WORD", "LONG", "FLOAT"}) {
+            if (Contains(t1.text, type))
+                fromT1 = type;
+            if (Contains(t2.text, type))
+                fromT2 = type;
+        }
+        if (!fromT2.empty())
+            t4.text = fromT2;
+        else if (!fromT1.empty())
+            t4.text = fromT1;
+        t4.format = get_format_from_type(t4.text);
+    }
+    const bool typed = parts.size() < 6;
+    if (typed)
+        ArithmeticNotes(prewarnings, lineNumber, t1.format, t2.format, t4.format, parts[3], parts[4]);
+    // keyword(part 1 , part 2 , ... [, T1 , T2 , T4]);
+    AppendCall(parts, outline);
+    if (typed)
+        for (const std::string_view type : {t1.text, t2.text, t4.text}) {
+            outline += " , ";
+            outline += type;
+        }
+    outline += "); ";
+}
+
+// SetByVar(parameter, value): the value becomes a constant of the parameter's width.
+void Tprecompile::ExpandSetByVar(const TParts &parts, std::string &outline)
+{
+    if (parts.size() < 3)
+        throw std::runtime_error("Missing parameter for command SetByVar");
+    auto width = FCatalogue ? FCatalogue->ParamValueType(parts[1]) : std::nullopt;
+    if (!width)
+        throw std::runtime_error("Unknown parameter \"" + std::string(parts[1]) + "\" for command SetByVar");
+    std::string value(parts[2]);
+    replace_const(value, static_cast<int>(*width));
+    outline += parts[0];
+    outline += '(';
+    outline += parts[1];
+    outline += ',';
+    outline += value;
+    outline += ");";
+}
+
+// An external command: a call with the size of the variable in each operand
+// appended.
+void Tprecompile::ExpandExternalCall(const TParts &parts, std::string &outline) const
+{
+    if (parts.size() < 2)
+        throw std::runtime_error("Missing parameter for command " + std::string(parts[0]));
+    AppendCall(parts, outline);
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        outline += " , ";
+        outline += std::to_string(SizeOfVariableIn(parts[i]));
+    }
+    outline += ") ; ";
 }
 
 // One logical line: its statements (each ending with a semicolon outside
@@ -480,14 +592,7 @@ void Tprecompile::ExpandLine(std::string_view logicalLine, int lineNumber, std::
         if (i >= code.size())
             break;
         std::size_t start = i;
-        bool quoted = false;
-        while (i < code.size()) {
-            char c = code[i++];
-            if (c == '"')
-                quoted = !quoted;
-            else if (c == ';' && !quoted)
-                break;
-        }
+        i = StatementEnd(code, start);
         FStatement.assign(code.substr(start, i - start));
         const std::size_t length = FStatement.size();
         const std::size_t at = outline.size() - outStart;
@@ -566,26 +671,27 @@ void Tprecompile::ExpandStatements(std::string_view text)
 void Tprecompile::ExpandStatements(std::string_view text, const std::vector<TSourceLine> &origins)
 {
     PrepareExpansion();
-    const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1;
-    std::vector<std::string> out;
+    const std::size_t lineCount = origins.size(); // one for each line of the text
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    std::vector<std::size_t> lineStarts;
     std::vector<TSourceLine> outOrigins;
-    out.reserve(lineCount);
+    lineStarts.reserve(lineCount);
     outOrigins.reserve(lineCount + generatedDeclarations.size());
     int lineNumber = 0;
-    std::string outline;
     // The messages of this stage and the logical line each names, to be
     // renumbered once the generated declarations have their place.
     std::vector<std::pair<std::size_t, int>> numberedNotes;
     std::vector<std::pair<std::size_t, int>> numberedErrors;
     ForEachLogicalLine(text, [&](const TLogicalLine &logicalLine) {
         ++lineNumber;
-        outline.clear();
+        const std::size_t lineStart = out.size();
         FCurrentOrigin = LogicalLineOrigin(logicalLine, origins);
         const std::size_t notes = prewarnings.size();
         TSourceLine mapped;
         bool failed = false;
         try {
-            ExpandLine(logicalLine.text, lineNumber, outline, FCurrentOrigin, mapped);
+            ExpandLine(logicalLine.text, lineNumber, out, FCurrentOrigin, mapped);
         } catch (const std::exception &e) {
             numberedErrors.emplace_back(preErrors.size(), lineNumber);
             AddError("[Error] Line " + std::to_string(lineNumber) + " - " + e.what(), &FCurrentOrigin);
@@ -595,13 +701,15 @@ void Tprecompile::ExpandStatements(std::string_view text, const std::vector<TSou
             FMap->SetWarningPlace(i, FCurrentOrigin.place(0));
             numberedNotes.emplace_back(i, lineNumber);
         }
-        if (failed)
+        if (failed) {
+            out.resize(lineStart);
             return false;
-        out.emplace_back(outline);
+        }
+        lineStarts.push_back(lineStart);
         outOrigins.push_back(mapped);
         return true;
     });
-    const std::size_t placedAt = PlaceDeclarations(out, outOrigins);
+    const std::size_t placedAt = PlaceDeclarations(out, lineStarts, outOrigins);
     // A message names the line of the precompiled text it is about: lines after
     // the generated declarations moved down by their number.
     const auto placed = static_cast<int>(generatedDeclarations.size());
@@ -618,6 +726,8 @@ void Tprecompile::ExpandStatements(std::string_view text, const std::vector<TSou
     };
     renumber(prewarnings, numberedNotes);
     renumber(preErrors, numberedErrors);
-    workLines = std::move(out);
+    // The text stays while the compiler runs: without the room reserved for growth.
+    out.shrink_to_fit();
+    expandedText = std::move(out);
     FMap->SetLines(std::move(outOrigins));
 }

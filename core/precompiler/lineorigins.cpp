@@ -48,10 +48,18 @@ TSourceLine WithoutColumns(TSourceLine origin)
 
 } // namespace
 
+std::size_t LineCount(std::string_view text)
+{
+    std::size_t lines = 1;
+    for (std::size_t cr = FindCr(text, 0); cr != std::string_view::npos; cr = FindCr(text, cr + 1))
+        ++lines;
+    return lines;
+}
+
 std::vector<TSourceLine> FileLineOrigins(std::string_view text, int file)
 {
     std::vector<TSourceLine> origins;
-    origins.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1);
+    origins.reserve(LineCount(text));
     std::size_t start = 0;
     int line = 1;
     for (std::size_t cr = FindCr(text, 0); cr != std::string_view::npos; cr = FindCr(text, start), ++line) {
@@ -66,7 +74,7 @@ TSourceLine EndOfFile(std::string_view text, int file)
 {
     const std::size_t lastCr = text.rfind('\r');
     const std::size_t start = lastCr == std::string_view::npos ? 0 : lastCr + 1;
-    const int line = static_cast<int>(std::count(text.begin(), text.end(), '\r')) + 1;
+    const int line = static_cast<int>(LineCount(text));
     return EndOfFile(FileLine(text, start, std::string_view::npos, file, line));
 }
 
@@ -81,7 +89,7 @@ TSourceLine EndOfFile(const TSourceLine &lastLine)
 // Entries normally hold one CR each, with at most an LF after it; an entry
 // without a CR continues on the next entry's line, and a further CR in an
 // entry ends a line whose columns do not map.
-std::vector<TSourceLine> JoinedLineOrigins(const std::vector<std::string> &lines,
+std::vector<TSourceLine> JoinedLineOrigins(const std::vector<std::string_view> &lines,
                                            const std::vector<TSourceLine> &origins, const TSourceLine &end)
 {
     std::vector<TSourceLine> result;
@@ -90,21 +98,21 @@ std::vector<TSourceLine> JoinedLineOrigins(const std::vector<std::string> &lines
     bool open = false;  // the current line began in an earlier entry
     TSourceLine current;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::string &entry = lines[k];
+        const std::string_view entry = lines[k];
         const TSourceLine origin = k < origins.size() ? origins[k] : WithoutColumns(end);
         std::size_t cr = entry.find('\r');
         if (!open) {
             current = MovedRight(origin, carried);
-            if (cr == std::string::npos) // the next entry's characters follow on this line
+            if (cr == std::string_view::npos) // the next entry's characters follow on this line
                 current.LastColumn = std::min(current.LastColumn, carried + static_cast<std::int32_t>(entry.size()));
         }
-        if (cr == std::string::npos) {
+        if (cr == std::string_view::npos) {
             open = true;
             continue;
         }
         result.push_back(current);
         open = false;
-        for (std::size_t next = entry.find('\r', cr + 1); next != std::string::npos;
+        for (std::size_t next = entry.find('\r', cr + 1); next != std::string_view::npos;
              cr = next, next = entry.find('\r', cr + 1))
             result.push_back(WithoutColumns(origin));
         carried = static_cast<int>(entry.size() - cr - 1);
@@ -131,6 +139,11 @@ public:
     void keep(std::size_t from, std::size_t to)
     {
         while (from < to) {
+            if (atLineStart(from)) {
+                from = keepWholeLines(from, to);
+                if (from >= to)
+                    break;
+            }
             const std::size_t cr = std::min(FindCr(FText, from), to);
             if (!FAnchored) {
                 const std::string_view part = FText.substr(from, cr - from);
@@ -176,6 +189,30 @@ private:
     [[nodiscard]] std::int32_t outColumn(std::size_t resultPos) const
     {
         return static_cast<std::int32_t>(resultPos - FOutStart) + 1;
+    }
+
+    // Text position `at` starts a line of the text and of the result, and
+    // nothing was removed in it yet.
+    [[nodiscard]] bool atLineStart(std::size_t at) const
+    {
+        return at == FInStart && FResult.size() == FOutStart && !FRemoved;
+    }
+
+    // The whole lines from `from` (a line start) up to the last CR before `to`
+    // stay as they are, each with its own origin; returns where they end.
+    std::size_t keepWholeLines(std::size_t from, std::size_t to)
+    {
+        std::size_t end = from;
+        for (std::size_t cr = FindCr(FText, from); cr < to && FInLine < FIn.size(); cr = FindCr(FText, cr + 1)) {
+            FOut.push_back(FIn[FInLine++]);
+            end = cr + 1;
+        }
+        FResult.append(FText.substr(from, end - from));
+        FInStart = end;
+        FOutStart = FResult.size();
+        FFirstInLine = FInLine;
+        FAnchored = FCapped = false;
+        return end;
     }
 
     // The line's first character of code stands at text position `at` and result position `resultAt`.

@@ -12,6 +12,9 @@
 
 #include "precompiler/sourcemap.h"
 
+// The number of lines of a text: one more than its CRs.
+[[nodiscard]] std::size_t LineCount(std::string_view text);
+
 // The origins of the lines of a text that is the file itself: line k of the
 // text is line k of the file, column for column (an LF at a line's start is the
 // previous line's end).
@@ -26,7 +29,7 @@
 // The origins of the lines of JoinLines(lines), given one origin for each entry
 // of lines: an entry's characters after its CR (the LF a stage put there) start
 // the next line, and lines beyond the entries get `end`.
-[[nodiscard]] std::vector<TSourceLine> JoinedLineOrigins(const std::vector<std::string> &lines,
+[[nodiscard]] std::vector<TSourceLine> JoinedLineOrigins(const std::vector<std::string_view> &lines,
                                                         const std::vector<TSourceLine> &origins,
                                                         const TSourceLine &end);
 

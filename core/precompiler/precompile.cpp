@@ -70,9 +70,16 @@ Tprecompile::Tprecompile() = default;
 
 Tprecompile::~Tprecompile() = default;
 
-std::vector<std::string> Tprecompile::SplitLines(std::string_view text)
+void Tprecompile::ReleaseWorkLines()
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view>().swap(workLines);
+    std::vector<TSourceLine>().swap(lineorigins);
+    FLineStore.Clear();
+}
+
+std::vector<std::string_view> Tprecompile::SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         const void *hit = std::memchr(text.data() + start, '\r', text.size() - start);
@@ -86,7 +93,7 @@ std::vector<std::string> Tprecompile::SplitLines(std::string_view text)
     return lines;
 }
 
-std::string Tprecompile::JoinLines(const std::vector<std::string> &lines)
+std::string Tprecompile::JoinLines(const std::vector<std::string_view> &lines)
 {
     std::size_t size = 0;
     for (const auto &line : lines)

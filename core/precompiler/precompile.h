@@ -13,6 +13,8 @@
 
 #include "foundation/conversions.h"
 #include "precompiler/includefiles.h"
+#include "precompiler/linestore.h"
+#include "precompiler/nameindex.h"
 #include "precompiler/sourcemap.h"
 
 // What the precompiler asks of the command catalogue.
@@ -67,8 +69,8 @@ public:
     // Rebuilds the variable list from workLines; throws for a BUFFER size
     // that does not fit 32 bits.
     void scanvars();
-    // Expands the compound statements of the text into workLines (one line each,
-    // ending with CR LF) and places the generated constants after the header.
+    // Expands the compound statements of the text into expandedText (one line
+    // each, ending with CR LF) and places the generated constants after the header.
     // The text is the script itself: the source map starts anew.
     void ExpandStatements(std::string_view text);
     // The same for a text whose lines came from the given origins (one for
@@ -76,6 +78,8 @@ public:
     void ExpandStatements(std::string_view text, const std::vector<TSourceLine> &origins);
     // Joins a multi-line if statement into one line without CR or LF.
     [[nodiscard]] static std::string handleIf(std::string_view text);
+    // The same into `result` (its memory reused).
+    static void JoinIf(std::string_view text, std::string &result);
 
     // Variables of the list and generated constants.
     [[nodiscard]] std::string get_type_from_var(std::string_view name) const;
@@ -88,10 +92,11 @@ public:
     // of the given width (1, 2, 4, or 5 for the smallest that holds the value).
     void replace_const(std::string &text, int width);
 
-    // Cuts the text after every CR (the LF of a CR LF pair starts the next line).
-    [[nodiscard]] static std::vector<std::string> SplitLines(std::string_view text);
+    // Cuts the text after every CR (the LF of a CR LF pair starts the next
+    // line); the lines view the text.
+    [[nodiscard]] static std::vector<std::string_view> SplitLines(std::string_view text);
     // The lines joined without separators.
-    [[nodiscard]] static std::string JoinLines(const std::vector<std::string> &lines);
+    [[nodiscard]] static std::string JoinLines(const std::vector<std::string_view> &lines);
     // The next blank-separated part of the line from pos (quoted blanks included);
     // throws "[Error] Unterminated string literal" for an odd number of quotes.
     [[nodiscard]] static std::string NextPart(std::string_view line, std::size_t &pos);
@@ -109,9 +114,14 @@ public:
     [[nodiscard]] std::shared_ptr<const TSourceMap> sourceMap() const { return FMap; }
     // Where the exception that stopped the last run was raised (File -1 when unknown).
     [[nodiscard]] const TSourcePlace &FailurePlace() const { return FFailurePlace; }
+    // Gives up the working lines, their origins and the text they view.
+    void ReleaseWorkLines();
 
-    std::vector<std::string> workLines;    // the working text, one entry per line
+    // The working text, one entry per line; the lines view the precompiler's
+    // own copy of the text and the lines its stages rewrote.
+    std::vector<std::string_view> workLines;
     std::vector<TSourceLine> lineorigins;  // where each workLines line came from (directive stage)
+    std::string expandedText;              // the statement expansion's lines, each ending with CR LF
     std::vector<std::string> preErrors;    // each entry fails the compilation
     std::vector<std::string> prewarnings;  // warnings and notes
     std::string scriptFileName;            // the edited file; base of quoted includes
@@ -145,9 +155,9 @@ private:
 
     // Directive stage.
     bool IncludePass();
-    static bool StripComment(std::string &line, std::size_t include, TSourceLine &origin);
+    bool StripComment(std::string_view &line, std::size_t include, TSourceLine &origin);
     struct TIncludeFile;
-    const TIncludeFile *CheckedIncludeFile(const std::string &line, std::size_t inc, int frame,
+    const TIncludeFile *CheckedIncludeFile(std::string_view line, std::size_t inc, int frame,
                                            const TSourceLine &origin, std::string &written);
     bool TooLongWithInclude(const std::string &written, std::size_t lines, std::size_t size,
                             const TSourceLine &origin);
@@ -160,7 +170,7 @@ private:
     static void ElseSection(TConditionalScan &scan, std::size_t index);
     static void CloseSection(TConditionalScan &scan, std::size_t index);
     void ReportUnbalancedSections(const TConditionalScan &scan);
-    bool IsDefined(const std::string &name, const std::vector<std::string> &kept);
+    bool IsDefined(const std::string &name, const std::vector<std::string_view> &kept);
     void ApplyDefines();
     [[nodiscard]] std::optional<std::string> FindIncludeFile(const std::string &name, bool quoted) const;
 
@@ -170,18 +180,45 @@ private:
     [[nodiscard]] int SizeOfVariableIn(std::string_view operand) const;
     // Places the generated declarations after the script header; returns the
     // index of the first line placed (the lines from there on moved down).
-    std::size_t PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const;
+    std::size_t PlaceDeclarations(std::string &text, const std::vector<std::size_t> &lineStarts,
+                                  std::vector<TSourceLine> &origins) const;
 
     // Statement expansion.
     struct TStatementParts {
-        std::vector<std::string> parts;
+        std::vector<std::string_view> parts; // view the statement text
         std::vector<std::size_t> offsets; // where each part starts in the statement text
     };
     void ExpandLine(std::string_view logicalLine, int lineNumber, std::string &outline, const TSourceLine &origin,
                     TSourceLine &mapped);
+    // What the expansion does with a statement, by its keyword as written.
+    struct TKeywordRewrites {
+        bool condition = false;   // IF / XIF: the operand types follow the parts
+        bool calculation = false; // CALCULATE / XCALCULATE: a call with the operand types
+        bool setByVar = false;    // SETBYVAR: the value becomes a constant of the parameter's width
+        int externalCalls = 0;    // the external commands' syntax texts it begins: a call with sizes each
+        // For each syntax text of the command, the operand width of each
+        // by-reference word (empty when none is taken by reference).
+        std::vector<std::vector<int>> byReference;
+    };
+    // The rewrites of a keyword, found on its first use in the expansion.
+    const TKeywordRewrites &KeywordRewrites(std::string_view keyword);
+    [[nodiscard]] TKeywordRewrites FindKeywordRewrites(std::string_view keyword) const;
+    [[nodiscard]] std::vector<std::vector<int>> ByReferenceWidthsOf(std::string_view keyword) const;
     void ExpandStatement(std::string &statement, int lineNumber, std::string &outline, std::size_t &asWritten);
-    void ReplaceByReference(std::string &statement, TStatementParts &parts);
-    [[nodiscard]] std::string OperandType(const std::string &part) const;
+    void ReplaceByReference(std::string &statement, TStatementParts &parts,
+                            const std::vector<std::vector<int>> &byReference);
+    // replace_const, telling whether the operand is replaced (by lastgenvar).
+    bool ReplaceConstant(std::string_view text, int width);
+    // An operand's type text and its format (see get_format_from_type).
+    struct TOperandType {
+        std::string_view text;
+        int format = -1;
+    };
+    [[nodiscard]] TOperandType OperandType(std::string_view part) const;
+    void ExpandCondition(const std::vector<std::string_view> &parts, std::string &outline) const;
+    void ExpandCalculation(const std::vector<std::string_view> &parts, int lineNumber, std::string &outline);
+    void ExpandSetByVar(const std::vector<std::string_view> &parts, std::string &outline);
+    void ExpandExternalCall(const std::vector<std::string_view> &parts, std::string &outline) const;
     // The index of the last variable of the list with this name (cut before a
     // [), or npos when the list has none.
     [[nodiscard]] std::size_t FindVar(std::string_view name) const;
@@ -201,7 +238,7 @@ private:
         bool found = false;
         int identity = -1;              // equal for two names of the same file
         bool readable = false;          // lines hold the contents, else error says why not
-        std::vector<std::string> lines; // each followed by a CR
+        std::vector<std::string_view> lines; // each followed by a CR
         std::size_t size = 0;           // characters of lines
         std::string error;              // why the file could not be read
         int mapFile = 0;                // its file in the source map
@@ -215,9 +252,10 @@ private:
     std::vector<TIncludeFrame> FFrames;
     std::unordered_map<std::string, std::pair<std::size_t, bool>> FDefinedScan;
 
-    std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual> FVarLast; // name -> last index
+    TNoCaseIndex FVarLast;                                   // name -> last index
     std::map<std::size_t, int> FVarNameLengths;             // name length -> count
     std::vector<std::string> FVarOperandTypes;              // each variable's type as an operand type
+    std::vector<int> FVarFormats;                           // the format of each of those types
     std::unordered_map<std::string, std::size_t> FGenerated; // kind + constant -> generatedDeclarations index
     bool FVarLimitReported = false;
 
@@ -226,14 +264,25 @@ private:
     // Upper-cased keyword of a syntax text -> for each such text, the operand
     // width of each by-reference word (0 for the other words).
     std::unordered_map<std::string, std::vector<std::vector<int>>> FSynWidths;
-    // Statement keyword as written -> the widths of its syntax texts when it is
-    // a catalogue command (nullptr when not, or when no syntax text begins with
-    // it); found once per keyword and expansion.
-    std::unordered_map<std::string, const std::vector<std::vector<int>> *> FByReference;
+    // The rewrites of each statement keyword seen in this expansion, as written.
+    struct TTextHash {
+        using is_transparent = void;
+        // FNV-1a: keywords are short.
+        std::size_t operator()(std::string_view text) const noexcept
+        {
+            std::uint64_t hash = 1469598103934665603ull;
+            for (const char c : text)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return static_cast<std::size_t>(hash);
+        }
+    };
+    std::unordered_map<std::string, TKeywordRewrites, TTextHash, std::equal_to<>> FKeywords;
+    TKeywordRewrites FLabelRewrites; // the rewrites of the last label
     // Scratch space of the statement expansion, kept to reuse its memory.
     TStatementParts FParts;
     std::string FStatement;
 
+    TLineStore FLineStore; // the characters of workLines
     std::shared_ptr<TSourceMap> FMap = std::make_shared<TSourceMap>();
     TSourcePlace FFailurePlace;
     TSourceLine FCurrentOrigin;                // the logical line being expanded

@@ -44,6 +44,18 @@ bool IsHexDigit(char c)
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// Whether isnumber can find a number in the text: its first character other
+// than a blank is a digit, a sign, a decimal point or a comma. Most operands
+// are names, which this tells apart without a look-up.
+bool MayBeNumber(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return false;
+    const char c = text[first];
+    return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == ',';
+}
+
 // Reads a decimal integer that must fit a signed 32-bit number.
 std::int64_t ReadInt32(const std::string &text)
 {
@@ -70,9 +82,10 @@ void Tprecompile::ClearVariables()
     varnames.clear();
     vartypes.clear();
     varsizes.clear();
-    FVarLast.clear();
+    FVarLast.Clear();
     FVarNameLengths.clear();
     FVarOperandTypes.clear();
+    FVarFormats.clear();
     FVarLimitReported = false;
 }
 
@@ -81,7 +94,7 @@ bool Tprecompile::AddVariable(const std::string &name, const std::string &type, 
 {
     if (varnames.size() >= MaxPrecompilerVariables)
         return false;
-    FVarLast[UpperCase(name)] = varnames.size();
+    FVarLast.Set(name, varnames.size());
     ++FVarNameLengths[name.size()];
     varnames.push_back(name);
     vartypes.push_back(type);
@@ -90,6 +103,7 @@ bool Tprecompile::AddVariable(const std::string &name, const std::string &type, 
     // else the type text upper-cased.
     std::string upper = UpperCase(type);
     FVarOperandTypes.push_back(Contains(upper, "BUFFER") ? std::string("BUFFER") : std::move(upper));
+    FVarFormats.push_back(get_format_from_type(FVarOperandTypes.back()));
     return true;
 }
 
@@ -100,17 +114,18 @@ void Tprecompile::scanvars()
     ClearVariables();
     const bool withOrigins = lineorigins.size() == workLines.size();
     for (std::size_t index = 0; index < workLines.size(); ++index) {
-        const std::string &line = workLines[index];
+        const std::string_view line = workLines[index];
         const TSourceLine *origin = withOrigins ? &lineorigins[index] : nullptr;
         std::size_t start = 0;
-        for (std::size_t semicolon = line.find(';'); semicolon != std::string::npos;
+        for (std::size_t semicolon = line.find(';'); semicolon != std::string_view::npos;
              start = semicolon + 1, semicolon = line.find(';', start)) {
-            const std::string_view statement = std::string_view(line).substr(start, semicolon + 1 - start);
-            std::size_t var = FindNoCase(statement, "VAR ");
-            if (var == std::string_view::npos)
+            const std::string_view statement = line.substr(start, semicolon + 1 - start);
+            // Most statements have no colon: they are not searched for VAR.
+            const std::size_t colon = statement.rfind(':');
+            if (colon == std::string_view::npos)
                 continue;
-            std::size_t colon = statement.rfind(':');
-            if (colon == std::string_view::npos || colon < var + 3)
+            const std::size_t var = FindNoCase(statement, "VAR ");
+            if (var == std::string_view::npos || colon < var + 3)
                 continue;
             std::string name;
             for (std::size_t i = var + 3; i < colon; ++i) {
@@ -158,8 +173,8 @@ std::size_t Tprecompile::FindVar(std::string_view name) const
     std::size_t bracket = name.find('[');
     if (bracket != std::string_view::npos)
         name = name.substr(0, bracket);
-    auto it = FVarLast.find(name);
-    return it == FVarLast.end() ? std::string::npos : it->second;
+    const std::size_t index = FVarLast.Find(name);
+    return index == TNoCaseIndex::npos ? std::string::npos : index;
 }
 
 const std::string *Tprecompile::FindVarType(std::string_view name) const
@@ -240,11 +255,19 @@ int Tprecompile::isnumber(std::string_view text)
 // generated constant variable; equal constant texts of one kind share it.
 void Tprecompile::replace_const(std::string &text, int width)
 {
+    if (ReplaceConstant(text, width))
+        text = lastgenvar;
+}
+
+bool Tprecompile::ReplaceConstant(std::string_view text, int width)
+{
+    if (!MayBeNumber(text))
+        return false;
     if (const std::string *type = FindVarType(text); type && *type != "CONST")
-        return;
+        return false;
     int kind = isnumber(text);
     if (kind == 0)
-        return;
+        return false;
     const TConstKind *constKind = nullptr;
     if (kind == 2) {
         constKind = &RealConst;
@@ -257,15 +280,14 @@ void Tprecompile::replace_const(std::string &text, int width)
     } else if (width == 5) {
         constKind = lastIntegerValue < 256 ? &ByteConst : lastIntegerValue <= 65535 ? &WordConst : &LongConst;
     } else {
-        return;
+        return false;
     }
 
-    std::string key = constKind->key + text;
+    std::string key = constKind->key + std::string(text);
     auto reused = FGenerated.find(key);
     if (reused != FGenerated.end()) {
         lastgenvar = varnames[reused->second];
-        text = lastgenvar;
-        return;
+        return true;
     }
     if (varnames.size() >= MaxPrecompilerVariables)
         throw std::runtime_error(TooManyVariables);
@@ -278,8 +300,8 @@ void Tprecompile::replace_const(std::string &text, int width)
     FGenerated[key] = varnames.size();
     AddVariable(name, constKind->typeText, constKind->size);
     generatedDeclarations.push_back("var " + name + " : " + constKind->declaredType + "; MoveConst(" + name + "," +
-                                    text + ");\r\n");
-    addivals.push_back(text);
+                                    std::string(text) + ");\r\n");
+    addivals.emplace_back(text);
     // The declaration comes from the line being expanded, wherever it is placed.
     TSourceLine origin = FCurrentOrigin;
     origin.FirstColumn = 1;
@@ -291,23 +313,22 @@ void Tprecompile::replace_const(std::string &text, int width)
     int total = bytes * 2 + words * 2 + integers * 4 + floats * 4;
     if (total > MaxConstantBytes && FEvents)
         FEvents->ShowMessage(" Too much Constants defined: " + std::to_string(total));
-    text = name;
+    return true;
 }
 
 // The size of the last variable whose name occurs in the operand (ignoring
 // case). Only substrings of the lengths that names have are looked up.
 int Tprecompile::SizeOfVariableIn(std::string_view operand) const
 {
-    std::string upper = UpperCase(operand);
     std::size_t best = 0;
     bool found = false;
     for (const auto &[length, count] : FVarNameLengths) {
-        if (length > upper.size())
+        if (length > operand.size())
             break;
-        for (std::size_t i = 0; i + length <= upper.size(); ++i) {
-            auto it = FVarLast.find(std::string_view(upper).substr(i, length));
-            if (it != FVarLast.end() && (!found || it->second > best)) {
-                best = it->second;
+        for (std::size_t i = 0; i + length <= operand.size(); ++i) {
+            const std::size_t index = FVarLast.Find(operand.substr(i, length));
+            if (index != TNoCaseIndex::npos && (!found || index > best)) {
+                best = index;
                 found = true;
             }
         }
@@ -318,33 +339,46 @@ int Tprecompile::SizeOfVariableIn(std::string_view operand) const
 // The generated declarations go directly after the last script header line
 // (first ScriptName, ScriptVersion, ScriptAuthor and ScriptStartBehaviour line,
 // first five DeclareCustom lines), or before the first line without a header;
-// their origins go to the same place of origins.
-std::size_t Tprecompile::PlaceDeclarations(std::vector<std::string> &lines, std::vector<TSourceLine> &origins) const
+// their origins go to the same place of origins. The header words are
+// searched in the whole text: no line end is part of one, so a match lies in
+// the line that holds it.
+std::size_t Tprecompile::PlaceDeclarations(std::string &text, const std::vector<std::size_t> &lineStarts,
+                                           std::vector<TSourceLine> &origins) const
 {
     if (generatedDeclarations.empty())
-        return lines.size();
+        return lineStarts.size();
+    auto lineAt = [&](std::size_t pos) {
+        return static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), pos) -
+                                        lineStarts.begin()) - 1;
+    };
     std::size_t insertAt = 0;
     auto note = [&](std::size_t index) { insertAt = std::max(insertAt, index + 1); };
     for (const char *keyword : {"ScriptName", "ScriptVersion", "ScriptAuthor", "ScriptStartBehaviour"}) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (ContainsNoCase(lines[i], keyword)) {
-                note(i);
-                break;
-            }
-        }
+        const std::size_t at = FindNoCase(text, keyword);
+        if (at != std::string::npos)
+            note(lineAt(at));
     }
-    int declareCustom = 0;
-    for (std::size_t i = 0; i < lines.size() && declareCustom < 5; ++i) {
-        if (ContainsNoCase(lines[i], "DeclareCustom")) {
-            note(i);
-            ++declareCustom;
-        }
+    std::size_t from = 0;
+    for (int declareCustom = 0; declareCustom < 5; ++declareCustom) {
+        const std::size_t at = FindNoCase(text, "DeclareCustom", from);
+        if (at == std::string::npos)
+            break;
+        const std::size_t line = lineAt(at);
+        note(line);
+        if (line + 1 >= lineStarts.size())
+            break;
+        from = lineStarts[line + 1];
     }
+    std::size_t size = 0;
+    for (const auto &declaration : generatedDeclarations)
+        size += declaration.size();
+    std::string declarations;
+    declarations.reserve(size);
+    for (const auto &declaration : generatedDeclarations)
+        declarations += declaration;
+    text.insert(insertAt < lineStarts.size() ? lineStarts[insertAt] : text.size(), declarations);
     // Exactly the room needed: the origins become the source map and stay.
-    lines.reserve(lines.size() + generatedDeclarations.size());
     origins.reserve(origins.size() + generatedDeclarations.size());
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), generatedDeclarations.begin(),
-                 generatedDeclarations.end());
     const std::size_t withOrigin = std::min(FDeclarationOrigins.size(), generatedDeclarations.size());
     std::vector<TSourceLine> generated(FDeclarationOrigins.begin(),
                                        FDeclarationOrigins.begin() + static_cast<std::ptrdiff_t>(withOrigin));

@@ -176,7 +176,7 @@ TEST_F(DirectiveFailureTest, DefinesThatMultiplyAreBounded)
     pre.make_include(defines + "D0\r\nnext");
     EXPECT_EQ(pre.preErrors, std::vector<std::string>{
                                  "[Error] Line 25: replacing D17 makes the line longer than 1048576 characters"});
-    EXPECT_EQ(pre.workLines, std::vector<std::string>(24, "    \r"));
+    EXPECT_EQ(pre.workLines, std::vector<std::string_view>(24, "    \r"));
 
     // Each D line becomes a million characters (with its LF and CR): the 68th
     // passes 64 MiB.
@@ -295,7 +295,7 @@ TEST(NextPartTest, SkipsBlanksAndLineFeedsAndStopsAtCr)
 TEST(SplitLinesTest, KeepsCrAndMovesLfToNextLine)
 {
     auto lines = Tprecompile::SplitLines("a\r\nb\r\n");
-    EXPECT_EQ(lines, (std::vector<std::string>{"a\r", "\nb\r", "\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string_view>{"a\r", "\nb\r", "\n"}));
     EXPECT_EQ(Tprecompile::JoinLines(lines), "a\r\nb\r\n");
 }
 

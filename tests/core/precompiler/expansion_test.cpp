@@ -1,5 +1,7 @@
 // Statement expansion: logical lines, by-reference operands, the compound
 // commands and their notes and errors.
+#include <algorithm>
+
 #include "precompilerfixture.h"
 
 namespace {
@@ -167,7 +169,7 @@ TEST_F(ExpansionRunTest, LargeScriptExpands)
     (void)expand(text);
     EXPECT_TRUE(pre.preErrors.empty());
     EXPECT_EQ(pre.generatedDeclarations.size(), 700u);
-    EXPECT_EQ(pre.workLines.size(), 20001u + 700u);
+    EXPECT_EQ(std::count(pre.expandedText.begin(), pre.expandedText.end(), '\r'), 20001 + 700);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST_F(LoadedCatalogueTest, CommandsAndParametersComeFromScriptItems)
     Tprecompile pre;
     pre.setCatalogue(&catalogue);
     pre.ExpandStatements("MoveW(x, 5); SetByVar(baudrate, 7);");
-    EXPECT_EQ(Tprecompile::JoinLines(pre.workLines), "var _constword_1 : Word; MoveConst(_constword_1,5);\r\n"
+    EXPECT_EQ(pre.expandedText, "var _constword_1 : Word; MoveConst(_constword_1,5);\r\n"
                                                  "var _constbyte_1 : Byte; MoveConst(_constbyte_1,7);\r\n"
                                                  "MoveW(x, _constword_1); SetByVar(baudrate,_constbyte_1);\r\n");
     EXPECT_TRUE(pre.preErrors.empty());

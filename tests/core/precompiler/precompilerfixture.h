@@ -79,7 +79,7 @@ protected:
         pre.workLines = Tprecompile::SplitLines(text);
         pre.scanvars();
         pre.ExpandStatements(text);
-        return Tprecompile::JoinLines(pre.workLines);
+        return pre.expandedText;
     }
 
     TFakeCatalogue catalogue;

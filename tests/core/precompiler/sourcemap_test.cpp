@@ -80,7 +80,7 @@ TEST(LineOrigins, FileLinesCountColumnsAfterTheLineEnd)
 TEST(LineOrigins, JoinedLinesCarryTheLineFeedAfterACut)
 {
     // A comment cut leaves "\r\n" at an entry's end: the LF moves to the next line.
-    const std::vector<std::string> lines = {"x \r\n", "\ny\r", "z"};
+    const std::vector<std::string_view> lines = {"x \r\n", "\ny\r", "z"};
     const std::vector<TSourceLine> origins = {Origin(0, 1, 0, 1, 3), Origin(0, 2, -1, 2, 3), Origin(3, 1, 0, 1, 2)};
     const std::vector<TSourceLine> joined = JoinedLineOrigins(lines, origins, Origin(0, 9, 0, 1, 1));
     ASSERT_EQ(joined.size(), 3u);
@@ -114,6 +114,11 @@ const BraceOriginCase BraceOriginCases[] = {
     {"a {x\r\ny} b\r\nc", "a  b\r\nc", 1, 1, {0, 1, 1}, 2},
     {"a { no end\r\nb", "a  no end\r\nb", 1, 4, {0, 1, 0}, 1},
     {"{x}\r\n{y}\r\nb", "\r\n\r\nb", 3, 2, {0, 3, 1}, 3},
+    // Whole lines before and after a comment keep their own origins.
+    {"a\r\nb\r\n{x} c\r\nd\r\ne", "a\r\nb\r\n c\r\nd\r\ne", 2, 2, {0, 2, 1}, 2},
+    {"a\r\nb\r\n{x} c\r\nd\r\ne", "a\r\nb\r\n c\r\nd\r\ne", 3, 3, {0, 3, 5}, 3},
+    {"a\r\nb\r\n{x} c\r\nd\r\ne", "a\r\nb\r\n c\r\nd\r\ne", 4, 2, {0, 4, 1}, 4},
+    {"a\r\nb\r\n{x} c\r\nd\r\ne", "a\r\nb\r\n c\r\nd\r\ne", 5, 2, {0, 5, 1}, 5},
 };
 
 class BraceOriginTest : public testing::TestWithParam<BraceOriginCase> {};
@@ -149,6 +154,8 @@ TEST(SplitLines, CutsAfterEveryCarriageReturn)
         {"lf\nonly", {"lf\nonly"}},
         {std::string("nul\0\rx", 6), {std::string("nul\0\r", 5), "x"}},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(Tprecompile::SplitLines(c.text), c.lines) << c.text;
+    for (const auto &c : cases) {
+        const std::vector<std::string_view> lines = Tprecompile::SplitLines(c.text);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.lines) << c.text;
+    }
 }

@@ -190,7 +190,12 @@ TEST_F(VariablesTest, OnlyFiveDeclareCustomLinesCount)
     for (int i = 0; i < 7; ++i)
         text += "DeclareCustom c" + std::to_string(i) + ";\r\n";
     pre.ExpandStatements(text);
-    EXPECT_EQ(pre.workLines[6], "var _constbyte_1 : Byte; MoveConst(_constbyte_1,1);\r\n");
+    // Lines 0 to 5 (the SetByVar line and five DeclareCustom lines) stay in front.
+    std::size_t seventh = 0;
+    for (int i = 0; i < 6; ++i)
+        seventh = pre.expandedText.find("\r\n", seventh) + 2;
+    EXPECT_EQ(pre.expandedText.substr(seventh, pre.expandedText.find("\r\n", seventh) + 2 - seventh),
+              "var _constbyte_1 : Byte; MoveConst(_constbyte_1,1);\r\n");
 }
 
 } // namespace
