@@ -8,7 +8,9 @@
 #include "foundation/conversions.h"
 #include "language/scriptitemlist.h"
 
+#include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -49,6 +51,25 @@ constexpr TPointerAdjustment PointerAdjustments[] = {
     {tcLPTR, tcBYTE, -3, mkWarning, LongFromByte},
     {tcLPTR, tcBUFFER, -3, mkWarning, LongFromByte},
 };
+
+// The message with each "%s" replaced by the next of the names (the messages
+// above hold no other conversions); a name stops at a NUL character, as it
+// would in a printf format.
+std::string WithNames(std::string_view message, std::initializer_list<std::string_view> names)
+{
+    std::string text;
+    text.reserve(message.size() + 64);
+    for (std::string_view name : names) {
+        const std::size_t at = message.find("%s");
+        if (at == std::string_view::npos)
+            break;
+        text += message.substr(0, at);
+        text += name.substr(0, name.find('\0'));
+        message.remove_prefix(at + 2);
+    }
+    text += message;
+    return text;
+}
 
 void report(const TCompilation &compilation, TMessageKind kind, const std::string &text)
 {
@@ -169,7 +190,7 @@ void TPointerCodeItem::pass2(TEEROM &image)
     for (const TPointerAdjustment &row : PointerAdjustments) {
         if (row.pointerKind == FKind && row.variableType == variable->iTypeHashCode) {
             address += row.offset;
-            report(compilation(), row.kind, FormatMessage(row.message, variable->Name));
+            report(compilation(), row.kind, WithNames(row.message, {variable->Name}));
             break;
         }
     }
@@ -225,10 +246,10 @@ void TPointerCodeItem::pass2Xptr(TEEROM &image, const TSymbol &variable)
     case tcWORD:
         if (type == tcLONG) {
             address += 2;
-            compilation().CompilerNote(FormatMessage(WordFromLong, variable.Name));
+            compilation().CompilerNote(WithNames(WordFromLong, {variable.Name}));
         } else if (type == tcBYTE) {
             address -= 1;
-            compilation().CompilerNote(FormatMessage(WordFromByte, variable.Name));
+            compilation().CompilerNote(WithNames(WordFromByte, {variable.Name}));
         } else if (type == tcBUFFER) {
             throw ECompile::CreateFmt("\r\nVariable \"%s\" is actualy a \"Buffer\" variable and must be a WORD "
                                       "variable,\r\nbecause parameter \"%s\" requires a WORD value.",
@@ -238,10 +259,10 @@ void TPointerCodeItem::pass2Xptr(TEEROM &image, const TSymbol &variable)
     case tcBYTE:
         if (type == tcLONG) {
             address += 3;
-            compilation().CompilerNote(FormatMessage(ByteFromLongParameter, variable.Name, std::string(TypeDependencyVariable)));
+            compilation().CompilerNote(WithNames(ByteFromLongParameter, {variable.Name, TypeDependencyVariable}));
         } else if (type == tcWORD) {
             address += 1;
-            compilation().CompilerNote(FormatMessage(ByteFromWord, variable.Name));
+            compilation().CompilerNote(WithNames(ByteFromWord, {variable.Name}));
         }
         break;
     case tcBUFFER:

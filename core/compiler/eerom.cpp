@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-TEEROM::TEEROM() : iStream(InitialSize) {}
+// The image keeps room for the code at every 16-bit position, so that making
+// that room zeroes the bytes it adds and no more.
+TEEROM::TEEROM() : iStream(InitialSize, static_cast<std::size_t>(TIndexStream::MaxIndex) + 1) {}
 
 void TEEROM::Clear()
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/conversions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,12 @@ bool isHexText(std::string_view text)
 } // namespace
 
 TIndexStream::TIndexStream(std::size_t initialSize) : FData(initialSize, 0) {}
+
+TIndexStream::TIndexStream(std::size_t initialSize, std::size_t capacity)
+{
+    FData.reserve(std::max(initialSize, capacity));
+    FData.resize(initialSize, 0);
+}
 
 void TIndexStream::SetUseSize(std::int32_t useSize)
 {

@@ -20,6 +20,9 @@ public:
     static constexpr std::int64_t MaxIndex = 65535;
 
     explicit TIndexStream(std::size_t initialSize = 0);
+    // A stream of `initialSize` zero bytes that can grow to `capacity` bytes
+    // in place.
+    TIndexStream(std::size_t initialSize, std::size_t capacity);
 
     [[nodiscard]] std::size_t Size() const { return FData.size(); }
     // Changes the current size; new bytes are 0.

@@ -134,9 +134,6 @@ void TPD_Init::ReadFilesFromDir()
     }
 
     scanner.onUnknownSymbol = reportUnknownSymbol;
-    // The catalogue's look-up index is built now, once: compilations that
-    // share the loaded language, on several threads too, only read it.
-    (void)FLanguage.ScriptItems().FindItem(std::string_view());
 
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -171,7 +171,11 @@ struct TScriptItemList::TIndex {
     void enter(TBaseScriptItem *item, std::size_t pos);
 };
 
-TScriptItemList::TScriptItemList() = default;
+TScriptItemList::TScriptItemList()
+    : FIndex(std::make_unique<TIndex>())
+{
+}
+
 TScriptItemList::~TScriptItemList() = default;
 
 TBaseScriptItem *TScriptItemList::Add(std::unique_ptr<TBaseScriptItem> item)
@@ -201,7 +205,8 @@ void TScriptItemList::clear()
 
 void TScriptItemList::changed()
 {
-    FIndex.reset();
+    FIndex = buildIndex();
+    FIndexGeneration = *FSyntaxGeneration;
 }
 
 // The items of one catalogue share one syntax generation, which the list
@@ -220,9 +225,11 @@ void TScriptItemList::join(TBaseScriptItem *item)
     }
 }
 
-bool TScriptItemList::indexCurrent() const
+// Whether the index's syntax maps still match the items' syntax; its maps by
+// Command and Parameter follow the list's own changes and Reindex.
+bool TScriptItemList::syntaxIndexCurrent() const
 {
-    return FIndex && !FMixedGenerations && FIndexGeneration == *FSyntaxGeneration;
+    return !FMixedGenerations && FIndexGeneration == *FSyntaxGeneration;
 }
 
 // Enters the item at `pos` into the index; keys already present keep their
@@ -248,24 +255,30 @@ void TScriptItemList::TIndex::enter(TBaseScriptItem *item, std::size_t pos)
         values.add(head, pos, value->Parameter);
 }
 
-// The look-up index, rebuilt in one pass when the list or a syntax changed.
-const TScriptItemList::TIndex &TScriptItemList::index() const
+// The look-up index of the items as they are, built in one pass.
+std::unique_ptr<TScriptItemList::TIndex> TScriptItemList::buildIndex() const
 {
-    if (indexCurrent())
-        return *FIndex;
     auto idx = std::make_unique<TIndex>();
     for (std::size_t pos = 0; pos < FItems.size(); ++pos)
         idx->enter(FItems[pos], pos);
-    FIndex = std::move(idx);
-    FIndexGeneration = *FSyntaxGeneration;
-    return *FIndex;
+    return idx;
 }
 
-// An appended item extends a current index instead of discarding it, so that
-// look-ups while the catalogue is being filled stay cheap.
+// Answers a look-up by syntax from the index, or from an index of the items
+// as they are now when a syntax changed since; the list itself is not written.
+template <class Lookup>
+auto TScriptItemList::bySyntax(Lookup lookup) const
+{
+    if (syntaxIndexCurrent())
+        return lookup(*FIndex);
+    return lookup(*buildIndex());
+}
+
+// An appended item extends a current index instead of rebuilding it, so that
+// filling the catalogue indexes each item once.
 void TScriptItemList::appended()
 {
-    if (indexCurrent())
+    if (syntaxIndexCurrent())
         FIndex->enter(FItems.back(), FItems.size() - 1);
     else
         changed();
@@ -273,33 +286,36 @@ void TScriptItemList::appended()
 
 const TCommandItem *TScriptItemList::FindItem(std::string_view FirstWord) const
 {
-    const auto pos = index().commands.find(FirstWordOf(FirstWord));
+    const auto pos = bySyntax([&](const TIndex &idx) { return idx.commands.find(FirstWordOf(FirstWord)); });
     return pos ? static_cast<TCommandItem *>(FItems[*pos]) : nullptr;
 }
 
 const TParameterItem *TScriptItemList::GetParamItem(std::string_view xText) const
 {
-    const auto pos = index().parameters.find(FirstWordOf(xText));
+    const auto pos = bySyntax([&](const TIndex &idx) { return idx.parameters.find(FirstWordOf(xText)); });
     return pos ? static_cast<TParameterItem *>(FItems[*pos]) : nullptr;
 }
 
 const TValueItem *TScriptItemList::GetValueItem(std::string_view xText, std::string_view paramName) const
 {
-    const auto pos = index().values.find(FirstWordOf(xText), paramName);
+    const auto pos =
+        bySyntax([&](const TIndex &idx) { return idx.values.find(FirstWordOf(xText), paramName); });
     return pos ? static_cast<TValueItem *>(FItems[*pos]) : nullptr;
 }
 
 std::string TScriptItemList::GetURL(std::string_view FirstWord) const
 {
-    const auto pos = index().anyKind.find(FirstWordOf(FirstWord));
+    const auto pos = bySyntax([&](const TIndex &idx) { return idx.anyKind.find(FirstWordOf(FirstWord)); });
     return pos ? FItems[*pos]->sUrlHelp : std::string();
 }
 
 std::string TScriptItemList::ParamNameByText(std::string_view xText) const
 {
-    const TIndex &idx = index();
-    const auto it = idx.byHeadText.find(UpperCase(xText));
-    return it != idx.byHeadText.end() ? FItems[it->second]->sName : std::string();
+    const auto pos = bySyntax([&](const TIndex &idx) -> std::optional<std::size_t> {
+        const auto it = idx.byHeadText.find(UpperCase(xText));
+        return it != idx.byHeadText.end() ? std::optional<std::size_t>(it->second) : std::nullopt;
+    });
+    return pos ? FItems[*pos]->sName : std::string();
 }
 
 // Class names are compared by the keyword hash of their upper-case text.
@@ -314,6 +330,7 @@ std::unique_ptr<TScriptItemList> TScriptItemList::SubsetByClassname(std::string_
             subset->FItems.push_back(item);
     if (subset->FItems.empty())
         return nullptr;
+    subset->changed();
     return subset;
 }
 
@@ -338,20 +355,18 @@ void TScriptItemList::ValuesToParam(std::string_view ParamName)
 const std::vector<const TParameterItem *> &TScriptItemList::ParametersOfCommand(std::string_view command) const
 {
     static const std::vector<const TParameterItem *> none;
-    const TIndex &idx = index();
-    const auto it = idx.paramsOfCommand.find(command);
-    return it != idx.paramsOfCommand.end() ? it->second : none;
+    const auto it = FIndex->paramsOfCommand.find(command);
+    return it != FIndex->paramsOfCommand.end() ? it->second : none;
 }
 
 const std::vector<const TValueItem *> &TScriptItemList::ValuesOfParameter(std::string_view parameter) const
 {
     static const std::vector<const TValueItem *> none;
-    const TIndex &idx = index();
-    const auto it = idx.valuesOfParameter.find(parameter);
-    return it != idx.valuesOfParameter.end() ? it->second : none;
+    const auto it = FIndex->valuesOfParameter.find(parameter);
+    return it != FIndex->valuesOfParameter.end() ? it->second : none;
 }
 
 std::size_t TScriptItemList::ValueItemCount() const
 {
-    return index().valueItems;
+    return FIndex->valueItems;
 }

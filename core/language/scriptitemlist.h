@@ -130,8 +130,12 @@ public:
     void ParamsToCommand(std::string_view Befehl);
     void ValuesToParam(std::string_view ParamName);
 
-    // Look-ups go through an index that is rebuilt when the list or any item's
-    // syntax changes; call this after changing Command or Parameter of a listed item.
+    // Look-ups go through an index that every change of the list keeps
+    // current, so that reading a list (the loaded language on several threads
+    // too) writes nothing. When a listed item's syntax changed afterwards, the
+    // look-ups by syntax index the items anew each time, until the list
+    // changes or this is called; call it too after changing Command or
+    // Parameter of a listed item.
     void Reindex() { changed(); }
 
     // The parameters of a command / values of a parameter (names ignoring case),
@@ -143,16 +147,18 @@ public:
 
 private:
     struct TIndex;
-    const TIndex &index() const;
-    [[nodiscard]] bool indexCurrent() const;
+    [[nodiscard]] std::unique_ptr<TIndex> buildIndex() const;
+    [[nodiscard]] bool syntaxIndexCurrent() const;
+    template <class Lookup>
+    auto bySyntax(Lookup lookup) const;
     void join(TBaseScriptItem *item);
     void changed();
     void appended();
 
     std::vector<TBaseScriptItem *> FItems;
     std::vector<std::unique_ptr<TBaseScriptItem>> FOwned;
-    mutable std::unique_ptr<TIndex> FIndex;
-    mutable std::uint64_t FIndexGeneration = 0;
+    std::unique_ptr<TIndex> FIndex;
+    std::uint64_t FIndexGeneration = 0;
     // The syntax generation of the list's items (see join).
     std::shared_ptr<std::uint64_t> FSyntaxGeneration = std::make_shared<std::uint64_t>(0);
     bool FMixedGenerations = false;

@@ -29,6 +29,25 @@ TEST(EEROMTest, FreshImage)
     EXPECT_TRUE(image.FFileName.empty());
 }
 
+// Room for code grows a fresh image to every 16-bit position in place: the
+// bytes written stay, the new ones are 0, the used size is kept.
+TEST(EEROMTest, RoomForCodeGrowsTheImageInPlace)
+{
+    TEEROM image;
+    image.SetByteIDX(64999, 0x5A);
+    image.SetUseSize(12);
+    const std::uint8_t *bytes = image.iStream.Bytes().data();
+    image.MakeRoomForCode();
+    EXPECT_EQ(image.iStream.Size(), 65536u);
+    EXPECT_EQ(image.iStream.Bytes().data(), bytes);
+    EXPECT_EQ(image.GetByteIdx(64999), 0x5A);
+    EXPECT_EQ(image.GetByteIdx(65000), 0);
+    EXPECT_EQ(image.GetByteIdx(65535), 0);
+    EXPECT_EQ(image.UseSize(), 12);
+    image.MakeRoomForCode();
+    EXPECT_EQ(image.iStream.Size(), 65536u);
+}
+
 TEST(EEROMTest, StoresTheLowByteAndClears)
 {
     TEEROM image;

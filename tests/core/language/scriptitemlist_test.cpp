@@ -112,6 +112,21 @@ TEST_F(ScriptItemListTest, LookupsSeeSyntaxChangesAfterAdding)
     EXPECT_EQ(list.FindItem("hop")->sName, "hop");
 }
 
+// A look-up after a syntax change leaves the list as it is: the parameters
+// and values handed out before stay valid and complete.
+TEST_F(ScriptItemListTest, LookupsAfterSyntaxChangesKeepTheListsHandedOut)
+{
+    const std::vector<const TParameterItem *> &params = list.ParametersOfCommand("SET");
+    const std::vector<const TValueItem *> &values = list.ValuesOfParameter("Mode");
+    set->SetSyntaxString("'ASSIGN' p:PARAMETER v:VALUE");
+    EXPECT_EQ(list.FindItem("assign"), set);
+    EXPECT_EQ(list.FindItem("set"), nullptr);
+    EXPECT_EQ(list.GetParamItem("mode"), mode);
+    EXPECT_EQ(params, std::vector<const TParameterItem *>{mode});
+    EXPECT_EQ(values, (std::vector<const TValueItem *>{fast, slow}));
+    EXPECT_EQ(list.ValueItemCount(), 2u);
+}
+
 TEST(ScriptItem, SettersKeepParsedResultsOnly)
 {
     TCommandItem item;
