@@ -1,12 +1,14 @@
 #pragma once
 // Numbers by name ignoring ASCII case, for names looked up once per operand:
-// an open-addressed table that keeps each name's hash, so a look-up hashes
-// the name it is given once and compares names only when their hashes match.
+// a hash index that keeps each name's hash, so a look-up hashes the name it
+// is given once and compares names only when their hashes match.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/hashindex.h"
 
 class TNoCaseIndex {
 public:
@@ -21,14 +23,11 @@ public:
 private:
     struct TEntry {
         std::string name;
-        std::size_t hash;
         std::size_t number;
     };
-    // The slot that holds the name, or the empty slot where it would go.
-    [[nodiscard]] std::size_t SlotOf(std::string_view name, std::size_t hash) const;
-    // Twice as many slots, the entries placed anew.
-    void Grow();
+    // The entry of the name (its index + 1), 0 when it has none.
+    [[nodiscard]] std::uint32_t EntryOf(std::string_view name, std::size_t hash) const;
 
     std::vector<TEntry> FEntries;
-    std::vector<std::uint32_t> FSlots; // entry index + 1, 0 when free; a power of two of them
+    THashIndex<std::uint32_t> FIndex; // entry index + 1 by the name's hash
 };

@@ -95,14 +95,7 @@ std::vector<std::string_view> Tprecompile::SplitLines(std::string_view text)
 
 std::string Tprecompile::JoinLines(const std::vector<std::string_view> &lines)
 {
-    std::size_t size = 0;
-    for (const auto &line : lines)
-        size += line.size();
-    std::string text;
-    text.reserve(size);
-    for (const auto &line : lines)
-        text += line;
-    return text;
+    return Concatenated(lines);
 }
 
 // Blanks and line feeds are skipped; the part ends at a CR or at a blank that

@@ -1,6 +1,6 @@
 #pragma once
-// Small text searches of the precompiler: ASCII case-insensitive finds and the
-// word characters of define names.
+// Small text searches of the precompiler: ASCII case-insensitive finds, the
+// word characters of define names, and texts joined into one.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,3 +19,16 @@
 // Whether the directive (lower case) occurs in the line ignoring case with no //
 // before it; pos receives its position.
 [[nodiscard]] bool HasDirective(std::string_view line, std::string_view directive, std::size_t *pos = nullptr);
+// The texts one after the other in one string of exactly their size.
+template <class Texts>
+[[nodiscard]] std::string Concatenated(const Texts &texts)
+{
+    std::size_t size = 0;
+    for (const auto &text : texts)
+        size += text.size();
+    std::string joined;
+    joined.reserve(size);
+    for (const auto &text : texts)
+        joined += text;
+    return joined;
+}

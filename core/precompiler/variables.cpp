@@ -369,14 +369,8 @@ std::size_t Tprecompile::PlaceDeclarations(std::string &text, const std::vector<
             break;
         from = lineStarts[line + 1];
     }
-    std::size_t size = 0;
-    for (const auto &declaration : generatedDeclarations)
-        size += declaration.size();
-    std::string declarations;
-    declarations.reserve(size);
-    for (const auto &declaration : generatedDeclarations)
-        declarations += declaration;
-    text.insert(insertAt < lineStarts.size() ? lineStarts[insertAt] : text.size(), declarations);
+    text.insert(insertAt < lineStarts.size() ? lineStarts[insertAt] : text.size(),
+                Concatenated(generatedDeclarations));
     // Exactly the room needed: the origins become the source map and stay.
     origins.reserve(origins.size() + generatedDeclarations.size());
     const std::size_t withOrigin = std::min(FDeclarationOrigins.size(), generatedDeclarations.size());
