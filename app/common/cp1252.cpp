@@ -42,16 +42,18 @@ QString Cp1252ToUnicode(std::string_view bytes)
 
 std::string UnicodeToCp1252(const QString &text)
 {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
+    // One byte a character: the text is written in place (a script of many
+    // thousand lines is converted for every check while typing).
+    std::string bytes(static_cast<std::size_t>(text.size()), '\0');
+    char *out = bytes.data();
     for (const QChar c : text) {
         // Windows-1252 is ASCII below 0x80.
         if (c.unicode() < 0x80) {
-            bytes.push_back(static_cast<char>(c.unicode()));
+            *out++ = static_cast<char>(c.unicode());
             continue;
         }
         const auto it = ReverseTable().constFind(c.unicode());
-        bytes.push_back(it == ReverseTable().constEnd() ? '?' : it.value());
+        *out++ = it == ReverseTable().constEnd() ? '?' : it.value();
     }
     return bytes;
 }
