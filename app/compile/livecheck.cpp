@@ -35,6 +35,11 @@ public:
         return check(*FContext, text, fileName, settings);
     }
 
+    // Lets go of what the last check on the shared language compiled. Taking
+    // down its many objects costs a good part of a compile; done once the
+    // marks are on their way, it is off the path from a keystroke to them.
+    void forgetCompiled() { FShared.reset(); }
+
     // Loads the profile set unless it is the one loaded.
     void prepare(const TLiveCheckSettings &settings)
     {
@@ -183,6 +188,7 @@ void TLiveCheck::run()
             QMetaObject::invokeMethod(
                 this, [this, generation, found = std::move(found), source] { finished(generation, found, source); },
                 Qt::QueuedConnection);
+            worker->forgetCompiled();
         },
         Qt::QueuedConnection);
 }
