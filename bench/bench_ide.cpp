@@ -136,8 +136,10 @@ TScriptGenOptions FullImageOptions()
 // Runs the event loop until the condition holds, waiting for events in between.
 template <typename Condition> void WaitUntil(Condition condition)
 {
+    // Sleeps until events come (the form with a time limit would poll without
+    // sleeping and take a core from the check it waits for).
     while (!condition())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // From the last keystroke to the marks of the check while typing, on the
