@@ -179,17 +179,12 @@ void EndInPass1(std::uint32_t kind, TCodeItem &owner, std::string_view value, st
 {
     TCompilation &c = owner.Compilation();
     switch (kind) {
-    case tcBYTE: {
-        size = 1;
-        const std::int64_t number = ConstantValue(c, value, symbol);
-        checkRange(c, symbol, 255);
-        WriteValue(image, position, size, number);
-        return;
-    }
+    case tcBYTE:
     case tcWORD: {
-        size = 2;
+        const bool byte = kind == tcBYTE;
+        size = byte ? 1 : 2;
         const std::int64_t number = ConstantValue(c, value, symbol);
-        checkRange(c, symbol, 65535);
+        checkRange(c, symbol, byte ? 255 : 65535);
         WriteValue(image, position, size, number);
         return;
     }

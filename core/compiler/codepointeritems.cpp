@@ -156,9 +156,6 @@ void TPointerCodeItem::pass1(TEEROM &)
     }
 }
 
-// Writes the variable's address, moved to the part of the variable that the
-// device accesses. While single commands are inserted variables need not exist
-// and nothing is written.
 // Names are unique ignoring case and symbols stay until the table is cleared,
 // so the variable found in matching is the one a look-up would find.
 const TSymbol *TPointerCodeItem::boundVariable() const
@@ -169,6 +166,9 @@ const TSymbol *TPointerCodeItem::boundVariable() const
     return lookupSymbol(VariableName);
 }
 
+// Writes the variable's address, moved to the part of the variable that the
+// device accesses. While single commands are inserted variables need not exist
+// and nothing is written.
 void TPointerCodeItem::pass2(TEEROM &image)
 {
     const TSymbol *variable = boundVariable();
