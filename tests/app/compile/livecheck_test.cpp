@@ -6,6 +6,7 @@
 
 #include "app/compile/livecheck.h"
 #include "pipeline/languagecontext.h"
+#include "../../core/shippedprofiles.h"
 
 namespace {
 // One finished run as the checker handed it on.
@@ -180,10 +181,7 @@ void LiveCheckTest::settingsOfEachRun()
 void LiveCheckTest::sharesTheWindowsLanguage()
 {
     TLanguageContext window;
-    TPD_Init &loader = window.PD_Init();
-    loader.Files = {VELTRIX_SOURCE_DIR "/config"};
-    loader.ReadFilesFromDir();
-    QVERIFY(loader.success);
+    QVERIFY(LoadShippedProfiles(window));
     FCheck->shareLanguage(&window.Language());
     window.Compiler().ShowNotes = false;
     const TCompileOutcome compiled = CompileScript(window, "Var w : word;\r\nMoveWord(w, 1);\r\n", "window.oss");
@@ -205,7 +203,7 @@ void LiveCheckTest::sharesTheWindowsLanguage()
     QVERIFY(window.SymbolTable().lookup("z", true) != nullptr);
     QVERIFY(window.SymbolTable().lookup("y", true) == nullptr);
     QCOMPARE(window.Compiler().errors(), 0);
-    QCOMPARE(loader.Loads(), 1);
+    QCOMPARE(window.PD_Init().Loads(), 1);
     QCOMPARE(FCheck->profileLoads(), 0);
 
     // Emptied for a new load: the worker is waited for, and the next run
@@ -229,10 +227,7 @@ void LiveCheckTest::sharesTheWindowsLanguage()
 void LiveCheckTest::checksAgainstTheWindowsConnectedDevice()
 {
     TLanguageContext window;
-    TPD_Init &loader = window.PD_Init();
-    loader.Files = {VELTRIX_SOURCE_DIR "/config"};
-    loader.ReadFilesFromDir();
-    QVERIFY(loader.success);
+    QVERIFY(LoadShippedProfiles(window));
     FSettings.ShowNotes = false;
     FCheck->shareLanguage(&window.Language(), &window.ConnectedDevice());
     const auto errors = [](const TChecked &checked) {
